@@ -16,6 +16,7 @@
 #include "auth/MetaDataController.h"
 #include "auth/UserController.h"
 #include "addons/AddOnsController.h"
+#include "cart/CartController.h"
 #include "cart/Sale.h"
 #include "cart/SalePayment.h"
 #include "catalog/CatalogCategories.h"
@@ -135,6 +136,35 @@ template <class Fn> void withPaperSizePrinting(Fn fn)
 
 void wireFeatures()
 {
+    // The sale reads the store's charges (billing's list), the loyalty switch (invoice settings) and look-up
+    // (discounts), the chosen customer types (cart settings), and clears the customer search with the sale.
+    auto &cart = CartController::hooks();
+    cart.storeCharges = [](QString storeId) -> QCoro::Task<Json> {
+        OtherChargesController *charges = OtherChargesController::ensureRegistered();
+        co_await charges->fetchAllOtherCharges(storeId);
+        Json definitions = Json::array();
+        for (const OtherCharge &c : charges->charges())
+            definitions.push_back(c.toJson());
+        co_return definitions;
+    };
+    cart.clearCustomerSuggestions = [] {
+        if (auto *customers = Registry::instance().tryFind<CustomerController>())
+            customers->clearCustomerSuggestions();
+    };
+    cart.loyaltyEnabled = [] {
+        auto *invoice = Registry::instance().tryFind<InvoiceController>();
+        return invoice && invoice->enableLoyaltyDiscount();
+    };
+    cart.loyaltyLookUp = [](QString mobile, double amount) -> QCoro::Task<std::optional<GetDiscount>> {
+        auto *discounts = Registry::instance().tryFind<DiscountController>();
+        if (!discounts)
+            discounts = DiscountController::ensureRegistered();
+        co_return co_await discounts->getDiscount(std::move(mobile), amount);
+    };
+    cart.customerTypes = [] {
+        auto *settings = Registry::instance().tryFind<CartSettingController>();
+        return settings ? settings->selectedCustomerTypes() : QStringList{};
+    };
     // The receipt's next-visit offer is the loyalty controller's `nextVisitDiscount`: printing sets it
     // and prints it from there.
     PrinterController::services().setNextVisitDiscount = [](const Json &offer) {
@@ -459,6 +489,7 @@ QStringList compositionErrors()
     (void)ShellActions::hooks();
     (void)InventoryController::hooks();
     (void)CartScreenModel::hooks();
+    (void)CartController::hooks();
     (void)StoreController::hooks();
     (void)PrinterController::services();
     (void)LocalProductRepository::hooks();

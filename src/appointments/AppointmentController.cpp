@@ -137,6 +137,11 @@ void AppointmentController::setProductLookup(std::function<QCoro::Task<std::opti
 
 AppointmentController::AppointmentController(QObject *parent) : QObject(parent)
 {
+    const std::function<QVariantList()> lists[5] = {[this] { return pendingModel(); }, [this] { return scheduledModel(); },
+                                                    [this] { return completedModel(); }, [this] { return canceledModel(); },
+                                                    [this] { return missedModel(); }};
+    for (int i = 0; i < 5; ++i)
+        m_rows[i].follow(this, &AppointmentController::listsChanged, lists[i], QStringLiteral("id"));
     modules::cart::registerControllers();
     m_searchDebounce.setSingleShot(true);
     m_searchDebounce.setInterval(500);

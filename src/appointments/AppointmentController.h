@@ -9,6 +9,7 @@
 #include "appointments/AppointmentRepo.h"
 #include "catalog/AddOn.h"
 #include "catalog/Product.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -34,11 +35,12 @@ class AppointmentController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("found in the registry")
-    Q_PROPERTY(QVariantList pendingAppointments READ pendingModel NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList scheduledAppointments READ scheduledModel NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList completedAppointments READ completedModel NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList canceledAppointments READ canceledModel NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList missedAppointments READ missedModel NOTIFY listsChanged)
+    // Each status's bookings keyed by id: a list read again rebuilds only the bookings that changed.
+    Q_PROPERTY(KeyedRecordModel *pendingAppointments READ pendingRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *scheduledAppointments READ scheduledRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *completedAppointments READ completedRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *canceledAppointments READ canceledRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *missedAppointments READ missedRows CONSTANT)
     KV_READONLY_PROPERTY(bool, isPendingLoading, setIsPendingLoading, false)
     KV_READONLY_PROPERTY(bool, isScheduledLoading, setIsScheduledLoading, false)
     KV_READONLY_PROPERTY(bool, isCompletedLoading, setIsCompletedLoading, false)
@@ -112,6 +114,11 @@ public:
     QVariantList completedModel() const { return model(m_completed); }
     QVariantList canceledModel() const { return model(m_canceled); }
     QVariantList missedModel() const { return model(m_missed); }
+    KeyedRecordModel *pendingRows() { return &m_rows[0]; }
+    KeyedRecordModel *scheduledRows() { return &m_rows[1]; }
+    KeyedRecordModel *completedRows() { return &m_rows[2]; }
+    KeyedRecordModel *canceledRows() { return &m_rows[3]; }
+    KeyedRecordModel *missedRows() { return &m_rows[4]; }
     QCoro::Task<> getPendingAppointment() { return fetchStatus(QStringLiteral("pending")); }
     QCoro::Task<> getScheduledAppointment() { return fetchStatus(QStringLiteral("scheduled")); }
     QCoro::Task<> getCompletedAppointment() { return fetchStatus(QStringLiteral("completed")); }
@@ -250,6 +257,8 @@ Q_SIGNALS:
     void notificationCloseRequested();
 
 private:
+    // The five statuses' models, in the order of the properties.
+    KeyedRecordModel m_rows[5];
     QVariantList model(const QList<appointment::Appointment> &l) const;
     QList<appointment::Appointment> &listRef(const QString &status);
     void setLoading(const QString &status, bool on);

@@ -178,6 +178,8 @@ QCoro::Task<> CartScreenModel::rebuildIndex(bool force)
 
 CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
 {
+    m_priceChipModel.follow(this, &CartScreenModel::chipsChanged, [this] { return priceChips(); }, QStringLiteral("id"));
+    m_categoryModel.follow(this, &CartScreenModel::chipsChanged, [this] { return categories(); }, QStringLiteral("id"));
     m_serverSearch.setSingleShot(true);
     m_burstSearch.setSingleShot(true);
     m_burstSearch.setInterval(m_scanner.gapMs + 20);

@@ -11,6 +11,7 @@
 #include "billingscreen/ProductSearchIndex.h"
 #include "orders/BulkTableResponse.h"
 #include "catalog/Product.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Seam.h"
 
 #include <QCoroTask>
@@ -47,8 +48,10 @@ class CartScreenModel : public QObject
     Q_PROPERTY(QString mergedTablesText READ mergedTablesText NOTIFY toolbarChanged)
     Q_PROPERTY(bool showCustomerTypes READ showCustomerTypes NOTIFY toolbarChanged)
     Q_PROPERTY(QVariantList customerTypeChips READ customerTypeChips NOTIFY toolbarChanged)
-    Q_PROPERTY(QVariantList priceChips READ priceChips NOTIFY chipsChanged)
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY chipsChanged)
+    // The price-category chips and the category column, keyed by id: a choice changes the two rows whose
+    // mark moved, so the column keeps its scroll and its keyboard row.
+    Q_PROPERTY(KeyedRecordModel *priceChips READ priceChipModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *categories READ categoryModel CONSTANT)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     Q_PROPERTY(int holdCartCount READ holdCartCount NOTIFY holdCountChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY listingStateChanged)
@@ -89,6 +92,8 @@ public:
     QVariantList customerTypeChips() const;
     QVariantList priceChips() const;
     QVariantList categories() const;
+    KeyedRecordModel *priceChipModel() { return &m_priceChipModel; }
+    KeyedRecordModel *categoryModel() { return &m_categoryModel; }
     QString searchText() const { return m_searchText; }
     int holdCartCount() const;
     bool isLoading() const;
@@ -204,6 +209,8 @@ Q_SIGNALS:
     void serverSearchStarted(const QString &query);
 
 private:
+    KeyedRecordModel m_priceChipModel;
+    KeyedRecordModel m_categoryModel;
     void changeHeldCarts(QCoro::Task<> change, const char *label);
     QCoro::Task<> runLocalSearch(QList<qint64> ids, quint64 ticket);
     // The selected category and price category, as the listing applies them.

@@ -1,6 +1,6 @@
 // The engine: the services made, wired and registered; the whole sale's operations they ask of it.
 #include "cart/CartController.h"
-#include "billing/BillingControllers.h"
+#include "billing/CartSettingModel.h"
 #include "cart/OrderSubmission.h"
 #include "cart/SaleHolding.h"
 #include "cart/SaleLoyalty.h"
@@ -8,12 +8,16 @@
 #include "cart/SaleTable.h"
 #include "cart/TableSale.h"
 #include "checkout/CustomerForm.h"
-#include "contacts/CustomerController.h"
 #include "core/Clock.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
-#include "invoices/InvoiceController.h"
 #include "net/SessionManager.h"
+
+CartController::Hooks &CartController::hooks()
+{
+    static Hooks h;
+    return h;
+}
 
 CartController::CartController(QObject *parent)
     : QObject(parent), m_customer(std::make_shared<CustomerForm>()), m_sale(std::make_shared<Sale>()),
@@ -25,33 +29,16 @@ CartController::CartController(QObject *parent)
     m_tableSale = std::make_shared<TableSale>(m_sale, m_payment, m_table);
     m_holding = std::make_shared<SaleHolding>(m_sale, m_payment, m_customer);
     m_sale->attach(m_payment.get(), m_table.get(), m_customer.get());
-    // The store's charges are read anew each time (billing's list, so a charge changed elsewhere applies with
-    // its new value; a failed read keeps the ones held).
-    m_sale->setStoreCharges([](QString storeId) -> QCoro::Task<Json> {
-        OtherChargesController *charges = OtherChargesController::ensureRegistered();
-        co_await charges->fetchAllOtherCharges(storeId);
-        Json definitions = Json::array();
-        for (const OtherCharge &c : charges->charges())
-            definitions.push_back(c.toJson());
-        co_return definitions;
-    });
+    // The store's charges are read anew each time (so a charge changed elsewhere applies with its new value; a
+    // failed read keeps the ones held).
+    m_sale->setStoreCharges([](QString storeId) { return hooks().storeCharges(std::move(storeId)); });
     connect(m_sale.get(), &Sale::cleared, this, [this] {
-        if (auto *customers = Registry::instance().tryFind<CustomerController>())
-            customers->clearCustomerSuggestions();
+        hooks().clearCustomerSuggestions();
         m_holding->setRestoredHoldCartId({});
         m_submission->forgetOrderKey();
     });
-    // The loyalty schemes: the invoice settings' switch and the discount look-up.
-    m_loyalty->setSources({[] {
-                               auto *invoice = Registry::instance().tryFind<InvoiceController>();
-                               return invoice && invoice->enableLoyaltyDiscount();
-                           },
-                           [](QString mobile, double amount) -> QCoro::Task<std::optional<GetDiscount>> {
-                               auto *discounts = Registry::instance().tryFind<DiscountController>();
-                               if (!discounts)
-                                   discounts = DiscountController::ensureRegistered();
-                               co_return co_await discounts->getDiscount(std::move(mobile), amount);
-                           }});
+    m_loyalty->setSources({[] { return hooks().loyaltyEnabled(); },
+                           [](QString mobile, double amount) { return hooks().loyaltyLookUp(std::move(mobile), amount); }});
     const QDateTime now = Clock::get().now();
     m_payment->setSelectedDate(now);
     m_payment->setOrderDate(now);
@@ -125,9 +112,7 @@ QCoro::Task<> CartController::dropRestoredHeldCart(QString id)
 
 void CartController::loadCustomerTypesFromSettings()
 {
-    QStringList types;
-    if (auto *settings = Registry::instance().tryFind<CartSettingController>())
-        types = settings->selectedCustomerTypes();
+    const QStringList types = hooks().customerTypes();
     m_payment->setCustomerTypes(types.isEmpty() ? cartsettings::masterCustomerTypes() : types);
 }
 

@@ -5,11 +5,16 @@
 // does the whole sale's operations they ask of it (`SaleActions`). QML and C++ bind to the services
 // themselves (`Registry.get("Sale")`, `Sale::current()`, ...); the engine repeats none of their names.
 
+#include "billing/DiscountModels.h"
 #include "cart/Sale.h"
 #include "cart/SaleActions.h"
+#include "core/Seam.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class CustomerForm;
 class OrderSubmission;
@@ -24,6 +29,22 @@ class CartController : public QObject, public SaleActions
     Q_OBJECT
 
 public:
+    // What the sale reads of other features, filled by the composition root.
+    struct Hooks
+    {
+        // The store's charge definitions, read anew each time (a failed read raises).
+        Seam<QCoro::Task<Json>(QString storeId)> storeCharges{"Cart.storeCharges"};
+        // The customer search's suggestions, cleared with the sale.
+        Seam<void()> clearCustomerSuggestions{"Cart.clearCustomerSuggestions"};
+        // The invoice settings' loyalty switch and the loyalty discount's look-up.
+        Seam<bool()> loyaltyEnabled{"Cart.loyaltyEnabled"};
+        Seam<QCoro::Task<std::optional<GetDiscount>>(QString mobile, double amount)> loyaltyLookUp{
+            "Cart.loyaltyLookUp"};
+        // The customer types the cart settings chose (empty: none chosen, the master list applies).
+        Seam<QStringList()> customerTypes{"Cart.customerTypes"};
+    };
+    static Hooks &hooks();
+
     explicit CartController(QObject *parent = nullptr);
     ~CartController() override;
 

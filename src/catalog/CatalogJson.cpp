@@ -1,6 +1,7 @@
 #include "catalog/CatalogJson.h"
 
 #include "core/JsonKeyIndex.h"
+#include "core/NumberText.h"
 #include "ui/Utils.h"
 
 #include <charconv>
@@ -39,33 +40,7 @@ std::optional<QString> anyText(const Json &obj, const char *key)
     return textOf(*v);
 }
 
-std::optional<double> parseDouble(const QString &text)
-{
-    // Plain decimals ("12", "12.50"): read straight, as toDouble reads them.
-    if (const qsizetype n = text.size(); n > 0 && n <= 15) {
-        char buf[16];
-        bool plain = true;
-        int dots = 0;
-        for (qsizetype i = 0; i < n && plain; ++i) {
-            const char16_t c = text[i].unicode();
-            dots += c == u'.';
-            plain = (c >= u'0' && c <= u'9') || (c == u'.' && dots == 1);
-            buf[i] = char(c);
-        }
-        if (plain && text[0] != u'.' && text[n - 1] != u'.') {
-            double d = 0;
-            const auto [end, ec] = std::from_chars(buf, buf + n, d);
-            if (ec == std::errc() && end == buf + n)
-                return d;
-        }
-    }
-    bool ok = false;
-    const QString t = text.trimmed();
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
+std::optional<double> parseDouble(const QString &text) { return json::parseNumber(text); }
 
 std::optional<qint64> parseInt(const QString &text)
 {
@@ -78,14 +53,7 @@ std::optional<qint64> parseInt(const QString &text)
 
 std::optional<double> safeDouble(const Json &obj, const char *key)
 {
-    const Json *v = find(obj, key);
-    if (!v)
-        return std::nullopt;
-    if (v->is_number())
-        return v->get<double>();
-    if (!v->is_string())
-        return std::nullopt;
-    return parseDouble(json::qs(v->get<std::string>()));
+    return json::numberOf(find(obj, key));
 }
 
 std::optional<double> amount(const Json &obj, const char *key)

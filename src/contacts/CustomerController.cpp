@@ -70,6 +70,12 @@ CustomerController::CustomerController(QObject *parent) : QObject(parent)
     m_duePaymentsByDate.push_back({QString(), {DueTransactions()}});
     m_orderTotalsByDate.push_back({QString(), 0});
     m_dueTotalsByDate.push_back({QString(), 0});
+    const QString id = QStringLiteral("id"), date = QStringLiteral("date");
+    m_customerModel.follow(this, &CustomerController::customerListChanged, [this] { return customerListVariant(); }, id);
+    m_suggestionModel.follow(this, &CustomerController::customerSuggestionsChanged,
+                             [this] { return customerSuggestionsVariant(); }, id);
+    m_orderDayModel.follow(this, &CustomerController::customerOrdersChanged, [this] { return orderDays(); }, date);
+    m_dueDayModel.follow(this, &CustomerController::duePaymentsChanged, [this] { return dueDays(); }, date);
 }
 
 QString CustomerController::today() { return Clock::get().now().date().toString(QStringLiteral("dd-MM-yyyy")); }

@@ -7,6 +7,7 @@
 #include "core/Seam.h"
 #include "auth/CustomerRepo.h"
 #include "contacts/CustomerModel.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "db/daos/InDoubtDao.h"
 #include "orders/OrderModel.h"
@@ -27,12 +28,14 @@ class CustomerController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered in the controller registry")
-    Q_PROPERTY(QVariantList customerList READ customerListVariant NOTIFY customerListChanged)
+    // The screens' lists as keyed models (customers by id, the history's days by date): an update rebuilds
+    // only the rows that changed.
+    Q_PROPERTY(KeyedRecordModel *customerList READ customerModel CONSTANT)
     Q_PROPERTY(int customerCount READ customerCount NOTIFY customerListChanged)
-    Q_PROPERTY(QVariantList customerSuggestions READ customerSuggestionsVariant NOTIFY customerSuggestionsChanged)
+    Q_PROPERTY(KeyedRecordModel *customerSuggestions READ suggestionModel CONSTANT)
     Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY sortOptionsChanged)
-    Q_PROPERTY(QVariantList orderDays READ orderDays NOTIFY customerOrdersChanged)
-    Q_PROPERTY(QVariantList dueDays READ dueDays NOTIFY duePaymentsChanged)
+    Q_PROPERTY(KeyedRecordModel *orderDays READ orderDayModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *dueDays READ dueDayModel CONSTANT)
     Q_PROPERTY(QVariantList dueTransactionList READ dueTransactionList NOTIFY dueTransactionsChanged)
     // customer form
     KV_PROPERTY(QString, nameController, setNameController, {})
@@ -111,6 +114,10 @@ public:
     int customerCount() const { return int(m_customerList.size()); }
     QVariantList customerSuggestionsVariant() const;
     QVariantList sortOptions() const { return m_sortOptions; }
+    KeyedRecordModel *customerModel() { return &m_customerModel; }
+    KeyedRecordModel *suggestionModel() { return &m_suggestionModel; }
+    KeyedRecordModel *orderDayModel() { return &m_orderDayModel; }
+    KeyedRecordModel *dueDayModel() { return &m_dueDayModel; }
     Q_INVOKABLE QVariantMap customerAt(int index) const;
 
     // --- customer form ------------------------------------------------------------------------
@@ -213,6 +220,10 @@ private:
     // The payment whose reply was lost, as the store file keeps it (its row id 0 without a store file).
     std::optional<InDoubtCreate> m_dueDoubt;
     QVariantList m_sortOptions;
+    KeyedRecordModel m_customerModel;
+    KeyedRecordModel m_suggestionModel;
+    KeyedRecordModel m_orderDayModel;
+    KeyedRecordModel m_dueDayModel;
     std::vector<OrderDay> m_customerOrdersByDate;
     std::vector<DueDay> m_duePaymentsByDate;
     std::vector<DueTransactions> m_dueTransactions;

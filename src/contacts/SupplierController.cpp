@@ -56,6 +56,8 @@ SupplierController::SupplierController(QObject *parent) : QObject(parent)
     setDueDateController(today());
     m_supplierResponse.totalPages = 1;
     m_supplierResponse.currentPage = 1;
+    m_supplierModel.follow(this, &SupplierController::supplierResponseChanged, [this] { return suppliersVariant(); },
+                           QStringLiteral("id"));
 }
 
 SupplierController::~SupplierController() = default;

@@ -5,6 +5,7 @@
 
 #include "contacts/Supplier.h"
 #include "contacts/SupplierRepo.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "db/daos/InDoubtDao.h"
 
@@ -27,7 +28,8 @@ class SupplierController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered in the controller registry")
-    Q_PROPERTY(QVariantList suppliers READ suppliersVariant NOTIFY supplierResponseChanged)
+    // The suppliers shown, keyed by id (an update rebuilds only the rows that changed).
+    Q_PROPERTY(KeyedRecordModel *suppliers READ supplierModel CONSTANT)
     Q_PROPERTY(int responseTotalItems READ responseTotalItems NOTIFY supplierResponseChanged)
     Q_PROPERTY(QVariantMap selectedSupplier READ selectedSupplierVariant NOTIFY selectedSupplierChanged)
     Q_PROPERTY(bool hasSelectedSupplier READ hasSelectedSupplier NOTIFY selectedSupplierChanged)
@@ -89,6 +91,7 @@ public:
     // The page last loaded (the purchase-bill screens look suppliers up by name here).
     const std::vector<Supplier> &supplierList() const { return m_supplierList; }
     QVariantList suppliersVariant() const;
+    KeyedRecordModel *supplierModel() { return &m_supplierModel; }
     int responseTotalItems() const { return int(m_supplierResponse.totalItems); }
 
     // --- selected supplier --------------------------------------------------------------------
@@ -152,6 +155,7 @@ Q_SIGNALS:
     void dueDeleteFinished();
 
 private:
+    KeyedRecordModel m_supplierModel;
     static QString today();
     // Every due entry of the supplier; none when the list could not be read.
     QCoro::Task<std::optional<std::vector<Json>>> readDues(QString supplierId);

@@ -34,6 +34,13 @@ public:
     void sync(qsizetype count, const KeyAt &key, const StampAt &stamp, const BuildAt &build);
     // The same from whole records: row i's key is `records[i][keyField]`; a kept row changes when its map does.
     Q_INVOKABLE void setRecords(const QVariantList &records, const QString &keyField);
+    // Follows a list an owner holds: `records()` again, by `keyField`, now and each time `changed` is emitted.
+    template <class Owner, class Signal>
+    void follow(Owner *owner, Signal changed, std::function<QVariantList()> records, const QString &keyField)
+    {
+        QObject::connect(owner, changed, this, [this, records, keyField] { setRecords(records(), keyField); });
+        setRecords(records(), keyField);
+    }
     // Row i's record (empty out of range).
     Q_INVOKABLE QVariantMap get(int row) const;
     // Every row's record, in order.

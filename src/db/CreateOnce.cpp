@@ -1,5 +1,6 @@
 #include "db/CreateOnce.h"
 
+#include "core/NumberText.h"
 #include "db/CreateTable.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
@@ -44,20 +45,6 @@ const Json *fieldOf(const Json &obj, const QString &name)
         at = &*it;
     }
     return at;
-}
-
-// A number or a text that reads whole as one; none otherwise.
-std::optional<double> numberOf(const Json *v)
-{
-    if (!v)
-        return std::nullopt;
-    if (v->is_number())
-        return v->get<double>();
-    if (!v->is_string())
-        return std::nullopt;
-    bool ok = false;
-    const double d = QString::fromStdString(v->get<std::string>()).trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
 // A field's value as text ("" for none): numbers and texts alike, trimmed.
@@ -283,7 +270,7 @@ bool same(std::string_view op, const Json &body, const Json &record)
                 return false;
             continue;
         }
-        if (const std::optional<double> x = numberOf(a), y = numberOf(b); x && y && (a->is_number() || b->is_number())) {
+        if (const std::optional<double> x = json::numberOf(a), y = json::numberOf(b); x && y && (a->is_number() || b->is_number())) {
             // 10, 10.0 and "10.00" are one amount
             if (std::abs(*x - *y) > 1e-9)
                 return false;

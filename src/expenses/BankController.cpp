@@ -41,7 +41,10 @@ QString shown(const char *key)
 }
 } // namespace
 
-BankController::BankController(QObject *parent) : QObject(parent) {}
+BankController::BankController(QObject *parent) : QObject(parent)
+{
+    m_bankModel.follow(this, &BankController::banksChanged, [this] { return banksModel(); }, QStringLiteral("id"));
+}
 
 void BankController::setStoreIdProvider(std::function<QString()> provider) { storeIdProvider() = std::move(provider); }
 

@@ -2,6 +2,7 @@
 // The bank directory for the picker, the store's own bank accounts, and the add and edit forms of the
 // bank pages. One instance serves the process (the first registration stays).
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "expenses/BankModels.h"
 #include "expenses/BankRepo.h"
@@ -26,7 +27,8 @@ class BankController : public QObject
     KV_PROPERTY(QString, confirmAccountNumberController, setConfirmAccountNumberController, {})
     KV_PROPERTY(QString, ifscController, setIfscController, {})
     KV_PROPERTY(bool, isTermsAccepted, setIsTermsAccepted, false)
-    Q_PROPERTY(QVariantList banks READ banksModel NOTIFY banksChanged)
+    // The banks to choose from, keyed by id.
+    Q_PROPERTY(KeyedRecordModel *banks READ bankModel CONSTANT)
     Q_PROPERTY(QVariantList ownerBanks READ ownerBanksModel NOTIFY ownerBanksChanged)
 
 public:
@@ -68,6 +70,7 @@ public:
     const QList<BankModel> &banks() const { return m_banks; }
     const QList<BankModelOwner> &ownerBanks() const { return m_ownerBanks; }
     QVariantList banksModel() const;
+    KeyedRecordModel *bankModel() { return &m_bankModel; }
     QVariantList ownerBanksModel() const;
 
 Q_SIGNALS:
@@ -82,6 +85,7 @@ private:
     std::optional<QString> m_selectedBankName;
     std::optional<QString> m_selectedBankLogo;
     QList<BankModel> m_banks;
+    KeyedRecordModel m_bankModel;
     QList<BankModelOwner> m_ownerBanks;
     BankRepo m_bankRepo;
 };

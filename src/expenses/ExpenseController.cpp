@@ -147,6 +147,11 @@ ExpenseController::ExpenseController(QObject *parent) : QObject(parent)
     m_sortOptions = {sortOption(1, "Name - A to Z", true),           sortOption(2, "Name - Z to A", false),
                      sortOption(3, "Low to High Expense", false),    sortOption(4, "High to Low Expense", false),
                      sortOption(5, "Created On - High to Low", false), sortOption(6, "Created On - Low to High", false)};
+    // The screens' models follow the lists (kept rows stay, changed ones are rebuilt in place).
+    m_dateWiseModel.follow(this, &ExpenseController::dateWiseExpensesChanged, [this] { return dateWiseExpensesModel(); },
+                           QStringLiteral("date"));
+    m_categoryModel.follow(this, &ExpenseController::expenseCategoriesChanged, [this] { return expenseCategoriesModel(); },
+                           QStringLiteral("id"));
 }
 
 void ExpenseController::setStoreProvider(std::function<QVariantMap()> provider) { storeProvider() = std::move(provider); }

@@ -3,6 +3,7 @@
 // period totals, filters and sort, the categories with their totals, the insights, the expense form and
 // the new-category dialog, and the receipt of a saved expense.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "expenses/ExpenseModels.h"
 #include "expenses/ExpenseRepository.h"
@@ -55,9 +56,11 @@ class ExpenseController : public QObject
     // The saved-expense dialog
     KV_READONLY_PROPERTY(QString, successMessage, setSuccessMessage, {})
     KV_READONLY_PROPERTY(bool, successVisible, setSuccessVisible, false)
-    // [{date, total, items: [expense maps]}] in the server's date order.
-    Q_PROPERTY(QVariantList dateWiseExpenses READ dateWiseExpensesModel NOTIFY dateWiseExpensesChanged)
-    Q_PROPERTY(QVariantList expenseCategories READ expenseCategoriesModel NOTIFY expenseCategoriesChanged)
+    // Rows {date, total, items: [expense maps]} keyed by date, in the server's date order: a page loaded or an
+    // expense changed rebuilds only its day's row.
+    Q_PROPERTY(KeyedRecordModel *dateWiseExpenses READ dateWiseModel CONSTANT)
+    // The categories with their totals (category maps), keyed by id.
+    Q_PROPERTY(KeyedRecordModel *expenseCategories READ categoryModel CONSTANT)
     Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY sortOptionsChanged)
     // The insights as their JSON form; an empty map when there are none.
     Q_PROPERTY(QVariantMap expenseInsights READ expenseInsightsModel NOTIFY expenseInsightsChanged)
@@ -166,8 +169,11 @@ public:
     const std::optional<ExpenseData> &pendingReceipt() const { return m_pendingReceipt; }
     bool isSubmitting() const { return m_isSubmitting; }
 
+    // The rows the two models hold, as built from the lists.
     QVariantList dateWiseExpensesModel() const;
     QVariantList expenseCategoriesModel() const;
+    KeyedRecordModel *dateWiseModel() { return &m_dateWiseModel; }
+    KeyedRecordModel *categoryModel() { return &m_categoryModel; }
     QVariantList sortOptions() const { return m_sortOptions; }
     QVariantMap expenseInsightsModel() const;
 
@@ -203,6 +209,8 @@ private:
     std::optional<ExpenseInsights> m_expenseInsights;
     std::optional<ExpenseData> m_pendingReceipt;
     QVariantList m_sortOptions;
+    KeyedRecordModel m_dateWiseModel;
+    KeyedRecordModel m_categoryModel;
     bool m_isSubmitting = false;
     quint64 m_listGeneration = 0;
 };

@@ -11,6 +11,8 @@
 NotificationController::NotificationController(Preferences *prefs, QObject *parent)
     : QObject(parent), m_prefs(prefs)
 {
+    m_entryModel.follow(this, &NotificationController::notificationListChanged, [this] { return notificationListVariant(); },
+                        QStringLiteral("id"));
 }
 
 Preferences &NotificationController::prefs() { return m_prefs ? *m_prefs : Preferences::shared(); }

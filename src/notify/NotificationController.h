@@ -2,6 +2,7 @@
 // The stored notifications ("NOTIFICATION_LIST", a JSON array kept oldest first), shown newest first.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -11,7 +12,9 @@ class Preferences;
 class NotificationController : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList notificationList READ notificationListVariant NOTIFY notificationListChanged)
+    // The entries newest first, keyed by id: a new one is inserted at the top, a deleted one removed, the
+    // others kept as they are.
+    Q_PROPERTY(KeyedRecordModel *notificationList READ entryModel CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY notificationListChanged)
 
 public:
@@ -37,6 +40,7 @@ public:
     const Json &notificationList() const { return m_list; }
     int count() const { return int(m_list.size()); }
     QVariantList notificationListVariant() const;
+    KeyedRecordModel *entryModel() { return &m_entryModel; }
 
 Q_SIGNALS:
     void notificationListChanged();
@@ -47,4 +51,5 @@ private:
 
     Preferences *m_prefs;
     Json m_list = Json::array();
+    KeyedRecordModel m_entryModel;
 };

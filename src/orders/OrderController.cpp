@@ -71,6 +71,9 @@ OrderController::OrderController(std::shared_ptr<OrderServices> services, QObjec
             [this] { m_onlineOrderRows.sync(m_orderDataOnlineStore); });
     m_orderRows.sync(m_orderData);
     m_onlineOrderRows.sync(m_orderDataOnlineStore);
+    m_orderGroups.follow(this, &OrderController::orderDataChanged, [this] { return orderList(); }, QStringLiteral("date"));
+    m_onlineOrderGroups.follow(this, &OrderController::orderDataOnlineStoreChanged, [this] { return onlineOrderList(); },
+                               QStringLiteral("date"));
     m_dateWiseTotal = {{QString(), 0.0}};
     m_onlineDateWiseTotal = {{QString(), 0.0}};
     setProductSalesData({QVariantMap()});
@@ -474,37 +477,35 @@ bool OrderController::setOnlineOrderSelection(qint64 orderId)
     return on;
 }
 
+namespace {
+// "Select all" turned on: every deletable order of the groups ticked; false (with the toast) when none is.
+// Turned off, or with no groups: the selection emptied and the mark as asked.
+bool selectAllDeletable(bool on, const OrderGroups &groups, QList<QPair<qint64, bool>> &selection)
+{
+    selection.clear();
+    if (!on || groups.isEmpty())
+        return on;
+    for (const auto &group : groups)
+        for (const OrderModel &o : group.second)
+            if (deletable(o))
+                selection.append({o.id.value_or(0), true});
+    if (!selection.isEmpty())
+        return true;
+    Utils::showToast(QStringLiteral("No Orders Selected"));
+    return false;
+}
+} // namespace
+
 void OrderController::selectAllOrders()
 {
-    setIsAllOrdersSelected(!isAllOrdersSelected());
-    m_selectedOrders.clear();
-    if (isAllOrdersSelected() && !m_orderData.isEmpty()) {
-        for (const auto &group : m_orderData)
-            for (const OrderModel &o : group.second)
-                if (deletable(o))
-                    m_selectedOrders.append({o.id.value_or(0), true});
-        if (m_selectedOrders.isEmpty()) {
-            setIsAllOrdersSelected(false);
-            Utils::showToast(QStringLiteral("No Orders Selected"));
-        }
-    }
+    setIsAllOrdersSelected(selectAllDeletable(!isAllOrdersSelected(), m_orderData, m_selectedOrders));
     Q_EMIT selectedOrdersChanged();
 }
 
 void OrderController::selectAllOnlineOrders()
 {
-    setIsAllOnlineOrdersSelected(!isAllOnlineOrdersSelected());
-    m_selectedOnlineOrders.clear();
-    if (isAllOnlineOrdersSelected() && !m_orderDataOnlineStore.isEmpty()) {
-        for (const auto &group : m_orderDataOnlineStore)
-            for (const OrderModel &o : group.second)
-                if (deletable(o))
-                    m_selectedOnlineOrders.append({o.id.value_or(0), true});
-        if (m_selectedOnlineOrders.isEmpty()) {
-            setIsAllOnlineOrdersSelected(false);
-            Utils::showToast(QStringLiteral("No Orders Selected"));
-        }
-    }
+    setIsAllOnlineOrdersSelected(
+        selectAllDeletable(!isAllOnlineOrdersSelected(), m_orderDataOnlineStore, m_selectedOnlineOrders));
     Q_EMIT selectedOnlineOrdersChanged();
 }
 

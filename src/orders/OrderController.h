@@ -3,6 +3,7 @@
 // delete selection, deletions with stock restoration, status and payment changes, and the sales figures of the
 // orders and dashboard screens. One instance for the process, registered at start-up.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
@@ -119,8 +120,10 @@ class OrderController : public QObject
     Q_PROPERTY(QStringList paymentMethods READ paymentMethods CONSTANT)
     Q_PROPERTY(QStringList onlineOrderTypes READ onlineOrderTypes CONSTANT)
     Q_PROPERTY(QVariantList orderStatusOptions READ orderStatusOptions CONSTANT)
-    Q_PROPERTY(QVariantList orderList READ orderList NOTIFY orderDataChanged)
-    Q_PROPERTY(QVariantList onlineOrderList READ onlineOrderList NOTIFY orderDataOnlineStoreChanged)
+    // The orders grouped by day ({date, orders}), keyed by date: a page loaded or an order changed rebuilds
+    // only its day.
+    Q_PROPERTY(KeyedRecordModel *orderList READ orderGroups CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *onlineOrderList READ onlineOrderGroups CONSTANT)
     // The same orders as list models, a row per order (the order list's rows).
     Q_PROPERTY(OrderRows *orderRows READ orderRows CONSTANT)
     Q_PROPERTY(OrderRows *onlineOrderRows READ onlineOrderRows CONSTANT)
@@ -145,6 +148,8 @@ public:
     // State read from C++.
     const OrderGroups &orderData() const { return m_orderData; }
     OrderRows *orderRows() { return &m_orderRows; }
+    KeyedRecordModel *orderGroups() { return &m_orderGroups; }
+    KeyedRecordModel *onlineOrderGroups() { return &m_onlineOrderGroups; }
     OrderRows *onlineOrderRows() { return &m_onlineOrderRows; }
     const OrderGroups &orderDataOnlineStore() const { return m_orderDataOnlineStore; }
     const QList<QPair<QString, double>> &dateWiseTotal() const { return m_dateWiseTotal; }
@@ -256,6 +261,7 @@ private:
     OrderGroups m_orderData;
     OrderGroups m_orderDataOnlineStore;
     OrderRows m_orderRows, m_onlineOrderRows;
+    KeyedRecordModel m_orderGroups, m_onlineOrderGroups;
     QList<QPair<QString, double>> m_dateWiseTotal;
     QList<QPair<QString, double>> m_onlineDateWiseTotal;
     QList<QPair<qint64, bool>> m_selectedOrders;

@@ -64,6 +64,10 @@ PrinterManagerController::PrinterManagerController(QObject *parent) : QObject(pa
 {
     // The found list shows which devices are saved, and under what name.
     connect(this, &PrinterManagerController::savedPrintersChanged, this, &PrinterManagerController::foundDevicesChanged);
+    m_savedPrinterModel.follow(this, &PrinterManagerController::savedPrintersChanged, [this] { return savedPrintersView(); },
+                               QStringLiteral("name"));
+    m_foundDeviceModel.follow(this, &PrinterManagerController::foundDevicesChanged, [this] { return foundDevicesView(); },
+                              QStringLiteral("address"));
 }
 
 PrinterManagerController::~PrinterManagerController()

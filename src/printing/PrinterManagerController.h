@@ -3,6 +3,7 @@
 // per printer name, the devices found by the last scan; discovery, connection, sending, and the add,
 // edit and delete of saved printers.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "printing/EscPos.h"
 #include "printing/PrinterModel.h"
@@ -29,8 +30,10 @@ class PrinterManagerController : public QObject
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(bool, isScanning, setIsScanning, false)
     KV_READONLY_PROPERTY(bool, isBluetoothInitialized, setIsBluetoothInitialized, false)
-    Q_PROPERTY(QVariantList savedPrinters READ savedPrintersView NOTIFY savedPrintersChanged)
-    Q_PROPERTY(QVariantList foundDevices READ foundDevicesView NOTIFY foundDevicesChanged)
+    // The saved printers (keyed by name) and the devices found (keyed by address): a connection or a scan
+    // result changes only its own row.
+    Q_PROPERTY(KeyedRecordModel *savedPrinters READ savedPrinterModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *foundDevices READ foundDeviceModel CONSTANT)
     Q_PROPERTY(QVariantMap connectionStatus READ connectionStatusView NOTIFY connectionStatusChanged)
 
 public:
@@ -96,6 +99,8 @@ public:
 
     QVariantList savedPrintersView() const;
     QVariantList foundDevicesView() const;
+    KeyedRecordModel *savedPrinterModel() { return &m_savedPrinterModel; }
+    KeyedRecordModel *foundDeviceModel() { return &m_foundDeviceModel; }
     QVariantMap connectionStatusView() const;
 
     // Screen actions (started without waiting).
@@ -129,6 +134,8 @@ Q_SIGNALS:
     void bluetoothStartFinished(bool started);
 
 private:
+    KeyedRecordModel m_savedPrinterModel;
+    KeyedRecordModel m_foundDeviceModel;
     void handleDevices(const QList<PrinterDevice> &devices);
     // Up to three attempts 2 s apart; a "not found" stack ends them at once.
     QCoro::Task<bool> startBluetooth();

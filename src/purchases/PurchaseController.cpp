@@ -43,6 +43,8 @@ using namespace purchase::controller_detail;
 PurchaseController::PurchaseController(QObject *parent)
     : QObject(parent)
 {
+    m_groupModel.follow(this, &PurchaseController::groupedPurchasesChanged, [this] { return groupedPurchasesModel(); },
+                        QStringLiteral("date"));
     m_searchDebounce.setSingleShot(true);
     m_searchDebounce.setInterval(500);
     connect(&m_searchDebounce, &QTimer::timeout, this, [this] {

@@ -3,6 +3,7 @@
 // form, the lines, totals, other charges, discount, payment and the bill) and the purchase list (pages of
 // the chosen period and search, grouped by date). Screens hold no copy of the purchase.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "purchases/PurchaseModels.h"
 #include "purchases/PurchaseReconcile.h"
@@ -90,7 +91,9 @@ class PurchaseController : public QObject
     Q_PROPERTY(QVariantList products READ productsModel NOTIFY productsChanged)
     Q_PROPERTY(QVariantList otherCharges READ otherChargesModel NOTIFY otherChargesChanged)
     // [{date, label, purchases: [stored purchase maps]}] in purchaseDates order.
-    Q_PROPERTY(QVariantList groupedPurchases READ groupedPurchasesModel NOTIFY groupedPurchasesChanged)
+    // The purchases by day ({date, label, purchases}), keyed by date: a page loaded rebuilds only the days it
+    // changed, so the list keeps its place.
+    Q_PROPERTY(KeyedRecordModel *groupedPurchases READ groupModel CONSTANT)
 
 public:
     explicit PurchaseController(QObject *parent = nullptr);
@@ -189,6 +192,7 @@ public:
     QVariantList productsModel() const;
     QVariantList otherChargesModel() const;
     QVariantList groupedPurchasesModel() const;
+    KeyedRecordModel *groupModel() { return &m_groupModel; }
     // The stored purchases of the loaded pages by date key.
     const QList<QPair<QString, QList<purchase::stored::PurchaseData>>> &groups() const { return m_groups; }
 
@@ -202,6 +206,7 @@ Q_SIGNALS:
     void entryCloseRequested(bool saved);
 
 private:
+    KeyedRecordModel m_groupModel;
     std::optional<purchase::request::PurchaseProduct> lineFromForm(const QString &name, qint64 productId,
                                                                    std::optional<qint64> variantId);
     QStringList formSerials() const;

@@ -86,6 +86,16 @@ class BillingScreenUiTest : public QObject
     std::shared_ptr<SessionManager> session{new SessionManager};
 
     QQuickItem *item(const QString &name) { return findItem(view->contentItem(), name); }
+    // The window at this width until the guard goes (then the counter's 1366 px again).
+    [[nodiscard]] auto atWidth(int width)
+    {
+        view->resize(width, 768);
+        Theme::instance().setWindowSize(QSizeF(width, 768));
+        return qScopeGuard([this] {
+            view->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+        });
+    }
     qint64 quantityOf(qint64 productId)
     {
         qint64 q = 0;
@@ -419,6 +429,49 @@ private Q_SLOTS:
             QVERIFY2(!item(name) || !item(name)->isVisible(), qPrintable(name));
     }
 
+    // Choosing a category marks it in place: the column keeps its delegates and its scroll (a list rebuilt for
+    // every choice made every delegate again and jumped back to the top).
+    void categoryChoiceKeepsTheColumn()
+    {
+        AppDatabase &db = DatabaseService::database();
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        auto restore = qScopeGuard([&] {
+            model->selectCategory(0);
+            db.connection().execute(QStringLiteral("DELETE FROM product_categories"));
+            run(CatalogCategories::find()->load());
+        });
+        QList<ProductCategory> records;
+        for (int i = 0; i < 40; ++i) {
+            ProductCategory c = ProductCategory::fromJson(
+                Json{{"id", 300 + i}, {"name", "Shelf " + std::to_string(i)}, {"productCount", 2}});
+            c.storeId = kStore;
+            records << c;
+        }
+        catalog::localCategoryRepository().saveCategoriesBatch(records);
+        run(CatalogCategories::find()->load());
+        QQuickItem *column = item("categoryList");
+        QVERIFY(column);
+        QTRY_COMPARE(column->property("count").toInt(), 41);
+        QVERIFY(QMetaObject::invokeMethod(column, "positionViewAtEnd"));
+        KeyedRecordModel *rows = model->categoryModel();
+        const int last = rows->rowCount() - 1;
+        const QString lastName = QStringLiteral("category_") + rows->get(last).value("id").toString();
+        const QString beforeName = QStringLiteral("category_") + rows->get(last - 1).value("id").toString();
+        QTRY_VERIFY(item(lastName) && column->property("contentY").toDouble() > 0);
+        const QPointer<QQuickItem> chosen = item(lastName);
+        const QPointer<QQuickItem> neighbour = item(beforeName);
+        QVERIFY(neighbour);
+        const double contentY = column->property("contentY").toDouble();
+        model->selectCategory(rows->get(last).value("id"));
+        QTRY_VERIFY(rows->get(last).value("selected").toBool());
+        QVERIFY(!rows->get(0).value("selected").toBool());
+        QTRY_VERIFY(item(lastName) && item(lastName)->property("color").value<QColor>() == QColor("#0E7CF4"));
+        QVERIFY2(chosen && item(lastName) == chosen.data(), "the chosen category's delegate was made again");
+        QVERIFY2(neighbour && item(beforeName) == neighbour.data(), "a kept category's delegate was made again");
+        QCOMPARE(column->property("contentY").toDouble(), contentY);
+    }
+
     // A card takes the in-cart colour with the product's first line and loses it with the cart emptied.
     void cardColourFollowsTheSale()
     {
@@ -690,12 +743,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(double, price);
         QFETCH(QString, figure);
-        view->resize(width, 768);
-        Theme::instance().setWindowSize(QSizeF(width, 768));
-        const auto back = qScopeGuard([&] {
-            view->resize(1366, 768);
-            Theme::instance().setWindowSize({1366, 768});
-        });
+        const auto back = atWidth(width);
         QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
         QQuickItem *bar = item("actionBar");
         QQuickItem *total = item("grandTotalChip");
@@ -730,12 +778,7 @@ private Q_SLOTS:
     void longCartTotalsWhole()
     {
         QFETCH(int, width);
-        view->resize(width, 768);
-        Theme::instance().setWindowSize(QSizeF(width, 768));
-        const auto back = qScopeGuard([&] {
-            view->resize(1366, 768);
-            Theme::instance().setWindowSize({1366, 768});
-        });
+        const auto back = atWidth(width);
         for (int i = 0; i < 300; ++i) {
             Product p = cartfx::product(2000 + i, 1234.5, 0, QStringLiteral("PCS"), QStringLiteral("Line %1").arg(i));
             p.storeId = kStore;
@@ -1066,12 +1109,7 @@ private Q_SLOTS:
     {
         QFETCH(int, width);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("HeldCartsDialog\\.qml.*[Bb]inding loop")));
-        view->resize(width, 768);
-        Theme::instance().setWindowSize(QSizeF(width, 768));
-        const auto back = qScopeGuard([&] {
-            view->resize(1366, 768);
-            Theme::instance().setWindowSize({1366, 768});
-        });
+        const auto back = atWidth(width);
         auto popup = [&](const char *name) { return view->rootObject()->findChild<QObject *>(QString::fromLatin1(name)); };
         const QStringList names{QStringLiteral("Asha"), QStringLiteral("Ravi Shankar Prasad Srivastava of Sector 21 Market"),
                                 QStringLiteral("Meena")};

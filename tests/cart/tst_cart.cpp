@@ -7,6 +7,8 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "cart/CartController.h"
+#include "billing/BillingControllers.h"
+#include "billing/CartSettingModel.h"
 #include "billing/DiscountModels.h"
 #include "cart/HoldCart.h"
 #include "cart/OrderBodies.h"
@@ -610,6 +612,20 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(held->setProperty(name, first));
         QCOMPARE(changed.count(), 1); // the same value again tells nobody
+    }
+
+    // The engine reads the other features (the store's charges, the loyalty switch and look-up, the cart
+    // settings' customer types, the customer search) through hooks the composition root fills; with no cart
+    // settings registered the payment offers the master customer types.
+    void engineReadsOtherFeaturesThroughTheRoot()
+    {
+        const CartController::Hooks &hooks = CartController::hooks();
+        QVERIFY(hooks.storeCharges && hooks.clearCustomerSuggestions && hooks.loyaltyEnabled && hooks.loyaltyLookUp
+                && hooks.customerTypes);
+        QVERIFY(!Registry::instance().tryFind<CartSettingController>());
+        QCOMPARE(hooks.customerTypes(), QStringList());
+        CartController engine;
+        QCOMPARE(engine.payment()->customerTypes(), cartsettings::masterCustomerTypes());
     }
 
     // The payment, the table and the customer form are registered and dropped with the engine; the state that is no QML

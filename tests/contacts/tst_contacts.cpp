@@ -509,6 +509,25 @@ private Q_SLOTS:
                  QStringLiteral("priya"));
     }
 
+    // The customer table is a keyed model: narrowing by a typed search removes only the customers that leave;
+    // every other row stays as it was (no reset, nothing rebuilt), so the table keeps its place.
+    void searchKeepsTheStayingRows()
+    {
+        KeyedRecordModel *rows = m_c->customerModel();
+        QCOMPARE(rows->rowCount(), 4);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        m_c->searchByContact(QStringLiteral("RA"));
+        QCOMPARE(rows->rowCount(), 3);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(removed.count(), 1);
+        const QVariantList shown = m_c->customerListVariant();
+        for (int i = 0; i < rows->rowCount(); ++i)
+            QCOMPARE(rows->get(i), shown.at(i).toMap());
+    }
+
     void customerForm()
     {
         m_c->setNameController(QStringLiteral(" Kiran "));

@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Json.h"
 #include "core/JsonKeyIndex.h"
+#include "core/NumberText.h"
 #include "core/Mask.h"
 #include "core/MoneyText.h"
 #include "core/Navigator.h"
@@ -447,6 +448,43 @@ private Q_SLOTS:
             QCOMPARE(json::optInt(object, key.c_str()),
                      walked == object.end() || walked->is_null() ? std::nullopt : std::optional<qint64>(walked->get<qint64>()));
         }
+    }
+
+    // A number that may come as text: the one reader the create look-up and the catalogue records share.
+    void numbersAsText_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<double>("number");
+        QTest::newRow("integer") << "12" << true << 12.0;
+        QTest::newRow("fraction") << "-12.75" << true << -12.75;
+        QTest::newRow("plain text") << R"("12.50")" << true << 12.5;
+        QTest::newRow("text with blanks") << R"(" 7.5 ")" << true << 7.5;
+        QTest::newRow("signed text") << R"("-3")" << true << -3.0;
+        QTest::newRow("exponent text") << R"("1e3")" << true << 1000.0;
+        QTest::newRow("two points") << R"("12.3.4")" << false << 0.0;
+        QTest::newRow("leading point only") << R"(".")" << false << 0.0;
+        QTest::newRow("word") << R"("12abc")" << false << 0.0;
+        QTest::newRow("empty text") << R"("")" << false << 0.0;
+        QTest::newRow("infinite text") << R"("inf")" << false << 0.0;
+        QTest::newRow("too large text") << R"("1e999")" << false << 0.0;
+        QTest::newRow("boolean") << "true" << false << 0.0;
+        QTest::newRow("object") << R"({"a":1})" << false << 0.0;
+        QTest::newRow("null") << "null" << false << 0.0;
+    }
+    void numbersAsText()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, read);
+        QFETCH(double, number);
+        const Json j = Json::parse(QStringLiteral(R"({"v":%1})").arg(value).toStdString());
+        const std::optional<double> got = json::numberOf(&j["v"]);
+        QCOMPARE(got.has_value(), read);
+        if (read)
+            QCOMPARE(*got, number);
+        QVERIFY(!json::numberOf(nullptr));
+        if (j["v"].is_string())
+            QCOMPARE(json::parseNumber(json::qs(j["v"].get<std::string>())), got);
     }
 
     void keepsLexemesAndOrder()

@@ -514,6 +514,44 @@ private Q_SLOTS:
                 lastRequest("expense/getExpenseDateWise")["query"]["expenseCategoryId"] == Json(""));
     }
 
+    // The day list a screen shows is a keyed model: a later page adds its new day at the end and rebuilds only
+    // the day it repeats; the days before stay as they were (no reset, no row removed), so the list keeps its
+    // place while it grows.
+    void laterPageKeepsTheShownDays()
+    {
+        ExpenseController c;
+        KeyedRecordModel *days = c.dateWiseModel();
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200,
+                                    listReply(1, 3,
+                                              Json{{"2025-03-02", Json::array({{{"id", 1}, {"amount", 5}}})},
+                                                   {"2025-03-01", Json::array({{{"id", 2}, {"amount", 6}}})}},
+                                              Json{{"2025-03-02", {{"amount", 5}}}})));
+        await(c.getExpenseItems("lastMonth"));
+        QCOMPARE(days->rowCount(), 2);
+        QCOMPARE(days->get(0).value("date").toString(), QStringLiteral("2025-03-02"));
+        QCOMPARE(days->get(0).value("total").toDouble(), 5.0);
+        QSignalSpy reset(days, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(days, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(days, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(days, &QAbstractItemModel::dataChanged);
+        QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200,
+                                    listReply(2, 3, Json{{"2025-03-01", Json::array({{{"id", 3}, {"amount", 7}}})},
+                                                         {"2025-02-28", Json::array({{{"id", 4}, {"amount", 8}}})}})));
+        c.setCurrentPage(2);
+        await(c.getExpenseItems("lastMonth"));
+        QCOMPARE(days->rowCount(), 3);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 2); // the new day, at the end
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1); // the repeated day, with page 2's expense
+        const QVariantList repeated = days->get(1).value("items").toList();
+        QCOMPARE(repeated.size(), 1);
+        QCOMPARE(repeated.first().toMap().value("id").toLongLong(), 3);
+        QCOMPARE(days->get(2).value("date").toString(), QStringLiteral("2025-02-28"));
+    }
+
     void firstPageEmpty()
     {
         ExpenseController c;

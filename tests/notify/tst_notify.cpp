@@ -602,6 +602,12 @@ private Q_SLOTS:
         prefs.setString(NotificationController::kListKey, stored);
         NotificationController c(&prefs);
         c.getNotificationList();
+        // The screen's rows: an entry added or deleted is one row in or out, the others stay as they were.
+        KeyedRecordModel *rows = c.entryModel();
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
         if (action.startsWith("delete "))
             c.deleteNotification(action.mid(7).toInt());
         else
@@ -610,6 +616,12 @@ private Q_SLOTS:
         for (const Json &e : c.notificationList())
             ids << json::textForm(e["id"]);
         QCOMPARE(ids.join(','), shown);
+        QStringList rowIds;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            rowIds << rows->get(i).value("id").toString();
+        QCOMPARE(rowIds.join(','), shown);
+        QCOMPARE(reset.count() + changed.count(), 0);
+        QVERIFY(inserted.count() + removed.count() <= 1);
         QCOMPARE(*prefs.getString(NotificationController::kListKey), after);
     }
 

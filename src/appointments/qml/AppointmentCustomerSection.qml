@@ -82,8 +82,8 @@ ColumnLayout {
         id: suggestions
         objectName: section.prefix + "Suggestions"
         readonly property var customers: Registry.get("CustomerController")
-        readonly property var found: customers ? customers.customerSuggestions : []
-        visible: found.length > 0 && section.customer
+        readonly property var found: customers ? customers.customerSuggestions : null
+        visible: !!found && found.count > 0 && section.customer
                  && (section.customer.name !== "" || section.customer.mobile !== "")
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(suggestionFlow.implicitHeight, (section.Window.height || 800) * 0.18)
@@ -94,14 +94,15 @@ ColumnLayout {
             id: suggestionFlow
             width: suggestions.width; spacing: 6
             Repeater {
-                model: suggestions.visible ? suggestions.found : []
+                model: suggestions.visible ? suggestions.found : null
                 delegate: Rectangle {
-                    required property var modelData
+                    id: sugg
+                    required property var record
                     required property int index
-                    objectName: section.prefix + "Suggestion_" + index
-                    readonly property real due: modelData.dueAmount || 0
-                    readonly property bool taken: section.customer && (modelData.mobile || "") === section.customer.mobile.trim()
-                                                  && (modelData.name || "") === section.customer.name.trim()
+                    objectName: section.prefix + "Suggestion_" + sugg.index
+                    readonly property real due: sugg.record.dueAmount || 0
+                    readonly property bool taken: section.customer && (sugg.record.mobile || "") === section.customer.mobile.trim()
+                                                  && (sugg.record.name || "") === section.customer.name.trim()
                     width: (suggestionFlow.width - 6) / 2; height: Math.max(width / 3.2, 48); radius: 8
                     color: taken ? "#E8F5E9" : "white"
                     border.color: "#E0E0E0"
@@ -110,8 +111,8 @@ ColumnLayout {
                         Column {
                             Layout.fillWidth: true
                             Label { textFormat: Text.PlainText; width: parent.width; font.bold: true; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
-                                    text: { const n = modelData.name || ""; return n.charAt(0).toUpperCase() + n.slice(1) } }
-                            Label { textFormat: Text.PlainText; text: modelData.mobile || ""; color: "#6C757D"; font.pixelSize: 11 }
+                                    text: { const n = sugg.record.name || ""; return n.charAt(0).toUpperCase() + n.slice(1) } }
+                            Label { textFormat: Text.PlainText; text: sugg.record.mobile || ""; color: "#6C757D"; font.pixelSize: 11 }
                         }
                         Column {
                             spacing: 2
@@ -123,15 +124,15 @@ ColumnLayout {
                                         color: due > 0 ? "#D32F2F" : due < 0 ? "#2E7D32" : "#333333" }
                             }
                             Rectangle {
-                                visible: modelData.isRepeated === true
+                                visible: sugg.record.isRepeated === true
                                 width: repeatText.implicitWidth + 10; height: 18; radius: 9; color: "#E3F2FD"
                                 Label { id: repeatText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 10; color: "#1565C0"
                                         text: "⟳ " + LocalString.tr("appt_repeat", LocalString.revision)
-                                              + (modelData.lastOrderTimeAgo ? " (" + modelData.lastOrderTimeAgo + ")" : "") }
+                                              + (sugg.record.lastOrderTimeAgo ? " (" + sugg.record.lastOrderTimeAgo + ")" : "") }
                             }
                         }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: section.engine.pickSuggestion(index) }
+                    MouseArea { anchors.fill: parent; onClicked: section.engine.pickSuggestion(sugg.index) }
                 }
             }
         }

@@ -20,7 +20,7 @@ Page {
         { label: "appt_missed", status: "missed", color: "#757575", list: "missedAppointments", loading: "isMissedLoading", empty: "appt_no_missed", tabStatus: 3 }
     ]
     function t(key) { return LocalString.tr(key, LocalString.revision) }
-    function listOf(i) { return appointments ? appointments[tabs[i].list] : [] }
+    function listOf(i) { return appointments ? appointments[tabs[i].list] : null }
 
     // The side menu keeps the page once shown: each showing reads the lists and figures again.
     property bool shown: false
@@ -102,7 +102,7 @@ Page {
                 clip: true
                 cellWidth: width / 3
                 cellHeight: (screen.Window.height > 0 ? screen.Window.height : 768) * 0.45 + 20
-                model: area.loading ? [] : area.rows
+                model: area.loading ? null : area.rows
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 header: Column {
@@ -150,11 +150,12 @@ Page {
                     Item { width: 1; height: area.barHeight }
                 }
                 delegate: Item {
-                    required property var modelData
+                    id: cell
+                    required property var record
                     width: cards.cellWidth; height: cards.cellHeight
                     AppointmentCard {
                         anchors.fill: parent; anchors.margins: 10
-                        appointment: modelData
+                        appointment: cell.record
                         tabStatus: area.tab.tabStatus
                         isFromNotification: false
                     }
@@ -193,7 +194,7 @@ Page {
                                     color: selected ? "white" : Qt.rgba(Qt.color(tab.color).r, Qt.color(tab.color).g, Qt.color(tab.color).b, 0.15)
                                     Behavior on color { ColorAnimation { duration: 200 } }
                                     Text { textFormat: Text.PlainText; id: badgeText; objectName: "appointmentBadge_" + tab.status; anchors.centerIn: parent
-                                           text: AppointmentScreens.badge(screen.listOf(index).length); color: selected ? screen.accent : tab.color; font.pixelSize: 11; font.bold: true }
+                                           text: AppointmentScreens.badge(screen.listOf(index) ? screen.listOf(index).count : 0); color: selected ? screen.accent : tab.color; font.pixelSize: 11; font.bold: true }
                                 }
                             }
                             MouseArea {
@@ -213,7 +214,7 @@ Page {
                     textFormat: Text.PlainText
                     objectName: "appointmentEmpty"
                     anchors.centerIn: parent
-                    visible: !area.loading && area.rows.length === 0
+                    visible: !area.loading && (!area.rows || area.rows.count === 0)
                     text: screen.t(area.tab.empty); font.pixelSize: 20; font.bold: true; color: "#6C757D"
                 }
             }

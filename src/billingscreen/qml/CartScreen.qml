@@ -314,7 +314,7 @@ Rectangle {
                 ListView {
                     id: priceBar
                     objectName: "priceCategoryBar"
-                    visible: vm.priceChips.length > 0
+                    visible: vm.priceChips.count > 0
                     Layout.preferredHeight: visible ? 35 : 0
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
@@ -322,12 +322,14 @@ Rectangle {
                     spacing: 5; clip: true
                     model: vm.priceChips
                     delegate: Rectangle {
-                        objectName: "priceChip_" + modelData.id
+                        id: chip
+                        required property var record
+                        objectName: "priceChip_" + chip.record.id
                         width: Math.max(90, screen.windowWidth * 0.1); height: 35; radius: 6
-                        color: modelData.selected ? "#FFB500" : "white"
+                        color: chip.record.selected ? "#FFB500" : "white"
                         border.color: "#DDDDDD"
-                        Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.name; font.bold: true; elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
-                        MouseArea { anchors.fill: parent; onClicked: screen.appointment ? screen.switchMenu(modelData.id) : vm.selectPriceCategory(modelData.id) }
+                        Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: chip.record.name; font.bold: true; elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
+                        MouseArea { anchors.fill: parent; onClicked: screen.appointment ? screen.switchMenu(chip.record.id) : vm.selectPriceCategory(chip.record.id) }
                     }
                 }
 
@@ -413,30 +415,32 @@ Rectangle {
                         Keys.onEnterPressed: pickCurrent()
                         Keys.onEscapePressed: screen.focusSearch()
                         function pickCurrent() {
-                            const c = vm.categories[currentIndex]
-                            if (c) vm.selectCategory(c.id)
+                            const c = vm.categories.get(currentIndex)
+                            if (c.id !== undefined) vm.selectCategory(c.id)
                             screen.focusSearch()
                         }
                         Rectangle { anchors.fill: parent; color: "#B5CEE9"; z: -1 }
                         delegate: Rectangle {
-                            objectName: "category_" + modelData.id
+                            id: cat
+                            required property var record
+                            objectName: "category_" + cat.record.id
                             width: categoryList.width - 6; x: 3
                             height: Math.max(44, catLabel.implicitHeight + 16)
                             radius: 6
-                            color: modelData.selected ? "#0E7CF4" : "white"
+                            color: cat.record.selected ? "#0E7CF4" : "white"
                             border.color: categoryList.activeFocus && ListView.isCurrentItem ? "#FFB500"
-                                                                                           : modelData.selected ? "#0E7CF4" : "#BDBDBD"
+                                                                                           : cat.record.selected ? "#0E7CF4" : "#BDBDBD"
                             border.width: categoryList.activeFocus && ListView.isCurrentItem ? 3 : 1
                             Text {
                                 textFormat: Text.PlainText
                                 id: catLabel
                                 anchors.centerIn: parent; width: parent.width - 8
-                                text: modelData.name; font.bold: true; font.pixelSize: 13
+                                text: cat.record.name; font.bold: true; font.pixelSize: 13
                                 wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignHCenter
-                                color: modelData.selected ? "white" : "#212529"
+                                color: cat.record.selected ? "white" : "#212529"
                             }
-                            MouseArea { anchors.fill: parent; onClicked: vm.selectCategory(modelData.id) }
+                            MouseArea { anchors.fill: parent; onClicked: vm.selectCategory(cat.record.id) }
                         }
                     }
 

@@ -376,17 +376,20 @@ Rectangle {
                     return true
                 }
                 function backToField() { if (fromField) fromField.focusField() }
-                visible: customers && customers.customerSuggestions.length > 0
+                visible: customers && customers.customerSuggestions.count > 0
                          && panel.customer && (panel.customer.name !== "" || panel.customer.mobile !== "")
                 Repeater {
                     id: cardRepeater
-                    model: parent.visible ? parent.customers.customerSuggestions : []
+                    model: parent.visible ? parent.customers.customerSuggestions : null
                     delegate: Rectangle {
-                        objectName: "customerSuggestion_" + index
-                        readonly property real due: modelData.dueAmount || 0
+                        id: sugg
+                        required property var record
+                        required property int index
+                        objectName: "customerSuggestion_" + sugg.index
+                        readonly property real due: sugg.record.dueAmount || 0
                         width: (parent.width - 6) / 2; height: width / 3.2; radius: 8
-                        color: panel.customer && (modelData.mobile || "") === panel.customer.mobile.trim()
-                               && (modelData.name || "") === panel.customer.name.trim() ? "#E8F5E9" : "white"
+                        color: panel.customer && (sugg.record.mobile || "") === panel.customer.mobile.trim()
+                               && (sugg.record.name || "") === panel.customer.name.trim() ? "#E8F5E9" : "white"
                         border.color: activeFocus ? "#0E7CF4" : "#E0E0E0"
                         border.width: activeFocus ? 3 : 1
                         // Arrows move between the cards (two a row), Enter or Space picks one, Esc goes back.
@@ -395,15 +398,15 @@ Rectangle {
                             if (k === Qt.Key_Return || k === Qt.Key_Enter || k === Qt.Key_Space) {
                                 // Picking empties the suggestions and destroys this card: its ids go with it.
                                 const list = suggestions
-                                vm.pickSuggestion(index); list.backToField()
+                                vm.pickSuggestion(sugg.index); list.backToField()
                             } else if (k === Qt.Key_Right) {
-                                suggestions.focusCard(index + 1)
+                                suggestions.focusCard(sugg.index + 1)
                             } else if (k === Qt.Key_Left) {
-                                if (index > 0) suggestions.focusCard(index - 1)
+                                if (sugg.index > 0) suggestions.focusCard(sugg.index - 1)
                             } else if (k === Qt.Key_Down) {
-                                suggestions.focusCard(index + 2)
+                                suggestions.focusCard(sugg.index + 2)
                             } else if (k === Qt.Key_Up) {
-                                if (index >= 2) suggestions.focusCard(index - 2); else suggestions.backToField()
+                                if (sugg.index >= 2) suggestions.focusCard(sugg.index - 2); else suggestions.backToField()
                             } else if (k === Qt.Key_Escape) {
                                 suggestions.backToField()
                             } else {
@@ -415,8 +418,8 @@ Rectangle {
                             anchors.fill: parent; anchors.margins: 6
                             RowLayout {
                                 width: parent.width
-                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name || ""; elide: Text.ElideRight; font.bold: true }
-                                Label { textFormat: Text.PlainText; text: modelData.mobile || "" }
+                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: sugg.record.name || ""; elide: Text.ElideRight; font.bold: true }
+                                Label { textFormat: Text.PlainText; text: sugg.record.mobile || "" }
                             }
                             Row {
                                 spacing: 6
@@ -427,16 +430,16 @@ Rectangle {
                                 }
                                 // A customer who has ordered before, with the time of the last order.
                                 Rectangle {
-                                    objectName: "repeatChip_" + index
-                                    visible: modelData.isRepeated === true
+                                    objectName: "repeatChip_" + sugg.index
+                                    visible: sugg.record.isRepeated === true
                                     width: repeatText.implicitWidth + 10; height: repeatText.implicitHeight + 4; radius: 9; color: "#E3F2FD"
-                                    Label { id: repeatText; objectName: "repeatChipText_" + index; textFormat: Text.PlainText; anchors.centerIn: parent
+                                    Label { id: repeatText; objectName: "repeatChipText_" + sugg.index; textFormat: Text.PlainText; anchors.centerIn: parent
                                             font.pixelSize: 11; color: "#1565C0"
-                                            text: "⟳ " + panel.t("appt_repeat") + (modelData.lastOrderTimeAgo ? " (" + modelData.lastOrderTimeAgo + ")" : "") }
+                                            text: "⟳ " + panel.t("appt_repeat") + (sugg.record.lastOrderTimeAgo ? " (" + sugg.record.lastOrderTimeAgo + ")" : "") }
                                 }
                             }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: vm.pickSuggestion(index) }
+                        MouseArea { anchors.fill: parent; onClicked: vm.pickSuggestion(sugg.index) }
                     }
                 }
             }

@@ -519,12 +519,12 @@ Rectangle {
                 LoadingPanel { visible: root.supplierController.isLoading; Layout.fillWidth: true; implicitHeight: 200 }
                 EmptyState {
                     objectName: "suppliersEmpty"
-                    visible: !root.supplierController.isLoading && root.supplierController.suppliers.length === 0
+                    visible: !root.supplierController.isLoading && root.supplierController.suppliers.count === 0
                     Layout.fillWidth: true
                 }
                 SupplierTable {
                     objectName: "supplierTable"
-                    visible: !root.supplierController.isLoading && root.supplierController.suppliers.length > 0
+                    visible: !root.supplierController.isLoading && root.supplierController.suppliers.count > 0
                     Layout.fillWidth: true
                     listHeight: root.winH * 0.58
                     controller: root.supplierController
@@ -532,7 +532,7 @@ Rectangle {
                     onMenuChosen: (index, s, key) => root.supplierMenu(index, s, key)
                 }
                 PageBar {
-                    visible: !root.supplierController.isLoading && root.supplierController.suppliers.length > 0
+                    visible: !root.supplierController.isLoading && root.supplierController.suppliers.count > 0
                     Layout.fillWidth: true
                     objectName: "supplierPageBar"
                     currentPage: root.supplierController.currentPage

@@ -343,16 +343,17 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 0
                 LoadingPanel { visible: root.controller.isOrderLoading; Layout.fillWidth: true; implicitHeight: 120 }
-                EmptyState { visible: !root.controller.isOrderLoading && root.controller.orderDays.length === 0; Layout.fillWidth: true }
+                EmptyState { visible: !root.controller.isOrderLoading && root.controller.orderDays.count === 0; Layout.fillWidth: true }
                 Repeater {
-                    model: root.controller.isOrderLoading ? [] : root.controller.orderDays
+                    model: root.controller.isOrderLoading ? null : root.controller.orderDays
                     delegate: ColumnLayout {
-                        required property var modelData
+                        id: orderDay
+                        required property var record
                         Layout.fillWidth: true
                         spacing: 0
-                        DayHeader { Layout.fillWidth: true; date: parent.modelData.date; total: parent.modelData.total }
+                        DayHeader { Layout.fillWidth: true; date: orderDay.record.date; total: orderDay.record.total }
                         Repeater {
-                            model: parent.modelData.orders
+                            model: orderDay.record.orders
                             delegate: Rectangle {
                                 id: orderRow
                                 required property var modelData
@@ -431,20 +432,20 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 0
                 LoadingPanel { visible: root.controller.isDueLoading; Layout.fillWidth: true; implicitHeight: 120 }
-                EmptyState { visible: !root.controller.isDueLoading && root.controller.dueDays.length === 0; Layout.fillWidth: true }
+                EmptyState { visible: !root.controller.isDueLoading && root.controller.dueDays.count === 0; Layout.fillWidth: true }
                 Repeater {
-                    model: root.controller.isDueLoading ? [] : root.controller.dueDays
+                    model: root.controller.isDueLoading ? null : root.controller.dueDays
                     delegate: ColumnLayout {
                         id: dueDay
-                        required property var modelData
+                        required property var record
                         Layout.fillWidth: true
                         spacing: 0
-                        DayHeader { Layout.fillWidth: true; date: dueDay.modelData.date; total: dueDay.modelData.total }
+                        DayHeader { Layout.fillWidth: true; date: dueDay.record.date; total: dueDay.record.total }
                         Repeater {
-                            model: dueDay.modelData.entries
+                            model: dueDay.record.entries
                             delegate: LedgerRow {
                                 Layout.fillWidth: true
-                                date: dueDay.modelData.date
+                                date: dueDay.record.date
                                 onOpened: entry => root.handleTransactionTap(entry)
                                 onDeleteRequested: entry => root.deleteEntry(entry)
                             }

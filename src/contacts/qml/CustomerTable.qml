@@ -58,16 +58,16 @@ Rectangle {
                 objectName: "customerRows"
                 width: parent.width
                 Repeater {
-                model: root.controller ? root.controller.customerList : []
+                model: root.controller ? root.controller.customerList : null
                 delegate: Rectangle {
                     id: row
-                    required property var modelData
+                    required property var record
                     required property int index
-                    objectName: "customerRow_" + index
-                    readonly property var c: modelData
+                    objectName: "customerRow_" + row.index
+                    readonly property var c: row.record
                     readonly property real due: root.empty(c.dueAmount) ? 0 : Number(c.dueAmount)
                     width: root.tableWidth; height: 48
-                    color: index % 2 === 0 ? "white" : "#FAFBFC"
+                    color: row.index % 2 === 0 ? "white" : "#FAFBFC"
                     TapHandler { onTapped: root.rowOpened(row.index); onLongPressed: root.rowOpened(row.index) }
                     Row {
                         anchors.verticalCenter: parent.verticalCenter

@@ -134,18 +134,18 @@ Item {
         Item {
             visible: !root.isChosen && root.list().searchQuery.trim() !== ""
             Layout.fillWidth: true
-            implicitHeight: root.list().isLoading ? 30 : root.list().suppliers.length === 0 ? 24 : Math.min(150, grid.contentHeight)
+            implicitHeight: root.list().isLoading ? 30 : root.list().suppliers.count === 0 ? 24 : Math.min(150, grid.contentHeight)
             Spinner { visible: root.list().isLoading; width: 22; height: 22; anchors.centerIn: parent }
             Text {
                 textFormat: Text.PlainText
                 objectName: "noSuppliers"
-                visible: !root.list().isLoading && root.list().suppliers.length === 0
+                visible: !root.list().isLoading && root.list().suppliers.count === 0
                 text: ("⚠️ " + LocalString.tr("contacts_no_suppliers_found", LocalString.revision))
             }
             GridView {
                 id: grid
                 objectName: "supplierSuggestions"
-                visible: !root.list().isLoading && root.list().suppliers.length > 0
+                visible: !root.list().isLoading && root.list().suppliers.count > 0
                 anchors.fill: parent
                 clip: true
                 readonly property int columns: root.mobile ? 1 : 2
@@ -153,12 +153,13 @@ Item {
                 cellHeight: cellWidth / 5 + 4
                 model: root.list().suppliers
                 delegate: SupplierCard {
-                    required property var modelData
+                    id: card
+                    required property var record
                     objectName: "suggestionCard"
-                    supplier: modelData
+                    supplier: card.record
                     width: grid.cellWidth - 4
                     height: grid.cellHeight - 4
-                    TapHandler { onTapped: root.choose(parent.modelData) }
+                    TapHandler { onTapped: root.choose(card.record) }
                 }
             }
         }

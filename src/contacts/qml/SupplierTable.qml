@@ -55,16 +55,16 @@ Rectangle {
         width: parent.width
         height: root.listHeight
         clip: true
-        model: root.controller ? root.controller.suppliers : []
+        model: root.controller ? root.controller.suppliers : null
         delegate: Rectangle {
             id: row
-            required property var modelData
+            required property var record
             required property int index
-            objectName: "supplierRow_" + index
-            readonly property var s: modelData
+            objectName: "supplierRow_" + row.index
+            readonly property var s: row.record
             readonly property real due: root.empty(s.dueAmount) ? 0 : Number(s.dueAmount)
             width: list.width; height: 52
-            color: hover.hovered ? "#F0F6FF" : index % 2 === 0 ? "#FAFAFA" : "white"
+            color: hover.hovered ? "#F0F6FF" : row.index % 2 === 0 ? "#FAFAFA" : "white"
             HoverHandler { id: hover }
             // A MouseArea, not a TapHandler: a handler under the supplier's dialog took the dialog's taps too.
             MouseArea { anchors.fill: parent; onClicked: root.rowOpened(row.index, row.s); onPressAndHold: root.rowOpened(row.index, row.s) }

@@ -34,20 +34,23 @@ Item {
         height: Math.min(list.contentHeight + 60, (parent ? parent.height : 600) * 0.8)
         y: parent ? parent.height - height : 0
         contentItem: Item {
-            BusyIndicator { anchors.centerIn: parent; running: !root.bank || root.bank.banks.length === 0; visible: running }
+            BusyIndicator { anchors.centerIn: parent; running: !root.bank || root.bank.banks.count === 0; visible: running }
             ListView {
                 id: list
                 anchors.fill: parent
                 clip: true
-                model: root.bank ? root.bank.banks : []
+                model: root.bank ? root.bank.banks : null
                 delegate: ItemDelegate {
+                    id: bankRow
+                    required property var record
+                    required property int index
                     width: ListView.view.width
                     contentItem: Row {
                         spacing: 12
-                        MyCachedNetworkImage { width: 40; height: 40; imageUrl: modelData.logoUrl }
-                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: modelData.bankName; font.pixelSize: 15 }
+                        MyCachedNetworkImage { width: 40; height: 40; imageUrl: bankRow.record.logoUrl }
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: bankRow.record.bankName; font.pixelSize: 15 }
                     }
-                    onClicked: { root.bank.selectBank(index); sheet.close() }
+                    onClicked: { root.bank.selectBank(bankRow.index); sheet.close() }
                 }
             }
         }

@@ -10,7 +10,7 @@ Item {
     objectName: "categoryWiseList"
     property var expense: null
     property string renameText: ""
-    readonly property var categories: expense ? expense.expenseCategories : []
+    readonly property var categories: expense ? expense.expenseCategories : null
 
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function present(v) { return v !== undefined && v !== null && String(v) !== "" }
@@ -40,7 +40,7 @@ Item {
     }
 
     BusyIndicator { anchors.centerIn: parent; running: root.expense && root.expense.isCategoryLoading; visible: running }
-    Text { textFormat: Text.PlainText; objectName: "categoryEmpty"; anchors.centerIn: parent; visible: root.categories.length === 0 && !(root.expense && root.expense.isCategoryLoading)
+    Text { textFormat: Text.PlainText; objectName: "categoryEmpty"; anchors.centerIn: parent; visible: (!root.categories || root.categories.count === 0) && !(root.expense && root.expense.isCategoryLoading)
         text: root.t("no_data_found") }
 
     ListView {
@@ -54,10 +54,10 @@ Item {
         footer: Item { width: list.width; height: 100 }
         delegate: Rectangle {
             id: card
-            required property var modelData
-            readonly property bool isAll: modelData.name === "ALL"
-            readonly property int count: root.present(modelData.count) ? Number(modelData.count) : 0
-            objectName: "categoryRow_" + (modelData.name || "")
+            required property var record
+            readonly property bool isAll: card.record.name === "ALL"
+            readonly property int count: root.present(card.record.count) ? Number(card.record.count) : 0
+            objectName: "categoryRow_" + (card.record.name || "")
             x: 8
             width: list.width - 16
             height: 64
@@ -70,7 +70,7 @@ Item {
                 anchors.rightMargin: 4
                 Column {
                     Layout.fillWidth: true
-                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: (card.isAll ? LocalString.tr("all", LocalString.revision) : String(card.modelData.name || "")).toUpperCase()
+                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: (card.isAll ? LocalString.tr("all", LocalString.revision) : String(card.record.name || "")).toUpperCase()
                            font.pixelSize: 16; font.weight: Font.DemiBold }
                     Row {
                         visible: card.count > 0
@@ -83,7 +83,7 @@ Item {
                 Rectangle {
                     implicitWidth: totalText.implicitWidth + 20; implicitHeight: 28; radius: 14; color: "#E3F2FD"
                     Text { textFormat: Text.PlainText; id: totalText; objectName: "categoryTotal"; anchors.centerIn: parent; font.bold: true; color: "#0E7CF4"
-                           text: root.expense.categoryTotal(card.modelData.totalAmount) }
+                           text: root.expense.categoryTotal(card.record.totalAmount) }
                 }
                 ToolButton {
                     objectName: "categoryMenuButton"
@@ -92,8 +92,8 @@ Item {
                     onClicked: menu.popup()
                     Menu {
                         id: menu
-                        MenuItem { text: root.t("edit"); onTriggered: root.renameCategory(card.modelData) }
-                        MenuItem { text: root.t("del"); onTriggered: root.deleteCategory(card.modelData) }
+                        MenuItem { text: root.t("edit"); onTriggered: root.renameCategory(card.record) }
+                        MenuItem { text: root.t("del"); onTriggered: root.deleteCategory(card.record) }
                     }
                 }
             }

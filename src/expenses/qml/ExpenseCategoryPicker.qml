@@ -17,7 +17,7 @@ Popup {
     modal: true
     padding: 16
 
-    readonly property var categories: expense ? expense.expenseCategories : []
+    readonly property var categories: expense ? expense.expenseCategories : null
     readonly property string storeId: {
         const store = Registry.get("StoreController")
         return store ? store.selectedStoreId : ""
@@ -54,7 +54,7 @@ Popup {
             Layout.fillHeight: true
             Column {
                 anchors.centerIn: parent
-                visible: picker.categories.length === 0
+                visible: !picker.categories || picker.categories.count === 0
                 spacing: 8
                 KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "category"; size: 64; color: "#DEE2E6" }
                 Text { textFormat: Text.PlainText; objectName: "categoryPickerEmpty"; color: "grey"
@@ -63,17 +63,17 @@ Popup {
             GridView {
                 id: grid
                 anchors.fill: parent
-                visible: picker.categories.length > 0
+                visible: !!picker.categories && picker.categories.count > 0
                 clip: true
                 cellWidth: width / 3
                 cellHeight: 62
                 model: picker.categories
                 delegate: Item {
                     id: cell
-                    required property var modelData
+                    required property var record
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    readonly property bool chosen: picker.expense && (modelData.id || 0) === picker.expense.filterCategoryId
+                    readonly property bool chosen: picker.expense && (cell.record.id || 0) === picker.expense.filterCategoryId
                     Rectangle {
                         objectName: "categoryChip"
                         anchors.fill: parent
@@ -93,22 +93,22 @@ Popup {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             // the leading "ALL" entry is the client's own, named through the tables
-                            text: (cell.modelData.id || 0) === 0 && cell.modelData.name === "ALL"
-                                  ? LocalString.tr("all", LocalString.revision) : picker.capitalised(cell.modelData.name)
+                            text: (cell.record.id || 0) === 0 && cell.record.name === "ALL"
+                                  ? LocalString.tr("all", LocalString.revision) : picker.capitalised(cell.record.name)
                             color: cell.chosen ? "white" : "black"
                         }
-                        TapHandler { onTapped: picker.choose(cell.modelData) }
+                        TapHandler { onTapped: picker.choose(cell.record) }
                     }
                     Rectangle {
                         objectName: "categoryChipDelete"
-                        visible: picker.storeId !== "" && String(cell.modelData.storeId || "") === picker.storeId
-                                 && String(cell.modelData.name || "").toLowerCase() !== "all"
+                        visible: picker.storeId !== "" && String(cell.record.storeId || "") === picker.storeId
+                                 && String(cell.record.name || "").toLowerCase() !== "all"
                         anchors.top: parent.top
                         anchors.right: parent.right
                         width: 20; height: 20; radius: 10
                         color: "#D93025"
                         Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "×"; color: "white"; font.bold: true }
-                        TapHandler { onTapped: { confirm.categoryId = cell.modelData.id; confirm.open() } }
+                        TapHandler { onTapped: { confirm.categoryId = cell.record.id; confirm.open() } }
                     }
                 }
             }

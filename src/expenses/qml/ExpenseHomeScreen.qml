@@ -84,7 +84,7 @@ Page {
         anchors.fill: parent
         spacing: 0
         ExpenseCategoryFilter { Layout.fillWidth: true; expense: screen.expense
-            visible: screen.selectedTabIndex === 1 && screen.expense.expenseCategories.length >= 2 }
+            visible: screen.selectedTabIndex === 1 && screen.expense.expenseCategories.count >= 2 }
         ExpenseSummaryCard { Layout.fillWidth: true; expense: screen.expense; visible: screen.selectedTabIndex === 1 }
         TabBar {
             id: tabs

@@ -10,7 +10,8 @@ ListView {
     signal editRequested(var item)
     clip: true
     spacing: 6
-    model: expense ? expense.dateWiseExpenses : []
+    // No rows while page 1 loads again (the cards under a sheet that chose a new period go at once).
+    model: expense && !expense.isLoading ? expense.dateWiseExpenses : null
     onAtYEndChanged: if (atYEnd && count > 0) expense.loadMoreData()
     footer: Item { width: list.width; height: 100
         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: list.expense && list.expense.isLoadingMore; visible: running } }
@@ -18,6 +19,8 @@ ListView {
         text: LocalString.tr("no_data_found", LocalString.revision) }
     BusyIndicator { anchors.centerIn: parent; running: list.expense && list.expense.isLoading; visible: running }
     delegate: Column {
+        id: day
+        required property var record
         width: list.width
         spacing: 4
         // The day ("Today", "Yesterday" translated, else dd MMM yyyy) and its total in a blue pill.
@@ -25,13 +28,13 @@ ListView {
             Row { x: 12; anchors.verticalCenter: parent.verticalCenter; spacing: 6
                 KIcon { name: "calendar_month"; size: 16; color: "#6C757D"; anchors.verticalCenter: parent.verticalCenter }
                 Text { textFormat: Text.PlainText; objectName: "expenseDateText"; anchors.verticalCenter: parent.verticalCenter
-                    text: LocalString.revision, DateTimeUtils.formattedDateInEnglish(String(modelData.date)); font.bold: true } }
+                    text: LocalString.revision, DateTimeUtils.formattedDateInEnglish(String(day.record.date)); font.bold: true } }
             Rectangle { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
                 radius: 12; color: "#0E7CF4"; height: 24; width: totalText.implicitWidth + 20
                 Text { id: totalText; textFormat: Text.PlainText; objectName: "expenseDateTotal"; anchors.centerIn: parent; color: "white"; font.bold: true
-                    text: "₹ " + Number(modelData.total || 0).toFixed(2) } } }
+                    text: "₹ " + Number(day.record.total || 0).toFixed(2) } } }
         Repeater {
-            model: modelData.items
+            model: day.record.items
             ExpenseListItem { width: list.width; item: modelData; expense: list.expense
                 onEditRequested: (e) => list.editRequested(e)
                 onShareRequested: (e) => list.expense.shareExpense(e) }

@@ -12,7 +12,7 @@ Rectangle {
     property var controller: Registry.get("NotificationController")
     property var utils: ApplicationWindow.window && ApplicationWindow.window.utilsWidget
                         ? ApplicationWindow.window.utilsWidget : localUtils
-    readonly property var entries: controller ? controller.notificationList : []
+    readonly property var entries: controller ? controller.notificationList : null
 
     // The label under an entry: "" without "time", else "Today", "Yesterday" or "dd MMM yyyy".
     function timeLabel(entry) {
@@ -67,7 +67,7 @@ Rectangle {
         EmptyState {
             id: empty
             objectName: "notificationEmpty"
-            visible: root.entries.length === 0
+            visible: !root.entries || root.entries.count === 0
             width: scroll.width
             height: scroll.height
         }
@@ -75,12 +75,12 @@ Rectangle {
         Column {
             id: list
             width: scroll.width
-            visible: root.entries.length > 0
+            visible: !!root.entries && root.entries.count > 0
             Repeater {
                 model: root.entries
                 delegate: Column {
                     id: entryItem
-                    required property var modelData
+                    required property var record
                     required property int index
                     width: list.width
 
@@ -102,7 +102,7 @@ Rectangle {
                             id: cardTap
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: root.tapEntry(entryItem.modelData)
+                            onClicked: root.tapEntry(entryItem.record)
                         }
 
                         Rectangle {
@@ -126,7 +126,7 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 objectName: "notificationTitle"
                                 width: parent.width
-                                text: root.titleOf(entryItem.modelData)
+                                text: root.titleOf(entryItem.record)
                                 visible: text !== ""
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 16
@@ -138,7 +138,7 @@ Rectangle {
                                 textFormat: Text.PlainText
                                 objectName: "notificationBody"
                                 width: parent.width
-                                text: root.textOf(entryItem.modelData.body)
+                                text: root.textOf(entryItem.record.body)
                                 visible: text !== ""
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 13
@@ -152,7 +152,7 @@ Rectangle {
                             id: timeText
                             objectName: "notificationTime"
                             anchors { right: deleteButton.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
-                            text: root.timeLabel(entryItem.modelData)
+                            text: root.timeLabel(entryItem.record)
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             color: "#828282"

@@ -12,18 +12,19 @@ Column {
     property bool compactRows: false // the order list's rows; the orders home uses cards
     readonly property var orders: Registry.get("OrderController")
     readonly property bool loading: orders ? (online ? orders.isOnlineLoading : orders.isLoading) : false
-    readonly property var groups: orders ? (online ? orders.onlineOrderList : orders.orderList) : []
+    readonly property var groups: orders ? (online ? orders.onlineOrderList : orders.orderList) : null
     readonly property var totals: orders ? (online ? orders.onlineDateWiseTotal : orders.dateWiseTotal) : ({})
     readonly property bool loadingMore: orders ? (online ? orders.isOnlineLoadingMore : orders.isLoadingMore) : false
     spacing: 0
 
     BusyIndicator { visible: root.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter; height: visible ? 120 : 0 }
-    EmptyState { visible: !root.loading && root.groups.length === 0; width: parent.width }
+    EmptyState { visible: !root.loading && (!root.groups || root.groups.count === 0); width: parent.width }
 
     Repeater {
-        model: root.loading ? [] : root.groups
+        model: root.loading ? null : root.groups
         delegate: Column {
-            required property var modelData
+            id: day
+            required property var record
             width: root.width
             Rectangle {
                 objectName: "dayHeader"
@@ -32,12 +33,12 @@ Column {
                 radius: 6
                 color: "#E9ECEF"
                 Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
-                       text: modelData.date !== "" ? OrderScreens.dayLabel(modelData.date) : "" }
+                       text: day.record.date !== "" ? OrderScreens.dayLabel(day.record.date) : "" }
                 Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; font.bold: true
-                       text: "₹ " + (Number(root.totals[modelData.date]) || 0).toFixed(2) }
+                       text: "₹ " + (Number(root.totals[day.record.date]) || 0).toFixed(2) }
             }
             Repeater {
-                model: modelData.orders
+                model: day.record.orders
                 delegate: Loader {
                     required property var modelData
                     width: root.width

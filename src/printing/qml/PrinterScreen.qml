@@ -43,13 +43,13 @@ Page {
             }
             BusyIndicator {
                 anchors.centerIn: parent
-                visible: screen.manager && screen.manager.isLoading && screen.manager.savedPrinters.length === 0
+                visible: screen.manager && screen.manager.isLoading && screen.manager.savedPrinters.count === 0
             }
             Label {
                 textFormat: Text.PlainText
                 objectName: "noSavedPrinters"
                 anchors.centerIn: parent
-                visible: screen.manager && !screen.manager.isLoading && screen.manager.savedPrinters.length === 0
+                visible: screen.manager && !screen.manager.isLoading && screen.manager.savedPrinters.count === 0
                 horizontalAlignment: Text.AlignHCenter
                 color: "grey"
                 text: LocalString.tr("no_saved_printers", LocalString.revision)
@@ -62,9 +62,10 @@ Page {
                 anchors.topMargin: failures.visible ? failures.height + 24 : 12
                 spacing: 8
                 clip: true
-                model: screen.manager ? screen.manager.savedPrinters : []
+                model: screen.manager ? screen.manager.savedPrinters : null
                 delegate: Frame {
-                    required property var modelData
+                    id: saved
+                    required property var record
                     required property int index
                     width: savedList.width
                     RowLayout {
@@ -76,17 +77,17 @@ Page {
                             Rectangle {
                                 width: 10; height: 10; radius: 5
                                 anchors.right: parent.right; anchors.bottom: parent.bottom
-                                color: modelData.connected ? "green" : "red"
+                                color: saved.record.connected ? "green" : "red"
                             }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { textFormat: Text.PlainText; objectName: "savedTitle"; text: modelData.title; font.bold: true }
+                            Label { textFormat: Text.PlainText; objectName: "savedTitle"; text: saved.record.title; font.bold: true }
                             Label {
                                 textFormat: Text.PlainText
                                 objectName: "savedDetail"
-                                text: (modelData.kind ? LocalString.codeText(modelData.kind, modelData.kind, LocalString.revision) : "") + " • " + (modelData.address || "")
-                                      + LocalString.tr("status_colon_nl", LocalString.revision) + (modelData.connected ? LocalString.tr("connected_lbl", LocalString.revision) : LocalString.tr("disconnected_lbl", LocalString.revision))
+                                text: (saved.record.kind ? LocalString.codeText(saved.record.kind, saved.record.kind, LocalString.revision) : "") + " • " + (saved.record.address || "")
+                                      + LocalString.tr("status_colon_nl", LocalString.revision) + (saved.record.connected ? LocalString.tr("connected_lbl", LocalString.revision) : LocalString.tr("disconnected_lbl", LocalString.revision))
                                 color: "#555555"
                             }
                         }
@@ -98,17 +99,17 @@ Page {
                                 id: menu
                                 MenuItem {
                                     objectName: "connectItem"
-                                    text: modelData.connected ? LocalString.tr("already_connected", LocalString.revision) : LocalString.tr("connect_lbl", LocalString.revision)
-                                    enabled: !modelData.connected
-                                    onTriggered: screen.manager.connectSaved(index)
+                                    text: saved.record.connected ? LocalString.tr("already_connected", LocalString.revision) : LocalString.tr("connect_lbl", LocalString.revision)
+                                    enabled: !saved.record.connected
+                                    onTriggered: screen.manager.connectSaved(saved.index)
                                 }
-                                MenuItem { text: LocalString.tr("test_print", LocalString.revision); onTriggered: screen.manager.testSaved(index) }
-                                MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: screen.openDialog(true, index, -1) }
+                                MenuItem { text: LocalString.tr("test_print", LocalString.revision); onTriggered: screen.manager.testSaved(saved.index) }
+                                MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: screen.openDialog(true, saved.index, -1) }
                                 MenuItem {
                                     text: LocalString.tr("del", LocalString.revision)
                                     onTriggered: {
-                                        confirm.savedIndex = index
-                                        confirm.message = LocalString.tr("del_sure_prefix", LocalString.revision) + (modelData.name || "") + "?"
+                                        confirm.savedIndex = saved.index
+                                        confirm.message = LocalString.tr("del_sure_prefix", LocalString.revision) + (saved.record.name || "") + "?"
                                         confirm.open()
                                     }
                                 }
@@ -174,7 +175,7 @@ Page {
                     textFormat: Text.PlainText
                     objectName: "noFoundPrinters"
                     anchors.centerIn: parent
-                    visible: !screen.manager || screen.manager.foundDevices.length === 0
+                    visible: !screen.manager || screen.manager.foundDevices.count === 0
                     horizontalAlignment: Text.AlignHCenter
                     color: "grey"
                     text: LocalString.tr("no_printers_found", LocalString.revision)
@@ -186,9 +187,10 @@ Page {
                     anchors.margins: 12
                     spacing: 8
                     clip: true
-                    model: screen.manager ? screen.manager.foundDevices : []
+                    model: screen.manager ? screen.manager.foundDevices : null
                     delegate: Frame {
-                        required property var modelData
+                        id: device
+                        required property var record
                         required property int index
                         width: foundList.width
                         RowLayout {
@@ -196,28 +198,28 @@ Page {
                             spacing: 12
                             Item {
                                 width: 36; height: 36
-                                KIcon { anchors.centerIn: parent; name: "bluetooth"; color: modelData.isConnected ? "blue" : "grey" }
+                                KIcon { anchors.centerIn: parent; name: "bluetooth"; color: device.record.isConnected ? "blue" : "grey" }
                                 Rectangle {
-                                    visible: modelData.isConnected
+                                    visible: device.record.isConnected
                                     width: 10; height: 10; radius: 5; color: "green"
                                     anchors.right: parent.right; anchors.bottom: parent.bottom
                                 }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                Label { textFormat: Text.PlainText; objectName: "foundName"; text: modelData.name || LocalString.tr("unnamed_device", LocalString.revision); font.bold: true }
-                                Label { textFormat: Text.PlainText; text: modelData.address || LocalString.tr("no_address", LocalString.revision); color: "#555555" }
+                                Label { textFormat: Text.PlainText; objectName: "foundName"; text: device.record.name || LocalString.tr("unnamed_device", LocalString.revision); font.bold: true }
+                                Label { textFormat: Text.PlainText; text: device.record.address || LocalString.tr("no_address", LocalString.revision); color: "#555555" }
                             }
                             Button {
                                 objectName: "testFoundButton"
-                                visible: modelData.isConnected
+                                visible: device.record.isConnected
                                 text: LocalString.tr("test_lbl", LocalString.revision)
-                                onClicked: screen.manager.testFound(index)
+                                onClicked: screen.manager.testFound(device.index)
                             }
                             Label {
                                 textFormat: Text.PlainText
                                 objectName: "savedBadge"
-                                visible: modelData.saved
+                                visible: device.record.saved
                                 text: LocalString.tr("saved_lbl", LocalString.revision)
                                 color: "white"
                                 padding: 6
@@ -225,9 +227,9 @@ Page {
                             }
                             Button {
                                 objectName: "saveFoundButton"
-                                visible: !modelData.saved
+                                visible: !device.record.saved
                                 text: LocalString.tr("save", LocalString.revision)
-                                onClicked: screen.openDialog(false, -1, index)
+                                onClicked: screen.openDialog(false, -1, device.index)
                             }
                         }
                     }

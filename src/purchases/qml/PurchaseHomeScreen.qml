@@ -157,12 +157,14 @@ Page {
                 // Pulled down past its top and let go: the list starts over from its first page.
                 onDragEnded: if (verticalOvershoot < -60 && !screen.purchase.isFetchingPurchases) screen.purchase.refresh()
                 delegate: Column {
+                    id: day
+                    required property var record
                     width: ListView.view.width
                     spacing: 6
                     Rectangle { width: parent.width; height: 32; color: "#F0F0F0"; radius: 4
-                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 10; text: modelData.label; font.bold: true } }
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 10; text: day.record.label; font.bold: true } }
                     Repeater {
-                        model: modelData.purchases
+                        model: day.record.purchases
                         Rectangle {
                             id: card
                             objectName: "purchaseCard_" + (modelData.id || 0)
