@@ -33,11 +33,14 @@ CartController::CartController(QObject *parent)
     // failed read keeps the ones held).
     m_sale->setStoreCharges([](QString storeId) { return hooks().storeCharges(std::move(storeId)); });
     connect(m_sale.get(), &Sale::cleared, this, [this] {
-        hooks().clearCustomerSuggestions();
+        if (hooks().clearCustomerSuggestions)
+            hooks().clearCustomerSuggestions();
         m_holding->setRestoredHoldCartId({});
         m_submission->forgetOrderKey();
     });
-    m_loyalty->setSources({[] { return hooks().loyaltyEnabled(); },
+    // An engine made without the composition root (a screen alone) sells without loyalty or chosen types;
+    // the root's own check fails on an empty hook.
+    m_loyalty->setSources({[] { return hooks().loyaltyEnabled && hooks().loyaltyEnabled(); },
                            [](QString mobile, double amount) { return hooks().loyaltyLookUp(std::move(mobile), amount); }});
     const QDateTime now = Clock::get().now();
     m_payment->setSelectedDate(now);
@@ -112,7 +115,7 @@ QCoro::Task<> CartController::dropRestoredHeldCart(QString id)
 
 void CartController::loadCustomerTypesFromSettings()
 {
-    const QStringList types = hooks().customerTypes();
+    const QStringList types = hooks().customerTypes ? hooks().customerTypes() : QStringList();
     m_payment->setCustomerTypes(types.isEmpty() ? cartsettings::masterCustomerTypes() : types);
 }
 
