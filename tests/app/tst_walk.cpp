@@ -400,7 +400,7 @@ const QSet<QString> kLanguageData{
     QStringLiteral("FSSAI"),
 };
 
-// Screens whose English on a Hindi or Bengali screen is known and left to their own work (none is left).
+// Screens whose English on a Hindi or Bengali screen is known and left to their own work: the new table form.
 // Their findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
 const QStringList kLanguageOpen{
     // the new table's form (reached through Add Tables): its table and charge types show their codes
