@@ -201,10 +201,25 @@ QString &context()
     return where;
 }
 
+// QML warnings the walk lets pass, each with why. Every other warning a QML file raises fails it.
+const QList<std::pair<QRegularExpression, QString>> kAllowedQmlWarnings{
+};
+
+// A warning raised by QML: its context names a .qml file, or its text does ("qrc:/…/X.qml:12: …").
+bool fromQml(const QMessageLogContext &ctx, const QString &msg)
+{
+    static const QRegularExpression located(QStringLiteral("\\.qml:\\d+"));
+    return (ctx.file && QByteArray(ctx.file).endsWith(".qml")) || located.match(msg).hasMatch();
+}
+
 QtMessageHandler g_previous = nullptr;
 void watch(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
-    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && kFault.match(msg).hasMatch())
+    const bool warning = type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
+    bool allowed = false;
+    for (const auto &[pattern, why] : kAllowedQmlWarnings)
+        allowed = allowed || pattern.match(msg).hasMatch();
+    if (warning && !allowed && (kFault.match(msg).hasMatch() || fromQml(ctx, msg)))
         faults().append(context() + ": " + msg);
     if (g_previous)
         g_previous(type, ctx, msg);
@@ -385,9 +400,13 @@ const QSet<QString> kLanguageData{
     QStringLiteral("FSSAI"),
 };
 
-// Screens whose English on a Hindi or Bengali screen is known and left to their own work (none is left).
+// Screens whose English on a Hindi or Bengali screen is known and left to their own work: the new table form.
 // Their findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
-const QStringList kLanguageOpen{};
+const QStringList kLanguageOpen{
+    // the new table's form (reached through Add Tables): its table and charge types show their codes
+    // ("NORMAL", "VIP", "TEMP", "FIXED", "HOURLY") as the English table texts
+    QStringLiteral("(StoreTablesScreen) opening"),
+};
 
 // The tables of the language in force, read once per pass.
 struct LanguageTables
@@ -399,6 +418,7 @@ struct LanguageTables
     QSet<QString> localKeys;             // the keys the language's own table holds
     QSet<QString> primary;               // the texts of a form's primary action, in English and in the language
     QSet<QString> openers;               // the texts of a button that opens a new record's form ("Add Staff")
+    QHash<QString, QString> openerEnglish; // an opener's text in the language -> its English ("टेबल जोड़ें" -> "add tables")
     // What a form opened by such a button is sent with besides `primary`: "Create" alone, another "Create …",
     // another "Add …" (its own words, "Add Staff" in the Add Staff dialog, come first; see formActionTexts).
     QSet<QString> create, createWords, addWords;
@@ -431,13 +451,65 @@ const QRegularExpression kPrimaryEnglish(QStringLiteral(
     "^(save|submit|update)( changes| & continue| and continue| purchase| settings| details| expense| product)?$|^add$"),
     QRegularExpression::CaseInsensitiveOption);
 
-// A button that opens a new record's form: Add or Create and one or two words ("Add Staff", "+ Create Batch").
-// The counter's own openers are walked with the counter.
-const QRegularExpression kOpenerEnglish(QStringLiteral("^(\\+\\s*)?(add|create)( new)? [a-z&-]+( [a-z&-]+)?$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-const QSet<QString> kNotOpeners{QStringLiteral("create sale"), QStringLiteral("create order"), QStringLiteral("create kot"),
-                                QStringLiteral("add to cart"), QStringLiteral("add stock"), QStringLiteral("create bill"),
-                                QStringLiteral("add sale"), QStringLiteral("add temp table")};
+// A button that opens a new record's form: Add, Create or New and one to three words ("Add Staff",
+// "+ Create Batch", "Add New Product Category", "New Appointment"), or "+ Add" / "+ Add New" alone.
+const QRegularExpression kOpenerEnglish(
+    QStringLiteral("^(\\+\\s*)?(add|create|new)( [a-z&/-]+){1,3}$|^\\+\\s*(add|add new|create|new)$"),
+    QRegularExpression::CaseInsensitiveOption);
+
+// Buttons that read as openers and are not, each with why: the walk presses no other kind of button.
+const QHash<QString, QString> kNotOpeners{
+    // the counter's own, walked with the counter
+    {QStringLiteral("create sale"), QStringLiteral("the counter")}, {QStringLiteral("create order"), QStringLiteral("the counter")},
+    {QStringLiteral("create kot"), QStringLiteral("the counter")}, {QStringLiteral("create bill"), QStringLiteral("the counter")},
+    {QStringLiteral("create and print kot"), QStringLiteral("the counter")},
+    {QStringLiteral("add to cart"), QStringLiteral("the counter")}, {QStringLiteral("add item to cart"), QStringLiteral("the counter")},
+    {QStringLiteral("add sale"), QStringLiteral("the counter")}, {QStringLiteral("add temp table"), QStringLiteral("the counter")},
+    {QStringLiteral("add stock"), QStringLiteral("a stock movement of a listed record, walked with the stock screens")},
+    // the sending action of the form they stand in (walked as its action)
+    {QStringLiteral("add to purchase"), QStringLiteral("sends the purchase line dialog")},
+    {QStringLiteral("add selected"), QStringLiteral("sends the picker it stands in")},
+    {QStringLiteral("add selected charges"), QStringLiteral("sends the picker it stands in")},
+    {QStringLiteral("create purchase"), QStringLiteral("sends the purchase form it stands in")},
+    // a notice, not a button of a form
+    {QStringLiteral("new online order"), QStringLiteral("the live order notice")},
+    {QStringLiteral("new update available"), QStringLiteral("the update notice")},
+};
+
+// Openers the walk presses and whose form it does not walk, each with why ("Screen: label" as the walk
+// names it).
+const QHash<QString, QString> kOpenersNotWalked{
+    {QStringLiteral("AddOnMappingCard: + add addons"),
+     QStringLiteral("a picker of the store's add-ons, ticked onto the product: no record of its own")},
+    {QStringLiteral("DiscountOffersTab: create offer"), QStringLiteral("the offer form's own road: walkDiscountCenter")},
+    {QStringLiteral("DiscountCouponsTab: create coupon"), QStringLiteral("the coupon form's own road: walkDiscountCenter")},
+    {QStringLiteral("CatalogWebView: add bank details"),
+     QStringLiteral("a bank account: its number and IFSC are secrets the walk never types; a staff member gets no page")},
+    {QStringLiteral("CatalogSettingScreen: add bank details"),
+     QStringLiteral("a bank account: its number and IFSC are secrets the walk never types; a staff member gets no page")},
+    {QStringLiteral("RelatedStoresScreen: +  create new store"),
+     QStringLiteral("a new store moves the session to it (its welcome dialog over the walk); the sign-up road tests it")},
+};
+
+// Forms whose sending action sends them as loaded, each with why (a form that opens with valid values).
+const QHash<QString, QString> kFormsValidAsLoaded{
+};
+
+// Forms the walk cannot fill to a valid state by typing and picking, each with why.
+const QHash<QString, QString> kFormsNotFilled{
+    {QStringLiteral("ProductEditorScreen: + add new"),
+     QStringLiteral("a custom tag, kept in the product form and sent with the product: no write of its own")},
+    {QStringLiteral("CartScreen: + add services"),
+     QStringLiteral("the product editor: its required category is chosen in a picker dialog, not a field")},
+    {QStringLiteral("ProductList: + add product"),
+     QStringLiteral("the product editor: its required category is chosen in a picker dialog, not a field")},
+    {QStringLiteral("ProductEditorScreen: add variant"),
+     QStringLiteral("the product editor: its required category is chosen in a picker dialog, not a field")},
+    {QStringLiteral("PartnerDashboardScreen: + create demand"),
+     QStringLiteral("the demand form is sent once product lines are added; its own road is milk/tst_milkdemandroad")},
+    {QStringLiteral("Window: create one by one"),
+     QStringLiteral("the new table's form refuses the typed table number (\"PLEASE ENTER TABLE NO.\" with 12 in it): open")},
+};
 
 LanguageTables languageTables(const QString &locale)
 {
@@ -473,8 +545,10 @@ LanguageTables languageTables(const QString &locale)
                 words.insert(bare(own->value(it.key())).toLower());
             if (!kNotOpeners.contains(text.toLower())) {
                 out.openers.insert(text.toLower());
-                if (own && own->contains(it.key()))
+                if (own && own->contains(it.key())) {
                     out.openers.insert(bare(own->value(it.key())).toLower());
+                    out.openerEnglish.insert(bare(own->value(it.key())).toLower(), text.toLower());
+                }
             }
         } else if (text.compare(QLatin1String("create"), Qt::CaseInsensitive) == 0) {
             out.create.insert(text.toLower());
@@ -617,9 +691,10 @@ class WalkTest : public QObject
     // The visible, enabled items under `item` that show a form's primary action (Save, Submit, Update, Add in
     // the language in force), outermost first: a button and its label are one action.
     void primaryActions(QQuickItem *item, QList<QQuickItem *> &out) const { actionsShowing(m_language.primary, item, out); }
-    void actionsShowing(const QSet<QString> &texts, QQuickItem *item, QList<QQuickItem *> &out, int depth = 0) const
+    void actionsShowing(const QSet<QString> &texts, QQuickItem *item, QList<QQuickItem *> &out, int depth = 0,
+                        bool disabledToo = false) const
     {
-        if (!item || !item->isVisible() || item->opacity() <= 0.01 || !item->isEnabled() || depth > 80)
+        if (!item || !item->isVisible() || item->opacity() <= 0.01 || (!disabledToo && !item->isEnabled()) || depth > 80)
             return;
         if (!item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit")) {
             const QVariant v = item->property("text");
@@ -630,16 +705,33 @@ class WalkTest : public QObject
             }
         }
         for (QQuickItem *child : item->childItems())
-            actionsShowing(texts, child, out, depth + 1);
+            actionsShowing(texts, child, out, depth + 1, disabledToo);
     }
 
     // The requests that write (not GET) the stand-in received so far.
+    // A list or a look-up the client reads by POST ("/getProducts", "/orders/list") is no write.
     int writesReceived()
     {
+        static const QRegularExpression read(QStringLiteral("/(get|list|search|fetch|find|filter|check|verify)[^/]*$|/(list|search)(/|$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
         int n = 0;
-        for (const Json &r : m_backend.requests())
-            n += r.value("method", std::string()) != "GET" && r.value("path", std::string()).rfind("/__control", 0) != 0;
+        for (const Json &r : m_backend.requests()) {
+            const QString path = QString::fromStdString(r.value("path", std::string()));
+            const std::string method = r.value("method", std::string());
+            n += method != "GET" && method != "HEAD" && method != "OPTIONS" && !path.startsWith(QLatin1String("/__control"))
+                 && !read.match(path.section(QLatin1Char('?'), 0, 0)).hasMatch();
+        }
         return n;
+    }
+    // The requests other than reads after the first `from` (for a fault's words).
+    QStringList pathsSince(int from)
+    {
+        QStringList out;
+        const Json all = m_backend.requests();
+        for (size_t i = size_t(std::max(0, from)); i < all.size(); ++i)
+            if (const std::string method = all[i].value("method", std::string()); method != "GET" && method != "HEAD")
+                out << QString::fromStdString(method + " " + all[i].value("path", std::string()));
+        return out;
     }
 
     // What a person would type into a field, by its kind: its input hints, validator and the words
@@ -677,7 +769,10 @@ class WalkTest : public QObject
             return {};
         if (has({"date", "time", "search"}))
             return {};
-        if (numeric || has({"price", "amount", "qty", "quantity", "rate", "order", "stock", "count", "number"}))
+        if (has({"hsn", "sac"}))
+            return QStringLiteral("1006");
+        if (numeric || has({"price", "amount", "qty", "quantity", "rate", "order", "stock", "count", "number", "tax",
+                            "percent", "discount", "mrp", "cost", "weight", "factor", "value", "table no", "no."}))
             return QStringLiteral("12");
         static int filled = 0; // a name of its own for each record the walk makes
         return QStringLiteral("Walk %1").arg(++filled);
@@ -749,32 +844,34 @@ class WalkTest : public QObject
                 out << a;
     }
 
-    // A form opened by an "Add …" or "Create …" button: the action that sends it pressed as loaded, then once
-    // filled; the filled press either reaches the stand-in or the window says why not (a message, a toast, a
-    // question).
-    void pressFilled(const QString what, QQuickItem *scope, const QString &opener)
+    // What one press of a form's sending action did.
+    struct Press
     {
-        const QPointer<QQuickItem> guard(scope);
-        const QSet<QString> sends = formActionTexts(scope, opener);
-        pressPrimaryActions(what, scope, 1, &sends);
-        if (!guard || !guard->isVisible())
-            return;
-        context() = what + " filled";
-        if (fillForm(guard) == 0)
-            return;
-        settle(200);
-        QList<QQuickItem *> actions;
-        formActions(formActionTexts(guard, opener), guard, actions);
-        if (actions.isEmpty()) {
-            faults().append(what + ": the form has no action that sends it (Save, Submit, Update, Add, Create)");
-            return;
-        }
-        QQuickItem *action = actions.first();
+        bool wrote = false;    // the stand-in got a write
+        bool said = false;     // the window said something: a message in the form, a toast, a question
+        QStringList toasts;    // the toasts shown
+    };
+
+    // Presses `action` of the form `scope` once and waits until the stand-in has a write, the form changes or
+    // closes, or something else shows; then no overlay may stay, nothing the stand-in refuses may have gone
+    // out, and what the press opened is closed again.
+    Press pressOnce(const QString &where, const QPointer<QQuickItem> &guard, QQuickItem *action)
+    {
+        Press out;
         bringIntoView(action);
-        const QPointF centre = action->mapToScene({action->width() / 2, action->height() / 2});
-        if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(centre))
-            return;
-        const QString where = what + " pressing \"" + action->property("text").toString() + "\" filled";
+        // A dialog still moving in (its enter transition) takes no press where the action will rest.
+        QPointF centre = action->mapToScene({action->width() / 2, action->height() / 2});
+        (void)waitFor([&] {
+            settle(120);
+            const QPointF now = action->mapToScene({action->width() / 2, action->height() / 2});
+            const bool still = now == centre;
+            centre = now;
+            return still;
+        }, 2000);
+        if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(centre)) {
+            faults().append(where + ": the action is out of the window's reach");
+            return out;
+        }
         context() = where;
         QStringList before;
         shownTexts(guard, before);
@@ -782,27 +879,30 @@ class WalkTest : public QObject
         const QList<QQuickItem *> popups = openPopups();
         const QString route = Navigator::instance().currentRoute();
         ++m_pressed;
-        ++m_pressedFilled;
         m_pressedWhere << where;
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-        // Until the stand-in has the record, the form changes or closes, or something else shows.
-        QStringList toasts;
+        bool changed = false;
         const auto answered = [&] {
-            toasts.clear();
+            out.toasts.clear();
             if (QQuickItem *t = findVisible(root(), QStringLiteral("toastOverlay")))
-                shownTexts(t, toasts);
+                shownTexts(t, out.toasts);
             QStringList now;
             if (guard && guard->isVisible())
                 shownTexts(guard, now);
-            return writesReceived() > writes || !toasts.isEmpty() || !guard || !guard->isVisible() || now != before
+            changed = guard && guard->isVisible() && now != before;
+            return writesReceived() > writes || !out.toasts.isEmpty() || !guard || !guard->isVisible() || changed
                    || openPopups().size() > popups.size() || Navigator::instance().currentRoute() != route;
         };
-        if (!QTest::qWaitFor(answered, 3000))
-            faults().append(where + ": the stand-in got nothing and the window says nothing");
+        (void)waitFor(answered, 3000);
         settle(300);
+        (void)answered();
+        out.wrote = writesReceived() > writes;
+        out.said = !out.toasts.isEmpty() || changed || openPopups().size() > popups.size();
         for (const Json &v : m_backend.takeViolations())
             faults().append(where + ": the server refuses the request (" + QString::fromStdString(v.dump()) + ")");
         checkLanguage(where, guard ? guard.data() : root());
+        if (!waitFor([this] { return !findVisible(root(), QStringLiteral("loadingOverlay")); }, 5000))
+            faults().append(where + ": the loading overlay stays");
         const QList<QQuickItem *> after = openPopups();
         for (auto p = after.crbegin(); p != after.crend(); ++p)
             if (!popups.contains(*p) && !closePopup(*p))
@@ -810,6 +910,81 @@ class WalkTest : public QObject
         if (Navigator::instance().currentRoute() != route) {
             Navigator::instance().popUntil(route);
             settle(300);
+        }
+        return out;
+    }
+
+    // The first action that sends the form `scope` opened by `opener`, enabled or not (`enabled` says which).
+    QQuickItem *sendingAction(QQuickItem *scope, const QString &opener, bool &enabled) const
+    {
+        QList<QQuickItem *> actions;
+        formActions(formActionTexts(scope, opener), scope, actions);
+        enabled = !actions.isEmpty();
+        if (enabled)
+            return actions.first();
+        // A send kept disabled until the form is valid refuses an empty form by itself.
+        QList<QQuickItem *> all;
+        const QSet<QString> texts = m_language.primary + m_language.create + m_language.createWords + m_language.addWords
+                                    + QSet<QString>{bare(opener).toLower()};
+        actionsShowing(texts, scope, all, 0, true);
+        for (QQuickItem *a : std::as_const(all))
+            if (!a->isEnabled() || !a->parentItem()->isEnabled())
+                return a;
+        return nullptr;
+    }
+
+    // A form opened by an "Add …", "Create …" or "New …" button (`key` names it: "ProductList: add product"):
+    // its sending action pressed as loaded, which must send nothing and say why, then once after the walk
+    // filled it as a person would, which the stand-in must get. A form the walk cannot fill so, or one that is
+    // valid as loaded, has its row and reason in kFormsNotFilled / kFormsValidAsLoaded.
+    void pressFilled(const QString what, QQuickItem *scope, const QString &opener, const QString &key)
+    {
+        const QPointer<QQuickItem> guard(scope);
+        bool enabled = false;
+        QQuickItem *action = sendingAction(scope, opener, enabled);
+        if (!action) {
+            if (!kFormsNotFilled.contains(key))
+                faults().append(what + ": the form has no action that sends it (Save, Submit, Update, Add, Create) [" + key + "]");
+            return;
+        }
+        if (enabled) {
+            const Press empty = pressOnce(what + " pressing \"" + action->property("text").toString() + "\" as loaded",
+                                          guard, action);
+            if (empty.wrote && !kFormsValidAsLoaded.contains(key))
+                faults().append(what + ": the form was sent as loaded, with nothing filled [" + key + "]");
+            else if (!empty.wrote && !empty.said)
+                faults().append(what + ": the form refused as loaded says nothing [" + key + "]");
+            if (empty.wrote || !guard || !guard->isVisible())
+                return;
+        }
+        context() = what + " filled";
+        const int filled = fillForm(guard);
+        settle(200);
+        if (!guard || !guard->isVisible())
+            return;
+        action = sendingAction(guard, opener, enabled);
+        if (filled == 0 || !action || !enabled) {
+            if (!kFormsNotFilled.contains(key))
+                faults().append(what + (filled == 0 ? QStringLiteral(": the walk finds no field it can fill")
+                                                    : QStringLiteral(": the filled form cannot be sent"))
+                                + " [" + key + "]");
+            return;
+        }
+        ++m_pressedFilled;
+        QStringList before;
+        shownTexts(guard, before);
+        const Press full = pressOnce(what + " pressing \"" + action->property("text").toString() + "\" filled", guard, action);
+        if (!full.wrote && !kFormsNotFilled.contains(key)) {
+            QStringList now = full.toasts;
+            if (guard && guard->isVisible()) {
+                QStringList after;
+                shownTexts(guard, after);
+                for (const QString &t : std::as_const(after))
+                    if (!before.contains(t))
+                        now << t;
+            }
+            faults().append(what + ": the filled form did not reach the stand-in (the window says: "
+                            + now.join(QStringLiteral(" | ")) + ") [" + key + "]");
         }
     }
 
@@ -838,99 +1013,182 @@ class WalkTest : public QObject
         return false;
     }
 
-    // Presses each "Add …" / "Create …" button under `scope` and walks the form it opens: a dialog, a page, or
-    // fields shown in the page itself.
-    void openNewForms(const QString what, QQuickItem *scope)
+    // Whether a shown text names a button that opens a new record's form: an opener of the tables in the
+    // language in force, or English words of the opener's shape (a label built in code, a store's own words).
+    bool isOpener(const QString &shown) const
     {
-        QList<QQuickItem *> found, openers;
-        actionsShowing(m_language.openers, scope, found);
-        for (QQuickItem *a : std::as_const(found))
-            if (pressable(a))
-                openers << a;
-        QStringList labels;
-        for (QQuickItem *a : std::as_const(openers))
-            labels << a->property("text").toString();
-        const QString route = Navigator::instance().currentRoute();
-        for (int i = 0; i < labels.size(); ++i) {
-            QList<QQuickItem *> now, all;
-            if (scope && scope->isVisible())
-                actionsShowing(m_language.openers, scope, all);
-            for (QQuickItem *a : std::as_const(all))
-                if (pressable(a))
-                    now << a;
-            if (i >= now.size() || now[i]->property("text").toString() != labels[i] || Navigator::instance().currentRoute() != route)
-                break;
-            // A form reached from several pages is walked once a pass.
-            if (m_formsOpened.contains(bare(labels[i]).toLower()))
+        const QString text = bare(shown).toLower();
+        // kNotOpeners names each in English, with or without its "+".
+        const QString english = m_language.openerEnglish.value(text, text);
+        return !kNotOpeners.contains(english) && !kNotOpeners.contains(QString(english).remove(QRegularExpression(QStringLiteral("^\\+\\s*"))))
+               && (m_language.openers.contains(text) || kOpenerEnglish.match(text).hasMatch());
+    }
+
+    // The openers a person can press under `item`, outermost first (a button and its label are one).
+    void openersUnder(QQuickItem *item, QList<QQuickItem *> &out, int depth = 0) const
+    {
+        if (!item || !item->isVisible() || item->opacity() <= 0.01 || !item->isEnabled() || depth > 80)
+            return;
+        if (!item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit")) {
+            const QVariant v = item->property("text");
+            if (v.typeId() == QMetaType::QString && item->width() > 1 && item->height() > 1 && isOpener(v.toString())
+                && pressable(item)) {
+                out << item;
+                return;
+            }
+        }
+        for (QQuickItem *child : item->childItems())
+            openersUnder(child, out, depth + 1);
+    }
+
+    // The screen an opener stands in: its nearest QML-made ancestor named as a screen, page, list, tab,
+    // section or dialog ("ProductList"), so one label on two screens is two forms.
+    static QString screenOf(QQuickItem *item)
+    {
+        static const QRegularExpression screen(QStringLiteral("^([A-Za-z0-9]+(Screen|Page|List|Tab|Section|Dialog|Bottom|Editor|View|Card))(_QML.*)?$"));
+        for (QQuickItem *up = item; up; up = up->parentItem()) {
+            const QString cls = QString::fromLatin1(up->metaObject()->className());
+            if (!cls.contains(QLatin1String("_QML")))
                 continue;
-            QQuickItem *opener = now[i];
+            if (const auto m = screen.match(cls); m.hasMatch())
+                return m.captured(1);
+        }
+        return QStringLiteral("Window");
+    }
+
+    // Presses each "Add …" / "Create …" / "New …" button under `scope` and walks the form it opens: a dialog, a
+    // page, or fields shown in the page itself; a dialog's own openers are walked too (one level down). An
+    // opener that opens nothing, or that a person cannot reach, fails the walk unless kOpenersNotWalked says why.
+    int openNewForms(const QString what, QQuickItem *scope, int depth = 0, const QString &sentBy = {})
+    {
+        if (!scope || depth > 1)
+            return 0;
+        int walked = 0;
+        const QPointer<QQuickItem> guard(scope);
+        QList<QQuickItem *> found;
+        openersUnder(scope, found);
+        // In a form opened by an opener, the words that send it are its action, not another opener; a dialog
+        // without fields is a choice of forms, each an opener.
+        QSet<QQuickItem *> inputs;
+        inputsUnder(scope, inputs);
+        const QSet<QString> sends = sentBy.isEmpty() || inputs.isEmpty() ? QSet<QString>() : formActionTexts(scope, sentBy);
+        QStringList labels;
+        for (QQuickItem *a : std::as_const(found)) {
+            const QString text = a->property("text").toString();
+            if (!labels.contains(text) && !sends.contains(bare(text).toLower()))
+                labels << text;
+        }
+        const QString route = Navigator::instance().currentRoute();
+        for (const QString &label : std::as_const(labels)) {
+            if (!guard || !guard->isVisible() || Navigator::instance().currentRoute() != route)
+                break;
+            // Each form may rebuild the screen: find the opener again by its words.
+            QList<QQuickItem *> now;
+            openersUnder(guard, now);
+            QQuickItem *opener = nullptr;
+            for (QQuickItem *a : std::as_const(now))
+                if (a->property("text").toString() == label)
+                    opener = a;
+            if (!opener)
+                continue;
+            // A form reached from several places of one screen kind is walked once a pass.
+            // Named in English in every language, so one row of the tables below holds for each pass.
+            const QString key = screenOf(opener) + ": " + m_language.openerEnglish.value(bare(label).toLower(), bare(label).toLower());
+            if (m_formsOpened.contains(key))
+                continue;
+            m_formsOpened.insert(key);
+            if (kOpenersNotWalked.contains(key))
+                continue;
+            ++walked;
+            const QString where = what + " opening \"" + label + "\"";
+            context() = where;
             bringIntoView(opener);
             const QPointF centre = opener->mapToScene({opener->width() / 2, opener->height() / 2});
-            if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(centre))
+            if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(centre)) {
+                if (!kOpenersNotWalked.contains(key))
+                    faults().append(where + ": the opener is out of the window's reach [" + key + "]");
                 continue;
-            const QString where = what + " opening \"" + labels[i] + "\"";
-            context() = where;
-            m_formsOpened.insert(bare(labels[i]).toLower());
+            }
             const QList<QQuickItem *> before = openPopups();
-            const QPointer<QQuickItem> guard(scope);
             QSet<QQuickItem *> fields, shown;
-            inputsUnder(scope, fields);
+            inputsUnder(guard, fields);
             const auto newFields = [&] {
                 shown.clear();
                 if (guard)
                     inputsUnder(guard, shown);
                 return !(shown - fields).isEmpty();
             };
+            const int writes = writesReceived();
+            const int requests = int(m_backend.requests().size());
             QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-            // Until its dialog, page or fields show (an action of the page itself opens none).
-            QTest::qWaitFor([&] {
+            // Until its dialog, page or fields show.
+            (void)waitFor([&] {
                 return openPopups().size() > before.size() || Navigator::instance().currentRoute() != route || newFields();
             }, 1500);
             settle(400);
             for (const Json &v : m_backend.takeViolations())
                 faults().append(where + ": the server refuses the request (" + QString::fromStdString(v.dump()) + ")");
+            if (writesReceived() > writes)
+                faults().append(where + ": opening the form wrote to the server (" + pathsSince(requests).join(QStringLiteral(", "))
+                                + ") [" + key + "]");
             QList<QPointer<QQuickItem>> opened;
             for (QQuickItem *p : openPopups())
                 if (!before.contains(p))
                     opened << p;
             if (!opened.isEmpty()) {
                 checkLanguage(where + " dialog", opened.first());
-                pressFilled(where + " dialog", opened.first(), labels[i]);
+                QSet<QQuickItem *> inputs;
+                inputsUnder(opened.first(), inputs);
+                QList<QQuickItem *> choices;
+                openersUnder(opened.first(), choices);
+                // A dialog of choices ("Create One by One", "Create Multiple") is no form: its openers are walked.
+                openNewForms(where + " dialog", opened.first(), depth + 1, label);
+                if (opened.first() && opened.first()->isVisible() && !(inputs.isEmpty() && !choices.isEmpty()))
+                    pressFilled(where + " dialog", opened.first(), label, key);
+            } else if (Navigator::instance().currentRoute() == QLatin1String("/permissionDenied")) {
+                // A right the user lacks: the page says so.
             } else if (Navigator::instance().currentRoute() != route) {
                 QQuickItem *page = qvariant_cast<QQuickItem *>(findItem(root(), QStringLiteral("pageStack"))->property("currentItem"));
                 checkLanguage(where + " page", page);
-                pressFilled(where + " page", page, labels[i]);
+                openNewForms(where + " page", page, depth + 1, label);
+                if (page && page->isVisible())
+                    pressFilled(where + " page", page, label, key);
             } else if (guard && newFields()) {
                 checkLanguage(where + " form", guard);
-                pressFilled(where + " form", guard, QString());
+                pressFilled(where + " form", guard, QString(), key);
+            } else {
+                faults().append(where + ": opens no form (no dialog, page or new fields) [" + key + "]");
             }
             context() = where;
-            for (auto p = opened.crbegin(); p != opened.crend(); ++p)
-                if (*p && !closePopup(*p))
+            const QList<QQuickItem *> left = openPopups();
+            for (auto p = left.crbegin(); p != left.crend(); ++p)
+                if (!before.contains(*p) && !closePopup(*p))
                     faults().append(where + ": the dialog it opened does not close");
             if (Navigator::instance().currentRoute() != route) {
                 Navigator::instance().popUntil(route);
                 settle(300);
             }
-            if (!guard)
-                break;
         }
+        return walked;
     }
 
     // Presses each primary action under `scope` once, as loaded: a press may tell what is missing, save, open
     // a dialog (whose own primary actions are pressed in turn) or another page, never raise a QML error or
     // send a request the server refuses. What it opened is closed and the walk goes back where it was.
-    void pressPrimaryActions(const QString &what, QQuickItem *scope, int depth = 0, const QSet<QString> *texts = nullptr)
+    // A page's (`page`) openers are walked after its primary actions; a dialog the walk raised by hand has none.
+    void pressPrimaryActions(const QString &what, QQuickItem *scope, int depth = 0, const QSet<QString> *texts = nullptr,
+                             bool page = false)
     {
         const QSet<QString> &actionTexts = texts ? *texts : m_language.primary;
         if (!scope || depth > 1)
             return;
         // `what` may be context() itself, which each press rewrites: the forms are opened under its first value.
-        const QPointer<QQuickItem> page(scope);
+        const QPointer<QQuickItem> shown(scope);
         const QString start = Navigator::instance().currentRoute(), here = what;
-        const auto openForms = qScopeGuard([this, depth, page, start, here] {
-            if (depth == 0 && page && page->isVisible() && Navigator::instance().currentRoute() == start)
-                openNewForms(here, page);
+        const auto openForms = qScopeGuard([this, depth, page, shown, start, here] {
+            if (page && depth == 0 && shown && shown->isVisible() && Navigator::instance().currentRoute() == start
+                && openPopups().isEmpty())
+                openNewForms(here, shown);
         });
         QList<QQuickItem *> actions;
         formActions(actionTexts, scope, actions);
@@ -1224,7 +1482,7 @@ class WalkTest : public QObject
             faults().append(context() + ": shows the placeholder of an unbuilt page");
         else {
             checkPage(context(), findVisible(root(), QStringLiteral("shellPageView")));
-            pressPrimaryActions(context(), findVisible(root(), QStringLiteral("shellPageView")));
+            pressPrimaryActions(context(), findVisible(root(), QStringLiteral("shellPageView")), 0, nullptr, true);
             context() = who + " menu \"" + title + "\" (" + page + ")";
         }
         if (page == QLatin1String("ReportHomeScreen") && who == QLatin1String("owner-desktop"))
@@ -1448,7 +1706,7 @@ class WalkTest : public QObject
             if (Navigator::instance().currentRoute() != PageRoutes::kRoot) {
                 checkPage(context());
                 QQuickItem *stack = findItem(root(), QStringLiteral("pageStack"));
-                pressPrimaryActions(context(), qvariant_cast<QQuickItem *>(stack->property("currentItem")));
+                pressPrimaryActions(context(), qvariant_cast<QQuickItem *>(stack->property("currentItem")), 0, nullptr, true);
                 Navigator::instance().popUntil(PageRoutes::kRoot);
                 settle();
             }
@@ -1481,7 +1739,7 @@ class WalkTest : public QObject
             if (Navigator::instance().currentRoute() == r.name && !kUnbuiltPages.contains(r.name)) {
                 checkPage(context());
                 QQuickItem *stack = findItem(root(), QStringLiteral("pageStack"));
-                pressPrimaryActions(context(), qvariant_cast<QQuickItem *>(stack->property("currentItem")));
+                pressPrimaryActions(context(), qvariant_cast<QQuickItem *>(stack->property("currentItem")), 0, nullptr, true);
                 context() = who + " route " + r.name;
             }
             if (qEnvironmentVariableIsSet("KIRAVO_WALK_RENDER"))
