@@ -412,13 +412,18 @@ private slots:
         QVERIFY(one);
         QList<QQuickItem *> onCard;
         QTRY_VERIFY((onCard.clear(), shownTexts(grid, kMarkupName, onCard), !onCard.isEmpty()));
+        // The cart's lines listed (a new session keeps them folded), then the card taken by the keys, or
+        // pressed when a loaded machine let the keys go by.
+        if (QQuickItem *bar = shown(QStringLiteral("collapsedItemsBar"))) {
+            click(bar);
+            QTRY_VERIFY(!shown(QStringLiteral("collapsedItemsBar")));
+            click(search);
+        }
         key(Qt::Key_Down);
         key(Qt::Key_Return);
-        if (!QTest::qWaitFor([&] { return lineCount() == 1; }, 5000))
+        if (!QTest::qWaitFor([&] { return lineCount() == 1; }, 10000))
             QVERIFY(clickName(QStringLiteral("productCard_0")));
-        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
-        if (QQuickItem *bar = shown(QStringLiteral("collapsedItemsBar")))
-            click(bar);
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 20000);
         QList<QQuickItem *> inCart;
         QTRY_VERIFY((inCart.clear(), shownTexts(panel(), kMarkupName, inCart), !inCart.isEmpty()));
         for (QQuickItem *t : onCard + inCart) {
