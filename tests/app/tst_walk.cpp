@@ -402,11 +402,7 @@ const QSet<QString> kLanguageData{
 
 // Screens whose English on a Hindi or Bengali screen is known and left to their own work: the new table form.
 // Their findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
-const QStringList kLanguageOpen{
-    // the new table's form (reached through Add Tables): its table and charge types show their codes
-    // ("NORMAL", "VIP", "TEMP", "FIXED", "HOURLY") as the English table texts
-    QStringLiteral("(StoreTablesScreen) opening"),
-};
+const QStringList kLanguageOpen{};
 
 // The tables of the language in force, read once per pass.
 struct LanguageTables

@@ -433,7 +433,9 @@ const char *const kAllKeys[] = {
     "str_tbl", "tbl_cap_error", "mng_your_tbls", "all_tbls", "add_tbls", "no_tbl_found", "tbl_charge", "table",
     "tbl_no", "enr_tbl_no", "enr_vld_tble_no", "pending_kots", "tbl_not_avl", "crt_bill", "crt_kot", "sel_tbl",
     "tbl_count", "enr_tbl_count", "enr_vld_tbl_count", "crt_bulk_tbl", "tbl_charges", "tbl_capacity", "tbl_charge_type",
-    "tbl_type", "create_one_by_one", "tbl_is_occupide", "are_you_sure_disable_tbl", "are_you_sure_enable_tbl",
+    "tbl_type", "tbl_type_private", "tbl_type_standing",
+    "tbl_type_outdoor", "tbl_type_bar", "tbl_charge_fixed", "tbl_charge_hourly", "create_one_by_one", "tbl_is_occupide",
+    "are_you_sure_disable_tbl", "are_you_sure_enable_tbl",
     "are_you_sure_delete_tbl", "disable", "enable", "created_by", "prd_upd_suc", "failed_prd_edit", "other_charges",
     "pls_enter_charge_name", "pls_enter_valid_charge_name", "pls_ent_amt", "pls_ent_valid_amt",
     "pls_ent_valid_name_and_valid", "sel_staff", "assign_staff",
@@ -965,8 +967,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5571));
-        QCOMPARE(allKeys().size(), 5571);
+        QCOMPARE(std::size(kAllKeys), size_t(5577));
+        QCOMPARE(allKeys().size(), 5577);
     }
 
     void membership_data()
@@ -974,9 +976,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5570;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5571;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5570;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5576;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5577;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5576;
     }
     void membership()
     {
@@ -1000,7 +1002,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5570);
+        QCOMPARE(shared, 5576);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -13,6 +13,12 @@ Column {
     readonly property bool mobile: Window.width > 0 && Window.width < 600
     readonly property real fieldW: (width - 30) / 2
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // A table or charge type's name in the language ("tbl_type_vip"), the code itself where none is written.
+    function codeName(prefix, code) {
+        const key = prefix + String(code).toLowerCase()
+        const shown = LocalString.tr(key, LocalString.revision)
+        return shown === key ? String(code) : shown
+    }
     function categoryLabel() {
         const id = inventory ? inventory.tableCategoryId : null
         const list = categories ? categories.tableCategories : []
@@ -86,7 +92,7 @@ Column {
                 objectName: "chargeType_" + modelData
                 width: (form.width - 20 - 24) / 4; height: 34; radius: 6
                 color: on ? "#B5CEE9" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: form.codeName("tbl_charge_", modelData) }
                 MouseArea { anchors.fill: parent; onClicked: form.inventory.tableChargesType = modelData }
             }
         }
@@ -103,7 +109,7 @@ Column {
                 objectName: "tableType_" + modelData
                 width: (form.width - 20 - 24) / 4; height: 34; radius: 6
                 color: on ? "#B5CEE9" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: form.codeName("tbl_type_", modelData) }
                 MouseArea { anchors.fill: parent; onClicked: form.inventory.tableType = modelData }
             }
         }
