@@ -1,10 +1,11 @@
-// The milk roles' walk through the window: each role the stand-in seeds signs in, and every entry of its milk
-// menu opens its screen. tst_milkroleroads taps every kind of button and card each screen offers (found by
-// one rule, `tappable`, one per kind), and on each screen or popup a tap opens, every kind again: none may end
-// on "Permission Denied", an error shown in red, a QML error or an empty screen. tst_milkroleshindi walks the
-// roles in Hindi, where on the lists of the masters, partners, demands, subscriptions and batches the add button
-// and the first card open their form or detail and show no English but the stand-in's own records (two
-// processes, so each stays well inside a test's time).
+// The milk roles' walk through the window: each role the stand-in seeds signs in (every seeded access level
+// has its row), and every entry of its milk menu opens its screen. tst_milkroleroads (the owner and the admin)
+// and tst_milkroletaps (the others) tap every kind of button and card each screen offers (found by one rule,
+// `tappable`, one per kind), and on each screen or popup a tap opens, every kind again (a screen reached twice
+// by a role: only the kinds not tapped there yet): none may end on "Permission Denied", an error shown in red,
+// a QML error or an empty screen. tst_milkroleshindi walks the roles in Hindi, where every screen of the menu
+// and, on the lists of the masters, partners, demands, subscriptions and batches, the add button's form and
+// the first card's detail show no English but the stand-in's own records.
 #pragma once
 
 #include "EnglishWords.h"
