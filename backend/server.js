@@ -161,6 +161,8 @@ function createApp({ state, router, control, contract, log, keeper }) {
             }
             // Every request is recorded, the stand-in's own files too; a queued answer wins over a file.
             control.record(ctx);
+            control.traffic.open += 1;
+            res.once('close', () => { control.traffic.open -= 1; });
             const queued = control.take(ctx.method, ctx.path, ctx.query);
             const asset = queued ? null : assets.answer(ctx.method, ctx.path);
             if (asset) {

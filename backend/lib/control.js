@@ -61,8 +61,11 @@ function createControl({ state, live, contract, router, settings = { idempotency
     let requests = [];
     // The link to the clients: while it is down every request but the control path is dropped unanswered.
     const link = { up: true };
+    // Requests received since the start and those not answered yet (a client's work still under way).
+    const traffic = { received: 0, open: 0 };
 
     function record(ctx) {
+        traffic.received += 1;
         requests.push({
             method: ctx.method,
             path: ctx.path,
@@ -155,6 +158,7 @@ function createControl({ state, live, contract, router, settings = { idempotency
             const path = ctx.query.path;
             return { status: 200, body: path ? requests.filter((r) => r.path === path) : requests };
         },
+        'GET /__control/traffic': () => ({ status: 200, body: { ...traffic } }),
         'POST /__control/emit': async (ctx) => {
             const { event, data = null, room, binary = false } = isObject(ctx.body) ? ctx.body : {};
             if (typeof event !== 'string' || !event) return badRequest('"event" is required');
@@ -296,7 +300,7 @@ function createControl({ state, live, contract, router, settings = { idempotency
         return route(ctx);
     }
 
-    return { record, take, handle, settings, link };
+    return { record, take, handle, settings, link, traffic };
 }
 
 module.exports = { createControl };

@@ -1,10 +1,11 @@
-// The milk roles' walk through the window: each role the stand-in seeds signs in, and every entry of its milk
-// menu opens its screen. tst_milkroleroads taps every kind of button and card each screen offers (found by
-// one rule, `tappable`, one per kind), and on each screen or popup a tap opens, every kind again: none may end
-// on "Permission Denied", an error shown in red, a QML error or an empty screen. tst_milkroleshindi walks the
-// roles in Hindi, where on the lists of the masters, partners, demands, subscriptions and batches the add button
-// and the first card open their form or detail and show no English but the stand-in's own records (two
-// processes, so each stays well inside a test's time).
+// The milk roles' walk through the window: each role the stand-in seeds signs in (every seeded access level
+// has its row), and every entry of its milk menu opens its screen. tst_milkroleroads (the owner and the admin)
+// and tst_milkroletaps (the others) tap every kind of button and card each screen offers (found by one rule,
+// `tappable`, one per kind), and on each screen or popup a tap opens, every kind again (a screen reached twice
+// by a role: only the kinds not tapped there yet): none may end on "Permission Denied", an error shown in red,
+// a QML error or an empty screen. tst_milkroleshindi walks the roles in Hindi, where every screen of the menu
+// and, on the lists of the masters, partners, demands, subscriptions and batches, the add button's form and
+// the first card's detail show no English but the stand-in's own records.
 #pragma once
 
 #include "EnglishWords.h"
@@ -24,6 +25,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -210,22 +212,47 @@ class MilkRoleWalk : protected MilkRoad
 protected:
     explicit MilkRoleWalk(QString snapPrefix) : MilkRoad(std::move(snapPrefix)) {}
 
+    // One seeded user of each milk access level: the walks' rows.
+    struct Role
+    {
+        const char *tag, *mobile, *level;
+    };
+    static constexpr Role kRoles[] = {
+        {"factory owner", demo::kOwnerMobile, "FACTORY_OWNER"}, {"admin", "9876543213", "ADMIN"},
+        {"distributor", "9876543211", "DISTRIBUTOR"},           {"booth", "9876543214", "BOOTH"},
+        {"corporate", "9876543215", "CORPORATE"},               {"retailer", "9876543216", "RETAILER"},
+        {"agent", "9876543217", "AGENT"},                       {"driver", "9876543218", "DRIVER"},
+    };
     // The seeded milk roles, one data row each, in `locale` ("mobile", "locale").
     // `side`: "factory" (owner and admin), "partners" (the others), empty: every role.
     static void roleRows(const char *locale, std::string_view side = {})
     {
         QTest::addColumn<QString>("mobile");
         QTest::addColumn<QString>("locale");
-        const std::pair<const char *, const char *> roles[] = {
-            {"factory owner", demo::kOwnerMobile}, {"admin", "9876543213"}, {"distributor", "9876543211"},
-            {"booth", "9876543214"}, {"corporate", "9876543215"}, {"retailer", "9876543216"},
-            {"agent", "9876543217"}, {"driver", "9876543218"},
-        };
-        for (const auto &[role, mobile] : roles) {
-            const bool factory = role == std::string_view("factory owner") || role == std::string_view("admin");
+        for (const Role &role : kRoles) {
+            const bool factory = role.level == std::string_view("FACTORY_OWNER") || role.level == std::string_view("ADMIN");
             if (side.empty() || (side == "factory") == factory)
-                QTest::newRow(role) << QString::fromLatin1(mobile) << QString::fromLatin1(locale);
+                QTest::newRow(role.tag) << QString::fromLatin1(role.mobile) << QString::fromLatin1(locale);
         }
+    }
+    // Every access level the stand-in seeds has its row, and each row's user holds the level it stands for.
+    void everyLevelHasItsRow()
+    {
+        QSet<QString> seeded{QStringLiteral("FACTORY_OWNER")}; // the store's owner
+        const Json state = backend.state();
+        for (const Json &member : state["staff"]) {
+            if (!member.contains("milkAccessLevel") || !member["milkAccessLevel"].is_string())
+                continue;
+            const QString level = json::qs(member["milkAccessLevel"].get<std::string>());
+            seeded << level;
+            for (const Role &role : kRoles)
+                if (member.value("mobile", std::string()) == role.mobile)
+                    QVERIFY2(level == QLatin1String(role.level), role.tag);
+        }
+        QVERIFY2(seeded.size() > 1, "no milk user seeded");
+        for (const QString &level : std::as_const(seeded))
+            QVERIFY2(std::any_of(std::begin(kRoles), std::end(kRoles), [&](const Role &r) { return level == QLatin1String(r.level); }),
+                     qPrintable(QStringLiteral("no role row walks the access level ") + level));
     }
     // A milk menu entry, by its group, with retries (the menu rebuilds while the access loads).
     bool openMilk(const QString &group, const QString &entry, const QString &screen)
@@ -247,8 +274,10 @@ protected:
     bool language(const QString &locale)
     {
         if (!driver.chooseLanguage(locale)) {
+            QSignalSpy rebuilt(&LocalString::instance(), &LocalString::rebuildRequested);
             LocalString::instance().updateLocale(locale);
-            QTest::qWait(1500); // the window rebuilds its pages in the new language
+            // the window rebuilds its pages in the new language
+            (void)QTest::qWaitFor([&] { return !rebuilt.isEmpty() && !stackBusy(root()); }, 10000);
         }
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         return LocalString::instance().locale() == locale;
@@ -289,6 +318,27 @@ protected:
     {
         QQuickItem *stack = driver.find(QStringLiteral("pageStack"));
         return stack ? qvariant_cast<QQuickItem *>(stack->property("currentItem")) : nullptr;
+    }
+    // Until `done`, or until the app has nothing under way: no request of its open at the stand-in and none
+    // new over three looks. False when it ended quiet (or at `ms`) without `done`.
+    bool untilQuiet(const std::function<bool()> &done, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int seen = -1;
+        for (int calm = 0; clock.elapsed() < ms;) {
+            if (done())
+                return true;
+            const TestBackend::Traffic now = backend.traffic();
+            if (done())
+                return true;
+            calm = now.open == 0 && now.received == seen ? calm + 1 : 0;
+            if (calm >= 3)
+                return false;
+            seen = now.received;
+            QTest::qWait(40);
+        }
+        return done();
     }
     // Until nothing under `screen` says it is loading.
     void settle(QQuickItem *screen) const
@@ -360,7 +410,10 @@ protected:
             faults << what + ": not pressed";
             return;
         }
-        (void)QTest::qWaitFor([&] { return Navigator::instance().depth() != depth || openPopups(window).size() > popups; }, 1500);
+        // A tab shows its page where it is; anything else opens a screen or a popup at once or once the
+        // answers to what it asked are in.
+        if (!tab)
+            (void)untilQuiet([&] { return Navigator::instance().depth() != depth || openPopups(window).size() > popups; }, 1500);
         ++m_taps;
         if (Navigator::instance().depth() > depth) {
             QQuickItem *screen = nullptr;
@@ -416,7 +469,10 @@ protected:
     // its own buttons), each once.
     void tapAll(QQuickItem *screen, const QString &name, const QString &where, int level, QStringList &faults)
     {
-        QSet<QString> done;
+        // A screen a tap opens taps each kind once per role, however often it is reached; a menu's screen
+        // is walked once.
+        QSet<QString> own;
+        QSet<QString> &done = level == 1 ? own : m_tapped[name];
         QPointer<QQuickItem> at(screen);
         QPointer<QQuickItem> outer(m_walkRoot);
         if (level == 1)
@@ -449,6 +505,9 @@ protected:
         isolateHome();
         QVERIFY(backend.start());
         backend.pointClientHere();
+        everyLevelHasItsRow();
+        if (QTest::currentTestFailed())
+            return;
         startWindow(engine, window, driver);
         if (QTest::currentTestFailed())
             return;
@@ -476,11 +535,8 @@ protected:
         m_role = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         signIn(mobile.toLatin1().constData());
         const bool hindi = locale == QLatin1String("hi_IN");
-        auto english = qScopeGuard([&] {
-            if (hindi)
-                language(QStringLiteral("en_US"));
-        });
-        if (hindi)
+        // The device keeps its language across sign-ins: chosen once, by the first role walked in it.
+        if (LocalString::instance().locale() != locale)
             QVERIFY(language(locale));
         QStringList server;
         if (hindi) {
@@ -494,8 +550,9 @@ protected:
         auto noEnglish = [&](const QString &screen) {
             if (!hindi)
                 return;
-            QTest::qWait(600);
-            englishSeen << englishWordsOnScreen(window, waitFor(screen), m_role + QLatin1Char('/') + screen, locale, server);
+            QQuickItem *shownScreen = waitFor(screen);
+            settle(shownScreen); // its rows in, where the screen's own texts sit beside them
+            englishSeen << englishWordsOnScreen(window, shownScreen, m_role + QLatin1Char('/') + screen, locale, server);
         };
         m_screenCheck = noEnglish;
         const auto unhook = qScopeGuard([&] { m_screenCheck = nullptr; });
@@ -510,6 +567,7 @@ protected:
         previousHandler() = qInstallMessageHandler(qmlErrorHandler);
         const auto handler = qScopeGuard([] { qInstallMessageHandler(previousHandler()); });
         m_taps = 0;
+        m_tapped.clear();
         for (const MenuOptions &group : *menu->subMenu) {
             for (const MenuOptions &entry : group.subMenu.value_or(std::vector<MenuOptions>{})) {
                 const MilkMenu::PageState state = MilkMenu::pageState(entry.milkItem, access);
@@ -580,9 +638,6 @@ protected:
             fprintf(stderr, "ROLE WALK fault: %s\n", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(m_role + QStringLiteral(": %1 faults (listed above)").arg(faults.size())));
         QVERIFY2(englishSeen.isEmpty(), qPrintable(englishSeen.join(QLatin1Char('\n'))));
-        english.dismiss();
-        if (hindi)
-            QVERIFY(language(QStringLiteral("en_US")));
         if (mobile == QString::fromLatin1(demo::kOwnerMobile))
             QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
                                          && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
@@ -594,6 +649,7 @@ protected:
     std::function<void(const QString &)> m_screenCheck; // run on each form or detail opened
     bool m_tapEverything = false; // the walk taps every kind of button and card, not only the add and first card
     QPointer<QQuickItem> m_walkRoot; // the menu screen being tapped
+    QHash<QString, QSet<QString>> m_tapped; // the role's kinds tapped on each screen a tap opened
     int m_taps = 0;
 };
 

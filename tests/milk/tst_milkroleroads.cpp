@@ -1,6 +1,6 @@
 // The factory's milk roles in English (the walk is in MilkRoleWalk.h), and the faults met on the way: finished
-// demands, money signs, unread policies, broken list answers, status messages, approvals, refreshes, the
-// reports' error views and the lists' screens in Hindi.
+// demands, money signs, unread policies, broken list answers, status messages, approvals, refreshes and the
+// reports' error views in Hindi (the lists, forms and details in Hindi: tst_milkroleshindi, every role).
 #include "EnglishWords.h"
 #include "MilkRoleWalk.h"
 #include "TestBackend.h"
@@ -48,6 +48,13 @@ public:
 
 private Q_SLOTS:
     void initTestCase() { startWithRecords(); }
+    // Each function in English but the one whose rows share Hindi.
+    void init()
+    {
+        if (QTest::currentTestFunction() != std::string_view("aReportsErrorViewSpeaksHindi")
+            && LocalString::instance().locale() != QLatin1String("en_US"))
+            QVERIFY(language(QStringLiteral("en_US")));
+    }
 
     // The factory's roles tap every kind of button and card they are offered (the other roles: tst_milkroletaps).
     void everyRoleOpensItsScreens_data() { roleRows("en_US", "factory"); }
@@ -464,7 +471,9 @@ private Q_SLOTS:
         toastGone();
         if (LocalString::instance().locale() != QLatin1String("hi_IN"))
             QVERIFY(language(QStringLiteral("hi_IN")));
-        const auto english = qScopeGuard([&] { language(QStringLiteral("en_US")); });
+        // The rows share the language (init() brings English back for the other functions); English again
+        // after a failure.
+        auto english = qScopeGuard([&] { language(QStringLiteral("en_US")); });
         // The server's message is the stand-in's own text, not the app's.
         const QString down = QStringLiteral("सर्वर उपलब्ध नहीं");
         QVERIFY(backend.queue(Json{{"path", json::ss(QStringLiteral("/api/") + path)}, {"method", "GET"}, {"status", 500}, {"times", 3},
@@ -479,46 +488,7 @@ private Q_SLOTS:
         snap(QStringLiteral("report-error-") + QString::fromLatin1(QTest::currentDataTag()));
         backend.control("POST", "/__control/clearQueue");
         QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QLatin1Char('\n'))));
-    }
-
-    // In Hindi, each of these lists with its form and its first card's detail shows no English but the
-    // stand-in's own records.
-    void theScreensSpeakHindi()
-    {
-        if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
-            signIn(demo::kOwnerMobile);
-        toastGone();
-        QVERIFY(driver.chooseLanguage(QStringLiteral("hi_IN")));
-        QStringList server;
-        for (const char *file : {"milk-core.js", "milk-trips.js", "milk-demand.js", "milk-stock.js", "catalog.js"})
-            server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
-        server << QStringLiteral("Toned Milk") << QStringLiteral("North");
-        QStringList english;
-        auto check = [&](const QString &what, const QString &screen) {
-            QTest::qWait(600);
-            english << englishWordsOnScreen(window, waitFor(screen), what, QStringLiteral("hi_IN"), server);
-            m_role = QStringLiteral("hindi");
-            snap(what);
-        };
-        for (size_t i = 0; i < std::size(kRoads); ++i) {
-            const ListRoad &road = kRoads[i];
-            const QString list = QString::fromLatin1(road.screen);
-            QVERIFY2(openMilk(QString::fromLatin1(kEntries[i][0]), QString::fromLatin1(kEntries[i][1]), list), road.screen);
-            check(list, list);
-            const int depth = Navigator::instance().depth();
-            if (click(driver.find(QString::fromLatin1(road.add))) && waitFor(QString::fromLatin1(road.form)))
-                check(QString::fromLatin1(road.form), QString::fromLatin1(road.form));
-            while (Navigator::instance().depth() > depth)
-                Navigator::instance().pop();
-            QQuickItem *card = nullptr;
-            if (road.card && QTest::qWaitFor([&] { return (card = firstNamed(driver.top(), QString::fromLatin1(road.card))); }, 8000)
-                && click(card) && waitFor(QString::fromLatin1(road.detail)))
-                check(QString::fromLatin1(road.detail), QString::fromLatin1(road.detail));
-            while (Navigator::instance().depth() > depth)
-                Navigator::instance().pop();
-        }
-        QVERIFY(driver.chooseLanguage(QStringLiteral("en_US")));
-        QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+        english.dismiss();
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -256,6 +256,14 @@ Json TestBackend::requests(const QString &path)
     return reply.body.is_array() ? reply.body : Json::array();
 }
 
+TestBackend::Traffic TestBackend::traffic()
+{
+    const Reply reply = control("GET", QStringLiteral("/__control/traffic"));
+    if (reply.status != 200 || !reply.body.is_object())
+        return {};
+    return {reply.body.value("received", -1), reply.body.value("open", -1)};
+}
+
 int TestBackend::emitEvent(const QString &event, const Json &data, const QString &room)
 {
     Json body = {{"event", json::ss(event)}, {"data", data}};

@@ -77,6 +77,13 @@ public:
     // Received requests in arrival order, all paths when `path` is empty:
     // [{method, path, query, headers (lower-case keys), body, bodyText, receivedAt}].
     Json requests(const QString &path = {});
+    // Requests received since the start and those not answered yet (the control path's own not counted);
+    // {-1, -1} when the stand-in did not answer.
+    struct Traffic
+    {
+        int received = -1, open = -1;
+    };
+    Traffic traffic();
     // Emits a live event to every socket, or to a room ("user_<id>", "store_<storeId>").
     // Returns the number of sockets reached, -1 on failure.
     int emitEvent(const QString &event, const Json &data, const QString &room = {});

@@ -5,6 +5,7 @@
 #include "i18n/LocalString.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <algorithm>
 #include <QQuickWindow>
@@ -265,13 +266,20 @@ bool WindowDriver::chooseLanguage(const QString &locale) const
     if (!tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")) ||
         !click(menuRow(QStringLiteral("subRow_Language"))))
         return false;
+    QSignalSpy rebuilt(&LocalString::instance(), &LocalString::rebuildRequested);
     bool tapped = false;
     for (int attempt = 0; attempt < 3 && !tapped; ++attempt)
         tapped = click(waitFor(QStringLiteral("languageTile_") + locale));
     if (!tapped || !QTest::qWaitFor([&] { return LocalString::instance().locale() == locale; }, scaledWait(10000)))
         return false;
-    QTest::qWait(1500); // the window rebuilds its pages in the new language
-    return true;
+    // The window rebuilds its pages in the new language, then they slide in.
+    const auto sliding = [](QQuickItem *from, const auto &self) -> bool {
+        if (from->inherits("QQuickStackView") && from->property("busy").toBool())
+            return true;
+        const QList<QQuickItem *> children = from->childItems();
+        return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return self(c, self); });
+    };
+    return QTest::qWaitFor([&] { return !rebuilt.isEmpty() && !sliding(m_window->contentItem(), sliding); }, scaledWait(10000));
 }
 
 bool WindowDriver::tapMenuUntil(const QString &row, const QString &opened) const
