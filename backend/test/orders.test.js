@@ -206,6 +206,20 @@ test('an edit after a line\'s product was deleted keeps that line with the name 
     assert.deepStrictEqual(kept.map((l) => [l.productId, l.productName, l.quantity]), [[2, 'Salted Peanuts 200 g', 3]]);
 });
 
+test("a guest's new order waits on its table as a new order until the counter accepts it", async () => {
+    const made = await call('POST', '/api/order/createOrder/new', order([line(5, 'Cola 750 ml', 1, 40, 28)], {
+        customerType: 'DINE_IN', tableId: 3, tableNo: 3, amountCollected: 0, paymentStatus: 'PENDING', status: 'PENDING' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    await call('POST', '/__control/record', { collection: 'tables', id: 3, fields: { tableStatus: 'new_order' } }, false);
+    const statusOf3 = async () => (await call('GET', `/api/tables/getAll/${STORE}`)).body.data
+        .find((t) => t.id === 3).tableStatus;
+    assert.strictEqual(await statusOf3(), 'new_order');
+    const accepted = await call('POST', `/api/order/changeOrderStatus/${made.body.data.id}`, { status: 'ACCEPTED',
+        paymentStatus: 'PENDING', paymentMethod: 'CASH', amountCollected: '0', paymentSplit: [] });
+    assert.strictEqual(accepted.status, 200, accepted.body.message);
+    assert.strictEqual(await statusOf3(), 'pending');
+});
+
 test('a bill line naming a product the store does not have is refused, and nothing is made', async () => {
     const before = (await state()).orders.length;
     const r = await call('POST', '/api/order/createOrder/new', order([line(999999, 'No Such Thing', 1, 40, 0)]));

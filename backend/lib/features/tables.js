@@ -61,7 +61,9 @@ function view(state, t) {
     const order = openOrderOf(state, t);
     const running = kots.filter((k) => upper(k.kotStatus) !== 'VOID');
     let status = t.tableStatus;
-    if (!['unavailable', 'reserved'].includes(status)) {
+    // A new order (a guest's, from the table's QR) waits on the board until the counter accepts it.
+    if (status === 'new_order' && order && !['', 'PENDING'].includes(upper(order.status))) status = 'pending';
+    else if (!['unavailable', 'reserved', 'new_order'].includes(status)) {
         if (order) status = 'pending';
         else if (running.length) status = 'occupied';
     }
