@@ -191,6 +191,35 @@ test("a payment update moves its customer's due; the edit reply names the order 
     assert.strictEqual(edited.body.data.id, id);
 });
 
+test('an edit after a line\'s product was deleted keeps that line with the name the bill gave it', async () => {
+    const made = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 2, 40, 12)]));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const lineId = (await state()).orders.find((o) => o.id === id).orderProducts[0].id;
+    const gone = await call('POST', '/api/product/bulkDeleteProduct', { storeId: STORE, productIds: [2], isDeleteAll: false });
+    assert.strictEqual(gone.status, 200, gone.body.message);
+    // The edit sends the line again by its id, as the cart does (no name).
+    const edited = await call('POST', '/api/order/editOrder', editOf(id, [line(2, 'Salted Peanuts 200 g', 3, 40, 12,
+        { orderProductId: lineId })]));
+    assert.strictEqual(edited.status, 200, edited.body.message);
+    const kept = (await state()).orders.find((o) => o.id === id).orderProducts;
+    assert.deepStrictEqual(kept.map((l) => [l.productId, l.productName, l.quantity]), [[2, 'Salted Peanuts 200 g', 3]]);
+});
+
+test("a guest's new order waits on its table as a new order until the counter accepts it", async () => {
+    const made = await call('POST', '/api/order/createOrder/new', order([line(5, 'Cola 750 ml', 1, 40, 28)], {
+        customerType: 'DINE_IN', tableId: 3, tableNo: 3, amountCollected: 0, paymentStatus: 'PENDING', status: 'PENDING' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    await call('POST', '/__control/record', { collection: 'tables', id: 3, fields: { tableStatus: 'new_order' } }, false);
+    const statusOf3 = async () => (await call('GET', `/api/tables/getAll/${STORE}`)).body.data
+        .find((t) => t.id === 3).tableStatus;
+    assert.strictEqual(await statusOf3(), 'new_order');
+    const accepted = await call('POST', `/api/order/changeOrderStatus/${made.body.data.id}`, { status: 'ACCEPTED',
+        paymentStatus: 'PENDING', paymentMethod: 'CASH', amountCollected: '0', paymentSplit: [] });
+    assert.strictEqual(accepted.status, 200, accepted.body.message);
+    assert.strictEqual(await statusOf3(), 'pending');
+});
+
 test('a bill line naming a product the store does not have is refused, and nothing is made', async () => {
     const before = (await state()).orders.length;
     const r = await call('POST', '/api/order/createOrder/new', order([line(999999, 'No Such Thing', 1, 40, 0)]));

@@ -88,14 +88,31 @@ bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 
     return false;
 }
 
-bool BarcodeWedge::isDialogTextField(QObject *focus)
+bool BarcodeWedge::isDialogTextField(QObject *focus, const QObject *scope)
 {
     auto *item = qobject_cast<QQuickItem *>(focus);
     if (!item || item->metaObject()->indexOfProperty("cursorPosition") < 0)
         return false;
-    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (scope && up == scope)
+            return false;
         if (qstrcmp(up->metaObject()->className(), "QQuickPopupItem") == 0)
             return true;
+    }
+    return false;
+}
+
+bool BarcodeWedge::isOtherCounter(QObject *focus, const QObject *scope)
+{
+    auto *item = qobject_cast<QQuickItem *>(focus);
+    if (!item || !scope)
+        return false;
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up == scope)
+            return false;
+        if (up->objectName() == QLatin1String("cartScreen"))
+            return true;
+    }
     return false;
 }
 
@@ -106,7 +123,7 @@ bool BarcodeWedge::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         QObject *focus = QGuiApplication::focusObject();
         // A text field of a dialog over the counter (a held cart's name) takes what is typed, however fast.
-        if (isDialogTextField(focus)) {
+        if (isDialogTextField(focus, m_scope) || isOtherCounter(focus, m_scope)) {
             m_buffer.clear();
             m_focus = nullptr;
             m_focusText = {};

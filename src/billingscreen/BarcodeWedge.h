@@ -48,8 +48,14 @@ public:
     // type may still be a scan's digits (no typist keeps that pace).
     static constexpr int kScannerPaceMs = 35;
     bool inBurst() const { return m_buffer.size() >= 3 && m_lastGap >= 0 && m_lastGap <= kScannerPaceMs; }
-    // A text input inside a popup (a dialog's field): never a scan target.
-    static bool isDialogTextField(QObject *focus);
+    // A text input inside a popup (a dialog's field): never a scan target. A field of the counter the
+    // wedge serves (`scope`, the billing page shown inside a dialog, as an order's edit is) is its own.
+    static bool isDialogTextField(QObject *focus, const QObject *scope = nullptr);
+    // The focus lies inside another counter than `scope` (an edit's billing page over the sale's): its
+    // keys are that counter's scans, not this one's.
+    static bool isOtherCounter(QObject *focus, const QObject *scope);
+    // The billing screen the wedge serves; none: every counter's keys are its own.
+    void setScope(QObject *scope) { m_scope = scope; }
 
 Q_SIGNALS:
     void scanned(const QString &code);
@@ -64,6 +70,7 @@ private:
     qint64 m_last = -1;
     qint64 m_lastGap = -1; // between the run's last two keys
     QPointer<QObject> m_focus;
+    QPointer<QObject> m_scope;
     QVariant m_focusText; // the focused field's text when the run began
     bool m_started = false;
     bool m_active = true;

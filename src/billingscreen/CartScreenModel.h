@@ -59,6 +59,8 @@ class CartScreenModel : public QObject
     Q_PROPERTY(int searchIndexSize READ searchIndexSize NOTIFY searchIndexChanged)
     // The scanner listens only while the screen is the page on top.
     Q_PROPERTY(bool scannerActive READ scannerActive WRITE setScannerActive NOTIFY scannerActiveChanged)
+    // The screen's own item: its fields are the scanner's even inside a dialog, another counter's are not.
+    Q_PROPERTY(QObject *scannerScope READ scannerScope WRITE setScannerScope NOTIFY scannerScopeChanged)
 
 public:
     // Seams of other modules.
@@ -100,6 +102,15 @@ public:
     bool isLoadingMore() const;
     int searchIndexSize() const { return index().size(); }
     bool scannerActive() const { return m_scanner.isActive(); }
+    QObject *scannerScope() const { return m_scannerScope; }
+    void setScannerScope(QObject *scope)
+    {
+        if (scope == m_scannerScope)
+            return;
+        m_scannerScope = scope;
+        m_scanner.setScope(scope);
+        Q_EMIT scannerScopeChanged();
+    }
     void setScannerActive(bool active)
     {
         if (active == m_scanner.isActive())
@@ -199,6 +210,7 @@ Q_SIGNALS:
     void listingStateChanged();
     void searchIndexChanged();
     void scannerActiveChanged();
+    void scannerScopeChanged();
     void variantDialogRequested(int row);
     void weightDialogRequested(QObject *dialog);
     void unitDialogRequested(QObject *dialog);
@@ -254,6 +266,7 @@ private:
     static bool hasLocalProducts(qint64 categoryId);
     ProductGridModel m_grid;
     BarcodeWedge m_scanner;
+    QPointer<QObject> m_scannerScope;
     QTimer m_serverSearch;
     // A search typed during a fast run of keys waits for the run's end: a scanner's digits search nothing.
     QTimer m_burstSearch;

@@ -449,7 +449,8 @@ QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const Sum
             QStringLiteral("purple"));
     row(word("ps_grand_total"), fmt(grand), true, QStringLiteral("#212529"), 15);
     line(SummaryLine::ThickDivider);
-    if (previousDue > 0) {
+    // A previous due, or an advance (below 0) the bill takes from: the paper prints both.
+    if (std::abs(previousDue) >= 0.005) {
         row(word("ps_previous_due"), fmt(previousDue), true, QStringLiteral("orange"));
         row(word("ps_total_payable"), fmt(payable), true, QStringLiteral("#FF5722"), 15);
     }

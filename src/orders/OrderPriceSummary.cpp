@@ -61,7 +61,8 @@ OrderPriceSummary OrderPriceSummary::of(const OrderModel &o)
     s.beforeRoundOff = round2(s.grandTotal + s.roundOff);
     s.paid = o.amountCollected.value_or(0);
     s.remainingDue = std::max(0.0, round2(s.payable - s.paid));
-    s.returnAmount = std::max(0.0, round2(s.paid - s.payable));
+    // An advance that covers the bill stays the customer's (the payable below 0): only cash paid is returned.
+    s.returnAmount = std::max(0.0, round2(s.paid - std::max(0.0, s.payable)));
     return s;
 }
 
@@ -151,7 +152,7 @@ QVariantList OrderPriceSummary::detailLines(const OrderModel &o, const std::func
     row(QStringLiteral("Grand Total"), fmt(grandTotal), true, QStringLiteral("#212529"), 15);
     line("thickDivider");
     line("heading", QStringLiteral("💳 PAYMENT DETAILS"), QStringLiteral("#E64A19"));
-    if (some(previousDue))
+    if (some(std::abs(previousDue)))
         row(QStringLiteral("Previous Due"), fmt(previousDue), true, QStringLiteral("orange"));
     row(QStringLiteral("Total Payable"), fmt(payable), true, QStringLiteral("#E64A19"), 15);
     line("divider");

@@ -304,6 +304,26 @@ QCoro::Task<> PaperSizePrintController::runFamilyJob(QString operation, QString 
     // A snapshot: a reload of the list never breaks a running job.
     const QList<PrinterModel> printers = m->savedPrinterList();
     qDebug().noquote() << "🖨️ Total Saved Printers: " + QString::number(printers.size());
+    // The list read while the bill was built may name a paper the job did not build (a printer changed to
+    // 58 mm on another device): that paper's bill is built now, not skipped.
+    for (const bool narrow : {true, false}) {
+        const bool wanted = std::any_of(printers.begin(), printers.end(), [&](const PrinterModel &r) {
+            const QString paper = r.paperSize.value_or(QString());
+            return r.hasOperation(operation) && paper.contains(QLatin1String(narrow ? "58" : "80"));
+        });
+        if (!wanted || !(narrow ? bytes58 : bytes80).isEmpty() || (narrow ? need58 : need80))
+            continue;
+        try {
+            if (p)
+                p->setSelectedPageSize(narrow ? 0 : 1);
+            (narrow ? bytes58 : bytes80) = co_await build(narrow ? PaperSize::mm58 : PaperSize::mm80);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "❌ Print build failed: " + QString::fromUtf8(e.what());
+        }
+        if (!self)
+            co_return;
+        (narrow ? m_bytes58 : m_bytes80) = narrow ? bytes58 : bytes80;
+    }
     QList<Send> sends;
     for (const PrinterModel &printerRecord : printers) {
         const QString name = printerRecord.name.value_or(QString());

@@ -380,7 +380,16 @@ PrinterModelThermal PrinterManagerController::createDevice(const PrinterModel &r
                     : type == QLatin1String("NETWORK") ? ConnectionKind::network
                                                        : ConnectionKind::usb;
     d.device.name = record.name.value_or(QString());
-    d.device.address = record.address.value_or(QString());
+    d.device.address = record.address.value_or(QString()).trimmed();
+    // A record may keep its port beside a bare address (as other devices save it): the printer listens there.
+    QString host;
+    quint16 named = 0;
+    const QString port = record.port.value_or(QString()).trimmed();
+    if (d.device.kind == ConnectionKind::network && !port.isEmpty() &&
+        ThermalTransport::splitNetworkAddress(d.device.address, &host, &named) &&
+        !d.device.address.contains(QLatin1Char(':')) &&
+        ThermalTransport::splitNetworkAddress(host + QLatin1Char(':') + port, nullptr, nullptr))
+        d.device.address = host + QLatin1Char(':') + port;
     d.device.vendorId = record.vendorId.value_or(QString());
     d.device.productId = record.productId.value_or(QString());
     d.isConnected = false;

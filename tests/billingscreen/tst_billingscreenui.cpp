@@ -43,6 +43,9 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QQuickItem>
@@ -543,6 +546,40 @@ private Q_SLOTS:
         run(cart->sale()->clearCart());
     }
 
+    // On credit with no customer, the name field says a name is required; the error goes with its cause (a
+    // customer named, the sale emptied), and the next sale never opens under it.
+    void customerErrorGoesWithItsCause_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("customer named") << true;
+        QTest::newRow("sale emptied") << false;
+    }
+    void customerErrorGoesWithItsCause()
+    {
+        QFETCH(bool, named);
+        typeFast(QStringLiteral("89000000101"));
+        QTRY_COMPARE(quantityOf(101), 1);
+        QVERIFY(kiravo::test::click(*view, "payment_CREDIT"));
+        QTRY_VERIFY(cart->payment()->amountCollected() < cart->sale()->grandTotal());
+        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
+        QTRY_VERIFY(name->property("fieldFocused").toBool());
+        const auto after = qScopeGuard([this] {
+            cart->customerForm()->clear();
+            cart->payment()->setShowCustomerSection(false);
+            run(cart->sale()->clearCart());
+            kiravo::test::click(*view, "payment_CASH");
+        });
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!name->property("errorText").toString().isEmpty());
+        if (named)
+            cart->customerForm()->setName(QStringLiteral("Rahul Gupta"));
+        else
+            run(cart->sale()->clearCart());
+        QTRY_COMPARE(name->property("errorText").toString(), QString());
+    }
+
     // A page pushed over the billing screen (the product editor) has the keyboard to itself: a scan
     // there adds nothing to the hidden cart; back on the billing screen the scanner works again.
     void scannerOnlyOnTop()
@@ -569,6 +606,51 @@ private Q_SLOTS:
         nav.setRoutes({});
         typeFast(QStringLiteral("89000000104"));
         QTRY_COMPARE(quantityOf(104), 1);
+        run(cart->sale()->clearCart());
+    }
+
+    // The billing page inside a dialog over the counter, as an order's edit shows it: a scan with the dialog's
+    // search field or its grid focused adds the product once (the counter under the dialog adds nothing)
+    // and leaves no digits in either search field.
+    void scanInACounterInsideADialog_data()
+    {
+        QTest::addColumn<bool>("focusInSearch");
+        QTest::newRow("dialog's search field") << true;
+        QTest::newRow("dialog's grid") << false;
+    }
+    void scanInACounterInsideADialog()
+    {
+        QFETCH(bool, focusInSearch);
+        run(cart->sale()->clearCart());
+        QQmlComponent page(view->engine());
+        page.setData(R"(import QtQuick
+import QtQuick.Controls
+Popup {
+    width: 1300; height: 740; modal: true
+    Loader { anchors.fill: parent; source: "qrc:/Kiravo/billingscreen/qml/WebCartPage.qml" }
+})", QUrl());
+        QObject *dialog = page.create(view->engine()->rootContext());
+        QVERIFY2(dialog, qPrintable(page.errorString()));
+        const auto gone = qScopeGuard([dialog] { delete dialog; });
+        dialog->setProperty("parent", QVariant::fromValue<QObject *>(view->rootObject()));
+        QMetaObject::invokeMethod(dialog, "open");
+        auto *inside = dialog->property("contentItem").value<QQuickItem *>();
+        QVERIFY(inside);
+        QQuickItem *search = nullptr;
+        QTRY_VERIFY((search = findItem(inside, QStringLiteral("cartSearchField"))) && search->isVisible());
+        QTRY_VERIFY(findItem(inside, QStringLiteral("productGrid"))->property("count").toInt() > 0);
+        search->forceActiveFocus();
+        QTRY_VERIFY(search->hasActiveFocus());
+        if (!focusInSearch) {
+            QTest::keyClick(view.get(), Qt::Key_Down);
+            QTRY_VERIFY(findItem(inside, QStringLiteral("productGrid"))->hasActiveFocus());
+        }
+        typeFast(QStringLiteral("89000000103"));
+        QTRY_COMPARE(quantityOf(103), 1);
+        QTest::qWait(300); // a second counter's line would come in the same turns
+        QCOMPARE(quantityOf(103), 1);
+        QCOMPARE(search->property("text").toString(), QString());
+        QCOMPARE(item("cartSearchField")->property("text").toString(), QString());
         run(cart->sale()->clearCart());
     }
 

@@ -480,7 +480,7 @@ const char *const kAllKeys[] = {
     "qty_invalid", "qty_too_large", "rate_out_of_range", "round_off",
     "round_off_row", "scale_label_invalid", "scale_label_not_saved", "selected_lbl",
     "sub_total_it", "table_tax", "tables_lbl", "tbl_st_available",
-    "tbl_st_billed", "tbl_st_occupied", "tbl_st_pending", "tbl_st_reserved",
+    "tbl_st_billed", "tbl_st_new_order", "tbl_st_occupied", "tbl_st_pending", "tbl_st_reserved",
     "tot_items_amt", "total_disc", "total_tax", "variants_available",
     // The table board, the weight and unit dialogs, the printer screen, cart and invoice settings.
     "switch_store", "sales_suffix", "menu_milk", "milk_driver_home_note", "tbl_type_normal", "tbl_type_vip", "tbl_type_temp",
@@ -967,8 +967,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5577));
-        QCOMPARE(allKeys().size(), 5577);
+        QCOMPARE(std::size(kAllKeys), size_t(5578));
+        QCOMPARE(allKeys().size(), 5578);
     }
 
     void membership_data()
@@ -976,9 +976,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5576;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5577;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5576;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5577;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5578;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5577;
     }
     void membership()
     {
@@ -1002,7 +1002,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5576);
+        QCOMPARE(shared, 5577);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

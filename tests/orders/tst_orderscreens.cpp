@@ -125,6 +125,9 @@ private slots:
         // The previous due is outside the order's total and inside what is payable.
         QTest::newRow("previous due paid") << QByteArray(R"({"itemTotal":450,"grandTotal":450,"previousDue":50,"amountCollected":500})")
                                            << 0.0 << 0.0 << 0.0 << 450.0 << 500.0 << 0.0 << 0.0 << "FULLY PAID";
+        // An advance larger than the bill: what is left stays the customer's advance, nothing is returned.
+        QTest::newRow("advance covers the bill") << QByteArray(R"({"itemTotal":28,"grandTotal":28,"previousDue":-80,"amountCollected":0})")
+                                                 << 0.0 << 0.0 << 0.0 << 28.0 << -52.0 << 0.0 << 0.0 << "";
         QTest::newRow("paid above") << QByteArray(R"({"itemTotal":450,"grandTotal":450,"amountCollected":500})")
                                     << 0.0 << 0.0 << 0.0 << 450.0 << 450.0 << 0.0 << 50.0 << "PAID";
         QTest::newRow("charges and table") << QByteArray(R"({"itemTotal":200,"itemTotalBeforeBillDiscount":200,"discount":30,
@@ -160,6 +163,13 @@ private slots:
         QCOMPARE(invoiceValue(invoice, "Remaining Due"),
                  s.remainingDue > 0 ? InvoiceDocuments::formatAmount(s.remainingDue, false) : QString());
         QCOMPARE(invoiceValue(invoice, "Status"), rowValue(rows, "Status"));
+        QCOMPARE(invoiceValue(invoice, "Return Amount"),
+                 s.returnAmount > 0 ? InvoiceDocuments::formatAmount(s.returnAmount, false) : QString());
+        // The previous due (or the advance) the paper prints is on the screen too, with what is payable.
+        const bool earlier = std::abs(s.previousDue) >= 0.005;
+        QCOMPARE(invoiceValue(invoice, "Previous Due"), earlier ? InvoiceDocuments::formatAmount(s.previousDue, false) : QString());
+        QCOMPARE(invoiceValue(invoice, "Total Payable"), earlier ? InvoiceDocuments::formatAmount(s.payable, false) : QString());
+        QCOMPARE(rowValue(rows, "Previous Due"), earlier ? fmt(s.previousDue) : QString());
         QCOMPARE(PrinterController::printedGrandTotal(o), s.payable);
     }
 

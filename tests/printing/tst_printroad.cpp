@@ -519,6 +519,49 @@ private slots:
         QCOMPARE(manager->savedPrinterList().size(), 1);
     }
 
+    // A bill printer saved on another device: its record keeps the port beside a bare address, and its paper
+    // is changed there to 58 mm after this counter read the list. The bill reaches it on that port, as the
+    // 58 mm bill (the list the print reads again names the paper the job builds).
+    void printerSavedElsewherePrintsOnItsPortAndPaper()
+    {
+        LoopbackPrinter narrow;
+        Json p = Json::object();
+        p["storeId"] = demo::kStoreId;
+        p["name"] = "Counter Two";
+        p["address"] = "127.0.0.1";
+        p["port"] = std::to_string(narrow.server.serverPort());
+        p["type"] = "NETWORK";
+        p["paperSize"] = "80mm";
+        p["assignedOperations"] = Json::array({"ORDER"});
+        const HttpResponse added = run(BaseService().postData(p, "printer/addPrinter", true));
+        QCOMPARE(added.statusCode, 200);
+        const qint64 narrowId = added.body()["data"]["id"].get<qint64>();
+        const auto removed = qScopeGuard([&] {
+            run(BaseService().deleteData(QStringLiteral("printer/deletePrinter/%1").arg(narrowId)));
+            run(manager->loadSavedPrinters(true));
+        });
+        run(manager->loadSavedPrinters(true));
+        p["paperSize"] = "58mm";
+        QCOMPARE(run(BaseService().putData(p, QStringLiteral("printer/editPrinter/%1").arg(narrowId))).statusCode, 200);
+        Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(false);
+        desk.jobs.clear();
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(!ringUp(panel).isEmpty());
+        QVERIFY(createAndPrint(panel));
+        QVERIFY(QTest::qWaitFor([&] { return desk.jobs.size() == 1 && narrow.jobs.size() == 1; }, 20000));
+        QVERIFY(narrow.jobs[0].contains("GRAND TOTAL:"));
+        // The 58 mm bill: its rows end within 384 dots, where the 80 mm bill's run to 576.
+        const auto widest = [](const QByteArray &job) {
+            int most = 0;
+            for (qsizetype at = job.indexOf("\x1b$"); at >= 0 && at + 3 < job.size(); at = job.indexOf("\x1b$", at + 2))
+                most = std::max(most, int(quint8(job[at + 2])) | int(quint8(job[at + 3])) << 8);
+            return most;
+        };
+        QVERIFY2(widest(narrow.jobs[0]) < 384, qPrintable(QString::number(widest(narrow.jobs[0]))));
+        QVERIFY2(widest(desk.jobs[0]) >= 384, qPrintable(QString::number(widest(desk.jobs[0]))));
+    }
+
     // Two kitchen printers, each set to its product categories: a ticket of both kinds of dish prints in two,
     // each printer getting only its own lines.
     void eachKitchenPrinterGetsItsOwnLines()

@@ -505,6 +505,40 @@ private slots:
         QVERIFY(paper.contains("Amount Paid"));
     }
 
+    // A guest's order from the table's QR waits on its tile as a new order, worded; tapped and accepted, the
+    // update carries that order's own figures and the table waits for its settlement.
+    void guestOrderAcceptedFromTheBoard()
+    {
+        Json body = orderbodies::order({orderbodies::line(5, QStringLiteral("Cola 750 ml"), 1, 40)});
+        body["customerType"] = "DINE_IN";
+        body["customerName"] = "Online Guest";
+        body["tableId"] = 6;
+        body["tableNo"] = 6;
+        body["status"] = "PENDING";
+        orderbodies::collect(body, 0);
+        const HttpResponse made = run(BaseService().postData(body, "order/createOrder/new", true));
+        QCOMPARE(made.statusCode, 200);
+        const qint64 id = made.body()["data"]["id"].get<qint64>();
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "tables"}, {"id", 6}, {"fields", {{"tableStatus", "new_order"}}}}).status, 200);
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("6")).contains(QStringLiteral("NEW ORDER")), 20000);
+        QVERIFY(!tileTexts(QStringLiteral("6")).contains(QStringLiteral("NEW_ORDER")));
+        QVERIFY(tapTile(QStringLiteral("6"), QStringLiteral("confirmYes")));
+        QVERIFY(drive.click(QStringLiteral("confirmYes")));
+        const QString path = QStringLiteral("order/changeOrderStatus/%1").arg(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(path).empty(), 20000);
+        const Json sent = backend.requests(path).back()["body"];
+        QCOMPARE(sent["status"], Json("ACCEPTED"));
+        const Json collected = sent["amountCollected"];
+        QCOMPARE(collected.is_string() ? std::stod(collected.get<std::string>()) : collected.get<double>(), 0.0);
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("6")).contains(QStringLiteral("PENDING")), 20000);
+        QCOMPARE(run(BaseService().deleteData(QStringLiteral("order/deleteOrder/%1").arg(id))).statusCode, 200);
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("6")).contains(QStringLiteral("AVAILABLE")), 20000);
+    }
+
     // A KOT line raised on the KOT panel takes its add-on's stock too: Gift Wrap keeps 10, the line
     // uses 4 a piece, so a third piece is refused and nothing is sent.
     void kotRaiseChecksAddOnStock()

@@ -342,14 +342,19 @@ function register(router, { state }) {
     const orderLines = (orderId, items) => {
         // An edited line keeps its id; a new one takes the next free one.
         let next = Math.max(orderId * 100, ...items.map((it) => Number(it.orderProductId) || 0)) + 1;
-        return items.map((it) => orderLine(orderId, it, it.orderProductId != null ? Number(it.orderProductId) : next++));
+        const before = new Map(((state.orders ?? []).find((o) => o.id === orderId)?.orderProducts ?? []).map((l) => [l.id, l]));
+        return items.map((it) => {
+            const id = it.orderProductId != null ? Number(it.orderProductId) : next++;
+            return orderLine(orderId, it, id, before.get(id));
+        });
     };
-    const orderLine = (orderId, it, id) => {
-        const { variant } = catalogueItem(state, it);
+    // `was`: the line an edit sends again; a product deleted since keeps the name the bill gave it.
+    const orderLine = (orderId, it, id, was = null) => {
+        const { product, variant } = catalogueItem(state, it);
         return {
             ...it, mrp: it.mrp ?? catalogueMrp(state, it),
-            id, orderId, productId: it.productId ?? null, productName: it.name ?? catalogueItem(state, it).product?.name ?? null,
-            variantId: it.variantId ?? null, variantName: variant ? variant.name : null, quantity: it.quantity ?? 0,
+            id, orderId, productId: it.productId ?? null, productName: it.name ?? product?.name ?? was?.productName ?? null,
+            variantId: it.variantId ?? null, variantName: variant ? variant.name : was?.variantName ?? null, quantity: it.quantity ?? 0,
             unit: it.unit ?? 1, unitName: it.unitName ?? null,
             unitId: it.unitId ?? null, price: it.price ?? 0, pricePerUnit: it.pricePerUnit ?? it.price ?? 0,
             tax: it.tax ?? 0, taxRate: it.taxRate ?? 0, discount: it.discount ?? 0, discountType: it.discountType ?? 'amount',

@@ -1,7 +1,8 @@
 'use strict';
 // Restaurant tables, table categories, merging and table moves, with a seeded floor. A table's live
 // status is worked out from the tickets and bills that run on it: running KOTs make it "occupied", a
-// dine-in bill not yet settled "pending"; "reserved", "unavailable" and "new_order" are kept as stored.
+// dine-in bill not yet settled "pending"; "reserved" and "unavailable" are kept as stored, "new_order" while
+// the guest's order on the table waits to be accepted.
 
 const { STORE_ID } = require('../demo');
 const scope = require('../scope');
@@ -61,7 +62,11 @@ function view(state, t) {
     const order = openOrderOf(state, t);
     const running = kots.filter((k) => upper(k.kotStatus) !== 'VOID');
     let status = t.tableStatus;
-    if (!['unavailable', 'reserved'].includes(status)) {
+    // A new order (a guest's, from the table's QR) waits on the board until the counter accepts it; then,
+    // or once it is gone, the table's status is worked out as any other's.
+    const waiting = status === 'new_order' && order && ['', 'PENDING'].includes(upper(order.status));
+    if (status === 'new_order' && !waiting) status = 'available';
+    if (!waiting && !['unavailable', 'reserved'].includes(status)) {
         if (order) status = 'pending';
         else if (running.length) status = 'occupied';
     }

@@ -71,6 +71,7 @@ Rectangle {
         appointment: screen.appointment
         table: screen.table
         scannerActive: screen.visible && screen.opened && Navigator.currentRoute === screen.openRoute
+        scannerScope: screen
         onVariantDialogRequested: row => screen.appointment ? apptVariantDialog.openFor(row) : variantDialog.openFor(row)
         onWeightDialogRequested: dialog => weightDialog.openWith(dialog)
         onUnitDialogRequested: dialog => unitDialog.openWith(dialog)

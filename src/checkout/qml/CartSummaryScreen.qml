@@ -323,6 +323,16 @@ Rectangle {
             spacing: 6
             visible: panel.payment && panel.payment.showCustomerSection
             height: visible ? implicitHeight : 0
+            // A shown error goes with its cause: a customer picked, the sale paid, emptied or made.
+            Connections {
+                target: vm
+                function onCustomerChanged() {
+                    if (nameField.errorText !== "")
+                        nameField.validate()
+                    if (mobileField.errorText !== "")
+                        mobileField.validate()
+                }
+            }
             MyTextField {
                 id: nameField
                 objectName: "customerNameField"
