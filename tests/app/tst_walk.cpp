@@ -705,9 +705,11 @@ class WalkTest : public QObject
     }
 
     // The requests that write (not GET) the stand-in received so far.
-    // A list or a look-up the client reads by POST ("/getProducts", "/orders/list") is no write.
+    // A list or a look-up the client reads by POST ("/getProducts", "/orders/list") is no write, nor what the
+    // app posts on its own whatever the screen (the device's location report after sign-in).
     int writesReceived()
     {
+        static const QString background = QStringLiteral("/auth/updateUserPrivateData");
         static const QRegularExpression read(QStringLiteral("/(get|list|search|fetch|find|filter|check|verify)[^/]*$|/(list|search)(/|$)"),
                                              QRegularExpression::CaseInsensitiveOption);
         int n = 0;
@@ -715,7 +717,8 @@ class WalkTest : public QObject
             const QString path = QString::fromStdString(r.value("path", std::string()));
             const std::string method = r.value("method", std::string());
             n += method != "GET" && method != "HEAD" && method != "OPTIONS" && !path.startsWith(QLatin1String("/__control"))
-                 && !read.match(path.section(QLatin1Char('?'), 0, 0)).hasMatch();
+                 && !read.match(path.section(QLatin1Char('?'), 0, 0)).hasMatch()
+                 && !path.section(QLatin1Char('?'), 0, 0).endsWith(background);
         }
         return n;
     }
