@@ -164,8 +164,12 @@ private Q_SLOTS:
         QTRY_VERIFY(item("productGrid") && item("productGrid")->property("count").toInt() == 6);
         QTRY_COMPARE(CartScreenModel::index().size(), 6);
         QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
-        // The checkout panel is made over the frames after the product side's.
+        // The checkout panel is made over the frames after the product side's, and laid out in the frame
+        // after it is made: until that frame its buttons sit at the panel's corner, where a press misses.
         QTRY_VERIFY(item("cartSummaryPanel") && item("cartSummaryPanel")->isVisible());
+        QSignalSpy drawn(view.get(), &QQuickWindow::frameSwapped);
+        view->update();
+        QTRY_VERIFY(drawn.count() > 0);
     }
     void cleanup()
     {

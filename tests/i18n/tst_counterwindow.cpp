@@ -236,15 +236,26 @@ class CounterWindowTest : public QObject
         QQuickItem *list = panel() ? visibleItem(panel(), QStringLiteral("cartLineList")) : nullptr;
         return list ? list->property("count").toInt() : 0;
     }
+    // The checkout panel is made over the frames after the billing screen's first: until its folded bar or
+    // its lines show, the screen has no lines to read or unfold.
+    bool panelMade()
+    {
+        return QTest::qWaitFor([&] {
+            QQuickItem *p = panel();
+            return p && (visibleItem(p, QStringLiteral("collapsedItemsBar")) || visibleItem(p, QStringLiteral("cartLineList")));
+        }, 20000);
+    }
     bool openBillingScreen()
     {
         home();
         if (!clickName(QStringLiteral("createSaleButton")))
             return false;
-        return waitFor(QStringLiteral("cartScreen"), 30000) != nullptr;
+        return waitFor(QStringLiteral("cartScreen"), 30000) != nullptr && panelMade();
     }
     bool clearCart()
     {
+        if (!panelMade())
+            return false;
         if (QQuickItem *bar = shown(QStringLiteral("collapsedItemsBar")))
             click(bar);
         if (lineCount() == 0)

@@ -409,9 +409,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(cart->sale()->cartItems().size(), 2, 10000);
         desk.jobs.clear();
         const size_t edits = backend.requests(QStringLiteral("order/editOrder")).size();
+        // PRINT BILL of the edit's own billing screen: the sale's lies beneath it, still shown, and until the
+        // edit's checkout panel is made its buttons are the only ones (a press there lands on the edit's page).
         QQuickItem *print = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
-            print = top.find(QStringLiteral("orderButton_0"));
+            QQuickItem *screen = top.find(QStringLiteral("cartScreen"));
+            print = screen ? top.findIn(screen, QStringLiteral("orderButton_0")) : nullptr;
             return print && print->isEnabled();
         }, 20000));
         QVERIFY(top.click(print));

@@ -210,6 +210,10 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("productCard_0")));
         QQuickItem *panel = drive.waitFor(QStringLiteral("cartSummaryPanel"));
         QVERIFY(panel);
+        // The checkout panel is made over the frames after the screen's first, and its sections after it:
+        // its folded bar or its lines first.
+        QTRY_VERIFY_WITH_TIMEOUT(drive.findIn(panel, QStringLiteral("collapsedItemsBar"))
+                                     || drive.findIn(panel, QStringLiteral("cartLineList")), 20000);
         if (QQuickItem *bar = drive.findIn(panel, QStringLiteral("collapsedItemsBar")))
             drive.click(bar);
         QTRY_VERIFY_WITH_TIMEOUT(drive.findIn(panel, QStringLiteral("lineName_0")), 10000);

@@ -123,7 +123,10 @@ Rectangle {
     }
     // The create action of the checkout panel: CREATE for an order, CREATE KOT for a table's kitchen.
     function createOrder() {
-        const m = checkoutPanel.model
+        // Pressed while the checkout panel is still being made: it is finished now, so the press is kept.
+        if (!checkoutPanel.item && checkoutPanel.status === Loader.Loading)
+            checkoutPanel.asynchronous = false
+        const m = checkoutPanel.item ? checkoutPanel.item.model : null
         if (!m || !screen.submission || !screen.submission.isOrderButtonEnabled || m.busy)
             return
         if (m.orderMode)
@@ -517,17 +520,24 @@ Rectangle {
                     sourceComponent: AppointmentSummaryScreen { mode: screen.appointmentMode; appointmentId: screen.appointmentId
                                                                 onEditLineRequested: (index) => lineEdit.openLine(index) }
                 }
-                CartSummaryScreen {
+                // Made over the frames after the product side's first (the opening holds no frame long). A
+                // booking's screen makes it at once: the panel's start sets the sale's mode, which the booking's
+                // own summary then turns to a ticket (made later, it would price the booking as an order).
+                Loader {
                     id: checkoutPanel
-                    objectName: "cartSummaryPanel"
+                    readonly property var model: item ? item.model : null
                     visible: !screen.appointment
                     anchors.fill: parent
                     anchors.topMargin: screen.windowHeight * 0.01
                     anchors.bottomMargin: screen.windowHeight * 0.01
-                    table: vm.hasResolvedTable ? vm.table : null
-                    isOrder: screen.sale ? screen.sale.isOrderMode : screen.isOrderMode
-                    onEditLineRequested: (index) => lineEdit.openLine(index)
-                    onLeavePageRequested: screen.leavePage()
+                    asynchronous: !screen.appointment
+                    sourceComponent: CartSummaryScreen {
+                        objectName: "cartSummaryPanel"
+                        table: vm.hasResolvedTable ? vm.table : null
+                        isOrder: screen.sale ? screen.sale.isOrderMode : screen.isOrderMode
+                        onEditLineRequested: (index) => lineEdit.openLine(index)
+                        onLeavePageRequested: screen.leavePage()
+                    }
                 }
             }
         }
