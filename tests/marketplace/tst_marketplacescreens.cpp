@@ -23,6 +23,7 @@
 #include "ui/Theme.h"
 #include "Screens.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QApplication>
 #include <QQmlEngine>
@@ -198,6 +199,42 @@ private Q_SLOTS:
         tapRow("faqRow_0");
         QCOMPARE(root->property("expandedIndex").toInt(), -1);
         tapRow("faqRow_2");
+        QCOMPARE(root->property("expandedIndex").toInt(), 2);
+    }
+
+    // The new orders read again (as after an accept or a live event) keep the cards of the orders that stay.
+    void vendaloOrdersReadAgainKeepTheirCards()
+    {
+        auto view = show("qrc:/Kiravo/marketplace/qml/VendaloScreen.qml");
+        QVERIFY(view);
+        QTRY_VERIFY(shown(view->rootObject(), "vendaloCard"));
+        QTRY_VERIFY(!vendalo->isNewLoading());
+        const QPointer<QQuickItem> card = findItem(view->rootObject(), "vendaloCard");
+        const size_t orders = vendalo->newOrders().size();
+        QVERIFY(orders > 0);
+        kiravo::test::await(vendalo->getNewVendaloBooking());
+        QCOMPARE(vendalo->newOrders().size(), orders);
+        QVERIFY2(card && card == findItem(view->rootObject(), "vendaloCard"), "the orders read again made the cards again");
+        QVERIFY(shown(view->rootObject(), "vendaloCard"));
+    }
+
+    // A refresh of the help data keeps the question rows that stay, with the answer a person opened.
+    void faqRefreshKeepsTheOpenAnswer()
+    {
+        auto view = show("qrc:/Kiravo/help/qml/FaqQuestionSection.qml", {}, {800, 700});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(shown(root, "faqRow_2"));
+        QTRY_VERIFY(!help->isLoading());
+        root->setProperty("expandedIndex", 2);
+        const QPointer<QQuickItem> row = findItem(root, "faqRow_2");
+        const size_t before = backend.requests("faq/getHelpAndSupport").size();
+        help->getHelpAndSupport();
+        QTRY_VERIFY(backend.requests("faq/getHelpAndSupport").size() > before);
+        QTRY_VERIFY(!help->isLoading());
+        QCOMPARE(help->textFaqs().size(), size_t(3));
+        QVERIFY2(row && row == findItem(root, "faqRow_2"), "the row was made again");
+        QVERIFY(shown(root, "faqRow_2"));
         QCOMPARE(root->property("expandedIndex").toInt(), 2);
     }
 };
