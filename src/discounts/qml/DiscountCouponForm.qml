@@ -23,6 +23,14 @@ ModalFrame {
     // The offers' rows (the centre's model); bumped when they change, for the bindings that read them by row.
     readonly property var offerRows: c ? c.offers : null
     property int offersRevision: 0
+    // The box's entries: one name per offer row, in the rows' order.
+    readonly property var offerLabels: {
+        root.offersRevision
+        const out = []
+        for (let i = 0; root.offerRows && i < root.offerRows.count; ++i)
+            out.push(root.offerLabel(root.offerRows.get(i)))
+        return out
+    }
     Connections {
         target: root.offerRows
         function onRowsInserted() { ++root.offersRevision }
@@ -56,15 +64,7 @@ ModalFrame {
                 ComboBox {
                     objectName: "couponOffer"
                     width: parent.width
-                    id: offerBox
-                    model: root.offerRows
-                    delegate: ItemDelegate {
-                        required property var record
-                        required property int index
-                        width: offerBox.width
-                        text: root.offerLabel(record)
-                        highlighted: offerBox.highlightedIndex === index
-                    }
+                    model: root.offerLabels
                     currentIndex: {
                         root.offersRevision
                         if (!root.c || !root.offerRows || root.c.couponOfferId === null || root.c.couponOfferId === undefined)
@@ -74,7 +74,7 @@ ModalFrame {
                                 return i
                         return -1
                     }
-                    displayText: (root.offersRevision, currentIndex < 0 || !root.offerRows) ? "" : root.offerLabel(root.offerRows.get(currentIndex))
+                    displayText: currentIndex < 0 ? "" : currentText
                     onActivated: (i) => root.c.couponOfferId = root.offerId(root.offerRows.get(i))
                 }
             }
