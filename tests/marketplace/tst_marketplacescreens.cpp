@@ -228,14 +228,20 @@ private Q_SLOTS:
         QTRY_VERIFY(!help->isLoading());
         root->setProperty("expandedIndex", 2);
         const QPointer<QQuickItem> row = findItem(root, "faqRow_2");
-        const size_t before = backend.requests("faq/getHelpAndSupport").size();
-        help->getHelpAndSupport();
-        QTRY_VERIFY(backend.requests("faq/getHelpAndSupport").size() > before);
-        QTRY_VERIFY(!help->isLoading());
-        QCOMPARE(help->textFaqs().size(), size_t(3));
+        // The help data read again with one question more.
+        Json text = Json::array();
+        for (const Faq &f : help->textFaqs())
+            text.push_back(f.toJson());
+        text.push_back(Json{{"id", 999}, {"title", "A question added"}, {"description", "Its answer"}});
+        help->applyHelpData(Json{{"textFaq", text}});
+        QCOMPARE(help->textFaqs().size(), size_t(4));
+        QTRY_VERIFY(shown(root, "faqRow_3"));
         QVERIFY2(row && row == findItem(root, "faqRow_2"), "the row was made again");
         QVERIFY(shown(root, "faqRow_2"));
         QCOMPARE(root->property("expandedIndex").toInt(), 2);
+        // The stand-in's help data again for what follows.
+        help->getHelpAndSupport();
+        QTRY_COMPARE(help->textFaqs().size(), size_t(3));
     }
 };
 

@@ -281,12 +281,15 @@ private Q_SLOTS:
                      QString("https://example.com/kiravo-demo-mart"));
         QTRY_VERIFY(findItem(root, "serviceSwitch_3"));
         QVERIFY(findItem(root, "serviceTypesCard")->isVisible());
-        // The service types read again keep their tiles.
+        // One service type switched (the list read again with its new state) keeps the other tiles; switched
+        // back after.
         const QPointer<QQuickItem> tile = findItem(root, "serviceSwitch_3");
-        QSignalSpy typesRead(store, &StoreController::serviceTypesChanged);
-        await(store->getShopSettings());
-        QVERIFY(typesRead.count() >= 1);
-        QVERIFY2(tile && tile == findItem(root, "serviceSwitch_3"), "the service types read again made the tiles again");
+        for (int round = 0; round < 2; ++round) {
+            QSignalSpy typesRead(store, &StoreController::serviceTypesChanged);
+            store->toggleShopSetting(1);
+            QTRY_VERIFY(typesRead.count() >= 1);
+            QVERIFY2(tile && tile == findItem(root, "serviceSwitch_3"), "the service types read again made the tiles again");
+        }
         QVERIFY(findItem(root, "vendaloConnect"));
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_website_page").isEmpty());
         store->setIsStoreActive(false);
