@@ -72,6 +72,8 @@ AuthController::AuthController(QObject *parent) : AuthController(nullptr, parent
 AuthController::AuthController(Preferences *prefs, QObject *parent) : QObject(parent), m_prefs(prefs)
 {
     m_selectedStore.id = QStringLiteral("0");
+    m_relatedStoreModel.follow(this, &AuthController::relatedStoresChanged, [this] { return relatedStoresList(); },
+                               QStringLiteral("id"));
 }
 
 Preferences &AuthController::prefs() { return m_prefs ? *m_prefs : Preferences::shared(); }
@@ -241,6 +243,7 @@ QCoro::Task<> AuthController::validateOtpTask()
     // The stores linked to the number.
     const QString mobile = prefs().getString(QStringLiteral("MOBILE_NUMBER")).value_or(QString());
     setRelatedStores({});
+    m_relatedStoresMobile = mobile;
     BaseResponse stores;
     try {
         stores = co_await m_authRepo.getRelatedStore(mobile);
@@ -381,7 +384,11 @@ QCoro::Task<> AuthController::getRelatedStoresTask()
     const quint64 sequence = ++m_storeListSequence;
     setIsRelatedStoresLoading(true);
     const QString mobile = prefs().getString(QStringLiteral("MOBILE_NUMBER")).value_or(QString());
-    setRelatedStores({});
+    // The same number's stores stay shown while they are read again (their cards keep their place);
+    // another number's go at once.
+    if (mobile != m_relatedStoresMobile)
+        setRelatedStores({});
+    m_relatedStoresMobile = mobile;
     if (mobile.trimmed().isEmpty()) {
         setIsRelatedStoresLoading(false);
         co_return;

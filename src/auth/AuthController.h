@@ -5,6 +5,7 @@
 
 #include "core/Seam.h"
 #include "auth/AuthRepo.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "store/StoreModels.h"
 
@@ -27,7 +28,8 @@ class AuthController : public QObject
     KV_PROPERTY(QString, otpController, setOtpController, {})
     KV_PROPERTY(QString, otp, setOtp, {})
     KV_READONLY_PROPERTY(bool, isRelatedStoresLoading, setIsRelatedStoresLoading, false)
-    Q_PROPERTY(QVariantList relatedStores READ relatedStoresList NOTIFY relatedStoresChanged)
+    // The stores of the signed-in number, keyed by id: read again, the cards that stay are kept.
+    Q_PROPERTY(KeyedRecordModel *relatedStores READ relatedStoreModel CONSTANT)
     Q_PROPERTY(QVariantMap selectedStore READ selectedStoreMap NOTIFY selectedStoreChanged)
     Q_PROPERTY(QString selectedStoreId READ selectedStoreId NOTIFY selectedStoreChanged)
     Q_PROPERTY(int storeLimit READ storeLimit NOTIFY storeLimitChanged)
@@ -105,6 +107,7 @@ public:
     const std::vector<Store> &relatedStoreRecords() const { return m_relatedStores; }
     const Store &selectedStoreRecord() const { return m_selectedStore; }
     QVariantList relatedStoresList() const;
+    KeyedRecordModel *relatedStoreModel() { return &m_relatedStoreModel; }
     QVariantMap selectedStoreMap() const;
     QString selectedStoreId() const { return m_selectedStore.idText(); }
     int storeLimit() const;
@@ -125,6 +128,8 @@ private:
     Preferences *m_prefs = nullptr;
     AuthRepo m_authRepo;
     std::vector<Store> m_relatedStores;
+    KeyedRecordModel m_relatedStoreModel;
+    QString m_relatedStoresMobile; // whose stores m_relatedStores holds
     Store m_selectedStore;
     quint64 m_storeListSequence = 0;
 };

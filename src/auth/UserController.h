@@ -6,6 +6,7 @@
 #include "core/Seam.h"
 #include "auth/CustomerRepo.h"
 #include "auth/UserModel.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -47,7 +48,8 @@ class UserController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered in the controller registry")
-    Q_PROPERTY(QVariantList staffGroups READ staffGroups NOTIFY staffByTypeChanged)
+    // The members by staff type, one row per type (keyed by it): a reload or a later page keeps the list's place.
+    Q_PROPERTY(KeyedRecordModel *staffGroups READ staffGroupModel CONSTANT)
     Q_PROPERTY(int groupCount READ groupCount NOTIFY staffByTypeChanged)
     Q_PROPERTY(QVariantMap staffPermissions READ staffPermissionsMap NOTIFY staffPermissionsChanged)
     Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY sortOptionsChanged)
@@ -100,6 +102,7 @@ public:
     Q_INVOKABLE void setFilterOption(int sortingId);
 
     const Groups &staffByType() const { return m_staffByType; }
+    KeyedRecordModel *staffGroupModel() { return &m_staffGroupModel; }
     QVariantList staffGroups() const;
     int groupCount() const { return int(m_staffByType.size()); }
     // The member of a group by id, or none.
@@ -184,6 +187,7 @@ private:
     void appendMember(UserModel member);
 
     Groups m_staffByType;
+    KeyedRecordModel m_staffGroupModel;
     Json m_staffPermissions = Json::object();
     Json m_sortOptions;
     std::optional<OrderData> m_staffOrderData;

@@ -36,7 +36,6 @@ class CustomerController : public QObject
     Q_PROPERTY(QVariantList sortOptions READ sortOptions NOTIFY sortOptionsChanged)
     Q_PROPERTY(KeyedRecordModel *orderDays READ orderDayModel CONSTANT)
     Q_PROPERTY(KeyedRecordModel *dueDays READ dueDayModel CONSTANT)
-    Q_PROPERTY(QVariantList dueTransactionList READ dueTransactionList NOTIFY dueTransactionsChanged)
     // customer form
     KV_PROPERTY(QString, nameController, setNameController, {})
     KV_PROPERTY(QString, mobileController, setMobileController, {})

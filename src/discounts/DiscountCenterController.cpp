@@ -107,6 +107,9 @@ QVariantList variants(const Json &list)
 
 DiscountCenterController::DiscountCenterController(QObject *parent) : QObject(parent)
 {
+    const QString id = QStringLiteral("id");
+    m_offerRows.follow(this, &DiscountCenterController::offersChanged, [this] { return offersModel(); }, id);
+    m_couponRows.follow(this, &DiscountCenterController::couponsChanged, [this] { return couponsModel(); }, id);
 }
 
 void DiscountCenterController::setStoreIdProvider(std::function<QString()> provider)

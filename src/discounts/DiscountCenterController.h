@@ -5,6 +5,7 @@
 // the observable fields; the screen's dialogs follow the finished signals.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "discounts/DiscountCenterRepo.h"
 
@@ -58,8 +59,9 @@ class DiscountCenterController : public QObject
     KV_PROPERTY(QString, simulatorController, setSimulatorController, defaultSimulatorPayload())
     KV_PROPERTY(bool, simulating, setSimulating, false)
     KV_PROPERTY(QString, simulationResult, setSimulationResult, {})
-    Q_PROPERTY(QVariantList offers READ offersModel NOTIFY offersChanged)
-    Q_PROPERTY(QVariantList coupons READ couponsModel NOTIFY couponsChanged)
+    // The shown page of offers and of coupons, rows keyed by id: a reload keeps the rows that stay.
+    Q_PROPERTY(KeyedRecordModel *offers READ offerRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *coupons READ couponRows CONSTANT)
     Q_PROPERTY(QVariantList conditions READ conditionsModel NOTIFY conditionsChanged)
     Q_PROPERTY(QVariantList rules READ rulesModel NOTIFY rulesChanged)
     Q_PROPERTY(int totalPages READ totalPages NOTIFY offerTotalChanged)
@@ -141,6 +143,8 @@ public:
     const Json &rules() const { return m_rules; }
     QVariantList offersModel() const;
     QVariantList couponsModel() const;
+    KeyedRecordModel *offerRows() { return &m_offerRows; }
+    KeyedRecordModel *couponRows() { return &m_couponRows; }
     QVariantList conditionsModel() const;
     QVariantList rulesModel() const;
     std::optional<qint64> editingOffer() const;
@@ -164,6 +168,7 @@ private:
     DiscountCenterRepo m_repo;
     Json m_offers = Json::array();
     Json m_coupons = Json::array();
+    KeyedRecordModel m_offerRows, m_couponRows;
     Json m_conditions = Json::array();
     Json m_rules = Json::array();
 };

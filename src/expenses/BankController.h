@@ -29,7 +29,6 @@ class BankController : public QObject
     KV_PROPERTY(bool, isTermsAccepted, setIsTermsAccepted, false)
     // The banks to choose from, keyed by id.
     Q_PROPERTY(KeyedRecordModel *banks READ bankModel CONSTANT)
-    Q_PROPERTY(QVariantList ownerBanks READ ownerBanksModel NOTIFY ownerBanksChanged)
 
 public:
     explicit BankController(QObject *parent = nullptr);

@@ -107,6 +107,10 @@ QVariantMap Faq::toVariant() const
 HelpSupportController::HelpSupportController(QObject *parent) : QObject(parent)
 {
     setVersion(TavoConfig::kAppVersion);
+    const QString id = QStringLiteral("id");
+    m_videoFaqModel.follow(this, &HelpSupportController::videoFaqListChanged, [this] { return videoFaqVariant(); }, id);
+    m_textFaqModel.follow(this, &HelpSupportController::textFaqListChanged, [this] { return textFaqVariant(); }, id);
+    m_imageFaqModel.follow(this, &HelpSupportController::imageFaqListChanged, [this] { return imageFaqVariant(); }, id);
 }
 
 QVariantList HelpSupportController::variantOf(const std::vector<Faq> &list)

@@ -4,6 +4,7 @@
 // refreshed every four hours, and the demo booking form with its contact-us request.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -40,9 +41,10 @@ class HelpSupportController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found through the registry")
-    Q_PROPERTY(QVariantList videoFaqList READ videoFaqVariant NOTIFY videoFaqListChanged)
-    Q_PROPERTY(QVariantList textFaqList READ textFaqVariant NOTIFY textFaqListChanged)
-    Q_PROPERTY(QVariantList imageFaqList READ imageFaqVariant NOTIFY imageFaqListChanged)
+    // The FAQs as rows keyed by id: a refresh keeps the rows that stay (and the answer a person opened).
+    Q_PROPERTY(KeyedRecordModel *videoFaqList READ videoFaqModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *textFaqList READ textFaqModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *imageFaqList READ imageFaqModel CONSTANT)
     KV_READONLY_PROPERTY(QString, helpSupportEmail, setHelpSupportEmail, QStringLiteral("support@kiravo.in"))
     KV_READONLY_PROPERTY(QString, helpSupportNumber, setHelpSupportNumber, QStringLiteral("919876500000"))
     KV_READONLY_PROPERTY(QString, windowsAppLink, setWindowsAppLink, QString())
@@ -107,6 +109,9 @@ public:
     QVariantList videoFaqVariant() const { return variantOf(m_videoFaqList); }
     QVariantList textFaqVariant() const { return variantOf(m_textFaqList); }
     QVariantList imageFaqVariant() const { return variantOf(m_imageFaqList); }
+    KeyedRecordModel *videoFaqModel() { return &m_videoFaqModel; }
+    KeyedRecordModel *textFaqModel() { return &m_textFaqModel; }
+    KeyedRecordModel *imageFaqModel() { return &m_imageFaqModel; }
     QString appointmentDateTime() const { return m_appointmentDateTime; }
     void setAppointmentDateTime(const QString &v) { m_appointmentDateTime = v; }
     bool isPollingStarted() const { return m_isPollingStarted; }
@@ -127,6 +132,7 @@ private:
     std::vector<Faq> m_videoFaqList;
     std::vector<Faq> m_textFaqList;
     std::vector<Faq> m_imageFaqList;
+    KeyedRecordModel m_videoFaqModel, m_textFaqModel, m_imageFaqModel;
     QString m_appointmentDateTime;
     Timer *m_pollTimer = nullptr;
     bool m_isPollingStarted = false;

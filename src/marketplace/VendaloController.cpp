@@ -42,7 +42,13 @@ VendaloController::Printing &VendaloController::printing()
     return p;
 }
 
-VendaloController::VendaloController(QObject *parent) : QObject(parent) {}
+VendaloController::VendaloController(QObject *parent) : QObject(parent)
+{
+    const QString id = QStringLiteral("id");
+    m_newOrderModel.follow(this, &VendaloController::newOrdersChanged, [this] { return newOrdersList(); }, id);
+    m_progressOrderModel.follow(this, &VendaloController::progressOrdersChanged, [this] { return progressOrdersList(); }, id);
+    m_completedOrderModel.follow(this, &VendaloController::completedOrdersChanged, [this] { return completedOrdersList(); }, id);
+}
 
 void VendaloController::onInit() { getAllConnectionsByStoreId(); }
 

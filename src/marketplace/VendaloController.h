@@ -4,6 +4,7 @@
 // of the order card (accept with a preparation time, reject, ready, delete, KOT and bill printing).
 // One instance for the process, found by type.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "core/Seam.h"
 #include "marketplace/VendaloModels.h"
@@ -42,9 +43,10 @@ class VendaloController : public QObject
     KV_PROPERTY(QString, prepTimeController, setPrepTimeController, QStringLiteral("20"))
     KV_READONLY_PROPERTY(bool, isVendaloConnected, setIsVendaloConnected, false)
     KV_READONLY_PROPERTY(bool, isVendaloEnable, setIsVendaloEnable, false)
-    Q_PROPERTY(QVariantList newOrders READ newOrdersList NOTIFY newOrdersChanged)
-    Q_PROPERTY(QVariantList progressOrders READ progressOrdersList NOTIFY progressOrdersChanged)
-    Q_PROPERTY(QVariantList completedOrders READ completedOrdersList NOTIFY completedOrdersChanged)
+    // The three order lists as rows keyed by id: an order read again, or one more arriving, keeps the other cards.
+    Q_PROPERTY(KeyedRecordModel *newOrders READ newOrderModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *progressOrders READ progressOrderModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *completedOrders READ completedOrderModel CONSTANT)
     Q_PROPERTY(QVariantMap currentOrder READ currentOrderMap NOTIFY currentOrderChanged)
 
 public:
@@ -101,6 +103,9 @@ public:
     QVariantList newOrdersList() const { return listOf(m_newOrders); }
     QVariantList progressOrdersList() const { return listOf(m_progressOrders); }
     QVariantList completedOrdersList() const { return listOf(m_completedOrders); }
+    KeyedRecordModel *newOrderModel() { return &m_newOrderModel; }
+    KeyedRecordModel *progressOrderModel() { return &m_progressOrderModel; }
+    KeyedRecordModel *completedOrderModel() { return &m_completedOrderModel; }
     QVariantMap currentOrderMap() const { return m_currentOrder.toVariant(); }
 
     // --- rules of the card ---------------------------------------------------------------------------
@@ -147,6 +152,7 @@ private:
     QMetaObject::Connection m_waitForStore;
     QList<ListKind> m_waitingLists;
     std::vector<VendaloItem> m_newOrders;
+    KeyedRecordModel m_newOrderModel, m_progressOrderModel, m_completedOrderModel;
     std::vector<VendaloItem> m_progressOrders;
     std::vector<VendaloItem> m_completedOrders;
     VendaloItem m_currentOrder;

@@ -28,7 +28,6 @@ class PaperSizePrintController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("found through the registry")
-    Q_PROPERTY(QVariantList paperSizeSummary READ paperSizeSummary NOTIFY paperSizeSummaryChanged)
     // [{printer, message}] of the sends that failed, oldest first.
     Q_PROPERTY(QVariantList failedPrints READ failedPrintsView NOTIFY failedPrintsChanged)
 

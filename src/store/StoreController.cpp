@@ -48,6 +48,9 @@ StoreController::StoreController(QObject *parent) : QObject(parent)
     all.name = localText("all");
     m_parentCategories.push_back(all);
     connect(this, &StoreController::selectedCategoryIdChanged, this, &StoreController::selectedStoreCategoryChanged);
+    const QString id = QStringLiteral("id");
+    m_parentCategoryModel.follow(this, &StoreController::parentCategoriesChanged, [this] { return parentCategories(); }, id);
+    m_serviceTypeModel.follow(this, &StoreController::serviceTypesChanged, [this] { return serviceTypes(); }, id);
     m_current = std::make_shared<CurrentStore>();
     CurrentStore *cur = m_current.get();
     connect(cur, &CurrentStore::changed, this, &StoreController::selectedStoreChanged);
@@ -68,6 +71,8 @@ StoreController::StoreController(QObject *parent) : QObject(parent)
         Q_EMIT storeCategoriesChanged();
         Q_EMIT selectedStoreCategoryChanged();
     });
+    m_storeCategoryModel.follow(this, &StoreController::storeCategoriesChanged, [this] { return storeCategories(); },
+                                QStringLiteral("id"));
     connect(cats, &StoreCategories::loadingChanged, this, [this, cats] { setIsCategoryLoading(cats->isLoading()); });
     connect(this, &StoreController::selectedParentCategoryIdChanged, cats,
             [this, cats] { cats->setParentId(selectedParentCategoryId()); });

@@ -10,6 +10,7 @@
 
 #include "core/Seam.h"
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "store/AiController.h"
 #include "store/CurrentStore.h"
@@ -98,12 +99,13 @@ class StoreController : public QObject
     KV_PROPERTY(QString, fssaiNumberController, setFssaiNumberController, QString())
 
     Q_PROPERTY(QVariantMap selectedStore READ selectedStore NOTIFY selectedStoreChanged)
-    Q_PROPERTY(QVariantList stores READ stores NOTIFY storesChanged)
     Q_PROPERTY(QVariantMap loginData READ loginData NOTIFY loginDataChanged)
     Q_PROPERTY(QVariantMap gstValue READ gstValue NOTIFY gstValueChanged)
-    Q_PROPERTY(QVariantList storeCategories READ storeCategories NOTIFY storeCategoriesChanged)
-    Q_PROPERTY(QVariantList parentCategories READ parentCategories NOTIFY parentCategoriesChanged)
-    Q_PROPERTY(QVariantList serviceTypes READ serviceTypes NOTIFY serviceTypesChanged)
+    // The business categories, their parents and the service types as rows keyed by id: read again, the
+    // rows that stay keep their delegates (a switched service type keeps its tile).
+    Q_PROPERTY(KeyedRecordModel *storeCategories READ storeCategoryModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *parentCategories READ parentCategoryModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *serviceTypes READ serviceTypeModel CONSTANT)
     Q_PROPERTY(QString selectedStoreId READ selectedStoreId NOTIFY selectedStoreChanged)
     Q_PROPERTY(QString selectedStoreName READ selectedStoreName NOTIFY selectedStoreChanged)
     Q_PROPERTY(int settingsRevision READ settingsRevision NOTIFY storeSettingFlagsChanged)
@@ -275,6 +277,9 @@ public:
     QVariantList storeCategories() const;
     QVariantList parentCategories() const;
     QVariantList serviceTypes() const;
+    KeyedRecordModel *storeCategoryModel() { return &m_storeCategoryModel; }
+    KeyedRecordModel *parentCategoryModel() { return &m_parentCategoryModel; }
+    KeyedRecordModel *serviceTypeModel() { return &m_serviceTypeModel; }
     QString selectedStoreId() const { return current().id(); }
     QString selectedStoreName() const { return current().name(); }
     // The service that holds the selected store (other features read it there; registered with this
@@ -336,6 +341,7 @@ private:
     std::shared_ptr<StoreWrites> m_writes;
     std::vector<StoreParentCategory> m_parentCategories;
     std::vector<ServiceType> m_serviceTypes;
+    KeyedRecordModel m_storeCategoryModel, m_parentCategoryModel, m_serviceTypeModel;
     QString m_lastLoadError;
     bool m_storesFromStoredList = false;
     QPointer<ConnectivitySource> m_connectivitySource;

@@ -32,6 +32,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QPointer>
 #include <QSignalSpy>
 
 using kiravo::test::await;
@@ -185,6 +186,14 @@ private Q_SLOTS:
                  QStringLiteral("Store limit 2/2"));
         QVERIFY(!findItem(view->contentItem(), "addStoreEntry")->isVisible());
         render(*view, "auth-store-selection");
+        // Read again, the same stores keep their cards (and the choice made on them).
+        const QPointer<QQuickItem> card = findItem(view->contentItem(), "storeCard1");
+        QVERIFY(m_backend.queueAnswer("auth/getRelatedStores", 200, Json{{"status", true}, {"data", two}}));
+        QSignalSpy read(m_auth, &AuthController::relatedStoresChanged);
+        m_auth->getRelatedStores();
+        QTRY_VERIFY(read.count() >= 1 && !m_auth->isRelatedStoresLoading());
+        QVERIFY2(card && card == findItem(view->contentItem(), "storeCard1"), "the stores read again made the card again");
+        QCOMPARE(m_auth->selectedStoreId(), QStringLiteral("s-2"));
     }
 
     void adminPinRules_data()
@@ -345,6 +354,35 @@ private Q_SLOTS:
         QTRY_VERIFY(findItem(dashboard->contentItem(), "staffDashboardList")->isVisible());
         render(*dashboard, "auth-staff-dashboard");
         UserController::storeContext() = nullptr;
+    }
+
+    // The staff list read again (a search cleared, a period chosen again) keeps the rows that stay: the list
+    // keeps its place instead of being made again from its top.
+    void staffReloadKeepsTheRows()
+    {
+        const BaseResponse login = await(AuthRepo().validateOtp("Windows_t", demo::kOwnerMobile, TestBackend::devOtp()));
+        SessionManager().saveToken(json::lenient::toString(login.data, "token"));
+        UserController::storeContext() = [] {
+            StaffStoreContext c;
+            c.storeId = QString::fromLatin1(demo::kStoreId);
+            c.ownerId = demo::kOwnerId;
+            return c;
+        };
+        const auto restore = qScopeGuard([] { UserController::storeContext() = nullptr; });
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        auto *users = Registry::instance().put(std::make_unique<UserController>(), true);
+        auto view = show("ManageStaffs.qml");
+        QVERIFY(view);
+        QTRY_VERIFY(users->member("STAFF", demo::kStaffId).has_value());
+        QTRY_VERIFY(!users->isLoading());
+        QTRY_VERIFY(findItem(view->contentItem(), "staffGroup_STAFF"));
+        const QPointer<QQuickItem> group = findItem(view->contentItem(), "staffGroup_STAFF");
+        QSignalSpy read(users, &UserController::staffByTypeChanged);
+        users->reloadFromFirstPage(QString());
+        QTRY_VERIFY(read.count() >= 1 && !users->isLoading());
+        QVERIFY(users->member("STAFF", demo::kStaffId).has_value());
+        QVERIFY2(group && group == findItem(view->contentItem(), "staffGroup_STAFF"), "the reload made the group again");
+        QVERIFY(group->isVisible());
     }
 };
 

@@ -11,8 +11,10 @@
 #include "i18n/LocalString.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
@@ -73,6 +75,61 @@ private slots:
         QCOMPARE(QString::fromStdString(query.value("period", std::string())), QStringLiteral("lastWeek"));
         QTRY_VERIFY(!drive.find(QStringLiteral("expensePeriodSheet")));
         QTRY_COMPARE(shownText(QStringLiteral("periodButtonLabel")), QStringLiteral("Last 7 Days"));
+    }
+
+    // A period tile pressed over an expense card presses only the tile: the card beneath opens no edit form
+    // (twice: the second time over the cards the first choice left), the next press on the period button
+    // opens the sheet again, and the list keeps its cards meanwhile.
+    void periodTilePressesNothingBeneath()
+    {
+        // The edit form is an open popup found by its name.
+        const auto formOpen = [&] { return drive.find(QStringLiteral("expenseFormDialog")) != nullptr; };
+        QVERIFY(!formOpen());
+        QQuickItem *list = drive.waitFor(QStringLiteral("expenseList"), 15000);
+        QVERIFY(list);
+        QObject *expense = list->property("expense").value<QObject *>();
+        QVERIFY(expense);
+        const auto cardUnder = [&](QPointF at) {
+            if (!list->contains(list->mapFromScene(at)))
+                return false;
+            QList<QQuickItem *> todo{list};
+            while (!todo.isEmpty()) {
+                QQuickItem *item = todo.takeLast();
+                if (!item->isVisible())
+                    continue;
+                if (item->objectName() == QLatin1String("expenseListItem") && item->contains(item->mapFromScene(at)))
+                    return true;
+                todo << item->childItems();
+            }
+            return false;
+        };
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(!expense->property("isLoading").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(visibleItem(list, QStringLiteral("expenseListItem")), 15000);
+            // One press opens the sheet, also the first press after a period was picked on it.
+            QVERIFY(drive.click(QStringLiteral("periodButton")));
+            const QPointer<QQuickItem> sheet = drive.waitFor(QStringLiteral("expensePeriodSheet"), 10000);
+            QVERIFY(sheet);
+            // A period other than the chosen one and Custom whose tile lies over a card.
+            QQuickItem *tile = nullptr;
+            for (int index = 0; !tile && index < 12; ++index) {
+                QQuickItem *t = drive.findIn(sheet, QStringLiteral("periodTile_%1").arg(index));
+                QQuickItem *label = drive.findIn(sheet, QStringLiteral("periodLabel_%1").arg(index));
+                if (t && label && label->property("text").toString() != QLatin1String("Custom") &&
+                    t->property("color").value<QColor>() != QColor(QStringLiteral("#0E7CF4")) &&
+                    cardUnder(t->mapToScene({t->width() / 2, t->height() / 2})))
+                    tile = t;
+            }
+            QVERIFY2(tile, "no period tile lies over an expense card");
+            const size_t before = backend.requests(QStringLiteral("expense/getExpenseDateWise")).size();
+            QVERIFY(drive.click(tile));
+            QTRY_VERIFY(backend.requests(QStringLiteral("expense/getExpenseDateWise")).size() > before);
+            // The sheet and its dialog are gone, not only hidden.
+            QTRY_VERIFY(!sheet);
+            QVERIFY2(!formOpen(), qPrintable(QStringLiteral("round %1: the card beneath the tile opened").arg(round)));
+        }
+        QTRY_VERIFY(!expense->property("isLoading").toBool());
+        QVERIFY(!formOpen());
     }
 
     // F5 (the desktop form of the pull) reloads page 1 of the list, the categories and the insights.

@@ -23,6 +23,7 @@
 #include "ui/Theme.h"
 #include "Screens.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QApplication>
 #include <QQmlEngine>
@@ -199,6 +200,48 @@ private Q_SLOTS:
         QCOMPARE(root->property("expandedIndex").toInt(), -1);
         tapRow("faqRow_2");
         QCOMPARE(root->property("expandedIndex").toInt(), 2);
+    }
+
+    // The new orders read again (as after an accept or a live event) keep the cards of the orders that stay.
+    void vendaloOrdersReadAgainKeepTheirCards()
+    {
+        auto view = show("qrc:/Kiravo/marketplace/qml/VendaloScreen.qml");
+        QVERIFY(view);
+        QTRY_VERIFY(shown(view->rootObject(), "vendaloCard"));
+        QTRY_VERIFY(!vendalo->isNewLoading());
+        const QPointer<QQuickItem> card = findItem(view->rootObject(), "vendaloCard");
+        const size_t orders = vendalo->newOrders().size();
+        QVERIFY(orders > 0);
+        kiravo::test::await(vendalo->getNewVendaloBooking());
+        QCOMPARE(vendalo->newOrders().size(), orders);
+        QVERIFY2(card && card == findItem(view->rootObject(), "vendaloCard"), "the orders read again made the cards again");
+        QVERIFY(shown(view->rootObject(), "vendaloCard"));
+    }
+
+    // A refresh of the help data keeps the question rows that stay, with the answer a person opened.
+    void faqRefreshKeepsTheOpenAnswer()
+    {
+        auto view = show("qrc:/Kiravo/help/qml/FaqQuestionSection.qml", {}, {800, 700});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(shown(root, "faqRow_2"));
+        QTRY_VERIFY(!help->isLoading());
+        root->setProperty("expandedIndex", 2);
+        const QPointer<QQuickItem> row = findItem(root, "faqRow_2");
+        // The help data read again with one question more.
+        Json text = Json::array();
+        for (const Faq &f : help->textFaqs())
+            text.push_back(f.toJson());
+        text.push_back(Json{{"id", 999}, {"title", "A question added"}, {"description", "Its answer"}});
+        help->applyHelpData(Json{{"textFaq", text}});
+        QCOMPARE(help->textFaqs().size(), size_t(4));
+        QTRY_VERIFY(shown(root, "faqRow_3"));
+        QVERIFY2(row && row == findItem(root, "faqRow_2"), "the row was made again");
+        QVERIFY(shown(root, "faqRow_2"));
+        QCOMPARE(root->property("expandedIndex").toInt(), 2);
+        // The stand-in's help data again for what follows.
+        help->getHelpAndSupport();
+        QTRY_COMPARE(help->textFaqs().size(), size_t(3));
     }
 };
 

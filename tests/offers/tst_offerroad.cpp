@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -448,12 +449,17 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
         // Activate it first (it was saved inactive), then deactivate.
         QQuickItem *row = waitFor(QStringLiteral("offerRow_Weekend Tea BOGO"));
+        const QPointer<QQuickItem> shownRow(row);
+        QSignalSpy offersRead(controller(), &DiscountCenterController::offersChanged);
         QVERIFY(click(visibleItem(row, QStringLiteral("offerSwitch"))));
         QVERIFY(waitForText(QStringLiteral("Activate offer?")));
         QVERIFY(clickName(QStringLiteral("discountConfirmYes")));
         QVERIFY(toastShown(QStringLiteral("Offer activated")));
         QTRY_VERIFY(!received("PATCH", "discount-offers/2/activate").empty());
+        // The list read again after the switch keeps the offer's row, which follows its new state.
+        QTRY_VERIFY(offersRead.count() >= 1);
         row = waitFor(QStringLiteral("offerRow_Weekend Tea BOGO"));
+        QVERIFY2(shownRow && row == shownRow.data(), "the reload made the offer's row again");
         QTRY_VERIFY(visibleItem(row, QStringLiteral("offerSwitch"))->property("checked").toBool());
         QVERIFY(click(visibleItem(row, QStringLiteral("offerSwitch"))));
         QVERIFY(waitForText(QStringLiteral("Deactivate offer?")));

@@ -36,6 +36,8 @@
 #include <QRegularExpression>
 #include <QQuickView>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QScopeGuard>
 
@@ -279,6 +281,15 @@ private Q_SLOTS:
                      QString("https://example.com/kiravo-demo-mart"));
         QTRY_VERIFY(findItem(root, "serviceSwitch_3"));
         QVERIFY(findItem(root, "serviceTypesCard")->isVisible());
+        // One service type switched (the list read again with its new state) keeps the other tiles; switched
+        // back after.
+        const QPointer<QQuickItem> tile = findItem(root, "serviceSwitch_3");
+        for (int round = 0; round < 2; ++round) {
+            QSignalSpy typesRead(store, &StoreController::serviceTypesChanged);
+            store->toggleShopSetting(1);
+            QTRY_VERIFY(typesRead.count() >= 1);
+            QVERIFY2(tile && tile == findItem(root, "serviceSwitch_3"), "the service types read again made the tiles again");
+        }
         QVERIFY(findItem(root, "vendaloConnect"));
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_website_page").isEmpty());
         store->setIsStoreActive(false);

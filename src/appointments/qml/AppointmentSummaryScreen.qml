@@ -643,12 +643,14 @@ Rectangle {
         function openFor() { if (users) users.reloadFromFirstPage(""); open() }
         ListView {
             anchors.fill: parent; clip: true
-            model: staffDialog.users ? staffDialog.users.staffGroups : []
+            model: staffDialog.users ? staffDialog.users.staffGroups : null
             delegate: Column {
+                id: staffGroup
+                required property var record
                 width: ListView.view.width
-                Label { textFormat: Text.PlainText; text: modelData.type; font.bold: true; color: "grey" }
+                Label { textFormat: Text.PlainText; text: staffGroup.record.type; font.bold: true; color: "grey" }
                 Repeater {
-                    model: modelData.members
+                    model: staffGroup.record.members
                     delegate: ItemDelegate {
                         objectName: "apptStaffRow"
                         width: parent.width

@@ -240,13 +240,14 @@ Rectangle {
         ListView {
             id: list
             objectName: "staffList"
-            visible: root.canView && root.users && !root.users.isLoading && root.users.groupCount > 0
+            // Kept while a reload runs: the rows stay where they were.
+            visible: root.canView && root.users && root.users.groupCount > 0
             anchors.fill: parent
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             clip: true
             spacing: 8
-            model: root.users ? root.users.staffGroups : []
+            model: root.users ? root.users.staffGroups : null
             footer: Item {
                 width: list.width; height: 300
                 Spinner { visible: root.users && root.users.isLoadingMore; anchors.horizontalCenter: parent.horizontalCenter; width: 28; height: 28 }
@@ -257,7 +258,8 @@ Rectangle {
             }
             delegate: Column {
                 id: group
-                required property var modelData
+                required property var record
+                objectName: "staffGroup_" + String(group.record.type)
                 width: list.width
                 spacing: 8
                 Rectangle {
@@ -265,19 +267,19 @@ Rectangle {
                     Text {
                         textFormat: Text.PlainText
                         x: 12; anchors.verticalCenter: parent.verticalCenter
-                        text: group.modelData.type
+                        text: group.record.type
                         font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.darkText
                     }
                 }
                 Repeater {
-                    model: group.modelData.members
+                    model: group.record.members
                     delegate: StaffMemberRow {
                         required property var modelData
                         width: group.width
                         member: modelData
                         showFigures: root.showFigures
                         menuEntries: [{ label: "Edit", key: "edit" }, { label: "Delete", key: "delete" }]
-                        onMenuChosen: key => root.onMemberMenu(group.modelData.type, modelData, key)
+                        onMenuChosen: key => root.onMemberMenu(group.record.type, modelData, key)
                     }
                 }
             }

@@ -14,7 +14,7 @@ Rectangle {
     property var store: Registry.get("StoreController")
     readonly property var args: Navigator.arguments
     readonly property bool asDialog: !!(args && args.asDialog)
-    readonly property int storeCount: auth ? auth.relatedStores.length : 0
+    readonly property int storeCount: auth ? auth.relatedStores.count : 0
     // A store role in the language in force ("OWNER", "STAFF" in English); another role as sent.
     function roleName(role) {
         const key = "role_" + String(role || "").toLowerCase()
@@ -102,18 +102,18 @@ Rectangle {
                 spacing: 12
 
                 Item {
-                    visible: root.loading
+                    visible: root.loading && root.storeCount === 0
                     width: parent.width; height: 120
                     Spinner { anchors.centerIn: parent; width: 36; height: 36 }
                 }
 
                 Repeater {
-                    model: root.loading ? [] : root.auth.relatedStores
+                    model: root.auth ? root.auth.relatedStores : null
                     delegate: Rectangle {
                         id: card
-                        required property var modelData
+                        required property var record
                         required property int index
-                        readonly property bool chosen: (modelData.id || "") === root.auth.selectedStoreId
+                        readonly property bool chosen: (card.record.id || "") === root.auth.selectedStoreId
                         objectName: "storeCard" + index
                         width: body.width
                         height: 84
@@ -129,7 +129,7 @@ Rectangle {
                             Image {
                                 anchors.fill: parent
                                 fillMode: Image.PreserveAspectCrop
-                                source: card.modelData.logo ? Utils.getImageUrl(card.modelData.logo) : ""
+                                source: card.record.logo ? Utils.getImageUrl(card.record.logo) : ""
                             }
                         }
                         Column {
@@ -140,13 +140,13 @@ Rectangle {
                             Text {
                                 textFormat: Text.PlainText
                                 width: parent.width; elide: Text.ElideRight
-                                text: root.auth.titleCase(card.modelData.name || "0")
+                                text: root.auth.titleCase(card.record.name || "0")
                                 font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; color: Theme.darkText
                             }
                             Text {
                                 textFormat: Text.PlainText
                                 width: parent.width; elide: Text.ElideRight
-                                text: card.modelData.address || ""
+                                text: card.record.address || ""
                                 font.family: Theme.fontFamily; font.pixelSize: 12; color: "#6C757D"
                             }
                         }
@@ -156,7 +156,7 @@ Rectangle {
                             Text {
                                 textFormat: Text.PlainText
                                 id: role; anchors.centerIn: parent
-                                text: root.roleName(root.auth.storeRole(card.modelData))
+                                text: root.roleName(root.auth.storeRole(card.record))
                                 font.family: Theme.fontFamily; font.pixelSize: 10; font.bold: true; color: "white"
                             }
                         }
@@ -171,7 +171,7 @@ Rectangle {
                                 id: menu
                                 MenuItem {
                                     text: LocalString.tr("del", LocalString.revision)
-                                    onTriggered: root.askDelete(card.modelData.id || "")
+                                    onTriggered: root.askDelete(card.record.id || "")
                                 }
                             }
                         }

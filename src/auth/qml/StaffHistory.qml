@@ -16,7 +16,7 @@ Rectangle {
     property var users: Registry.get("UserController")
     property var dateRange: Registry.get("DateRangeController")
     // The listed record: its status decides the animation, the chip and the block entry.
-    readonly property var record: users ? (users.staffGroups, users.memberMap(staffType, staffId)) : ({})
+    readonly property var record: users ? (users.groupCount, users.memberMap(staffType, staffId)) : ({})
     readonly property string status: record && record.status ? String(record.status) : ""
     readonly property bool blocked: status === "BLOCKED"
 

@@ -177,7 +177,7 @@ Rectangle {
             anchors.margins: 16
             spacing: 10
             clip: true
-            model: root.users ? root.users.staffGroups : []
+            model: root.users ? root.users.staffGroups : null
             // The next page is asked for within three sections of the end (and once when the list
             // first shows), 150 ms after the last scroll.
             function nearEnd() {
@@ -197,7 +197,7 @@ Rectangle {
             }
             delegate: Column {
                 id: group
-                required property var modelData
+                required property var record
                 width: list.width
                 spacing: 8
                 Row {
@@ -205,13 +205,13 @@ Rectangle {
                     width: parent.width
                     Text {
                         textFormat: Text.PlainText
-                        text: String(group.modelData.type).toUpperCase()
+                        text: String(group.record.type).toUpperCase()
                         font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.darkText
                     }
                     Rectangle { width: group.width - 120; height: 1; color: "#CED4DA"; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Repeater {
-                    model: group.modelData.members
+                    model: group.record.members
                     delegate: StaffMemberRow {
                         required property var modelData
                         width: group.width
@@ -221,8 +221,8 @@ Rectangle {
                         picked: root.pickedId !== null && root.pickedId === modelData.id
                         menuEntries: [{ label: "Edit Staff", key: "edit" }, { label: "View History", key: "history" },
                                       { label: "Delete", key: "delete" }]
-                        onMenuChosen: key => root.onMenuSelected(group.modelData.type, modelData, key)
-                        onTapped: root.handleStaffTap(group.modelData.type, modelData)
+                        onMenuChosen: key => root.onMenuSelected(group.record.type, modelData, key)
+                        onTapped: root.handleStaffTap(group.record.type, modelData)
                     }
                 }
             }

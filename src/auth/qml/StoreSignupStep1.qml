@@ -11,15 +11,8 @@ Rectangle {
     color: "white"
     property var store: Registry.get("StoreController")
     property var auth: Registry.get("AuthController")
-    readonly property string categoryName: {
-        if (!store)
-            return ""
-        const list = store.storeCategories
-        for (let i = 0; i < list.length; ++i)
-            if (Number(list[i].id) === store.selectedCategoryId)
-                return list[i].name
-        return LocalString.tr("sel_cat", LocalString.revision)
-    }
+    readonly property string categoryName: !store ? ""
+        : (store.selectedStoreCategory.name || LocalString.tr("sel_cat", LocalString.revision))
 
     UtilsWidget { id: dialogs }
 
@@ -133,17 +126,17 @@ Rectangle {
                 orientation: ListView.Horizontal
                 spacing: 8
                 clip: true
-                model: root.store ? root.store.parentCategories : []
+                model: root.store ? root.store.parentCategories : null
                 delegate: Rectangle {
-                    required property var modelData
-                    readonly property bool chosen: String(modelData.id) === root.store.selectedParentCategoryId
+                    required property var record
+                    readonly property bool chosen: String(record.id) === root.store.selectedParentCategoryId
                     width: parentName.implicitWidth + 24; height: 32; radius: 16
                     color: chosen ? Theme.primary : "white"
                     border.color: chosen ? Theme.primary : "#CED4DA"
-                    Text { textFormat: Text.PlainText; id: parentName; anchors.centerIn: parent; text: parent.modelData.name; font.pixelSize: 12; color: parent.chosen ? "white" : "#212529" }
+                    Text { textFormat: Text.PlainText; id: parentName; anchors.centerIn: parent; text: parent.record.name; font.pixelSize: 12; color: parent.chosen ? "white" : "#212529" }
                     TapHandler {
                         onTapped: {
-                            root.store.selectedParentCategoryId = String(parent.modelData.id)
+                            root.store.selectedParentCategoryId = String(parent.record.id)
                             root.store.loadCategories()
                         }
                     }
@@ -164,17 +157,17 @@ Rectangle {
                     columnSpacing: 40
                     readonly property real cellWidth: (parent.width - (columns - 1) * columnSpacing) / columns
                     Repeater {
-                        model: root.store ? root.store.storeCategories : []
+                        model: root.store ? root.store.storeCategories : null
                         delegate: Rectangle {
-                            required property var modelData
-                            readonly property bool chosen: Number(modelData.id) === root.store.selectedCategoryId
+                            required property var record
+                            readonly property bool chosen: Number(record.id) === root.store.selectedCategoryId
                             width: grid.cellWidth; height: 50; radius: 8
                             border.color: chosen ? Theme.primary : "#DEE2E6"
                             border.width: chosen ? 2 : 1
-                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; width: parent.width - 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; text: parent.modelData.name; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; width: parent.width - 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; text: parent.record.name; font.pixelSize: 12 }
                             TapHandler {
                                 onTapped: {
-                                    root.store.selectedCategoryId = Number(parent.modelData.id)
+                                    root.store.selectedCategoryId = Number(parent.record.id)
                                     if (picker.dialog) picker.dialog.closeWith(true)
                                 }
                             }

@@ -960,12 +960,14 @@ Rectangle {
             function openFor() { if (users) users.reloadFromFirstPage(""); open() }
             ListView {
                 anchors.fill: parent; clip: true
-                model: staffDialogPopup.users ? staffDialogPopup.users.staffGroups : []
+                model: staffDialogPopup.users ? staffDialogPopup.users.staffGroups : null
                 delegate: Column {
+                    id: staffGroup
+                    required property var record
                     width: ListView.view.width
-                    Label { textFormat: Text.PlainText; text: modelData.type; font.bold: true; color: "grey" }
+                    Label { textFormat: Text.PlainText; text: staffGroup.record.type; font.bold: true; color: "grey" }
                     Repeater {
-                        model: modelData.members
+                        model: staffGroup.record.members
                         delegate: ItemDelegate {
                             width: parent.width
                             text: (modelData.name || "") + "  " + (modelData.mobile || "")

@@ -19,7 +19,25 @@ ModalFrame {
     onOpened: code.input.forceActiveFocus()
 
     function offerId(row) { const n = parseInt(String(row.id), 10); return isNaN(n) ? 0 : n }
-    readonly property var offerRows: c ? c.offers : []
+    function offerLabel(row) { return (row.name === undefined || row.name === null ? LocalString.tr("Offer", LocalString.revision) : row.name) + " (#" + root.offerId(row) + ")" }
+    // The offers' rows (the centre's model); bumped when they change, for the bindings that read them by row.
+    readonly property var offerRows: c ? c.offers : null
+    property int offersRevision: 0
+    // The box's entries: one name per offer row, in the rows' order.
+    readonly property var offerLabels: {
+        root.offersRevision
+        const out = []
+        for (let i = 0; root.offerRows && i < root.offerRows.count; ++i)
+            out.push(root.offerLabel(root.offerRows.get(i)))
+        return out
+    }
+    Connections {
+        target: root.offerRows
+        function onRowsInserted() { ++root.offersRevision }
+        function onRowsRemoved() { ++root.offersRevision }
+        function onDataChanged() { ++root.offersRevision }
+        function onModelReset() { ++root.offersRevision }
+    }
 
     DiscountPickerDialog { id: picker; onPicked: (t) => root.c.couponExpiryController = t }
 
@@ -46,17 +64,18 @@ ModalFrame {
                 ComboBox {
                     objectName: "couponOffer"
                     width: parent.width
-                    model: root.offerRows.map((r) => (r.name === undefined || r.name === null ? LocalString.tr("Offer", LocalString.revision) : r.name) + " (#" + root.offerId(r) + ")")
+                    model: root.offerLabels
                     currentIndex: {
-                        if (!root.c || root.c.couponOfferId === null || root.c.couponOfferId === undefined)
+                        root.offersRevision
+                        if (!root.c || !root.offerRows || root.c.couponOfferId === null || root.c.couponOfferId === undefined)
                             return -1
-                        for (let i = 0; i < root.offerRows.length; ++i)
-                            if (root.offerId(root.offerRows[i]) === Number(root.c.couponOfferId))
+                        for (let i = 0; i < root.offerRows.count; ++i)
+                            if (root.offerId(root.offerRows.get(i)) === Number(root.c.couponOfferId))
                                 return i
                         return -1
                     }
                     displayText: currentIndex < 0 ? "" : currentText
-                    onActivated: (i) => root.c.couponOfferId = root.offerId(root.offerRows[i])
+                    onActivated: (i) => root.c.couponOfferId = root.offerId(root.offerRows.get(i))
                 }
             }
             DiscountField { objectName: "couponExpiry"; width: parent.width; label: LocalString.tr("Expiry Date (optional)", LocalString.revision); readOnly: true; pickIcon: "📅"

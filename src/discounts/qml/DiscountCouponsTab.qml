@@ -77,28 +77,31 @@ Item {
                 objectName: "couponsList"
                 anchors.fill: parent
                 clip: true
-                visible: tab.c && !tab.c.couponsLoading && tab.c.coupons.length > 0
-                model: tab.c ? tab.c.coupons : []
+                // Kept while a reload runs: its rows and place stay.
+                visible: !!tab.c && tab.c.coupons.count > 0
+                model: tab.c ? tab.c.coupons : null
                 delegate: Rectangle {
-                    objectName: "couponRow_" + tab.text(modelData.code)
+                    id: couponRow
+                    required property var record
+                    objectName: "couponRow_" + tab.text(couponRow.record.code)
                     width: list.width
                     height: 44
                     color: hover.containsMouse ? "#EAF3FE" : "white"
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#F0F0F0" }
-                    MouseArea { id: hover; anchors.fill: parent; hoverEnabled: true; onClicked: tab.openEdit(modelData) }
+                    MouseArea { id: hover; anchors.fill: parent; hoverEnabled: true; onClicked: tab.openEdit(couponRow.record) }
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 12; anchors.rightMargin: 10
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: tab.text(modelData.code); font.bold: true; font.pixelSize: 13; elide: Text.ElideRight }
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: tab.text(modelData.discount_id); font.pixelSize: 13 }
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 1; text: tab.text(modelData.expiry_date); font.pixelSize: 13; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: tab.text(couponRow.record.code); font.bold: true; font.pixelSize: 13; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: tab.text(couponRow.record.discount_id); font.pixelSize: 13 }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 1; text: tab.text(couponRow.record.expiry_date); font.pixelSize: 13; elide: Text.ElideRight }
                         Item {
                             Layout.preferredWidth: 80; height: 36
                             ToolButton { objectName: "couponDelete"; anchors.right: parent.right; visible: Utils.checkForPermission("Discount_Setting", "delete")
                                          implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
                                          ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Delete", LocalString.revision)
-                                         onClicked: { tab.pendingRow = modelData; confirm.open() } }
+                                         onClicked: { tab.pendingRow = couponRow.record; confirm.open() } }
                         }
                     }
                 }
@@ -106,7 +109,7 @@ Item {
             Column {
                 objectName: "couponsEmpty"
                 anchors.centerIn: parent
-                visible: tab.c && !tab.c.couponsLoading && tab.c.coupons.length === 0
+                visible: tab.c && !tab.c.couponsLoading && tab.c.coupons.count === 0
                 spacing: 6
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🎟"; font.pixelSize: 44; color: "#BDBDBD" }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("No coupons yet", LocalString.revision); font.pixelSize: 16; font.bold: true }

@@ -166,31 +166,33 @@ Item {
                 objectName: "offersList"
                 anchors.fill: parent
                 clip: true
-                visible: tab.c && !tab.c.offersLoading && tab.c.offers.length > 0
-                model: tab.c ? tab.c.offers : []
+                // Kept while a reload runs: its rows, place and selection stay.
+                visible: !!tab.c && tab.c.offers.count > 0
+                model: tab.c ? tab.c.offers : null
                 delegate: Rectangle {
                     id: rowItem
-                    objectName: "offerRow_" + (modelData.name || "")
+                    required property var record
+                    objectName: "offerRow_" + (rowItem.record.name || "")
                     width: list.width
                     height: 48
                     readonly property bool selected: tab.c.editingOfferId !== null && tab.c.editingOfferId !== undefined
-                                                     && modelData.id !== undefined && Number(tab.c.editingOfferId) === Number(modelData.id)
+                                                     && rowItem.record.id !== undefined && Number(tab.c.editingOfferId) === Number(rowItem.record.id)
                     color: selected || hover.containsMouse ? "#EAF3FE" : "white"
                     Rectangle { visible: rowItem.selected; width: 3; height: parent.height; color: "#0E7CF4" }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#F0F0F0" }
-                    MouseArea { id: hover; anchors.fill: parent; hoverEnabled: true; onClicked: tab.openEdit(modelData) }
+                    MouseArea { id: hover; anchors.fill: parent; hoverEnabled: true; onClicked: tab.openEdit(rowItem.record) }
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 10; anchors.rightMargin: 10
-                        Rectangle { width: 8; height: 8; radius: 4; color: tab.isActive(modelData) ? "#10B981" : "#BDBDBD" }
-                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: modelData.name === null || modelData.name === undefined ? LocalString.tr("Unnamed", LocalString.revision) : modelData.name
+                        Rectangle { width: 8; height: 8; radius: 4; color: tab.isActive(rowItem.record) ? "#10B981" : "#BDBDBD" }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: rowItem.record.name === null || rowItem.record.name === undefined ? LocalString.tr("Unnamed", LocalString.revision) : rowItem.record.name
                                font.pixelSize: 13; font.bold: rowItem.selected; font.weight: rowItem.selected ? Font.Bold : Font.Medium
                                elide: Text.ElideRight; color: "#212529" }
                         Item { Layout.fillWidth: true; Layout.preferredWidth: 1; height: 24
-                               DiscountTypeChip { anchors.verticalCenter: parent.verticalCenter; type: modelData.type === null || modelData.type === undefined ? "-" : modelData.type } }
+                               DiscountTypeChip { anchors.verticalCenter: parent.verticalCenter; type: rowItem.record.type === null || rowItem.record.type === undefined ? "-" : rowItem.record.type } }
                         Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight; font.pixelSize: 13; color: "#212529"
-                               text: (modelData.value_type === null || modelData.value_type === undefined ? "" : LocalString.tr(String(modelData.value_type), LocalString.revision)) + " "
-                                     + (modelData.value === null || modelData.value === undefined ? 0 : modelData.value) }
+                               text: (rowItem.record.value_type === null || rowItem.record.value_type === undefined ? "" : LocalString.tr(String(rowItem.record.value_type), LocalString.revision)) + " "
+                                     + (rowItem.record.value === null || rowItem.record.value === undefined ? 0 : rowItem.record.value) }
                         Row {
                             Layout.preferredWidth: 110
                             layoutDirection: Qt.RightToLeft
@@ -201,14 +203,14 @@ Item {
                                 implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
                                 ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Delete", LocalString.revision)
-                                onClicked: tab.askDelete(modelData)
+                                onClicked: tab.askDelete(rowItem.record)
                             }
                             Switch {
                                 objectName: "offerSwitch"
                                 enabled: tab.canEdit
-                                checked: tab.isActive(modelData)
+                                checked: tab.isActive(rowItem.record)
                                 // The switch shows the row's state until the list reloads.
-                                onToggled: { checked = Qt.binding(() => tab.isActive(modelData)); tab.askToggle(modelData) }
+                                onToggled: { checked = Qt.binding(() => tab.isActive(rowItem.record)); tab.askToggle(rowItem.record) }
                             }
                         }
                     }
@@ -217,7 +219,7 @@ Item {
             Column {
                 objectName: "offersEmpty"
                 anchors.centerIn: parent
-                visible: tab.c && !tab.c.offersLoading && tab.c.offers.length === 0
+                visible: tab.c && !tab.c.offersLoading && tab.c.offers.count === 0
                 spacing: 6
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "🏷"; font.pixelSize: 44; color: "#BDBDBD" }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("No offers yet", LocalString.revision); font.pixelSize: 16; font.bold: true; color: "#212529" }

@@ -10,8 +10,7 @@ ListView {
     signal editRequested(var item)
     clip: true
     spacing: 6
-    // No rows while page 1 loads again (the cards under a sheet that chose a new period go at once).
-    model: expense && !expense.isLoading ? expense.dateWiseExpenses : null
+    model: expense ? expense.dateWiseExpenses : null
     onAtYEndChanged: if (atYEnd && count > 0) expense.loadMoreData()
     footer: Item { width: list.width; height: 100
         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: list.expense && list.expense.isLoadingMore; visible: running } }

@@ -23,17 +23,17 @@ Rectangle {
         Text { textFormat: Text.PlainText; text: LocalString.tr("hs_faqs", LocalString.revision); font.bold: true; font.pixelSize: 20 }
         Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
         Item {
-            visible: !!section.help && (section.help.isLoading || section.help.textFaqList.length === 0)
+            visible: !!section.help && section.help.textFaqList.count === 0
             width: parent.width
             height: visible ? 200 : 0
             BusyIndicator { anchors.centerIn: parent; running: visible; visible: !!section.help && section.help.isLoading }
             EmptyStateRow { anchors.centerIn: parent; visible: !!section.help && !section.help.isLoading }
         }
         Repeater {
-            model: section.help && !section.help.isLoading ? section.help.textFaqList : []
+            model: section.help ? section.help.textFaqList : null
             Column {
                 id: row
-                required property var modelData
+                required property var record
                 required property int index
                 readonly property bool open: section.expandedIndex === index
                 objectName: "faqRow_" + index
@@ -45,12 +45,12 @@ Rectangle {
                     height: Math.max(title.implicitHeight, 32)
                     MouseArea { anchors.fill: parent; onClicked: section.expandedIndex = row.open ? -1 : row.index }
                     Text { textFormat: Text.PlainText; id: title; anchors.left: parent.left; anchors.right: arrow.left; anchors.verticalCenter: parent.verticalCenter
-                           text: row.modelData.title || ""; font.pixelSize: 18; font.bold: row.open; color: "#212529"; wrapMode: Text.WordWrap }
+                           text: row.record.title || ""; font.pixelSize: 18; font.bold: row.open; color: "#212529"; wrapMode: Text.WordWrap }
                     KIcon { id: arrow; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                             name: row.open ? "keyboard_arrow_down" : "keyboard_arrow_right"; color: row.open ? "#212529" : "grey"
                             MouseArea { anchors.fill: parent; onClicked: console.log("clicked") } }
                 }
-                Text { textFormat: Text.PlainText; visible: row.open; width: parent.width; text: row.modelData.description || ""; color: "grey"; font.pixelSize: 18; wrapMode: Text.WordWrap }
+                Text { textFormat: Text.PlainText; visible: row.open; width: parent.width; text: row.record.description || ""; color: "grey"; font.pixelSize: 18; wrapMode: Text.WordWrap }
             }
         }
     }

@@ -10,7 +10,7 @@ Rectangle {
     readonly property var help: Registry.get("HelpSupportController")
     readonly property bool shown: shownAtBuild
     property bool shownAtBuild: false
-    Component.onCompleted: shownAtBuild = !!help && help.videoFaqList.length > 0
+    Component.onCompleted: shownAtBuild = !!help && help.videoFaqList.count > 0
     visible: shown
     implicitHeight: shown ? content.height + 16 : 0
     height: implicitHeight
@@ -34,30 +34,31 @@ Rectangle {
         Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
         Item {
             width: parent.width
-            height: section.help && section.help.isLoading ? 200
-                  : (section.help && section.help.videoFaqList.length > 0 ? section.Window.height * 0.3 : 200)
-            BusyIndicator { anchors.centerIn: parent; running: visible; visible: !!section.help && section.help.isLoading }
-            EmptyStateRow { anchors.centerIn: parent; visible: !!section.help && !section.help.isLoading && section.help.videoFaqList.length === 0 }
+            // A refresh keeps the strip (and its scroll) while the videos it holds stay.
+            height: section.help && section.help.videoFaqList.count > 0 ? section.Window.height * 0.3 : 200
+            BusyIndicator { anchors.centerIn: parent; running: visible; visible: !!section.help && section.help.isLoading && section.help.videoFaqList.count === 0 }
+            EmptyStateRow { anchors.centerIn: parent; visible: !!section.help && !section.help.isLoading && section.help.videoFaqList.count === 0 }
             ListView {
                 objectName: "faqVideoStrip"
                 anchors.fill: parent
-                visible: !!section.help && !section.help.isLoading && section.help.videoFaqList.length > 0
+                visible: !!section.help && section.help.videoFaqList.count > 0
                 orientation: ListView.Horizontal
                 spacing: 8
                 clip: true
-                model: section.help ? section.help.videoFaqList : []
+                model: section.help ? section.help.videoFaqList : null
                 delegate: Image {
-                    required property var modelData
+                    id: tile
+                    required property var record
                     width: section.Window.width * 0.6
                     height: ListView.view.height
                     // The video's still, not the video link (which is no picture).
                     source: {
                         const auth = Registry.get("AuthController")
-                        return auth ? auth.videoThumbnail(modelData.media || "") : ""
+                        return auth ? auth.videoThumbnail(tile.record.media || "") : ""
                     }
                     fillMode: Image.PreserveAspectCrop
                     MouseArea { anchors.fill: parent
-                                onClicked: { section.playing = modelData; dialogs.showTavoBottomSheetWithOutScroll(player, { height: section.Window.height }) } }
+                                onClicked: { section.playing = tile.record; dialogs.showTavoBottomSheetWithOutScroll(player, { height: section.Window.height }) } }
                 }
             }
         }

@@ -33,28 +33,30 @@ Page {
     }
 
     component OrdersPage: Item {
-        property var orders: []
+        property var orders: null
+        readonly property int shownCount: orders ? orders.count : 0
         property bool loading: false
         property string emptyText: ""
         property real cellHeight: 300
         property real gap: 20
         property real margin: 16
-        BusyIndicator { anchors.centerIn: parent; running: loading; visible: loading }
-        Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !loading && orders.length === 0; text: emptyText; font.pixelSize: 16 }
+        BusyIndicator { anchors.centerIn: parent; running: loading && shownCount === 0; visible: running }
+        Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: !loading && shownCount === 0; text: emptyText; font.pixelSize: 16 }
         GridView {
             anchors.fill: parent
             anchors.margins: margin
-            visible: !loading && orders.length > 0
+            // Kept while the list is read again: its cards and place stay.
+            visible: shownCount > 0
             clip: true
             cellWidth: width / 4
             cellHeight: parent.cellHeight + gap
             model: orders
             delegate: Item {
-                required property var modelData
+                required property var record
                 width: GridView.view.cellWidth
                 height: GridView.view.cellHeight
                 VendaloCard { anchors.fill: parent; anchors.rightMargin: gap; anchors.bottomMargin: gap
-                              item: modelData; isFromNotification: false }
+                              item: record; isFromNotification: false }
             }
         }
     }
@@ -84,11 +86,11 @@ Page {
             currentIndex: tabs.currentIndex
             onCurrentIndexChanged: tabs.currentIndex = currentIndex
             clip: true
-            OrdersPage { orders: screen.vendalo ? screen.vendalo.newOrders : []; loading: !!screen.vendalo && screen.vendalo.isNewLoading
+            OrdersPage { orders: screen.vendalo ? screen.vendalo.newOrders : null; loading: !!screen.vendalo && screen.vendalo.isNewLoading
                          emptyText: LocalString.tr("marketplace_no_orders_form_vendalo", LocalString.revision); cellHeight: screen.height * 0.40; gap: 5; margin: 8 }
-            OrdersPage { orders: screen.vendalo ? screen.vendalo.progressOrders : []; loading: !!screen.vendalo && screen.vendalo.isProgressLoading
+            OrdersPage { orders: screen.vendalo ? screen.vendalo.progressOrders : null; loading: !!screen.vendalo && screen.vendalo.isProgressLoading
                          emptyText: LocalString.tr("marketplace_nothing_in_progress", LocalString.revision); cellHeight: screen.height * 0.35 }
-            OrdersPage { orders: screen.vendalo ? screen.vendalo.completedOrders : []; loading: !!screen.vendalo && screen.vendalo.isCompletedLoading
+            OrdersPage { orders: screen.vendalo ? screen.vendalo.completedOrders : null; loading: !!screen.vendalo && screen.vendalo.isCompletedLoading
                          emptyText: LocalString.tr("marketplace_no_completed_orders", LocalString.revision); cellHeight: screen.height * 0.35 }
         }
     }

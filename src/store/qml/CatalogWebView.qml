@@ -82,8 +82,9 @@ Rectangle {
                     x: 12; y: 12; width: parent.width - 24; spacing: 12
                     Repeater {
                         model: view.store.serviceTypes
-                        SwitchTile { width: types.width; title: modelData.name || ""; description: modelData.description || ""
-                                     typeId: modelData.id; value: !!modelData.isActive }
+                        SwitchTile { required property var record
+                                     width: types.width; title: record.name || ""; description: record.description || ""
+                                     typeId: record.id; value: !!record.isActive }
                     }
                 }
             }

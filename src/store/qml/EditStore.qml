@@ -267,13 +267,15 @@ Page {
                     Repeater {
                         model: screen.store.parentCategories
                         Rectangle {
-                            objectName: "parentChip_" + modelData.id
-                            readonly property bool chosen: String(modelData.id) === screen.store.selectedParentCategoryId
+                            id: parentChip
+                            required property var record
+                            objectName: "parentChip_" + parentChip.record.id
+                            readonly property bool chosen: String(parentChip.record.id) === screen.store.selectedParentCategoryId
                             height: 36; width: chipText.width + 28; radius: 18
                             color: chosen ? Theme.primary : "white"; border.color: chosen ? Theme.primary : "#BDBDBD"
-                            Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: String(modelData.id) === "0" ? screen.t("all") : (modelData.name || ""); color: parent.chosen ? "white" : "#212529" }
+                            Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: String(parentChip.record.id) === "0" ? screen.t("all") : (parentChip.record.name || ""); color: parent.chosen ? "white" : "#212529" }
                             MouseArea { anchors.fill: parent
-                                onClicked: { screen.store.selectedParentCategoryId = String(modelData.id); screen.store.loadCategories() } }
+                                onClicked: { screen.store.selectedParentCategoryId = String(parentChip.record.id); screen.store.loadCategories() } }
                         }
                     }
                 }
@@ -287,16 +289,18 @@ Page {
                 cellWidth: width / 3; cellHeight: 60
                 model: screen.store.storeCategories
                 delegate: Item {
+                    id: categoryCell
+                    required property var record
                     width: GridView.view.cellWidth; height: 60
                     Rectangle {
-                        objectName: "categoryCell_" + modelData.id
+                        objectName: "categoryCell_" + categoryCell.record.id
                         anchors.fill: parent; anchors.margins: 5; radius: 8; color: "white"
-                        border.width: modelData.id === screen.store.selectedCategoryId ? 2 : 1
-                        border.color: modelData.id === screen.store.selectedCategoryId ? Theme.primary : "#22000000"
+                        border.width: categoryCell.record.id === screen.store.selectedCategoryId ? 2 : 1
+                        border.color: categoryCell.record.id === screen.store.selectedCategoryId ? Theme.primary : "#22000000"
                         Text { textFormat: Text.PlainText; anchors.centerIn: parent; width: parent.width - 10; horizontalAlignment: Text.AlignHCenter
-                               elide: Text.ElideRight; text: modelData.name || "" }
+                               elide: Text.ElideRight; text: categoryCell.record.name || "" }
                         MouseArea { anchors.fill: parent
-                            onClicked: { screen.store.selectedCategoryId = modelData.id; if (picker.dialog) picker.dialog.closeWith(modelData.id) } }
+                            onClicked: { screen.store.selectedCategoryId = categoryCell.record.id; if (picker.dialog) picker.dialog.closeWith(categoryCell.record.id) } }
                     }
                 }
             }
@@ -347,7 +351,7 @@ Page {
         if (!store) return
         // The categories are loaded when the store controller starts; a start before the sign-in could not,
         // and the store's own category would read "Select Category".
-        if (store.storeCategories.length === 0 && !store.isCategoryLoading)
+        if (store.storeCategories.count === 0 && !store.isCategoryLoading)
             store.loadCategories()
         store.refreshStores()
         wasServiceProvider = store.isServiceProvider

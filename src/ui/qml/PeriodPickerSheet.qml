@@ -63,10 +63,14 @@ Rectangle {
             root._lastResult = result
             root.selected(result)
         }
+        // The dialog closes once the press that chose the period is over (closed inside it, the window lost
+        // its next press).
         function onCloseRequested() {
             root.closeRequested()
-            if (root.dialog && root.dialog.closeWith)
-                root.dialog.closeWith(root._lastResult)
+            const dialog = root.dialog
+            const result = root._lastResult
+            if (dialog && dialog.closeWith)
+                Qt.callLater(() => dialog.closeWith(result))
         }
     }
     Connections {
@@ -205,7 +209,8 @@ Rectangle {
                     border.width: 1.5
                     Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: tile.selected; text: "✓"; color: "#0E7CF4"; font.pixelSize: 13; font.bold: true }
                 }
-                TapHandler { onTapped: root.picker.selectPeriod(tile.index) }
+                // The tile takes the press for itself: nothing under the sheet sees it.
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.picker.selectPeriod(tile.index) }
             }
 
             Item {
