@@ -495,16 +495,8 @@ const QHash<QString, QString> kFormsValidAsLoaded{
 const QHash<QString, QString> kFormsNotFilled{
     {QStringLiteral("ProductEditorScreen: + add new"),
      QStringLiteral("a custom tag, kept in the product form and sent with the product: no write of its own")},
-    {QStringLiteral("CartScreen: + add services"),
-     QStringLiteral("the product editor: its required category is chosen in a picker dialog, not a field")},
-    {QStringLiteral("ProductList: + add product"),
-     QStringLiteral("the product editor: its required category is chosen in a picker dialog, not a field")},
-    {QStringLiteral("ProductEditorScreen: add variant"),
-     QStringLiteral("the product editor: its required category is chosen in a picker dialog, not a field")},
     {QStringLiteral("PartnerDashboardScreen: + create demand"),
      QStringLiteral("the demand form is sent once product lines are added; its own road is milk/tst_milkdemandroad")},
-    {QStringLiteral("Window: create one by one"),
-     QStringLiteral("the new table's form refuses the typed table number (\"PLEASE ENTER TABLE NO.\" with 12 in it): open")},
 };
 
 LanguageTables languageTables(const QString &locale)
@@ -745,8 +737,20 @@ class WalkTest : public QObject
         words = words.toLower();
         const int hints = field->property("inputMethodHints").toInt();
         const QObject *validator = qvariant_cast<QObject *>(field->property("validator"));
+        // The app's field says its kind in its keyboard and filter ("number", "digits", "decimal").
+        QString kind;
+        level = 0;
+        for (QQuickItem *up = field->parentItem(); up && kind.isEmpty() && level < 3; up = up->parentItem(), ++level)
+            for (const char *prop : {"inputFilter", "keyboardType"})
+                if (const QVariant v = up->property(prop); v.typeId() == QMetaType::QString && !v.toString().isEmpty()
+                    && v.toString() != QLatin1String("text") && kind.isEmpty())
+                    kind = v.toString().toLower();
+        if (kind == QLatin1String("phone"))
+            return QStringLiteral("9876543210");
         const bool numeric = (hints & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly | Qt::ImhPreferNumbers))
-                             || (validator && (validator->inherits("QIntValidator") || validator->inherits("QDoubleValidator")));
+                             || (validator && (validator->inherits("QIntValidator") || validator->inherits("QDoubleValidator")))
+                             || kind.contains(QLatin1String("number")) || kind.contains(QLatin1String("decimal"))
+                             || kind == QLatin1String("digits");
         const auto has = [&](std::initializer_list<const char *> any) {
             for (const char *w : any)
                 if (words.contains(QLatin1String(w)))
@@ -767,6 +771,10 @@ class WalkTest : public QObject
             return {};
         if (has({"hsn", "sac"}))
             return QStringLiteral("1006");
+        // A record's own number (a table's) is taken once: a second record under it is refused as a duplicate.
+        static int numbered = 700;
+        if (has({"table no"}))
+            return QString::number(++numbered);
         if (numeric || has({"price", "amount", "qty", "quantity", "rate", "order", "stock", "count", "number", "tax",
                             "percent", "discount", "mrp", "cost", "weight", "factor", "value", "table no", "no."}))
             return QStringLiteral("12");
@@ -789,8 +797,10 @@ class WalkTest : public QObject
             return 0;
         }
         if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
-            if (item->property("readOnly").toBool() || !item->property("text").toString().isEmpty() || item->width() < 2)
+            if (!item->property("text").toString().isEmpty() || item->width() < 2)
                 return 0;
+            if (item->property("readOnly").toBool())
+                return choosePicked(item);
             const QString text = fillFor(item);
             if (text.isEmpty())
                 return 0;
@@ -804,6 +814,54 @@ class WalkTest : public QObject
         for (QQuickItem *child : item->childItems())
             n += fillForm(child, depth + 1);
         return n;
+    }
+
+    // A required field chosen in a picker (the product's category): pressed, and the picker's first entry
+    // chosen, as a person does; returns 1 once the field shows the choice.
+    int choosePicked(QQuickItem *input)
+    {
+        QQuickItem *field = input->parentItem();
+        for (int up = 0; field && up < 3 && !field->property("isRequired").isValid(); ++up)
+            field = field->parentItem();
+        if (!field || !field->property("isRequired").toBool() || !field->property("readOnly").toBool())
+            return 0;
+        const QPointer<QQuickItem> shown(input);
+        const QList<QQuickItem *> before = openPopups();
+        bringIntoView(input);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, input->mapToScene({input->width() / 2, input->height() / 2}).toPoint());
+        QPointer<QQuickItem> picker;
+        (void)waitFor([&] {
+            for (QQuickItem *p : openPopups())
+                if (!before.contains(p))
+                    picker = p;
+            return !picker.isNull();
+        }, 3000);
+        if (!picker)
+            return 0;
+        // Its entries may come from the server: the first one a person can press.
+        QQuickItem *entry = nullptr;
+        (void)waitFor([&] { return picker && (entry = firstEntry(picker)) != nullptr; }, 5000);
+        if (entry) {
+            bringIntoView(entry);
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, entry->mapToScene({entry->width() / 2, entry->height() / 2}).toPoint());
+            (void)waitFor([&] { return !picker || !picker->isVisible(); }, 3000);
+        }
+        if (picker && picker->isVisible())
+            closePopup(picker);
+        return shown && !shown->property("text").toString().isEmpty() ? 1 : 0;
+    }
+    // A picker's first entry: a list's delegate showing words.
+    static QQuickItem *firstEntry(QQuickItem *item, int depth = 0)
+    {
+        if (!item || !item->isVisible() || depth > 40)
+            return nullptr;
+        if (item->inherits("QQuickItemDelegate") && item->isEnabled() && !item->property("text").toString().trimmed().isEmpty()
+            && item->width() > 1 && item->height() > 1)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *hit = firstEntry(child, depth + 1))
+                return hit;
+        return nullptr;
     }
 
     // The texts of the action that sends a form opened by the button `opener`: the first of these that the form
@@ -840,6 +898,17 @@ class WalkTest : public QObject
                 out << a;
     }
 
+    // The toasts now, one item each (`all`: those still fading in too).
+    QList<QQuickItem *> toastBubbles(bool all = false)
+    {
+        QList<QQuickItem *> out;
+        QQuickItem *stack = findVisible(root(), QStringLiteral("toastStack"));
+        for (QQuickItem *b : stack ? stack->childItems() : QList<QQuickItem *>())
+            if (b->objectName() == QLatin1String("toastBubble") && (all || b->isVisible()))
+                out << b;
+        return out;
+    }
+
     // What one press of a form's sending action did.
     struct Press
     {
@@ -874,14 +943,20 @@ class WalkTest : public QObject
         const int writes = writesReceived();
         const QList<QQuickItem *> popups = openPopups();
         const QString route = Navigator::instance().currentRoute();
+        // A toast of an earlier press (the refusal as loaded) may still show: only bubbles raised by this
+        // press are its answer.
+        QList<QPointer<QQuickItem>> earlier;
+        for (QQuickItem *b : toastBubbles(true))
+            earlier << b;
         ++m_pressed;
         m_pressedWhere << where;
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
         bool changed = false;
         const auto answered = [&] {
             out.toasts.clear();
-            if (QQuickItem *t = findVisible(root(), QStringLiteral("toastOverlay")))
-                shownTexts(t, out.toasts);
+            for (QQuickItem *b : toastBubbles())
+                if (!earlier.contains(QPointer<QQuickItem>(b)))
+                    shownTexts(b, out.toasts);
             QStringList now;
             if (guard && guard->isVisible())
                 shownTexts(guard, now);
@@ -892,6 +967,12 @@ class WalkTest : public QObject
         (void)waitFor(answered, 3000);
         settle(300);
         (void)answered();
+        // A form that closed on the press took it: its write may still be on its way (a loaded machine).
+        if (writesReceived() == writes && (!guard || !guard->isVisible()) && out.toasts.isEmpty())
+            (void)waitFor([&] {
+                (void)answered();
+                return writesReceived() > writes || !out.toasts.isEmpty();
+            }, 5000);
         out.wrote = writesReceived() > writes;
         out.said = !out.toasts.isEmpty() || changed || openPopups().size() > popups.size();
         for (const Json &v : m_backend.takeViolations())
