@@ -902,7 +902,7 @@ const char *const kAllKeys[] = {
     "Error Occurred: QR not captured.", "QR Shared successfully", "QR saved to Documents folder",
     "Whatsapp not installed",
     // field labels and hints
-    "acc_number_lbl", "confirm_acc_number_lbl", "enter_acc_number", "enter_confirm_acc_number", "ifsc_code_lbl", "enter_ifsc_code", "order_more_than", "order_less_than", "search_by_staff_name", "search_by_supplier_name", "enter_prep_time", "tag_name_lbl", "enter_tag_name", "stock_update_by", "new_stock_value", "num_of_serials", "vehicle_no_eg", "serial_prefix_eg", "enr_vld_tbl_capacity", "tbl_no_negative", "expense_popup_message", "exp_cat_edited"};
+    "acc_number_lbl", "confirm_acc_number_lbl", "enter_acc_number", "enter_confirm_acc_number", "ifsc_code_lbl", "enter_ifsc_code", "order_more_than", "order_less_than", "search_by_staff_name", "search_by_supplier_name", "enter_prep_time", "tag_name_lbl", "enter_tag_name", "stock_update_by", "new_stock_value", "num_of_serials", "vehicle_no_eg", "serial_prefix_eg", "enr_vld_tbl_capacity", "tbl_no_negative", "expense_popup_message", "exp_cat_edited", "sample_product_n", "sample_product_desc_n", "non_taxable_item"};
 // clang-format on
 
 const QSet<QString> kNotInEnglish{"email_not_valid"};
@@ -969,8 +969,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5599));
-        QCOMPARE(allKeys().size(), 5599);
+        QCOMPARE(std::size(kAllKeys), size_t(5602));
+        QCOMPARE(allKeys().size(), 5602);
     }
 
     void membership_data()
@@ -978,9 +978,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5598;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5599;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5598;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5601;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5602;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5601;
     }
     void membership()
     {
@@ -1004,7 +1004,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5598);
+        QCOMPARE(shared, 5601);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
