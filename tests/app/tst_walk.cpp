@@ -698,12 +698,14 @@ class WalkTest : public QObject
 
     // The requests that write (not GET) the stand-in received so far.
     // A list or a look-up the client reads by POST ("/getProducts", "/orders/list") is no write.
-    int writesReceived()
+    int writesReceived() { return writesIn(m_backend.requests()); }
+    // The same, of the requests `all` (one reading of the stand-in's list).
+    static int writesIn(const Json &all)
     {
         static const QRegularExpression read(QStringLiteral("/(get|list|search|fetch|find|filter|check|verify)[^/]*$|/(list|search)(/|$)"),
                                              QRegularExpression::CaseInsensitiveOption);
         int n = 0;
-        for (const Json &r : m_backend.requests()) {
+        for (const Json &r : all) {
             const QString path = QString::fromStdString(r.value("path", std::string()));
             const std::string method = r.value("method", std::string());
             n += method != "GET" && method != "HEAD" && method != "OPTIONS" && !path.startsWith(QLatin1String("/__control"))
@@ -1051,7 +1053,13 @@ class WalkTest : public QObject
         QStringList before;
         shownTexts(guard, before);
         const Press full = pressOnce(what + " pressing \"" + action->property("text").toString() + "\" filled", guard, action);
-        if (!full.wrote && !kFormsNotFilled.contains(key)) {
+        // A user without the right (a staff member adding a product) is told so: a refusal, not a fault.
+        QSet<QString> denied{QStringLiteral("Permission Denied")};
+        for (const char *k : {"permission_denied", "perm_den", "appt_perm_denied"})
+            denied.insert(LocalString::instance().text(QString::fromLatin1(k)));
+        const bool refusedRight = std::any_of(full.toasts.begin(), full.toasts.end(),
+                                              [&](const QString &t) { return denied.contains(t.trimmed()); });
+        if (!full.wrote && !refusedRight && !kFormsNotFilled.contains(key)) {
             QStringList now = full.toasts;
             if (guard && guard->isVisible()) {
                 QStringList after;
@@ -1195,8 +1203,10 @@ class WalkTest : public QObject
                     inputsUnder(guard, shown);
                 return !(shown - fields).isEmpty();
             };
-            const int writes = writesReceived();
-            const int requests = int(m_backend.requests().size());
+            // One reading: a late write of the step before, arriving between two, is neither counted nor listed.
+            const Json seen = m_backend.requests();
+            const int writes = writesIn(seen);
+            const int requests = int(seen.size());
             QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
             // Until its dialog, page or fields show.
             (void)waitFor([&] {
