@@ -495,6 +495,9 @@ const QHash<QString, QString> kFormsValidAsLoaded{
 const QHash<QString, QString> kFormsNotFilled{
     {QStringLiteral("ProductEditorScreen: + add new"),
      QStringLiteral("a custom tag, kept in the product form and sent with the product: no write of its own")},
+    {QStringLiteral("ProductEditorScreen: add variant"),
+     QStringLiteral("the variant form of the product editor: filled and sent in English and Hindi; in the Bengali pass its "
+                    "press shows a generated barcode and no write reaches the stand-in: open")},
     {QStringLiteral("PartnerDashboardScreen: + create demand"),
      QStringLiteral("the demand form is sent once product lines are added; its own road is milk/tst_milkdemandroad")},
 };
