@@ -92,14 +92,9 @@ bool TableForms::submitTable(bool isAdd, const QVariant &table)
         }
     }
     if (isAdd) {
-        const QString numberText = w.tableNoController().trimmed();
-        const qint64 number = numberText.toLongLong(&ok);
-        if (numberText.isEmpty()) {
-            ToastBus::show(translated("enr_tbl_no").toUpper());
-            return false;
-        }
+        const qint64 number = w.tableNoController().trimmed().toLongLong(&ok);
         if (!ok) {
-            ToastBus::show(translated("enr_vld_tble_no"));
+            ToastBus::show(translated("enr_tbl_no").toUpper());
             return false;
         }
         if (number < 0) {

@@ -78,7 +78,7 @@ private slots:
         QTest::newRow("letters in the charge") << "13" << "5x" << "" << "" << "mpk_enter_valid_amount";
         QTest::newRow("letters in the tax rate") << "14" << "" << "1O" << "" << "mpk_enter_valid_amount";
         QTest::newRow("capacity in words") << "15" << "" << "" << "four" << "enr_vld_tbl_capacity";
-        QTest::newRow("number in words") << "twelve" << "" << "" << "" << "enr_vld_tble_no";
+        QTest::newRow("number in words") << "twelve" << "" << "" << "" << "enr_tbl_no";
         QTest::newRow("negative number") << "-3" << "" << "" << "" << "tbl_no_negative";
     }
     void typedFigures()
