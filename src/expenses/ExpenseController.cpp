@@ -28,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <stdexcept>
@@ -429,7 +430,7 @@ QCoro::Task<> ExpenseController::editExpenseCategoryName(qint64 id, QString name
     if (!self)
         co_return;
     // A refused change is not reported as done.
-    ToastBus::show(saved ? QString::fromUtf8("Expense Edited Successfully") : localText("some_wrong"));
+    ToastBus::show(saved ? localText("exp_cat_edited") : localText("some_wrong"));
     detached::start(getExpenseCategory());
 }
 
@@ -598,7 +599,8 @@ QCoro::Task<> ExpenseController::addExpenseItem()
                               && reply.data["id"].is_number_integer();
             if (made) {
                 dropExpenseDoubt();
-                saved(reply.message.value_or(QString()), reply.data);
+                // Said in the session's language (the server words it in English).
+                saved(localText("exp_added"), reply.data);
             } else if (!reply.ok() && reply.httpStatus && *reply.httpStatus < 500) {
                 // A refusal: nothing was saved.
                 dropExpenseDoubt();
@@ -948,9 +950,11 @@ QString ExpenseController::successText(const ExpenseData &data)
 {
     // In rupees with the Indian grouping, whatever the process's locale ("₹1,850.00").
     const QString amount = QStringLiteral("₹") + QLocale(QLocale::English, QLocale::India).toString(data.receiptAmount, 'f', 2);
-    return QString::fromUtf8("The expense ") + QLatin1Char('"') + data.expenseNote.value_or(QString()) + QLatin1Char(' ') +
-           data.expenseName + QLatin1Char('"') + QString::fromUtf8(" of ") + amount +
-           QString::fromUtf8(" has been successfully ") + QString::fromUtf8("Created") + QLatin1Char('.');
+    // The note and the category's name, whichever the expense has.
+    const QString named = QStringList{data.expenseNote.value_or(QString()).trimmed(), data.expenseName.trimmed()}
+                              .filter(QRegularExpression(QStringLiteral("\\S")))
+                              .join(QLatin1Char(' '));
+    return localText("expense_popup_message").arg(named, amount);
 }
 
 QString ExpenseController::shareText(const ExpenseData &data)

@@ -150,25 +150,29 @@ Json InvoiceDocuments::sampleOrderJson()
         double price;
         int qty;
         double rate, tax, discount;
-        const char *description;
+        const char *description; // a key of the tables ("" none)
     };
-    const Line lines[] = {{1, 100.0, 2, 18.0, 36.0, 0.0, "Sample description for product 1"},
-                          {2, 150.0, 1, 12.0, 18.0, 10.0, "Sample description for product 2"},
+    const Line lines[] = {{1, 100.0, 2, 18.0, 36.0, 0.0, "sample_product_desc_n"},
+                          {2, 150.0, 1, 12.0, 18.0, 10.0, "sample_product_desc_n"},
                           {3, 200.0, 1, 5.0, 10.0, 0.0, ""},
-                          {4, 80.0, 3, 0.0, 0.0, 0.0, "Non-taxable item"},
-                          {5, 250.0, 1, 18.0, 45.0, 25.0, "Sample description for product 5"}};
+                          {4, 80.0, 3, 0.0, 0.0, 0.0, "non_taxable_item"},
+                          {5, 250.0, 1, 18.0, 45.0, 25.0, "sample_product_desc_n"}};
+    // The preview's sample lines read in the session's language.
+    const auto shown = [](const char *key, int id) {
+        return json::ss(LocalString::instance().tr(QString::fromLatin1(key)).arg(id));
+    };
     Json products = Json::array();
     for (const Line &l : lines) {
         Json p = Json::object();
         p["id"] = l.id;
-        p["productName"] = "Sample Product " + std::to_string(l.id);
+        p["productName"] = shown("sample_product_n", l.id);
         p["price"] = l.price;
         p["quantity"] = l.qty;
         p["taxRate"] = l.rate;
         p["tax"] = l.tax;
         p["discount"] = l.discount;
         p["discountType"] = "amount";
-        p["description"] = l.description;
+        p["description"] = *l.description ? shown(l.description, l.id) : std::string();
         products.push_back(p);
     }
     const std::string now = json::ss(QDateTime::currentDateTime().toString(Qt::ISODate));

@@ -73,10 +73,23 @@ bool TableForms::submitTable(bool isAdd, const QVariant &table)
 {
     const TableWrites &w = writes();
     bool ok = false;
-    const qint64 capacity = w.tableCapacityController().trimmed().toLongLong(&ok);
+    // A typed figure that is no number is refused, never sent as "no charge" or "no capacity".
+    const QString capacityText = w.tableCapacityController().trimmed();
+    const qint64 capacity = capacityText.toLongLong(&ok);
+    if (!capacityText.isEmpty() && (!ok || capacity < 0)) {
+        ToastBus::show(translated("enr_vld_tbl_capacity"));
+        return false;
+    }
     if (ok && capacity > 50) {
         ToastBus::show(translated("tbl_cap_error"));
         return false;
+    }
+    for (const QString &amount : {w.tableChargesController().trimmed(), w.tableChargesTaxRateController().trimmed()}) {
+        const double v = amount.toDouble(&ok);
+        if (!amount.isEmpty() && (!ok || v < 0)) {
+            ToastBus::show(translated("mpk_enter_valid_amount"));
+            return false;
+        }
     }
     if (isAdd) {
         const qint64 number = w.tableNoController().trimmed().toLongLong(&ok);
@@ -85,7 +98,7 @@ bool TableForms::submitTable(bool isAdd, const QVariant &table)
             return false;
         }
         if (number < 0) {
-            ToastBus::show(QStringLiteral("Table Number Can't Be Negative"));
+            ToastBus::show(translated("tbl_no_negative"));
             return false;
         }
     }
@@ -101,7 +114,7 @@ QCoro::Task<bool> TableForms::submitTableTask(bool isAdd, std::optional<BulkTabl
         ok = co_await writes().createTable();
         switchTableOrderingOn();
     } else if (!can("edit")) {
-        ToastBus::show(QStringLiteral("Permission Denied"));
+        ToastBus::show(translated("permission_denied"));
     } else if (table) {
         ok = co_await writes().editTable(*table);
     }
@@ -152,7 +165,7 @@ bool TableForms::prepareEdit(const QVariant &value)
     w.setEditTableValues(*t);
     w.setTableAvailable(t->tableStatus == QLatin1String("available"));
     if (!can("edit")) {
-        ToastBus::show(QStringLiteral("Permission Denied"));
+        ToastBus::show(translated("permission_denied"));
         return false;
     }
     return true;
@@ -168,7 +181,7 @@ bool TableForms::canDelete(const QVariant &value)
         return false;
     }
     if (!can("delete")) {
-        ToastBus::show(QStringLiteral("Permission Denied"));
+        ToastBus::show(translated("permission_denied"));
         return false;
     }
     return true;
@@ -195,7 +208,7 @@ void TableForms::setAvailability(const QVariant &value, bool available)
 void TableForms::setTableOrdering(bool on)
 {
     if (!can("edit")) {
-        ToastBus::show(QStringLiteral("Permission Denied"));
+        ToastBus::show(translated("permission_denied"));
         return;
     }
     if (auto *store = CurrentStore::find())

@@ -503,8 +503,6 @@ const QHash<QString, QString> kFormsNotFilled{
      QStringLiteral("the product editor: its required category is chosen in a picker dialog, not a field")},
     {QStringLiteral("PartnerDashboardScreen: + create demand"),
      QStringLiteral("the demand form is sent once product lines are added; its own road is milk/tst_milkdemandroad")},
-    {QStringLiteral("Window: create one by one"),
-     QStringLiteral("the new table's form refuses the typed table number (\"PLEASE ENTER TABLE NO.\" with 12 in it): open")},
 };
 
 LanguageTables languageTables(const QString &locale)
@@ -705,20 +703,22 @@ class WalkTest : public QObject
     }
 
     // The requests that write (not GET) the stand-in received so far.
-    // A list or a look-up the client reads by POST ("/getProducts", "/orders/list") is no write, nor what the
-    // app posts on its own whatever the screen (the device's location report after sign-in).
-    int writesReceived()
+    // A list or a look-up the client reads by POST ("/getProducts", "/orders/list") is no write.
+    int writesReceived() { return writesIn(m_backend.requests()); }
+    // The same, of the requests `all` (one reading of the stand-in's list).
+    static int writesIn(const Json &all)
     {
         static const QString background = QStringLiteral("/auth/updateUserPrivateData");
         static const QRegularExpression read(QStringLiteral("/(get|list|search|fetch|find|filter|check|verify)[^/]*$|/(list|search)(/|$)"),
                                              QRegularExpression::CaseInsensitiveOption);
         int n = 0;
-        for (const Json &r : m_backend.requests()) {
+        for (const Json &r : all) {
             const QString path = QString::fromStdString(r.value("path", std::string()));
             const std::string method = r.value("method", std::string());
+            // The shell's location report goes on its own timer (10 s after the shell starts), never from a form.
             n += method != "GET" && method != "HEAD" && method != "OPTIONS" && !path.startsWith(QLatin1String("/__control"))
-                 && !read.match(path.section(QLatin1Char('?'), 0, 0)).hasMatch()
-                 && !path.section(QLatin1Char('?'), 0, 0).endsWith(background);
+                 && !path.endsWith(QLatin1String("/auth/updateUserPrivateData"))
+                 && !read.match(path.section(QLatin1Char('?'), 0, 0)).hasMatch();
         }
         return n;
     }
@@ -748,8 +748,20 @@ class WalkTest : public QObject
         words = words.toLower();
         const int hints = field->property("inputMethodHints").toInt();
         const QObject *validator = qvariant_cast<QObject *>(field->property("validator"));
+        // The app's field says its kind in its keyboard and filter ("number", "digits", "decimal").
+        QString kind;
+        level = 0;
+        for (QQuickItem *up = field->parentItem(); up && kind.isEmpty() && level < 3; up = up->parentItem(), ++level)
+            for (const char *prop : {"inputFilter", "keyboardType"})
+                if (const QVariant v = up->property(prop); v.typeId() == QMetaType::QString && !v.toString().isEmpty()
+                    && v.toString() != QLatin1String("text") && kind.isEmpty())
+                    kind = v.toString().toLower();
+        if (kind == QLatin1String("phone"))
+            return QStringLiteral("9876543210");
         const bool numeric = (hints & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly | Qt::ImhPreferNumbers))
-                             || (validator && (validator->inherits("QIntValidator") || validator->inherits("QDoubleValidator")));
+                             || (validator && (validator->inherits("QIntValidator") || validator->inherits("QDoubleValidator")))
+                             || kind.contains(QLatin1String("number")) || kind.contains(QLatin1String("decimal"))
+                             || kind == QLatin1String("digits");
         const auto has = [&](std::initializer_list<const char *> any) {
             for (const char *w : any)
                 if (words.contains(QLatin1String(w)))
@@ -770,6 +782,10 @@ class WalkTest : public QObject
             return {};
         if (has({"hsn", "sac"}))
             return QStringLiteral("1006");
+        // A record's own number (a table's) is taken once: a second record under it is refused as a duplicate.
+        static int numbered = 700;
+        if (has({"table no"}))
+            return QString::number(++numbered);
         if (numeric || has({"price", "amount", "qty", "quantity", "rate", "order", "stock", "count", "number", "tax",
                             "percent", "discount", "mrp", "cost", "weight", "factor", "value", "table no", "no."}))
             return QStringLiteral("12");
@@ -792,7 +808,9 @@ class WalkTest : public QObject
             return 0;
         }
         if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
-            if (item->property("readOnly").toBool() || !item->property("text").toString().isEmpty() || item->width() < 2)
+            if (!item->property("text").toString().isEmpty() || item->width() < 2)
+                return 0;
+            if (item->property("readOnly").toBool())
                 return 0;
             const QString text = fillFor(item);
             if (text.isEmpty())
@@ -843,6 +861,17 @@ class WalkTest : public QObject
                 out << a;
     }
 
+    // The toasts now, one item each (`all`: those still fading in too).
+    QList<QQuickItem *> toastBubbles(bool all = false)
+    {
+        QList<QQuickItem *> out;
+        QQuickItem *stack = findVisible(root(), QStringLiteral("toastStack"));
+        for (QQuickItem *b : stack ? stack->childItems() : QList<QQuickItem *>())
+            if (b->objectName() == QLatin1String("toastBubble") && (all || b->isVisible()))
+                out << b;
+        return out;
+    }
+
     // What one press of a form's sending action did.
     struct Press
     {
@@ -877,14 +906,20 @@ class WalkTest : public QObject
         const int writes = writesReceived();
         const QList<QQuickItem *> popups = openPopups();
         const QString route = Navigator::instance().currentRoute();
+        // A toast of an earlier press (the refusal as loaded) may still show: only bubbles raised by this
+        // press are its answer.
+        QList<QPointer<QQuickItem>> earlier;
+        for (QQuickItem *b : toastBubbles(true))
+            earlier << b;
         ++m_pressed;
         m_pressedWhere << where;
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
         bool changed = false;
         const auto answered = [&] {
             out.toasts.clear();
-            if (QQuickItem *t = findVisible(root(), QStringLiteral("toastOverlay")))
-                shownTexts(t, out.toasts);
+            for (QQuickItem *b : toastBubbles())
+                if (!earlier.contains(QPointer<QQuickItem>(b)))
+                    shownTexts(b, out.toasts);
             QStringList now;
             if (guard && guard->isVisible())
                 shownTexts(guard, now);
@@ -895,6 +930,13 @@ class WalkTest : public QObject
         (void)waitFor(answered, 3000);
         settle(300);
         (void)answered();
+        // A form that closed on the press took it: its write may still be on its way (a loaded machine).
+        if (writesReceived() == writes && (!guard || !guard->isVisible()) && out.toasts.isEmpty()
+            && Navigator::instance().currentRoute() == route && openPopups().size() <= popups.size())
+            (void)waitFor([&] {
+                (void)answered();
+                return writesReceived() > writes || !out.toasts.isEmpty();
+            }, 5000);
         out.wrote = writesReceived() > writes;
         out.said = !out.toasts.isEmpty() || changed || openPopups().size() > popups.size();
         for (const Json &v : m_backend.takeViolations())
@@ -973,7 +1015,13 @@ class WalkTest : public QObject
         QStringList before;
         shownTexts(guard, before);
         const Press full = pressOnce(what + " pressing \"" + action->property("text").toString() + "\" filled", guard, action);
-        if (!full.wrote && !kFormsNotFilled.contains(key)) {
+        // A user without the right (a staff member adding a product) is told so: a refusal, not a fault.
+        QSet<QString> denied{QStringLiteral("Permission Denied")};
+        for (const char *k : {"permission_denied", "perm_den", "appt_perm_denied"})
+            denied.insert(LocalString::instance().text(QString::fromLatin1(k)));
+        const bool refusedRight = std::any_of(full.toasts.begin(), full.toasts.end(),
+                                              [&](const QString &t) { return denied.contains(t.trimmed()); });
+        if (!full.wrote && !refusedRight && !kFormsNotFilled.contains(key)) {
             QStringList now = full.toasts;
             if (guard && guard->isVisible()) {
                 QStringList after;
@@ -1108,6 +1156,13 @@ class WalkTest : public QObject
                     faults().append(where + ": the opener is out of the window's reach [" + key + "]");
                 continue;
             }
+            // A toast over the opener (a narrow window's top strip) takes the press: until it has gone.
+            (void)waitFor([&] {
+                for (QQuickItem *b : toastBubbles(true))
+                    if (b->mapRectToScene(QRectF(0, 0, b->width(), b->height())).contains(centre))
+                        return false;
+                return true;
+            }, 4000);
             const QList<QQuickItem *> before = openPopups();
             QSet<QQuickItem *> fields, shown;
             inputsUnder(guard, fields);
@@ -1117,8 +1172,10 @@ class WalkTest : public QObject
                     inputsUnder(guard, shown);
                 return !(shown - fields).isEmpty();
             };
-            const int writes = writesReceived();
-            const int requests = int(m_backend.requests().size());
+            // One reading: a late write of the step before, arriving between two, is neither counted nor listed.
+            const Json seen = m_backend.requests();
+            const int writes = writesIn(seen);
+            const int requests = int(seen.size());
             QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
             // Until its dialog, page or fields show.
             (void)waitFor([&] {

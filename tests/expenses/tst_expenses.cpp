@@ -324,6 +324,44 @@ private Q_SLOTS:
         QCOMPARE(c.selectedDate().date(), QDate::currentDate());
     }
 
+    // The saved expense's message in the session's language, naming the expense by its note and category.
+    void successTextInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("English") << "en_US" << "Tea" << "Tea Office";
+        QTest::newRow("English, no note") << "en_US" << "" << "Office";
+        QTest::newRow("Hindi") << "hi_IN" << "Tea" << "Tea Office";
+        QTest::newRow("Bengali, no note") << "bn_IN" << "" << "Office";
+    }
+    void successTextInEveryLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, note);
+        QFETCH(QString, named);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale("en_US"); });
+        LocalString::instance().setLocale(locale);
+        Json item = parsed(R"({"name":"Office","amount":250,"expenseAddedOn":"2025-03-04 00:00:00",
+                                "createdAt":"2025-03-09T10:15:30.250Z"})");
+        if (!note.isEmpty())
+            item["note"] = note.toStdString();
+        const QVariantMap store{{"name", "My Shop"}, {"address", "MG Road"}, {"mobile", "98"}};
+        const auto data = ExpenseController::receiptData(ExpenseItem::fromJson(item), store, QByteArray("logo"), std::nullopt);
+        QVERIFY(data);
+        const QString text = ExpenseController::successText(*data);
+        QVERIFY2(text.contains(QLatin1Char('"') + named + QLatin1Char('"')), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("₹250.00")), qPrintable(text));
+        if (locale == QLatin1String("en_US")) {
+            QCOMPARE(text, QString::fromUtf8("The expense \"%1\" of ₹250.00 has been successfully Created.").arg(named));
+        } else {
+            // No English word beside the expense's own names.
+            QString rest = text;
+            rest.remove(named);
+            QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))), qPrintable(text));
+        }
+    }
+
     void receipt()
     {
         const ExpenseItem item = ExpenseItem::fromJson(parsed(

@@ -900,7 +900,9 @@ const char *const kAllKeys[] = {
     "Failed to capture QR code.", "QR file not saved properly.", "Unable to Share.",
     "Could not save the QR code to the Downloads folder", "QR Code saved to Downloads folder",
     "Error Occurred: QR not captured.", "QR Shared successfully", "QR saved to Documents folder",
-    "Whatsapp not installed"};
+    "Whatsapp not installed",
+    // field labels and hints
+    "acc_number_lbl", "confirm_acc_number_lbl", "enter_acc_number", "enter_confirm_acc_number", "ifsc_code_lbl", "enter_ifsc_code", "order_more_than", "order_less_than", "search_by_staff_name", "search_by_supplier_name", "enter_prep_time", "tag_name_lbl", "enter_tag_name", "stock_update_by", "new_stock_value", "num_of_serials", "vehicle_no_eg", "serial_prefix_eg", "enr_vld_tbl_capacity", "tbl_no_negative", "expense_popup_message", "exp_cat_edited", "sample_product_n", "sample_product_desc_n", "non_taxable_item"};
 // clang-format on
 
 const QSet<QString> kNotInEnglish{"email_not_valid"};
@@ -967,8 +969,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5578));
-        QCOMPARE(allKeys().size(), 5578);
+        QCOMPARE(std::size(kAllKeys), size_t(5603));
+        QCOMPARE(allKeys().size(), 5603);
     }
 
     void membership_data()
@@ -976,9 +978,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5577;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5578;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5577;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5602;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5603;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5602;
     }
     void membership()
     {
@@ -1002,7 +1004,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5577);
+        QCOMPARE(shared, 5602);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

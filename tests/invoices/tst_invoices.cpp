@@ -21,6 +21,7 @@
 #include "store/StoreController.h"
 #include "ui/Utils.h"
 
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QFile>
 #include <QDir>
@@ -317,6 +318,32 @@ private Q_SLOTS:
         QCOMPARE(first[3].toMap()["text"].toString(), QString("135.00"));
         QVERIFY(!first[4].toMap()["text"].toString().contains(QStringLiteral("₹")));
         QCOMPARE(rows[1].toList()[3].toMap()["text"].toString(), QString("0.00"));
+    }
+
+    // The preview's sample lines are in the session's language.
+    void sampleLinesInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void sampleLinesInTheLanguage()
+    {
+        QFETCH(QString, locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale("en_US"); });
+        LocalString::instance().setLocale(locale);
+        const Json sample = InvoiceDocuments::sampleOrderJson();
+        QCOMPARE(sample["orderProducts"].size(), size_t(5));
+        for (const Json &p : sample["orderProducts"]) {
+            const QString name = QString::fromStdString(p["productName"].get<std::string>());
+            const QString description = QString::fromStdString(p["description"].get<std::string>());
+            QVERIFY2(name.endsWith(QString::number(p["id"].get<int>())), qPrintable(name));
+            const bool english = locale == QLatin1String("en_US");
+            for (const QString &text : {name, description})
+                QVERIFY2(english == text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))) || text.isEmpty(),
+                         qPrintable(locale + ": " + text));
+        }
     }
 
     void sampleSummary()

@@ -124,12 +124,12 @@ Rectangle {
             width: root.width * 0.8 - 40
             spacing: 10
             MyTextField {
-                width: parent.width; name: "Order More Than"
+                width: parent.width; name: LocalString.tr("order_more_than", LocalString.revision)
                 text: root.users.orderMoreThenController
                 onEdited: v => root.users.orderMoreThenController = v
             }
             MyTextField {
-                width: parent.width; name: "Order Less Than"
+                width: parent.width; name: LocalString.tr("order_less_than", LocalString.revision)
                 text: root.users.orderLessThenController
                 onEdited: v => root.users.orderLessThenController = v
             }
@@ -197,7 +197,7 @@ Rectangle {
         anchors.topMargin: 10
         x: 16
         width: parent.width - 32
-        hintText: "Search by staff name"
+        hintText: LocalString.tr("search_by_staff_name", LocalString.revision)
         text: root.users ? root.users.searchText : ""
         suffixIcon: Component {
             Text {

@@ -855,12 +855,12 @@ Rectangle {
             visible: vm.showDateTimeSection
             height: visible ? implicitHeight : 0
             MyTextField {
-                Layout.fillWidth: true; name: "Date"; readOnly: true; activeFocusOnTab: false
+                Layout.fillWidth: true; name: LocalString.tr("mpk_date", LocalString.revision); readOnly: true; activeFocusOnTab: false
                 text: panel.payment ? panel.payment.orderDateController : ""
                 onTapped: orderDatePicker.open()
             }
             MyTextField {
-                Layout.fillWidth: true; name: "Time"; readOnly: true; activeFocusOnTab: false
+                Layout.fillWidth: true; name: LocalString.tr("mpk_time", LocalString.revision); readOnly: true; activeFocusOnTab: false
                 text: panel.payment ? panel.payment.orderTimeController : ""
                 onTapped: { vm.markDateEdited(); timeDialog.open() }
             }

@@ -37,7 +37,7 @@ Item {
             id: nameField
             objectName: "quickNameField"
             Layout.fillWidth: true
-            name: "Name"
+            name: LocalString.tr("name", LocalString.revision)
             isRequired: true
             text: root.customerController.nameController
             onEdited: v => root.customerController.nameController = v
@@ -47,7 +47,7 @@ Item {
             id: mobileField
             objectName: "quickMobileField"
             Layout.fillWidth: true
-            name: "Mobile Number"
+            name: LocalString.tr("mobi_num", LocalString.revision)
             isRequired: true
             keyboardType: "phone"
             maxLength: 10

@@ -493,7 +493,7 @@ Rectangle {
                     MyTextField {
                         objectName: "supplierSearchField"
                         Layout.fillWidth: true
-                        hintText: "Search by supplier name..."
+                        hintText: LocalString.tr("search_by_supplier_name", LocalString.revision)
                         text: root.supplierController.searchController
                         prefixIcon: Component { Text { textFormat: Text.PlainText; text: "⌕"; font.pixelSize: 13 } }
                         suffixIcon: Component {

@@ -121,7 +121,7 @@ Item {
                 Layout.fillWidth: true
                 name: LocalString.tr(root.controller.isPayIn ? "IN" : "OUT", LocalString.revision) + " "
                       + LocalString.tr("date", LocalString.revision)
-                hintText: "Select Date"
+                hintText: LocalString.tr("sel_date", LocalString.revision)
                 readOnly: true
                 text: root.controller.dueDateController
                 validator: t => t === "" ? "Please enter a date." : ""

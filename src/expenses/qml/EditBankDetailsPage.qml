@@ -19,17 +19,17 @@ Page {
         x: (page.width - width) / 2; y: 20
         spacing: 14
         BankChooser { bank: page.bank; width: parent.width }
-        MyTextField { id: accountField; objectName: "accountField"; width: parent.width; name: "Account Number"
-            hintText: "Enter Account Number"; isRequired: true; keyboardType: "number"; maxLength: 100
+        MyTextField { id: accountField; objectName: "accountField"; width: parent.width; name: LocalString.tr("acc_number_lbl", LocalString.revision)
+            hintText: LocalString.tr("enter_acc_number", LocalString.revision); isRequired: true; keyboardType: "number"; maxLength: 100
             text: page.bank.accountNumberController
             onEdited: (t) => { const v = page.bank.editedAccountText(t, page.savedAccountNo); page.bank.accountNumberController = v; if (text !== v) text = v }
             validator: (t) => page.bank.accountNumberError(t) }
-        MyTextField { id: confirm; objectName: "confirmField"; width: parent.width; name: "Confirm Account Number"
-            hintText: "Enter Confirm Account Number"; isRequired: true; keyboardType: "number"; maxLength: 20
+        MyTextField { id: confirm; objectName: "confirmField"; width: parent.width; name: LocalString.tr("confirm_acc_number_lbl", LocalString.revision)
+            hintText: LocalString.tr("enter_confirm_acc_number", LocalString.revision); isRequired: true; keyboardType: "number"; maxLength: 20
             text: page.bank.confirmAccountNumberController
             onEdited: (t) => { const v = page.bank.editedAccountText(t, page.savedAccountNo); page.bank.confirmAccountNumberController = v; if (text !== v) text = v }
             validator: (t) => page.bank.editConfirmAccountNumberError(accountField.text, t, page.savedAccountNo) }
-        MyTextField { id: ifsc; objectName: "ifscField"; width: parent.width; name: "Enter IFSC Code"; hintText: "Enter Enter IFSC Code"
+        MyTextField { id: ifsc; objectName: "ifscField"; width: parent.width; name: LocalString.tr("ifsc_code_lbl", LocalString.revision); hintText: LocalString.tr("enter_ifsc_code", LocalString.revision)
             isRequired: true; maxLength: 100
             text: page.bank.ifscController; onEdited: (t) => page.bank.ifscController = t
             validator: (t) => page.bank.ifscError(t) }

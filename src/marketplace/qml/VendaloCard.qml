@@ -71,7 +71,7 @@ Rectangle {
             MyTextField {
                 objectName: "prepTimeField"
                 width: parent.width - 24
-                name: "Enter Time For Preparation"
+                name: LocalString.tr("enter_prep_time", LocalString.revision)
                 isRequired: true
                 inputFilter: "digits"
                 textAlign: Text.AlignHCenter

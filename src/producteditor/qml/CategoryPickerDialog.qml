@@ -28,7 +28,7 @@ Popup {
             Layout.fillWidth: true
             MyTextField {
                 id: search; objectName: "categorySearch"
-                Layout.fillWidth: true; hintText: "Search by category name"
+                Layout.fillWidth: true; hintText: LocalString.tr("search_by_cat_name", LocalString.revision)
                 onEdited: (t) => { root.fields.categorySearchQuery = t; root.inv.filterCategories(t) }
             }
             Button {

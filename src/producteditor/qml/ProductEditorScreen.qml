@@ -550,7 +550,7 @@ Rectangle {
         }
         contentItem: ColumnLayout {
             Text { textFormat: Text.PlainText; text: LocalString.tr("Add Custom Tag", LocalString.revision); font.bold: true; font.pixelSize: 16 }
-            MyTextField { id: tagName; objectName: "tagName"; Layout.fillWidth: true; name: "Tag Name"; hintText: "Enter tag name"
+            MyTextField { id: tagName; objectName: "tagName"; Layout.fillWidth: true; name: LocalString.tr("tag_name_lbl", LocalString.revision); hintText: LocalString.tr("enter_tag_name", LocalString.revision)
                           isRequired: true; onSubmitted: tagDialog.add() }
             Text { textFormat: Text.PlainText; id: tagError; objectName: "tagError"; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             Button { objectName: "addTagButton"; Layout.fillWidth: true; text: LocalString.tr("Add", LocalString.revision); onClicked: tagDialog.add() }

@@ -220,7 +220,7 @@ Rectangle {
                 Button { text: LocalString.tr("products_add_stock", LocalString.revision); palette.button: parent.parent.direction === "ADD" ? "#43A047" : "#EEEEEE"; onClicked: parent.parent.direction = "ADD" }
                 Button { text: LocalString.tr("products_remove_stock", LocalString.revision); palette.button: parent.parent.direction === "REMOVE" ? "#E53935" : "#EEEEEE"; onClicked: parent.parent.direction = "REMOVE" }
             }
-            MyTextField { id: qty; Layout.fillWidth: true; name: "Quantity"; hintText: "Enter quantity"; keyboardType: "decimal"; autofocus: true }
+            MyTextField { id: qty; Layout.fillWidth: true; name: LocalString.tr("mst_quantity", LocalString.revision); hintText: LocalString.tr("mst_enter_quantity", LocalString.revision); keyboardType: "decimal"; autofocus: true }
             Button {
                 Layout.fillWidth: true
                 text: parent.direction === "ADD" ? LocalString.tr("products_add_stock", LocalString.revision) : LocalString.tr("products_remove_stock", LocalString.revision)

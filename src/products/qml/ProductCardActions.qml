@@ -207,7 +207,7 @@ Item {
             MyTextField {
                 Layout.fillWidth: true
                 name: LocalString.tr("No. of Copies", LocalString.revision)
-                hintText: root.currentVariant ? "Enter Quantity" : ""
+                hintText: root.currentVariant ? LocalString.tr("ent_qty1", LocalString.revision) : ""
                 keyboardType: "number"
                 isRequired: true
                 text: "1"

@@ -434,7 +434,7 @@ Rectangle {
                 objectName: "bulkStockValue"
                 visible: !parent.doNotManage
                 Layout.fillWidth: true
-                name: parent.mode === "increase" ? "Stock Update By" : "New Stock Value"
+                name: parent.mode === "increase" ? LocalString.tr("stock_update_by", LocalString.revision) : LocalString.tr("new_stock_value", LocalString.revision)
                 keyboardType: "number"
                 isRequired: true
                 autofocus: true

@@ -239,8 +239,8 @@ Rectangle {
             width: root.winW * 0.4 - 40
             Component.onCompleted: root.generatePrefix = screen.defaultPrefix(screen.productName)
             Text { textFormat: Text.PlainText; text: LocalString.tr("products_generate_serial_numbers", LocalString.revision); font.bold: true }
-            MyTextField { Layout.fillWidth: true; name: "Prefix"; hintText: "e.g., SN-001-"; text: root.generatePrefix; onEdited: (t) => root.generatePrefix = t }
-            MyTextField { objectName: "serialCount"; Layout.fillWidth: true; name: "Number of Serials *"; keyboardType: "number"; autofocus: true
+            MyTextField { Layout.fillWidth: true; name: LocalString.tr("prefix_lbl", LocalString.revision); hintText: LocalString.tr("serial_prefix_eg", LocalString.revision); text: root.generatePrefix; onEdited: (t) => root.generatePrefix = t }
+            MyTextField { objectName: "serialCount"; Layout.fillWidth: true; name: LocalString.tr("num_of_serials", LocalString.revision); isRequired: true; keyboardType: "number"; autofocus: true
                           onEdited: (t) => root.generateCount = t }
         }
     }

@@ -49,7 +49,7 @@ MilkFormShell {
             width: parent.width - 32
             spacing: 12
             MyTextField { id: number; objectName: "vehicleNumber"; width: parent.width; name: page.t("mms_registration_req")
-                          hintText: "e.g. KA01AB1234"; validator: (t) => t === "" ? page.t("mms_err_registration") : "" }
+                          hintText: LocalString.tr("vehicle_no_eg", LocalString.revision); validator: (t) => t === "" ? page.t("mms_err_registration") : "" }
             MilkDropdown { width: parent.width; label: page.t("mms_vehicle_type_req"); namePrefix: "vehicleType"
                            labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["TRUCK", "VAN", "BIKE", "CYCLE"]; current: page.vehicleType
                            onChosen: (v) => page.vehicleType = v }
