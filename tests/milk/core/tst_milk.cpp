@@ -3,40 +3,52 @@
 // cut-offs; the masters' controllers; the list kit.
 
 #include "Await.h"
+#include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
-#include "milk/core/MilkRouteGuard.h"
 #include "core/Clock.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Navigator.h"
+#include "core/PagedListModel.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "live/MilkEvents.h"
 #include "milk/MilkBindings.h"
-#include "milk/partners/Chains.h"
-#include "milk/stock/CrateController.h"
+#include "milk/MilkScreens.h"
+#include "milk/analytics/ComprehensiveDashboardController.h"
+#include "milk/analytics/FactoryDashboardController.h"
+#include "milk/analytics/PartnerDashboardController.h"
+#include "milk/analytics/PartnerPerformanceController.h"
+#include "milk/core/MilkDistributionRepo.h"
+#include "milk/core/MilkMasterController.h"
+#include "milk/core/MilkNotifications.h"
+#include "milk/core/MilkRouteGuard.h"
+#include "milk/core/ShiftCutoff.h"
+#include "milk/core/UserAccess.h"
 #include "milk/demands/Demands.h"
+#include "milk/demands/Subscriptions.h"
 #include "milk/dispatch/Dispatch.h"
+#include "milk/dispatch/Pickup.h"
+#include "milk/grn/GrnController.h"
+#include "milk/grn/GrnDisputeController.h"
+#include "milk/kit/MilkDetailModel.h"
+#include "milk/kit/MilkRecordSlot.h"
 #include "milk/masters/DriverController.h"
-#include "milk/partners/PartnerController.h"
+#include "milk/masters/MilkMasters.h"
 #include "milk/masters/RouteController.h"
 #include "milk/masters/TerritoryController.h"
 #include "milk/masters/VehicleController.h"
-#include "milk/core/MilkDistributionRepo.h"
-#include "milk/core/MilkMasterController.h"
-#include "milk/masters/MilkMasters.h"
+#include "milk/partners/Chains.h"
+#include "milk/partners/PartnerController.h"
 #include "milk/partners/Partners.h"
-#include "milk/core/MilkNotifications.h"
-#include "milk/core/ShiftCutoff.h"
-#include "milk/core/UserAccess.h"
-#include "milk/MilkScreens.h"
-#include "i18n/LocalString.h"
-#include "live/MilkEvents.h"
-#include "milk/kit/MilkDetailModel.h"
-#include "core/PagedListModel.h"
-#include "milk/kit/MilkRecordSlot.h"
-#include "Screens.h"
+#include "milk/partners/Pricing.h"
+#include "milk/stock/CrateController.h"
+#include "milk/stock/ExpiryController.h"
+#include "milk/stock/TransferController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "shell/MilkAccessSource.h"
@@ -1445,8 +1457,73 @@ class MilkKitTest : public QObject
         QList<std::function<void()>> pending;
     };
 
+    // The dairy's controllers, by class name, for the tables below.
+    static const QMetaObject *controllerClass(const QString &name)
+    {
+        static const QHash<QString, const QMetaObject *> classes{
+            {QStringLiteral("ExpiryController"), &ExpiryController::staticMetaObject},
+            {QStringLiteral("TransferController"), &TransferController::staticMetaObject},
+            {QStringLiteral("CrateController"), &CrateController::staticMetaObject},
+            {QStringLiteral("GrnController"), &GrnController::staticMetaObject},
+            {QStringLiteral("GrnDisputeController"), &GrnDisputeController::staticMetaObject},
+            {QStringLiteral("DispatchController"), &DispatchController::staticMetaObject},
+            {QStringLiteral("PickupController"), &PickupController::staticMetaObject},
+            {QStringLiteral("TerritoryController"), &TerritoryController::staticMetaObject},
+            {QStringLiteral("DriverController"), &DriverController::staticMetaObject},
+            {QStringLiteral("VehicleController"), &VehicleController::staticMetaObject},
+            {QStringLiteral("PartnerController"), &PartnerController::staticMetaObject},
+            {QStringLiteral("PricingController"), &PricingController::staticMetaObject},
+            {QStringLiteral("DemandController"), &DemandController::staticMetaObject},
+            {QStringLiteral("SubscriptionController"), &SubscriptionController::staticMetaObject},
+            {QStringLiteral("MilkNotificationController"), &MilkNotificationController::staticMetaObject},
+            {QStringLiteral("PartnerPerformanceController"), &PartnerPerformanceController::staticMetaObject},
+            {QStringLiteral("PartnerDashboardController"), &PartnerDashboardController::staticMetaObject},
+            {QStringLiteral("FactoryDashboardController"), &FactoryDashboardController::staticMetaObject},
+            {QStringLiteral("ComprehensiveDashboardController"), &ComprehensiveDashboardController::staticMetaObject},
+            {QStringLiteral("MilkDetailModel"), &MilkDetailModel::staticMetaObject},
+        };
+        return classes.value(name);
+    }
+
 private Q_SLOTS:
     void initTestCase() { kiravo::registerQmlModule(); }
+
+    // What a screen lays out in a list, grid, repeater or picker is an item model (rows keep their delegates
+    // when a record is read again); only the small fixed choices named here stay arrays.
+    void listsAreModels_data()
+    {
+        QTest::addColumn<QString>("controller");
+        QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("expiry") << "ExpiryController" << QStringList{"nearExpiry", "wastage"} << QStringList{};
+        QTest::newRow("transfers") << "TransferController" << QStringList{"transfers"} << QStringList{"partners"};
+        QTest::newRow("crates") << "CrateController" << QStringList{"transactions"} << QStringList{};
+        QTest::newRow("partner performance")
+            << "PartnerPerformanceController" << QStringList{"partners"} << QStringList{};
+        QTest::newRow("partner dashboard")
+            << "PartnerDashboardController" << QStringList{"closingStock", "expiringTomorrow"} << QStringList{};
+        QTest::newRow("factory dashboard")
+            << "FactoryDashboardController"
+            << QStringList{"routeProfitability", "partnerRanking", "driverAccountability"} << QStringList{};
+    }
+    void listsAreModels()
+    {
+        QFETCH(QString, controller);
+        QFETCH(QStringList, lists);
+        QFETCH(QStringList, kept);
+        const QMetaObject *mo = controllerClass(controller);
+        QVERIFY(mo);
+        QStringList arrays;
+        for (int i = 0; i < mo->propertyCount(); ++i)
+            if (mo->property(i).metaType() == QMetaType::fromType<QVariantList>())
+                arrays << QString::fromLatin1(mo->property(i).name());
+        QCOMPARE(arrays, kept);
+        for (const QString &name : lists) {
+            const int at = mo->indexOfProperty(name.toLatin1().constData());
+            QVERIFY2(at >= 0, qPrintable(name));
+            QCOMPARE(mo->property(at).metaType(), QMetaType::fromType<KeyedRecordModel *>());
+        }
+    }
 
     void olderAnswersAreDropped()
     {
