@@ -1498,6 +1498,8 @@ private Q_SLOTS:
         QTest::newRow("expiry") << "ExpiryController" << QStringList{"nearExpiry", "wastage"} << QStringList{};
         QTest::newRow("transfers") << "TransferController" << QStringList{"transfers"} << QStringList{"partners"};
         QTest::newRow("crates") << "CrateController" << QStringList{"transactions"} << QStringList{};
+        QTest::newRow("grns") << "GrnController" << QStringList{"rows"} << QStringList{};
+        QTest::newRow("disputes") << "GrnDisputeController" << QStringList{"photos"} << QStringList{};
         QTest::newRow("partner performance")
             << "PartnerPerformanceController" << QStringList{"partners"} << QStringList{};
         QTest::newRow("partner dashboard")
