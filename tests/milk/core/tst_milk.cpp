@@ -1500,6 +1500,10 @@ private Q_SLOTS:
         QTest::newRow("crates") << "CrateController" << QStringList{"transactions"} << QStringList{};
         QTest::newRow("grns") << "GrnController" << QStringList{"rows"} << QStringList{};
         QTest::newRow("disputes") << "GrnDisputeController" << QStringList{"photos"} << QStringList{};
+        QTest::newRow("dispatches") << "DispatchController"
+                                    << QStringList{"rows", "statusRows", "summaryByStatus", "approvedDemands"}
+                                    << QStringList{"deliveries"};
+        QTest::newRow("pickups") << "PickupController" << QStringList{"pickups", "pickupQueue"} << QStringList{};
         QTest::newRow("partner performance")
             << "PartnerPerformanceController" << QStringList{"partners"} << QStringList{};
         QTest::newRow("partner dashboard")
