@@ -1504,6 +1504,9 @@ private Q_SLOTS:
                                     << QStringList{"rows", "statusRows", "summaryByStatus", "approvedDemands"}
                                     << QStringList{"deliveries"};
         QTest::newRow("pickups") << "PickupController" << QStringList{"pickups", "pickupQueue"} << QStringList{};
+        QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows"} << QStringList{"territories"};
+        QTest::newRow("drivers") << "DriverController" << QStringList{} << QStringList{"availableDrivers"};
+        QTest::newRow("vehicles") << "VehicleController" << QStringList{} << QStringList{"availableVehicles"};
         QTest::newRow("partner performance")
             << "PartnerPerformanceController" << QStringList{"partners"} << QStringList{};
         QTest::newRow("partner dashboard")
