@@ -1507,6 +1507,11 @@ private Q_SLOTS:
         QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows"} << QStringList{"territories"};
         QTest::newRow("drivers") << "DriverController" << QStringList{} << QStringList{"availableDrivers"};
         QTest::newRow("vehicles") << "VehicleController" << QStringList{} << QStringList{"availableVehicles"};
+        QTest::newRow("partners") << "PartnerController"
+                                  << QStringList{"ledgerEntries", "historyEntries", "partnerAssignedProducts"}
+                                  << QStringList{};
+        QTest::newRow("pricing") << "PricingController" << QStringList{"pricingPlans", "pricingRules", "priceBreakdown"}
+                                 << QStringList{};
         QTest::newRow("partner performance")
             << "PartnerPerformanceController" << QStringList{"partners"} << QStringList{};
         QTest::newRow("partner dashboard")
