@@ -1512,6 +1512,8 @@ private Q_SLOTS:
                                   << QStringList{};
         QTest::newRow("pricing") << "PricingController" << QStringList{"pricingPlans", "pricingRules", "priceBreakdown"}
                                  << QStringList{};
+        QTest::newRow("demands") << "DemandController" << QStringList{"demandsSummary"} << QStringList{"catalogue"};
+        QTest::newRow("subscriptions") << "SubscriptionController" << QStringList{"history"} << QStringList{};
         QTest::newRow("partner performance")
             << "PartnerPerformanceController" << QStringList{"partners"} << QStringList{};
         QTest::newRow("partner dashboard")
