@@ -938,6 +938,52 @@ private Q_SLOTS:
         QCOMPARE(ids, visible);
     }
 
+    // The screen's rows: each day's title, then its records, "Today" first; a record read changes only its own
+    // row, and a record deleted takes only its row (a day left empty takes its title too).
+    void shownRowsAreDaysThenRecords()
+    {
+        // An administrator sees every record.
+        Registry::instance().remove<UserAccessController>(true);
+        backend().queueAnswer("distribution/config/check", 200, Json{{"status", true}, {"data", {{"enabled", true}}}});
+        backend().queueAnswer(
+            "distribution/getUserAccess", 200,
+            Json{{"status", true},
+                 {"data", {{"userType", "X"}, {"accessLevel", "ADMIN"}, {"permissions", Json::object()}}}});
+        auto *access = Registry::instance().put(std::make_unique<UserAccessController>(), true);
+        settleAccess(access);
+        QVERIFY(access->isFactorySide());
+        MilkNotificationController c;
+        c.clearAllNotifications();
+        const QDateTime now = m_clock->now();
+        c.saveNotification(note("old", now.addDays(-1)));
+        c.saveNotification(note("a", now.addSecs(-60)));
+        c.saveNotification(note("b", now));
+        KeyedRecordModel *rows = c.shownModel();
+        QCOMPARE(c.property("notifications").value<QObject *>(), static_cast<QObject *>(rows));
+        const auto shown = [rows] {
+            QStringList out;
+            for (int i = 0; i < rows->rowCount(); ++i)
+                out << rows->get(i).value("id").toString();
+            return out.join(' ');
+        };
+        QCOMPARE(shown(), QStringLiteral("day:Today b a day:Yesterday old"));
+        QCOMPARE(c.property("recordCount").toInt(), 3);
+        const qint64 built = rows->rowsBuilt();
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        c.markAsRead("a");
+        QCOMPARE(rows->rowsBuilt(), built + 1);
+        QVERIFY(rows->get(2).value("isRead").toBool());
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        c.deleteNotification("old");
+        QCOMPARE(shown(), QStringLiteral("day:Today b a"));
+        QCOMPARE(rows->rowsBuilt(), built + 1);
+        c.clearAllNotifications();
+        QCOMPARE(rows->rowCount(), 0);
+        Registry::instance().remove<UserAccessController>(true);
+    }
+
     // Each store and user has its own list.
     void keyedByStoreAndUser()
     {
@@ -1514,6 +1560,7 @@ private Q_SLOTS:
                                  << QStringList{};
         QTest::newRow("demands") << "DemandController" << QStringList{"demandsSummary"} << QStringList{"catalogue"};
         QTest::newRow("subscriptions") << "SubscriptionController" << QStringList{"history"} << QStringList{};
+        QTest::newRow("notifications") << "MilkNotificationController" << QStringList{"notifications"} << QStringList{};
         QTest::newRow("partner performance")
             << "PartnerPerformanceController" << QStringList{"partners"} << QStringList{};
         QTest::newRow("partner dashboard")
