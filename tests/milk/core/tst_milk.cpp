@@ -1568,6 +1568,8 @@ private Q_SLOTS:
         QTest::newRow("factory dashboard")
             << "FactoryDashboardController"
             << QStringList{"routeProfitability", "partnerRanking", "driverAccountability"} << QStringList{};
+        QTest::newRow("owner dashboard") << "ComprehensiveDashboardController" << QStringList{}
+                                         << QStringList{"ownerCards"};
     }
     void listsAreModels()
     {
