@@ -1570,6 +1570,7 @@ private Q_SLOTS:
             << QStringList{"routeProfitability", "partnerRanking", "driverAccountability"} << QStringList{};
         QTest::newRow("owner dashboard") << "ComprehensiveDashboardController" << QStringList{}
                                          << QStringList{"ownerCards"};
+        QTest::newRow("details") << "MilkDetailModel" << QStringList{} << QStringList{"actions"};
     }
     void listsAreModels()
     {
