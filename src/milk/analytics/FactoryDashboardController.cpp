@@ -13,7 +13,19 @@
 using namespace milk::dash::support;
 
 FactoryDashboardController::FactoryDashboardController() : FactoryDashboardController(sharedRepo()) {}
-FactoryDashboardController::FactoryDashboardController(std::shared_ptr<MilkDistributionRepo> repo) : m_repo(std::move(repo)) {}
+FactoryDashboardController::FactoryDashboardController(std::shared_ptr<MilkDistributionRepo> repo)
+    : m_repo(std::move(repo))
+{
+    m_routeProfitabilityModel.follow(
+        this, &FactoryDashboardController::dataChanged, [this] { return routeProfitability(); },
+        QStringLiteral("routeId"));
+    m_partnerRankingModel.follow(
+        this, &FactoryDashboardController::dataChanged, [this] { return partnerRanking(); },
+        QStringLiteral("partnerId"));
+    m_driverAccountabilityModel.follow(
+        this, &FactoryDashboardController::dataChanged, [this] { return driverAccountability(); },
+        QStringLiteral("driverId"));
+}
 
 void FactoryDashboardController::onInit()
 {

@@ -2,6 +2,7 @@
 // The factory dashboard.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/analytics/Dashboards.h"
 
@@ -26,9 +27,9 @@ class FactoryDashboardController : public QObject
     KV_READONLY_PROPERTY(QString, endDate, setEndDate, QString())
     Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY dataChanged)
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList routeProfitability READ routeProfitability NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList partnerRanking READ partnerRanking NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList driverAccountability READ driverAccountability NOTIFY dataChanged)
+    Q_PROPERTY(KeyedRecordModel *routeProfitability READ routeProfitabilityModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *partnerRanking READ partnerRankingModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *driverAccountability READ driverAccountabilityModel CONSTANT)
 public:
     FactoryDashboardController();
     explicit FactoryDashboardController(std::shared_ptr<MilkDistributionRepo> repo);
@@ -41,8 +42,11 @@ public:
     bool hasSummary() const { return m_data.has_value(); }
     QVariantMap summary() const;
     QVariantList routeProfitability() const;
+    KeyedRecordModel *routeProfitabilityModel() { return &m_routeProfitabilityModel; }
     QVariantList partnerRanking() const;
+    KeyedRecordModel *partnerRankingModel() { return &m_partnerRankingModel; }
     QVariantList driverAccountability() const;
+    KeyedRecordModel *driverAccountabilityModel() { return &m_driverAccountabilityModel; }
 
 Q_SIGNALS:
     void dataChanged();
@@ -51,4 +55,7 @@ private:
     std::shared_ptr<MilkDistributionRepo> m_repo;
     std::optional<Json> m_data;
     quint64 m_ticket = 0;
+    KeyedRecordModel m_routeProfitabilityModel;
+    KeyedRecordModel m_partnerRankingModel;
+    KeyedRecordModel m_driverAccountabilityModel;
 };

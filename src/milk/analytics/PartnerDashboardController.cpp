@@ -16,6 +16,11 @@ PartnerDashboardController::PartnerDashboardController() : PartnerDashboardContr
 PartnerDashboardController::PartnerDashboardController(std::shared_ptr<MilkDistributionRepo> repo)
     : m_repo(std::move(repo)), m_access(accessController())
 {
+    m_closingStockModel.follow(
+        this, &PartnerDashboardController::dataChanged, [this] { return closingStock(); }, QStringLiteral("productId"));
+    m_expiringTomorrowModel.follow(
+        this, &PartnerDashboardController::dataChanged, [this] { return expiringTomorrow(); },
+        QStringLiteral("batchNumber"));
     if (m_access)
         connect(m_access, &MilkAccessSource::accessChanged, this, &PartnerDashboardController::accessChanged);
 }

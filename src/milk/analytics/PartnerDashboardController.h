@@ -2,6 +2,7 @@
 // The partner dashboard, for the partner's own user or a partner a manager chose.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/analytics/Dashboards.h"
 
@@ -25,8 +26,8 @@ class PartnerDashboardController : public QObject
     KV_READONLY_PROPERTY(QString, selectedPartnerId, setSelectedPartnerIdValue, QString())
     Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY dataChanged)
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList closingStock READ closingStock NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList expiringTomorrow READ expiringTomorrow NOTIFY dataChanged)
+    Q_PROPERTY(KeyedRecordModel *closingStock READ closingStockModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *expiringTomorrow READ expiringTomorrowModel CONSTANT)
     Q_PROPERTY(QString shownPartnerId READ shownPartnerId NOTIFY dataChanged)
     Q_PROPERTY(bool isFactorySide READ isFactorySide NOTIFY accessChanged)
 public:
@@ -44,7 +45,9 @@ public:
     bool hasSummary() const { return m_data.has_value(); }
     QVariantMap summary() const;
     QVariantList closingStock() const;
+    KeyedRecordModel *closingStockModel() { return &m_closingStockModel; }
     QVariantList expiringTomorrow() const;
+    KeyedRecordModel *expiringTomorrowModel() { return &m_expiringTomorrowModel; }
     QString shownPartnerId() const { return m_shownPartner; }
 
 Q_SIGNALS:
@@ -57,4 +60,6 @@ private:
     std::optional<Json> m_data;
     QString m_shownPartner;
     quint64 m_ticket = 0;
+    KeyedRecordModel m_closingStockModel;
+    KeyedRecordModel m_expiringTomorrowModel;
 };

@@ -16,6 +16,8 @@ PartnerPerformanceController::PartnerPerformanceController() : PartnerPerformanc
 PartnerPerformanceController::PartnerPerformanceController(std::shared_ptr<MilkDistributionRepo> repo)
     : m_repo(std::move(repo))
 {
+    m_partnersModel.follow(
+        this, &PartnerPerformanceController::dataChanged, [this] { return partners(); }, QStringLiteral("partnerId"));
 }
 
 void PartnerPerformanceController::onInit()

@@ -2,6 +2,7 @@
 // The partner performance report.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/analytics/Dashboards.h"
 
@@ -25,7 +26,7 @@ class PartnerPerformanceController : public QObject
     KV_READONLY_PROPERTY(QString, startDate, setStartDate, QString())
     KV_READONLY_PROPERTY(QString, endDate, setEndDate, QString())
     KV_READONLY_PROPERTY(QString, partnerType, setPartnerType, QString())
-    Q_PROPERTY(QVariantList partners READ partners NOTIFY dataChanged)
+    Q_PROPERTY(KeyedRecordModel *partners READ partnersModel CONSTANT)
 public:
     PartnerPerformanceController();
     explicit PartnerPerformanceController(std::shared_ptr<MilkDistributionRepo> repo);
@@ -35,6 +36,7 @@ public:
     // Each partner with "health" ("green", "yellow", "red").
     static Json read(const Json &data);
     QVariantList partners() const;
+    KeyedRecordModel *partnersModel() { return &m_partnersModel; }
 
 Q_SIGNALS:
     void dataChanged();
@@ -43,4 +45,5 @@ private:
     std::shared_ptr<MilkDistributionRepo> m_repo;
     Json m_partners = Json::array();
     quint64 m_ticket = 0;
+    KeyedRecordModel m_partnersModel;
 };

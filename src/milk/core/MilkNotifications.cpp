@@ -321,7 +321,10 @@ void saveLiveNotification(const Json &record)
 
 // ---- the controller -------------------------------------------------------------------------------
 
-MilkNotificationController::MilkNotificationController(QObject *parent) : QObject(parent) {}
+MilkNotificationController::MilkNotificationController(QObject *parent) : QObject(parent)
+{
+    connect(this, &MilkNotificationController::notificationsChanged, this, &MilkNotificationController::refreshShown);
+}
 
 void MilkNotificationController::onInit() { loadNotifications(); }
 
@@ -544,6 +547,24 @@ QVariantList MilkNotificationController::visibleGroups() const
         out.append(QVariantMap{{QStringLiteral("title"), key}, {QStringLiteral("items"), rows}});
     }
     return out;
+}
+
+void MilkNotificationController::refreshShown()
+{
+    QVariantList rows;
+    for (const QVariant &g : visibleGroups()) {
+        const QVariantMap group = g.toMap();
+        const QString title = group.value(QStringLiteral("title")).toString();
+        rows.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("day")},
+                                {QStringLiteral("id"), QStringLiteral("day:") + title},
+                                {QStringLiteral("title"), title}});
+        for (const QVariant &n : group.value(QStringLiteral("items")).toList()) {
+            QVariantMap note = n.toMap();
+            note.insert(QStringLiteral("kind"), QStringLiteral("note"));
+            rows.append(note);
+        }
+    }
+    m_shown.setRecords(rows, QStringLiteral("id"));
 }
 
 bool MilkNotificationController::openNotification(const QString &id)

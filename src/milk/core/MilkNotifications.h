@@ -3,6 +3,7 @@
 // one list per store and user, with their links to milk screens; and the push-message helpers.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QDateTime>
@@ -62,7 +63,11 @@ inline constexpr int kPushDelayMs = 800;
 class MilkNotificationController : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList notifications READ notificationsModel NOTIFY notificationsChanged)
+    // The rows the screen shows, kept in step: per day of the visible records a title row {kind "day", id
+    // "day:<key>", title}, then that day's records {kind "note", ...}.
+    Q_PROPERTY(KeyedRecordModel *notifications READ shownModel CONSTANT)
+    // Every record kept (visible or not).
+    Q_PROPERTY(int recordCount READ recordCount NOTIFY notificationsChanged)
     KV_READONLY_PROPERTY(int, unreadCount, setUnreadCount, 0)
 public:
     static constexpr int kLimit = 500;
@@ -74,6 +79,10 @@ public:
 
     const std::vector<MilkNotification> &notifications() const { return m_list; }
     QVariantList notificationsModel() const;
+    int recordCount() const { return int(m_list.size()); }
+    KeyedRecordModel *shownModel() { return &m_shown; }
+    // The shown rows again (the signed-in user's access changed what is visible).
+    Q_INVOKABLE void refreshShown();
 
     Q_INVOKABLE void loadNotifications();
     void saveNotification(const MilkNotification &notification);
@@ -112,6 +121,7 @@ private:
     QString m_key;
     // The stored text of each record by id and read state, so a save serialises only what changed.
     QHash<QString, std::string> m_texts;
+    KeyedRecordModel m_shown;
 };
 
 namespace milk {

@@ -449,6 +449,8 @@ DemandController::DemandController(QObject *parent)
     });
     m_selected->setFetch([this](QString id) { return fetchDemand(id); });
     connect(m_list, &PagedListModel::itemsChanged, this, &DemandController::summaryChanged);
+    m_summaryModel.follow(
+        this, &DemandController::summaryChanged, [this] { return summaryChips(); }, QStringLiteral("status"));
     m_now = [] { return QDateTime::currentDateTime(); };
 }
 
@@ -608,6 +610,23 @@ QVariantList DemandController::demandsSummary() const
     QVariantList out;
     for (const QString &status : order)
         out.push_back(byStatus.value(status));
+    return out;
+}
+
+QVariantList DemandController::summaryChips() const
+{
+    static const QStringList flow{QStringLiteral("CREATED"),   QStringLiteral("READY_FOR_APPROVAL"),
+                                  QStringLiteral("APPROVED"),  QStringLiteral("DISPATCHED"),
+                                  QStringLiteral("FULFILLED"), QStringLiteral("REJECTED"),
+                                  QStringLiteral("CANCELLED")};
+    const QVariantList rows = demandsSummary();
+    QVariantList out;
+    for (const QString &status : flow)
+        for (const QVariant &r : rows)
+            if (r.toMap().value(QStringLiteral("status")).toString() == status) {
+                out << r;
+                break;
+            }
     return out;
 }
 

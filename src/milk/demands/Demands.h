@@ -4,6 +4,7 @@
 // delete). Every action names the demand it acts on and is refused unless that demand is the one loaded.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
 
@@ -67,8 +68,8 @@ class DemandController : public MilkMasterController
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     Q_PROPERTY(QVariantMap summaryTotals READ summaryTotals NOTIFY summaryChanged)
     Q_PROPERTY(QVariantMap summaryData READ summaryData NOTIFY summaryChanged)
-    // Per status, in order: [{status, count, requested, approved}], from the summary's "byStatus", else the list.
-    Q_PROPERTY(QVariantList demandsSummary READ demandsSummary NOTIFY summaryChanged)
+    // The summary's chips: `demandsSummary` in the demand flow's order (created … cancelled), other statuses left out.
+    Q_PROPERTY(KeyedRecordModel *demandsSummary READ summaryModel CONSTANT)
     Q_PROPERTY(bool isSummaryLoading READ isSummaryLoading NOTIFY summaryLoadingChanged)
     Q_PROPERTY(QVariantMap credit READ credit NOTIFY creditChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
@@ -96,7 +97,11 @@ public:
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantMap summaryTotals() const;
     QVariantMap summaryData() const;
+    // Per status, in order: [{status, count, requested, approved}], from the summary's "byStatus", else the list.
     QVariantList demandsSummary() const;
+    // The same in the flow's order, known statuses only.
+    QVariantList summaryChips() const;
+    KeyedRecordModel *summaryModel() { return &m_summaryModel; }
     bool isSummaryLoading() const { return m_summaryLoads > 0; }
     // {"partnerId", "available", "currentBalance", "creditLimit", "creditUsedPercentage", "isNearCreditLimit",
     // "isCreditLimitExceeded"}; "available" false when no read of that partner succeeded.
@@ -192,4 +197,5 @@ private:
     bool m_catalogueLoading = false;
     quint64 m_catalogueGeneration = 0;
     std::function<QDateTime()> m_now;
+    KeyedRecordModel m_summaryModel;
 };

@@ -134,6 +134,8 @@ SubscriptionController::SubscriptionController(QObject *parent)
 {
     m_list->setClearOnRefresh(true);
     m_list->setTransform(readSubscription);
+    m_historyModel.follow(
+        this, &SubscriptionController::historyChanged, [this] { return history(); }, QStringLiteral("generatedDate"));
     m_list->setLoader([this](int page) {
         Json args = Json::object();
         if (given(selectedCustomerType()))

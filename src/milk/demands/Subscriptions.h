@@ -4,6 +4,7 @@
 // activate, suspend, delete). The record and the history shown are bound to the id asked for.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
 
@@ -30,7 +31,7 @@ class SubscriptionController : public MilkMasterController
     Q_PROPERTY(QObject *list READ list CONSTANT)
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     // The history of `historyId`; never another subscription's.
-    Q_PROPERTY(QVariantList history READ history NOTIFY historyChanged)
+    Q_PROPERTY(KeyedRecordModel *history READ historyModel CONSTANT)
     Q_PROPERTY(QString historyId READ historyId NOTIFY historyChanged)
     Q_PROPERTY(bool isLoadingHistory READ isLoadingHistory NOTIFY historyChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
@@ -46,6 +47,7 @@ public:
     PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantList history() const { return json::toVariant(m_history).toList(); }
+    KeyedRecordModel *historyModel() { return &m_historyModel; }
     QString historyId() const { return m_historyId; }
     bool isLoadingHistory() const { return m_loadingHistory; }
     bool isSaving() const { return m_saving; }
@@ -88,4 +90,5 @@ private:
     quint64 m_historyGeneration = 0;
     bool m_saving = false;
     std::function<QDateTime()> m_now;
+    KeyedRecordModel m_historyModel;
 };

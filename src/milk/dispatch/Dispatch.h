@@ -8,6 +8,7 @@
 // deliveries and trip details carry the id they were loaded for and an answer for another id is dropped.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
 
@@ -104,9 +105,12 @@ class DispatchController : public MilkMasterController
 {
     Q_OBJECT
     Q_PROPERTY(QObject *list READ list CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // The loaded dispatches the route filter leaves, kept in step by id.
+    Q_PROPERTY(KeyedRecordModel *rows READ rowsModel CONSTANT)
+    // Those of them of the status filter (all of them for "ALL"): the trip closure's tab.
+    Q_PROPERTY(KeyedRecordModel *statusRows READ statusRowsModel CONSTANT)
     Q_PROPERTY(QVariantMap summaryTotals READ summaryTotals NOTIFY summaryChanged)
-    Q_PROPERTY(QVariantList summaryByStatus READ summaryByStatus NOTIFY summaryChanged)
+    Q_PROPERTY(KeyedRecordModel *summaryByStatus READ summaryByStatusModel CONSTANT)
     Q_PROPERTY(QVariantMap summaryData READ summaryData NOTIFY summaryChanged)
     Q_PROPERTY(bool isSummaryLoading READ isSummaryLoading NOTIFY summaryChanged)
     KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
@@ -135,7 +139,7 @@ class DispatchController : public MilkMasterController
     Q_PROPERTY(QString reportError READ reportError NOTIFY cashReportChanged)
 
     // Creation state.
-    Q_PROPERTY(QVariantList approvedDemands READ approvedDemands NOTIFY creationChanged)
+    Q_PROPERTY(KeyedRecordModel *approvedDemands READ approvedDemandsModel CONSTANT)
     Q_PROPERTY(double totalQuantity READ totalQuantity NOTIFY creationChanged)
     Q_PROPERTY(bool isCapacityOk READ isCapacityOk NOTIFY creationChanged)
     Q_PROPERTY(double capacityUtilization READ capacityUtilization NOTIFY creationChanged)
@@ -154,6 +158,11 @@ public:
 
     PagedListModel *list() const { return m_list; }
     QVariantList rows() const;
+    KeyedRecordModel *rowsModel() { return &m_rowsModel; }
+    QVariantList statusRows() const;
+    KeyedRecordModel *statusRowsModel() { return &m_statusRowsModel; }
+    KeyedRecordModel *summaryByStatusModel() { return &m_byStatusModel; }
+    KeyedRecordModel *approvedDemandsModel() { return &m_demandsModel; }
     QVariantMap summaryTotals() const;
     QVariantList summaryByStatus() const;
     QVariantMap summaryData() const;
@@ -312,4 +321,8 @@ private:
     QVariantMap m_crates;
     QHash<qint64, QString> m_partnerTypes;
     bool m_creating = false;
+    KeyedRecordModel m_rowsModel;
+    KeyedRecordModel m_statusRowsModel;
+    KeyedRecordModel m_byStatusModel;
+    KeyedRecordModel m_demandsModel;
 };

@@ -101,6 +101,15 @@ DispatchController::DispatchController(QObject *parent)
     });
     connect(this, &DispatchController::routeFilterChanged, this, &DispatchController::rowsChanged);
     m_selected->setFetch([this](QString id) { return fetchDispatch(id); });
+    m_rowsModel.follow(
+        this, &DispatchController::rowsChanged, [this] { return rows(); }, QStringLiteral("id"));
+    connect(this, &DispatchController::statusFilterChanged, this, &DispatchController::rowsChanged);
+    m_statusRowsModel.follow(
+        this, &DispatchController::rowsChanged, [this] { return statusRows(); }, QStringLiteral("id"));
+    m_byStatusModel.follow(
+        this, &DispatchController::summaryChanged, [this] { return summaryByStatus(); }, QStringLiteral("status"));
+    m_demandsModel.follow(
+        this, &DispatchController::creationChanged, [this] { return approvedDemands(); }, QStringLiteral("id"));
 }
 
 DispatchController::DispatchController(std::shared_ptr<MilkDistributionRepo> repo)
@@ -122,6 +131,16 @@ QVariantList DispatchController::rows() const
             continue;
         out << json::toVariant(r);
     }
+    return out;
+}
+
+QVariantList DispatchController::statusRows() const
+{
+    const QString status = statusFilter();
+    QVariantList out;
+    for (const QVariant &r : rows())
+        if (status == QLatin1String("ALL") || r.toMap().value(QStringLiteral("status")).toString() == status)
+            out << r;
     return out;
 }
 

@@ -306,6 +306,10 @@ PickupController::PickupController(QObject *parent) : MilkMasterController(paren
     m_searchTimer->setInterval(kSearchPauseMs);
     connect(m_searchTimer, &QTimer::timeout, this, [this] { m_searchQueue ? reloadQueue() : reloadPickups(); });
     connect(this, &PickupController::temperatureChanged, this, &PickupController::receivedChanged);
+    m_pickupsModel.follow(
+        this, &PickupController::pickupsChanged, [this] { return pickups(); }, QStringLiteral("id"));
+    m_queueModel.follow(
+        this, &PickupController::pickupQueueChanged, [this] { return pickupQueue(); }, QStringLiteral("id"));
 }
 
 PickupController::PickupController(std::shared_ptr<MilkDistributionRepo> repo) : PickupController(static_cast<QObject *>(nullptr))

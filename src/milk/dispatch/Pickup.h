@@ -10,6 +10,7 @@
 // The acknowledged dispatch is the one whose id was asked for, read by this controller.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
 
@@ -77,8 +78,8 @@ QString decodeQr(const QImage &image);
 class PickupController : public MilkMasterController
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList pickups READ pickups NOTIFY pickupsChanged)
-    Q_PROPERTY(QVariantList pickupQueue READ pickupQueue NOTIFY pickupQueueChanged)
+    Q_PROPERTY(KeyedRecordModel *pickups READ pickupsModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *pickupQueue READ queueModel CONSTANT)
     Q_PROPERTY(QVariantMap dispatchForAcknowledgment READ dispatchForAcknowledgment NOTIFY dispatchChanged)
     Q_PROPERTY(bool hasDispatch READ hasDispatch NOTIFY dispatchChanged)
     Q_PROPERTY(double expectedGateAmount READ expectedGateAmount NOTIFY dispatchChanged)
@@ -111,6 +112,8 @@ public:
 
     QVariantList pickups() const { return json::toVariant(m_pickups).toList(); }
     QVariantList pickupQueue() const { return json::toVariant(m_queue).toList(); }
+    KeyedRecordModel *pickupsModel() { return &m_pickupsModel; }
+    KeyedRecordModel *queueModel() { return &m_queueModel; }
     QVariantMap dispatchForAcknowledgment() const;
     bool hasDispatch() const { return m_dispatch.has_value(); }
     double expectedGateAmount() const;
@@ -179,4 +182,6 @@ private:
     QVariantMap m_received;
     QTimer *m_searchTimer = nullptr;
     bool m_searchQueue = false;
+    KeyedRecordModel m_pickupsModel;
+    KeyedRecordModel m_queueModel;
 };

@@ -71,6 +71,8 @@ GrnController::GrnController(QObject *parent)
         co_return milk::pageOf(answer, local("mtg_load_grns_failed"), page);
     });
     connect(m_list, &PagedListModel::itemsChanged, this, &GrnController::rowsChanged);
+    m_rowsModel.follow(
+        this, &GrnController::rowsChanged, [this] { return rows(); }, QStringLiteral("id"));
     connect(this, &GrnController::searchQueryChanged, this, [this] {
         Q_EMIT rowsChanged();
         readNextPageForSearch();

@@ -2,9 +2,10 @@
 // The GRN list and the GRN opened by id; every action names its GRN and is refused unless that GRN is loaded.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
-#include "milk/grn/Grn.h"
 #include "milk/core/MilkMasterController.h"
+#include "milk/grn/Grn.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,7 +16,8 @@ class GrnController : public MilkMasterController
 {
     Q_OBJECT
     Q_PROPERTY(QObject *list READ list CONSTANT)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // The loaded GRNs the filters leave, kept in step by id.
+    Q_PROPERTY(KeyedRecordModel *rows READ rowsModel CONSTANT)
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY busyChanged)
     KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
@@ -34,6 +36,7 @@ public:
 
     PagedListModel *list() const { return m_list; }
     QVariantList rows() const;
+    KeyedRecordModel *rowsModel() { return &m_rowsModel; }
     MilkRecordSlot *selected() const { return m_selected; }
     bool isBusy() const { return m_acting; }
 
@@ -82,4 +85,5 @@ private:
     MilkRecordSlot *m_selected;
     QHash<QString, QDateTime> m_otpSent; // GRN id -> when its OTP was sent
     bool m_acting = false;
+    KeyedRecordModel m_rowsModel;
 };

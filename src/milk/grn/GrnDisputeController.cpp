@@ -46,6 +46,8 @@ using namespace milk::grn;
 
 GrnDisputeController::GrnDisputeController(QObject *parent) : MilkMasterController(parent), m_dispute(new MilkRecordSlot(this))
 {
+    m_photosModel.follow(
+        this, &GrnDisputeController::photosChanged, [this] { return photos(); }, QStringLiteral("path"));
     m_dispute->setFetch([this](QString grnId) -> QCoro::Task<std::optional<Json>> {
         QPointer<GrnDisputeController> self(this);
         const Json callArgs3 = Json{{"id", json::ss(grnId)}};

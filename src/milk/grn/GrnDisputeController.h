@@ -2,9 +2,10 @@
 // Raises, resolves and reopens the disputes of received GRNs, with their photos.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
-#include "milk/grn/Grn.h"
 #include "milk/core/MilkMasterController.h"
+#include "milk/grn/Grn.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,7 +16,8 @@ class GrnDisputeController : public MilkMasterController
 {
     Q_OBJECT
     Q_PROPERTY(QObject *dispute READ dispute CONSTANT)
-    Q_PROPERTY(QVariantList photos READ photos NOTIFY photosChanged)
+    // The evidence photos by path: a photo whose upload ends changes in place, the others keep their thumbnails.
+    Q_PROPERTY(KeyedRecordModel *photos READ photosModel CONSTANT)
     Q_PROPERTY(bool isUploading READ isUploading NOTIFY photosChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY busyChanged)
 public:
@@ -27,6 +29,7 @@ public:
     MilkRecordSlot *dispute() const { return m_dispute; }
     // Each photo with its own address: [{path, url, uploading}].
     QVariantList photos() const;
+    KeyedRecordModel *photosModel() { return &m_photosModel; }
     bool isUploading() const;
     bool isBusy() const { return m_acting; }
 
@@ -61,6 +64,7 @@ private:
         bool uploading = true;
     };
     QList<Photo> m_photos;
+    KeyedRecordModel m_photosModel;
     MilkRecordSlot *m_dispute;
     bool m_acting = false;
 };

@@ -113,6 +113,8 @@ TerritoryController::TerritoryController(QObject *parent) : MilkMasterController
         m_tree = milk::buildTerritoryTree(m_list->rows());
         Q_EMIT treeChanged();
     });
+    m_treeRowsModel.follow(
+        this, &TerritoryController::treeChanged, [this] { return treeRows(); }, QStringLiteral("id"));
 }
 
 TerritoryController::TerritoryController(std::shared_ptr<MilkDistributionRepo> repo)

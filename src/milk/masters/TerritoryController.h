@@ -2,11 +2,12 @@
 // The territories list and tree, and their form's save and delete.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/PagedListModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
-#include "milk/masters/MilkMasters.h"
 #include "milk/kit/MilkRecordSlot.h"
+#include "milk/masters/MilkMasters.h"
 #include "net/BaseResponse.h"
 
 #include <QCoroTask>
@@ -23,9 +24,9 @@ class TerritoryController : public MilkMasterController
     Q_OBJECT
     Q_PROPERTY(QObject *list READ list CONSTANT)
     Q_PROPERTY(QVariantList territories READ territories NOTIFY treeChanged)
-    Q_PROPERTY(QVariantList territoryTree READ territoryTree NOTIFY treeChanged)
     // The tree walked depth first: each row with "depth", "ancestors" (ids) and "childCount".
-    Q_PROPERTY(QVariantList treeRows READ treeRows NOTIFY treeChanged)
+    // The tree as rows in walking order (depth, ancestors, childCount), kept in step by id.
+    Q_PROPERTY(KeyedRecordModel *treeRows READ treeRowsModel CONSTANT)
 public:
     explicit TerritoryController(QObject *parent = nullptr);
     explicit TerritoryController(std::shared_ptr<MilkDistributionRepo> repo);
@@ -35,6 +36,7 @@ public:
     QVariantList territories() const { return m_list->items(); }
     QVariantList territoryTree() const { return json::toVariant(m_tree).toList(); }
     QVariantList treeRows() const;
+    KeyedRecordModel *treeRowsModel() { return &m_treeRowsModel; }
     const Json &tree() const { return m_tree; }
 
     QCoro::Task<> getTerritories();
@@ -60,4 +62,5 @@ Q_SIGNALS:
 private:
     PagedListModel *m_list;
     Json m_tree = Json::array();
+    KeyedRecordModel m_treeRowsModel;
 };

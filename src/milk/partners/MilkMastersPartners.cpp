@@ -202,6 +202,13 @@ Json partnerBody(Json body)
 PartnerController::PartnerController(QObject *parent)
     : MilkMasterController(parent), m_list(makeList("id")), m_selected(new MilkRecordSlot(this))
 {
+    m_ledgerModel.follow(
+        this, &PartnerController::partnerDataChanged, [this] { return ledgerEntries(); }, QStringLiteral("id"));
+    m_assignedModel.follow(
+        this, &PartnerController::partnerDataChanged, [this] { return partnerAssignedProducts(); },
+        QStringLiteral("productId"));
+    m_historyModel.follow(
+        this, &PartnerController::partnerDataChanged, [this] { return historyEntries(); }, QStringLiteral("id"));
     m_list->setClearOnRefresh(true);
     m_list->setTransform(milk::readPartner);
     m_list->setLoader([this](int page) {

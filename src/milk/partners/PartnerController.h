@@ -3,11 +3,12 @@
 // products, each bound to the partner's id.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/PagedListModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
-#include "milk/partners/Partners.h"
 #include "milk/kit/MilkRecordSlot.h"
+#include "milk/partners/Partners.h"
 #include "net/BaseResponse.h"
 
 #include <QCoroTask>
@@ -26,13 +27,12 @@ class PartnerController : public MilkMasterController
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     Q_PROPERTY(QVariantMap partnerPolicy READ partnerPolicy NOTIFY partnerDataChanged)
     Q_PROPERTY(QVariantMap credit READ credit NOTIFY partnerDataChanged)
-    Q_PROPERTY(QVariantList ledgerEntries READ ledgerEntries NOTIFY partnerDataChanged)
-    Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY partnerDataChanged)
-    Q_PROPERTY(QVariantList partnerAssignedProducts READ partnerAssignedProducts NOTIFY partnerDataChanged)
+    Q_PROPERTY(KeyedRecordModel *ledgerEntries READ ledgerModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *historyEntries READ historyModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *partnerAssignedProducts READ assignedModel CONSTANT)
     KV_PROPERTY(QString, selectedType, setSelectedType, QStringLiteral("ALL"))
     KV_PROPERTY(QString, selectedStatus, setSelectedStatus, QStringLiteral("ALL"))
     KV_PROPERTY(QString, selectedOwnership, setSelectedOwnership, QStringLiteral("ALL"))
-    Q_PROPERTY(QVariantList partnerProductCatalog READ partnerProductCatalog NOTIFY partnerDataChanged)
     // The partner the assigned-product list was read for (0: none read).
     KV_READONLY_PROPERTY(qint64, assignedId, setAssignedId, 0)
     KV_READONLY_PROPERTY(double, ledgerTotalOutstanding, setLedgerTotalOutstanding, 0.0)
@@ -59,6 +59,9 @@ public:
     QVariantMap credit() const;
     QVariantList ledgerEntries() const { return json::toVariant(m_ledger).toList(); }
     QVariantList historyEntries() const { return json::toVariant(m_history).toList(); }
+    KeyedRecordModel *ledgerModel() { return &m_ledgerModel; }
+    KeyedRecordModel *assignedModel() { return &m_assignedModel; }
+    KeyedRecordModel *historyModel() { return &m_historyModel; }
     QVariantList partnerAssignedProducts() const { return json::toVariant(m_assigned).toList(); }
 
     QCoro::Task<> getPartners(bool refresh = false);
@@ -132,4 +135,7 @@ private:
     Json m_history = Json::array();
     Json m_assigned = Json::array();
     Json m_catalog = Json::array();
+    KeyedRecordModel m_ledgerModel;
+    KeyedRecordModel m_historyModel;
+    KeyedRecordModel m_assignedModel;
 };

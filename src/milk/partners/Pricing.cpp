@@ -436,6 +436,13 @@ QVariantMap PricingController::catalogueProduct(const QVariant &id) const
 PricingController::PricingController(QObject *parent) : MilkMasterController(parent), m_selected(new MilkRecordSlot(this))
 {
     m_selected->setFetch([this](QString id) { return fetchPlan(id); });
+    m_rulesModel.follow(
+        this, &PricingController::rulesChanged, [this] { return sortedRules(m_selected->recordId()); },
+        QStringLiteral("id"));
+    m_plansModel.follow(
+        this, &PricingController::plansChanged, [this] { return pricingPlans(); }, QStringLiteral("id"));
+    m_breakdownModel.follow(
+        this, &PricingController::calculationChanged, [this] { return priceBreakdown(); }, QStringLiteral("label"));
     connect(m_selected, &MilkRecordSlot::recordChanged, this, &PricingController::rulesChanged);
 }
 

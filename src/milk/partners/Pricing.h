@@ -4,6 +4,7 @@
 // id with its rules, plan and rule saves, the price calculator). The plan shown is bound to the id asked for.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
 
@@ -80,15 +81,17 @@ std::vector<ProductChoice> readCatalogue(db::Database &db, const QString &storeI
 class PricingController : public MilkMasterController
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList pricingPlans READ pricingPlans NOTIFY plansChanged)
+    Q_PROPERTY(KeyedRecordModel *pricingPlans READ plansModel CONSTANT)
     // The plan opened by id (a record slot: only the plan of that id shows).
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     // The rules of the plan held, in its order.
-    Q_PROPERTY(QVariantList pricingRules READ pricingRules NOTIFY rulesChanged)
+    // The held plan's rules by priority.
+    Q_PROPERTY(KeyedRecordModel *pricingRules READ rulesModel CONSTANT)
     Q_PROPERTY(double calculatedPrice READ calculatedPrice NOTIFY calculationChanged)
     Q_PROPERTY(QVariantMap priceMetadata READ priceMetadata NOTIFY calculationChanged)
     // The entries of the answer's "calculation" map in its order: [{label, value}].
-    Q_PROPERTY(QVariantList priceBreakdown READ priceBreakdown NOTIFY calculationChanged)
+    // The breakdown in the server's order, by label.
+    Q_PROPERTY(KeyedRecordModel *priceBreakdown READ breakdownModel CONSTANT)
     Q_PROPERTY(bool isCalculating READ isCalculating NOTIFY calculationChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     // How many products the calculator may choose from; changes when the catalogue is read again.
@@ -105,6 +108,9 @@ public:
     double calculatedPrice() const { return m_price; }
     QVariantMap priceMetadata() const { return json::toVariant(m_metadata).toMap(); }
     QVariantList priceBreakdown() const;
+    KeyedRecordModel *plansModel() { return &m_plansModel; }
+    KeyedRecordModel *rulesModel() { return &m_rulesModel; }
+    KeyedRecordModel *breakdownModel() { return &m_breakdownModel; }
     bool isCalculating() const { return m_calculating; }
     bool isSaving() const { return m_saving; }
     int catalogueSize() const { return int(m_catalogue.size()); }
@@ -162,4 +168,7 @@ private:
     bool m_calculating = false;
     bool m_saving = false;
     milk::pricing::ProductChoices m_catalogue;
+    KeyedRecordModel m_plansModel;
+    KeyedRecordModel m_breakdownModel;
+    KeyedRecordModel m_rulesModel;
 };

@@ -2,10 +2,11 @@
 // The returnable-crate ledger: the policy, the aging report, the stock and the partners' balances.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
-#include "milk/stock/MilkStock.h"
 #include "milk/core/UserAccess.h"
+#include "milk/stock/MilkStock.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -19,7 +20,7 @@ class CrateController : public MilkMasterController
     Q_PROPERTY(QVariantMap ledger READ ledger NOTIFY ledgerChanged)
     Q_PROPERTY(bool hasLedger READ hasLedger NOTIFY ledgerChanged)
     Q_PROPERTY(QString ledgerPartnerId READ ledgerPartnerId NOTIFY ledgerChanged)
-    Q_PROPERTY(QVariantList transactions READ transactions NOTIFY transactionsChanged)
+    Q_PROPERTY(KeyedRecordModel *transactions READ transactionsModel CONSTANT)
     Q_PROPERTY(QVariantMap agingReport READ agingReport NOTIFY agingChanged)
     Q_PROPERTY(bool hasAging READ hasAging NOTIFY agingChanged)
     Q_PROPERTY(bool isFactoryOwner READ isFactoryOwner NOTIFY accessChanged)
@@ -50,6 +51,7 @@ public:
     bool hasLedger() const { return m_ledger.has_value(); }
     QString ledgerPartnerId() const { return m_ledgerFor ? QString::number(*m_ledgerFor) : QString(); }
     QVariantList transactions() const { return json::toVariant(m_transactions).toList(); }
+    KeyedRecordModel *transactionsModel() { return &m_transactionsModel; }
     QVariantMap agingReport() const { return m_aging ? json::toVariant(*m_aging).toMap() : QVariantMap(); }
     bool hasAging() const { return m_aging.has_value(); }
     bool isFactoryOwner() const;
@@ -96,5 +98,6 @@ private:
     std::optional<qint64> m_ledgerFor;
     quint64 m_ledgerToken = 0;
     Json m_transactions = Json::array();
+    KeyedRecordModel m_transactionsModel;
     std::optional<Json> m_aging;
 };

@@ -7,7 +7,26 @@
 
 using namespace milk::stockdetail;
 
-ExpiryController::ExpiryController(QObject *parent) : MilkMasterController(parent) {}
+ExpiryController::ExpiryController(QObject *parent) : MilkMasterController(parent)
+{
+    m_nearModel.follow(
+        this, &ExpiryController::nearExpiryChanged, [this] { return nearExpiry(); }, QStringLiteral("batchId"));
+    m_wastageModel.follow(
+        this, &ExpiryController::wastageChanged, [this] { return wastage(); }, QStringLiteral("id"));
+}
+
+double ExpiryController::wastageLitres() const
+{
+    double litres = 0;
+    for (const Json &w : m_wastage) {
+        const Json &unit = w.contains("unit") ? w["unit"] : Json();
+        if ((unit.is_null() ||
+             (unit.is_string() && (unit.get<std::string>().empty() || unit.get<std::string>() == "LITER"))) &&
+            w.contains("quantity") && w["quantity"].is_number())
+            litres += w["quantity"].get<double>();
+    }
+    return litres;
+}
 
 ExpiryController::ExpiryController(std::shared_ptr<MilkDistributionRepo> repo) : ExpiryController(static_cast<QObject *>(nullptr))
 {

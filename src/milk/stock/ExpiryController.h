@@ -2,10 +2,11 @@
 // The near-expiry and wastage lists.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
-#include "milk/stock/MilkStock.h"
 #include "milk/core/UserAccess.h"
+#include "milk/stock/MilkStock.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -14,8 +15,10 @@
 class ExpiryController : public MilkMasterController
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList nearExpiry READ nearExpiry NOTIFY nearExpiryChanged)
-    Q_PROPERTY(QVariantList wastage READ wastage NOTIFY wastageChanged)
+    Q_PROPERTY(KeyedRecordModel *nearExpiry READ nearExpiryModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *wastage READ wastageModel CONSTANT)
+    // Litres written off over the wastage records (records in another unit are counted but not summed).
+    Q_PROPERTY(double wastageLitres READ wastageLitres NOTIFY wastageChanged)
     KV_PROPERTY(int, hours, setHours, 6)
 public:
     explicit ExpiryController(QObject *parent = nullptr);
@@ -24,6 +27,9 @@ public:
 
     QVariantList nearExpiry() const { return json::toVariant(m_near).toList(); }
     QVariantList wastage() const { return json::toVariant(m_wastage).toList(); }
+    KeyedRecordModel *nearExpiryModel() { return &m_nearModel; }
+    KeyedRecordModel *wastageModel() { return &m_wastageModel; }
+    double wastageLitres() const;
 
     // The window of the moment; an answer for an earlier window is dropped.
     QCoro::Task<> fetchNearExpiry();
@@ -41,4 +47,6 @@ private:
     Json m_near = Json::array();
     Json m_wastage = Json::array();
     quint64 m_nearToken = 0;
+    KeyedRecordModel m_nearModel;
+    KeyedRecordModel m_wastageModel;
 };

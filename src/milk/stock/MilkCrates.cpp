@@ -39,6 +39,8 @@ using namespace milk::stockdetail;
 
 CrateController::CrateController(QObject *parent) : MilkMasterController(parent)
 {
+    m_transactionsModel.follow(
+        this, &CrateController::transactionsChanged, [this] { return transactions(); }, QStringLiteral("id"));
     if (m_access)
         connect(m_access, &UserAccessController::accessChanged, this, &CrateController::accessChanged);
 }

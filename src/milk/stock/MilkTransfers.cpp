@@ -76,6 +76,8 @@ TransferController::TransferController(QObject *parent)
     m_selected->setFetch([this](QString id) { return fetchTransfer(id); });
     connect(m_list, &PagedListModel::itemsChanged, this, &TransferController::transfersChanged);
     connect(this, &TransferController::searchQueryChanged, this, &TransferController::transfersChanged);
+    m_transfersModel.follow(
+        this, &TransferController::transfersChanged, [this] { return transfers(); }, QStringLiteral("id"));
     if (m_access)
         connect(m_access, &UserAccessController::accessChanged, this, &TransferController::accessChanged);
 }

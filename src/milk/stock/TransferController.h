@@ -2,10 +2,11 @@
 // Partner-to-partner transfers: the list, the transfer opened and its steps.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
-#include "milk/stock/MilkStock.h"
 #include "milk/core/UserAccess.h"
+#include "milk/stock/MilkStock.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -16,7 +17,8 @@ class TransferController : public MilkMasterController
     Q_OBJECT
     Q_PROPERTY(QObject *list READ list CONSTANT)
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
-    Q_PROPERTY(QVariantList transfers READ transfers NOTIFY transfersChanged)
+    // The loaded transfers the search leaves, kept in step by id.
+    Q_PROPERTY(KeyedRecordModel *transfers READ transfersModel CONSTANT)
     Q_PROPERTY(QVariantList partners READ partners NOTIFY partnersChanged)
     Q_PROPERTY(bool isFactorySide READ isFactorySide NOTIFY accessChanged)
     Q_PROPERTY(QString ownPartnerId READ ownPartnerId NOTIFY accessChanged)
@@ -34,6 +36,7 @@ public:
     PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantList transfers() const;
+    KeyedRecordModel *transfersModel() { return &m_transfersModel; }
     QVariantList partners() const { return json::toVariant(m_partners).toList(); }
     bool isFactorySide() const;
     QString ownPartnerId() const;
@@ -72,4 +75,5 @@ private:
     MilkRecordSlot *m_selected;
     Json m_partners = Json::array();
     quint64 m_creditToken = 0;
+    KeyedRecordModel m_transfersModel;
 };

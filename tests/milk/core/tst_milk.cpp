@@ -3,40 +3,52 @@
 // cut-offs; the masters' controllers; the list kit.
 
 #include "Await.h"
+#include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
-#include "milk/core/MilkRouteGuard.h"
 #include "core/Clock.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Navigator.h"
+#include "core/PagedListModel.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
+#include "live/MilkEvents.h"
 #include "milk/MilkBindings.h"
-#include "milk/partners/Chains.h"
-#include "milk/stock/CrateController.h"
+#include "milk/MilkScreens.h"
+#include "milk/analytics/ComprehensiveDashboardController.h"
+#include "milk/analytics/FactoryDashboardController.h"
+#include "milk/analytics/PartnerDashboardController.h"
+#include "milk/analytics/PartnerPerformanceController.h"
+#include "milk/core/MilkDistributionRepo.h"
+#include "milk/core/MilkMasterController.h"
+#include "milk/core/MilkNotifications.h"
+#include "milk/core/MilkRouteGuard.h"
+#include "milk/core/ShiftCutoff.h"
+#include "milk/core/UserAccess.h"
 #include "milk/demands/Demands.h"
+#include "milk/demands/Subscriptions.h"
 #include "milk/dispatch/Dispatch.h"
+#include "milk/dispatch/Pickup.h"
+#include "milk/grn/GrnController.h"
+#include "milk/grn/GrnDisputeController.h"
+#include "milk/kit/MilkDetailModel.h"
+#include "milk/kit/MilkRecordSlot.h"
 #include "milk/masters/DriverController.h"
-#include "milk/partners/PartnerController.h"
+#include "milk/masters/MilkMasters.h"
 #include "milk/masters/RouteController.h"
 #include "milk/masters/TerritoryController.h"
 #include "milk/masters/VehicleController.h"
-#include "milk/core/MilkDistributionRepo.h"
-#include "milk/core/MilkMasterController.h"
-#include "milk/masters/MilkMasters.h"
+#include "milk/partners/Chains.h"
+#include "milk/partners/PartnerController.h"
 #include "milk/partners/Partners.h"
-#include "milk/core/MilkNotifications.h"
-#include "milk/core/ShiftCutoff.h"
-#include "milk/core/UserAccess.h"
-#include "milk/MilkScreens.h"
-#include "i18n/LocalString.h"
-#include "live/MilkEvents.h"
-#include "milk/kit/MilkDetailModel.h"
-#include "core/PagedListModel.h"
-#include "milk/kit/MilkRecordSlot.h"
-#include "Screens.h"
+#include "milk/partners/Pricing.h"
+#include "milk/stock/CrateController.h"
+#include "milk/stock/ExpiryController.h"
+#include "milk/stock/TransferController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "shell/MilkAccessSource.h"
@@ -926,6 +938,52 @@ private Q_SLOTS:
         QCOMPARE(ids, visible);
     }
 
+    // The screen's rows: each day's title, then its records, "Today" first; a record read changes only its own
+    // row, and a record deleted takes only its row (a day left empty takes its title too).
+    void shownRowsAreDaysThenRecords()
+    {
+        // An administrator sees every record.
+        Registry::instance().remove<UserAccessController>(true);
+        backend().queueAnswer("distribution/config/check", 200, Json{{"status", true}, {"data", {{"enabled", true}}}});
+        backend().queueAnswer(
+            "distribution/getUserAccess", 200,
+            Json{{"status", true},
+                 {"data", {{"userType", "X"}, {"accessLevel", "ADMIN"}, {"permissions", Json::object()}}}});
+        auto *access = Registry::instance().put(std::make_unique<UserAccessController>(), true);
+        settleAccess(access);
+        QVERIFY(access->isFactorySide());
+        MilkNotificationController c;
+        c.clearAllNotifications();
+        const QDateTime now = m_clock->now();
+        c.saveNotification(note("old", now.addDays(-1)));
+        c.saveNotification(note("a", now.addSecs(-60)));
+        c.saveNotification(note("b", now));
+        KeyedRecordModel *rows = c.shownModel();
+        QCOMPARE(c.property("notifications").value<QObject *>(), static_cast<QObject *>(rows));
+        const auto shown = [rows] {
+            QStringList out;
+            for (int i = 0; i < rows->rowCount(); ++i)
+                out << rows->get(i).value("id").toString();
+            return out.join(' ');
+        };
+        QCOMPARE(shown(), QStringLiteral("day:Today b a day:Yesterday old"));
+        QCOMPARE(c.property("recordCount").toInt(), 3);
+        const qint64 built = rows->rowsBuilt();
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        c.markAsRead("a");
+        QCOMPARE(rows->rowsBuilt(), built + 1);
+        QVERIFY(rows->get(2).value("isRead").toBool());
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        c.deleteNotification("old");
+        QCOMPARE(shown(), QStringLiteral("day:Today b a"));
+        QCOMPARE(rows->rowsBuilt(), built + 1);
+        c.clearAllNotifications();
+        QCOMPARE(rows->rowCount(), 0);
+        Registry::instance().remove<UserAccessController>(true);
+    }
+
     // Each store and user has its own list.
     void keyedByStoreAndUser()
     {
@@ -1445,8 +1503,93 @@ class MilkKitTest : public QObject
         QList<std::function<void()>> pending;
     };
 
+    // The dairy's controllers, by class name, for the tables below.
+    static const QMetaObject *controllerClass(const QString &name)
+    {
+        static const QHash<QString, const QMetaObject *> classes{
+            {QStringLiteral("ExpiryController"), &ExpiryController::staticMetaObject},
+            {QStringLiteral("TransferController"), &TransferController::staticMetaObject},
+            {QStringLiteral("CrateController"), &CrateController::staticMetaObject},
+            {QStringLiteral("GrnController"), &GrnController::staticMetaObject},
+            {QStringLiteral("GrnDisputeController"), &GrnDisputeController::staticMetaObject},
+            {QStringLiteral("DispatchController"), &DispatchController::staticMetaObject},
+            {QStringLiteral("PickupController"), &PickupController::staticMetaObject},
+            {QStringLiteral("TerritoryController"), &TerritoryController::staticMetaObject},
+            {QStringLiteral("DriverController"), &DriverController::staticMetaObject},
+            {QStringLiteral("VehicleController"), &VehicleController::staticMetaObject},
+            {QStringLiteral("PartnerController"), &PartnerController::staticMetaObject},
+            {QStringLiteral("PricingController"), &PricingController::staticMetaObject},
+            {QStringLiteral("DemandController"), &DemandController::staticMetaObject},
+            {QStringLiteral("SubscriptionController"), &SubscriptionController::staticMetaObject},
+            {QStringLiteral("MilkNotificationController"), &MilkNotificationController::staticMetaObject},
+            {QStringLiteral("PartnerPerformanceController"), &PartnerPerformanceController::staticMetaObject},
+            {QStringLiteral("PartnerDashboardController"), &PartnerDashboardController::staticMetaObject},
+            {QStringLiteral("FactoryDashboardController"), &FactoryDashboardController::staticMetaObject},
+            {QStringLiteral("ComprehensiveDashboardController"), &ComprehensiveDashboardController::staticMetaObject},
+            {QStringLiteral("MilkDetailModel"), &MilkDetailModel::staticMetaObject},
+        };
+        return classes.value(name);
+    }
+
 private Q_SLOTS:
     void initTestCase() { kiravo::registerQmlModule(); }
+
+    // What a screen lays out in a list, grid, repeater or picker is an item model (rows keep their delegates
+    // when a record is read again); only the small fixed choices named here stay arrays.
+    void listsAreModels_data()
+    {
+        QTest::addColumn<QString>("controller");
+        QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("expiry") << "ExpiryController" << QStringList{"nearExpiry", "wastage"} << QStringList{};
+        QTest::newRow("transfers") << "TransferController" << QStringList{"transfers"} << QStringList{"partners"};
+        QTest::newRow("crates") << "CrateController" << QStringList{"transactions"} << QStringList{};
+        QTest::newRow("grns") << "GrnController" << QStringList{"rows"} << QStringList{};
+        QTest::newRow("disputes") << "GrnDisputeController" << QStringList{"photos"} << QStringList{};
+        QTest::newRow("dispatches") << "DispatchController"
+                                    << QStringList{"rows", "statusRows", "summaryByStatus", "approvedDemands"}
+                                    << QStringList{"deliveries"};
+        QTest::newRow("pickups") << "PickupController" << QStringList{"pickups", "pickupQueue"} << QStringList{};
+        QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows"} << QStringList{"territories"};
+        QTest::newRow("drivers") << "DriverController" << QStringList{} << QStringList{"availableDrivers"};
+        QTest::newRow("vehicles") << "VehicleController" << QStringList{} << QStringList{"availableVehicles"};
+        QTest::newRow("partners") << "PartnerController"
+                                  << QStringList{"ledgerEntries", "historyEntries", "partnerAssignedProducts"}
+                                  << QStringList{};
+        QTest::newRow("pricing") << "PricingController" << QStringList{"pricingPlans", "pricingRules", "priceBreakdown"}
+                                 << QStringList{};
+        QTest::newRow("demands") << "DemandController" << QStringList{"demandsSummary"} << QStringList{"catalogue"};
+        QTest::newRow("subscriptions") << "SubscriptionController" << QStringList{"history"} << QStringList{};
+        QTest::newRow("notifications") << "MilkNotificationController" << QStringList{"notifications"} << QStringList{};
+        QTest::newRow("partner performance")
+            << "PartnerPerformanceController" << QStringList{"partners"} << QStringList{};
+        QTest::newRow("partner dashboard")
+            << "PartnerDashboardController" << QStringList{"closingStock", "expiringTomorrow"} << QStringList{};
+        QTest::newRow("factory dashboard")
+            << "FactoryDashboardController"
+            << QStringList{"routeProfitability", "partnerRanking", "driverAccountability"} << QStringList{};
+        QTest::newRow("owner dashboard") << "ComprehensiveDashboardController" << QStringList{}
+                                         << QStringList{"ownerCards"};
+        QTest::newRow("details") << "MilkDetailModel" << QStringList{} << QStringList{"actions"};
+    }
+    void listsAreModels()
+    {
+        QFETCH(QString, controller);
+        QFETCH(QStringList, lists);
+        QFETCH(QStringList, kept);
+        const QMetaObject *mo = controllerClass(controller);
+        QVERIFY(mo);
+        QStringList arrays;
+        for (int i = 0; i < mo->propertyCount(); ++i)
+            if (mo->property(i).metaType() == QMetaType::fromType<QVariantList>())
+                arrays << QString::fromLatin1(mo->property(i).name());
+        QCOMPARE(arrays, kept);
+        for (const QString &name : lists) {
+            const int at = mo->indexOfProperty(name.toLatin1().constData());
+            QVERIFY2(at >= 0, qPrintable(name));
+            QCOMPARE(mo->property(at).metaType(), QMetaType::fromType<KeyedRecordModel *>());
+        }
+    }
 
     void olderAnswersAreDropped()
     {

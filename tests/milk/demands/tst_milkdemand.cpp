@@ -6,12 +6,13 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
-#include "milk/demands/Demands.h"
 #include "milk/MilkBindings.h"
-#include "milk/demands/Subscriptions.h"
 #include "milk/core/UserAccess.h"
+#include "milk/demands/Demands.h"
+#include "milk/demands/Subscriptions.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 
@@ -564,6 +565,14 @@ private Q_SLOTS:
                         {"status":"APPROVED","count":5,"requestedSum":13,"approvedSum":11}]}})")));
         await(c.fetchDemandsSummary());
         QCOMPARE(rows(), QStringLiteral("APPROVED:5:13:11 CREATED:2:1:0"));
+        // The chips the screen shows: the flow's order, as a model.
+        auto *chips = qobject_cast<KeyedRecordModel *>(c.property("demandsSummary").value<QObject *>());
+        QVERIFY(chips);
+        QStringList shown;
+        for (int i = 0; i < chips->rowCount(); ++i)
+            shown << chips->get(i).value("status").toString() + ':' +
+                         QString::number(chips->get(i).value("count").toInt());
+        QCOMPARE(shown.join(' '), QStringLiteral("CREATED:2 APPROVED:5"));
         QCOMPARE(c.summaryTotals().value("count").toInt(), 7);
 
         // Without "byStatus": counted from the demands shown, in the list's order (newest first).

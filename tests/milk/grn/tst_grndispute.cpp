@@ -5,14 +5,16 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
-#include "milk/grn/GrnDisputeController.h"
 #include "milk/core/MilkDistributionRepo.h"
 #include "milk/core/UserAccess.h"
+#include "milk/grn/GrnDisputeController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 
+#include <QCoroSignal>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +47,14 @@ void signIn(const char *mobile, const QString &store = QString::fromLatin1(demo:
 }
 
 std::shared_ptr<MilkDistributionRepo> repo() { return std::make_shared<MilkDistributionRepo>(); }
+
+// Releases the uploads the test holds, one path at a time.
+class UploadGate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void released(const QString &path);
+};
 
 } // namespace
 
@@ -100,6 +110,47 @@ private Q_SLOTS:
         QVERIFY(backend().queueAnswer(reopenPath, 200, Json{{"status", false}}, 0, QStringLiteral("PUT")));
         QVERIFY(!await(c.reopen(QStringLiteral("G1"))));
         QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Failed to reopen dispute"));
+    }
+
+    // A photo whose upload ends changes in place: the rows of the others (their thumbnails) are kept as they
+    // are, and a photo removed leaves the others' rows.
+    void aFinishedUploadChangesOnlyItsPhoto()
+    {
+        // The controller calls a copy of the uploader that is gone before the upload ends: no captures.
+        static UploadGate *gatePointer = nullptr;
+        UploadGate gate;
+        gatePointer = &gate;
+        GrnDisputeController::setUploader([](QString path) -> QCoro::Task<std::optional<QString>> {
+            while (co_await qCoro(gatePointer, &UploadGate::released) != path) {
+            }
+            co_return QStringLiteral("https://files.test/") + path.section(QLatin1Char('/'), -1);
+        });
+        GrnDisputeController c(repo());
+        auto *photos = qobject_cast<KeyedRecordModel *>(c.property("photos").value<QObject *>());
+        QVERIFY(photos);
+        c.addPhoto(QStringLiteral("/tmp/a.png"));
+        c.addPhoto(QStringLiteral("/tmp/b.png"));
+        c.addPhoto(QStringLiteral("/tmp/c.png"));
+        QCOMPARE(photos->rowCount(), 3);
+        const qint64 built = photos->rowsBuilt();
+        QSignalSpy inserted(photos, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(photos, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(photos, &QAbstractItemModel::dataChanged);
+        Q_EMIT gate.released(QStringLiteral("/tmp/b.png"));
+        QTRY_COMPARE(photos->get(1).value(QStringLiteral("uploading")).toBool(), false);
+        QCOMPARE(photos->get(1).value(QStringLiteral("url")).toString(), QStringLiteral("https://files.test/b.png"));
+        QCOMPARE(photos->rowsBuilt(), built + 1);
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        c.removePhoto(QStringLiteral("/tmp/a.png"));
+        QCOMPARE(photos->rowCount(), 2);
+        QCOMPARE(photos->rowsBuilt(), built + 1);
+        QCOMPARE(photos->get(0).value(QStringLiteral("path")).toString(), QStringLiteral("/tmp/b.png"));
+        Q_EMIT gate.released(QStringLiteral("/tmp/c.png"));
+        QTRY_COMPARE(photos->get(1).value(QStringLiteral("uploading")).toBool(), false);
+        QCOMPARE(c.photos(), photos->records());
     }
 };
 

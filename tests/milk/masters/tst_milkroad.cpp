@@ -744,9 +744,9 @@ private Q_SLOTS:
         snap(QStringLiteral("notifications-menu"));
         QVERIFY(click(markAll));
         QTRY_COMPARE_WITH_TIMEOUT(notes->unreadCount(), 0, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("unreadDot_") + notes->property("notifications").toList()
-                                                                          .value(0).toMap().value("id").toString()),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !shown(QStringLiteral("unreadDot_") + notes->notificationsModel().value(0).toMap().value("id").toString()),
+            5000);
         signOut();
     }
 

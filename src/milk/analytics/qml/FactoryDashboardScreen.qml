@@ -57,9 +57,9 @@ Page {
                     }
                 }
                 Repeater {
-                    model: [{ title: "md_route_profitability", rows: page.has ? page.c.routeProfitability : [], empty: "md_no_data_selected_period", kind: "route" },
-                            { title: "md_partner_ranking", rows: page.has ? page.c.partnerRanking : [], empty: "md_no_partner_data_period", kind: "partner" },
-                            { title: "md_driver_accountability", rows: page.has ? page.c.driverAccountability : [], empty: "md_no_driver_delays", kind: "driver" }]
+                    model: [{ title: "md_route_profitability", rows: page.has ? page.c.routeProfitability : null, empty: "md_no_data_selected_period", kind: "route" },
+                            { title: "md_partner_ranking", rows: page.has ? page.c.partnerRanking : null, empty: "md_no_partner_data_period", kind: "partner" },
+                            { title: "md_driver_accountability", rows: page.has ? page.c.driverAccountability : null, empty: "md_no_driver_delays", kind: "driver" }]
                     delegate: CustomContainer {
                         id: section
                         required property var modelData
@@ -69,12 +69,13 @@ Page {
                             id: secCol
                             x: 12; y: 12; width: parent.width - 24; spacing: 6
                             Text { textFormat: Text.PlainText; text: page.tt(section.modelData.title); font.bold: true; font.pixelSize: 15 }
-                            Text { textFormat: Text.PlainText; visible: section.modelData.rows.length === 0; text: page.tt(section.modelData.empty); color: "#757575" }
+                            Text { textFormat: Text.PlainText; visible: !section.modelData.rows || section.modelData.rows.count === 0; text: page.tt(section.modelData.empty); color: "#757575" }
                             Repeater {
                                 model: section.modelData.rows
                                 delegate: Item {
                                     required property int index
-                                    required property var modelData
+                                    required property var record
+                                    readonly property var modelData: record
                                     objectName: "factoryRow_" + section.modelData.kind
                                     width: secCol.width; height: section.modelData.kind === "route" ? 28 : 40
                                     Rectangle { visible: section.modelData.kind === "partner"; width: 28; height: 28; radius: 14; color: "#0E7CF4"; anchors.verticalCenter: parent.verticalCenter

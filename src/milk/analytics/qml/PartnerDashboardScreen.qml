@@ -123,11 +123,12 @@ Page {
                         id: secCol
                         x: 12; y: 12; width: parent.width - 24; spacing: 6
                         Text { textFormat: Text.PlainText; text: page.tt(section.modelData.title); font.bold: true; font.pixelSize: 15 }
-                        Text { textFormat: Text.PlainText; visible: section.modelData.rows.length === 0; text: page.tt(section.modelData.empty); color: "#757575" }
+                        Text { textFormat: Text.PlainText; visible: !section.modelData.rows || section.modelData.rows.count === 0; text: page.tt(section.modelData.empty); color: "#757575" }
                         Repeater {
                             model: section.modelData.rows
                             delegate: Item {
-                                required property var modelData
+                                required property var record
+                                readonly property var modelData: record
                                 width: secCol.width; height: section.modelData.kind === "stock" ? 28 : 56
                                 Column { anchors.verticalCenter: parent.verticalCenter
                                     Text { textFormat: Text.PlainText; text: String(parent.parent.modelData.productName); font.pixelSize: 13 }

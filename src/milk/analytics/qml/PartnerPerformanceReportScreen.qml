@@ -10,7 +10,7 @@ Page {
     function tt(key) { return LocalString.tr(key, LocalString.revision) }
     property var controller: MilkScreens.controller("initPartnerPerformanceBindings", "PartnerPerformanceController")
     readonly property var c: controller
-    readonly property var rows: c ? c.partners : []
+    readonly property var rows: c ? c.partners : null
     readonly property var colours: ({ green: "#4CAF50", yellow: "#FF9800", red: "#F44336" })
 
     header: MilkAppBar {
@@ -22,7 +22,7 @@ Page {
         anchors.fill: parent
         loading: page.c ? page.c.isLoading : false
         error: page.c ? page.c.errorMessage : ""
-        hasData: page.rows.length > 0
+        hasData: !!page.rows && page.rows.count > 0
         emptyText: page.tt("md_no_partner_data_period")
         onRetry: page.c.fetchReport()
         ListView {
@@ -33,7 +33,8 @@ Page {
             model: page.rows
             delegate: PartnerCard {
                 required property int index
-                required property var modelData
+                required property var record
+                readonly property var modelData: record
                 objectName: "partnerCard_" + index
                 width: ListView.view.width
                 item: modelData

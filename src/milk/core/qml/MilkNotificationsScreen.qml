@@ -9,11 +9,18 @@ Page {
     objectName: "milkNotificationsScreen"
     property var controller: MilkScreens.notifications()
     property var access: MilkScreens.access()
-    readonly property var groups: controller ? (controller.notifications, access ? access.userAccess : null, controller.visibleGroups()) : []
+    readonly property var rows: controller ? controller.notifications : null
+    readonly property int shownCount: rows ? rows.count : 0
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     // A group's day: "Today" and "Yesterday" in the language in force, any other day as its date.
     function dayTitle(key) { return key === "Today" ? t("period_today") : key === "Yesterday" ? t("period_yesterday") : key }
-    readonly property bool anyRecord: controller ? controller.notifications.length > 0 : false
+    readonly property bool anyRecord: controller ? controller.recordCount > 0 : false
+    // What the user may see follows the access record.
+    Connections {
+        target: page.access
+        ignoreUnknownSignals: true
+        function onAccessChanged() { if (page.controller) page.controller.refreshShown() }
+    }
 
     Component.onCompleted: if (controller) controller.loadNotifications()
 
@@ -45,7 +52,7 @@ Page {
 
     Column {
         anchors.centerIn: parent
-        visible: page.groups.length === 0
+        visible: page.shownCount === 0
         spacing: 10
         Text { textFormat: Text.PlainText; text: "🔔"; font.pixelSize: 48; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "noMilkNotifications"; text: page.t("mnt_none_yet"); color: "grey"; font.pixelSize: 16 }
@@ -56,55 +63,61 @@ Page {
         objectName: "milkNotificationList"
         anchors.fill: parent
         anchors.margins: 12
-        visible: page.groups.length > 0
+        visible: page.shownCount > 0
         clip: true
         spacing: 8
-        model: page.groups
+        model: page.rows
         // Pulled down past its top: read again.
         onDragEnded: if (contentY < originY - 80 && page.controller) page.controller.loadNotifications()
-        delegate: Column {
+        // A day's title row, then its records.
+        delegate: Item {
+            required property var record
             width: list.width
-            spacing: 6
-            Text { textFormat: Text.PlainText; text: page.dayTitle(modelData.title); color: "grey"; font.bold: true; font.pixelSize: 13 }
-            Repeater {
-                model: modelData.items
-                delegate: CustomContainer {
-                    readonly property var n: modelData
-                    objectName: "milkNotification_" + n.id
-                    width: list.width
-                    height: 74
-                    radius: 10
-                    elevation: 1
-                    color: n.isRead ? "white" : "#E3F2FD"
-                    onTapped: if (!page.controller.openNotification(n.id)) Toasts.toastRequested("mnt_link_failed")
-                    Row {
-                        x: 10; anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 60
-                        spacing: 10
-                        Rectangle {
-                            width: 40; height: 40; radius: 20; anchors.verticalCenter: parent.verticalCenter
-                            color: Qt.rgba(Qt.color(n.color).r, Qt.color(n.color).g, Qt.color(n.color).b, 0.1)
-                            KIcon { anchors.centerIn: parent; name: n.icon; color: n.color; size: 20 }
-                        }
-                        Column {
-                            width: parent.width - 50
-                            anchors.verticalCenter: parent.verticalCenter
-                            Row {
-                                spacing: 6
-                                Text { textFormat: Text.PlainText; text: MilkScreens.noticeText(n.title, LocalString.revision); font.weight: n.isRead ? Font.DemiBold : Font.Bold; font.pixelSize: 14 }
-                                Rectangle { objectName: "unreadDot_" + n.id; visible: !n.isRead; width: 8; height: 8; radius: 4; color: "#1E88E5"; anchors.verticalCenter: parent.verticalCenter }
+            height: record.kind === "day" ? dayTitle.height : cardLoader.height
+            Text { id: dayTitle; visible: record.kind === "day"; textFormat: Text.PlainText; text: page.dayTitle(record.title); color: "grey"; font.bold: true; font.pixelSize: 13 }
+            Loader {
+                id: cardLoader
+                width: parent.width
+                active: record.kind === "note"
+                sourceComponent: Component {
+                    CustomContainer {
+                        readonly property var n: record
+                        objectName: "milkNotification_" + n.id
+                        width: list.width
+                        height: 74
+                        radius: 10
+                        elevation: 1
+                        color: n.isRead ? "white" : "#E3F2FD"
+                        onTapped: if (!page.controller.openNotification(n.id)) Toasts.toastRequested("mnt_link_failed")
+                        Row {
+                            x: 10; anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 60
+                            spacing: 10
+                            Rectangle {
+                                width: 40; height: 40; radius: 20; anchors.verticalCenter: parent.verticalCenter
+                                color: Qt.rgba(Qt.color(n.color).r, Qt.color(n.color).g, Qt.color(n.color).b, 0.1)
+                                KIcon { anchors.centerIn: parent; name: n.icon; color: n.color; size: 20 }
                             }
-                            Text { textFormat: Text.PlainText; width: parent.width; text: MilkScreens.noticeText(n.body, LocalString.revision); maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; text: DateTimeUtils.formatTimeAndDayFromEpoch(String(n.createdAt.getTime())); color: "grey"; font.pixelSize: 11 }
+                            Column {
+                                width: parent.width - 50
+                                anchors.verticalCenter: parent.verticalCenter
+                                Row {
+                                    spacing: 6
+                                    Text { textFormat: Text.PlainText; text: MilkScreens.noticeText(n.title, LocalString.revision); font.weight: n.isRead ? Font.DemiBold : Font.Bold; font.pixelSize: 14 }
+                                    Rectangle { objectName: "unreadDot_" + n.id; visible: !n.isRead; width: 8; height: 8; radius: 4; color: "#1E88E5"; anchors.verticalCenter: parent.verticalCenter }
+                                }
+                                Text { textFormat: Text.PlainText; width: parent.width; text: MilkScreens.noticeText(n.body, LocalString.revision); maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 }
+                                Text { textFormat: Text.PlainText; text: DateTimeUtils.formatTimeAndDayFromEpoch(String(n.createdAt.getTime())); color: "grey"; font.pixelSize: 11 }
+                            }
                         }
-                    }
-                    ToolButton {
-                        objectName: "deleteMilkNotification_" + n.id
-                        anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                        text: "🗑"
-                        onClicked: dialogs.showConfirmationDialog((d) => d.close(), (d) => {
-                            page.controller.deleteNotification(n.id); Toasts.toastRequested("mnt_deleted"); d.close()
-                        }, { message: page.t("mnt_delete_q") })
+                        ToolButton {
+                            objectName: "deleteMilkNotification_" + n.id
+                            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            text: "🗑"
+                            onClicked: dialogs.showConfirmationDialog((d) => d.close(), (d) => {
+                                page.controller.deleteNotification(n.id); Toasts.toastRequested("mnt_deleted"); d.close()
+                            }, { message: page.t("mnt_delete_q") })
+                        }
                     }
                 }
             }

@@ -91,11 +91,7 @@ Page {
         return !!controller && d.status !== "FULFILLED"
                && (controller.mayViewAll || ((d.status === "CREATED" || d.status === "CANCELLED") && own(d)))
     }
-    readonly property var statusOrder: ["CREATED", "READY_FOR_APPROVAL", "APPROVED", "DISPATCHED", "FULFILLED", "REJECTED", "CANCELLED"]
-    readonly property var perStatus: {
-        const rows = controller ? controller.demandsSummary : []
-        return statusOrder.map((st) => rows.find((r) => r.status === st)).filter((r) => !!r)
-    }
+    readonly property var perStatus: controller ? controller.demandsSummary : null
     readonly property int columns: body.width - 24 > 900 ? 3 : body.width - 24 > 500 ? 2 : 1
     readonly property bool showSummary: (!!list && list.count > 0) || hasSummary
 
@@ -191,7 +187,7 @@ Page {
                 spacing: 6
                 Repeater {
                     model: page.perStatus
-                    MilkChip { objectName: "summaryStatus_" + modelData.status; tone: MilkScreens.statusColor(modelData.status)
+                    MilkChip { required property var record; readonly property var modelData: record; objectName: "summaryStatus_" + modelData.status; tone: MilkScreens.statusColor(modelData.status)
                                text: page.t("mdm_shift_sums").arg(page.code(modelData.status)).arg(modelData.count)
                                      .arg(page.fixed(modelData.requested, 1)).arg(page.fixed(modelData.approved, 1)) }
                 }

@@ -15,7 +15,8 @@ Page {
     readonly property bool holds: !!slot && slot.recordId === subscriptionId && slot.loaded
     property var s: ({})
     readonly property bool saving: !!controller && controller.isSaving
-    readonly property var history: controller && controller.historyId === subscriptionId ? controller.history : []
+    readonly property var history: controller && controller.historyId === subscriptionId ? controller.history : null
+    readonly property int historyCount: history ? history.count : 0
     readonly property bool historyLoading: !!controller && controller.historyId === subscriptionId && controller.isLoadingHistory
     property int tab: 0
     // The shared confirmation while a deletion it asked for runs: closed on success, left open on a refusal.
@@ -160,13 +161,15 @@ Page {
                 }
                 Text { textFormat: Text.PlainText; visible: page.tab === 1; text: page.t("msub_demands_here"); color: "grey"
                        font.pixelSize: 14; width: parent.width; horizontalAlignment: Text.AlignHCenter; topPadding: 40 }
-                BusyIndicator { visible: page.tab === 2 && page.historyLoading && page.history.length === 0; running: visible }
-                Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryEmpty"; visible: page.tab === 2 && !page.historyLoading && page.history.length === 0
+                BusyIndicator { visible: page.tab === 2 && page.historyLoading && page.historyCount === 0; running: visible }
+                Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryEmpty"; visible: page.tab === 2 && !page.historyLoading && page.historyCount === 0
                        text: page.t("msub_no_history"); color: "grey"; font.pixelSize: 14 }
                 Repeater {
                     model: page.history
                     delegate: Rectangle {
-                        readonly property var h: modelData
+                        required property var record
+                        required property int index
+                        readonly property var h: record
                         visible: page.tab === 2
                         objectName: "subscriptionHistory_" + index
                         width: tabColumn.width; height: historyColumn.height + 16; radius: 8; border.color: "#E0E0E0"

@@ -32,7 +32,8 @@ Page {
     }
     readonly property var vehicleRows: vehicles ? vehicles.availableVehicles : []
     readonly property var driverRows: drivers ? drivers.availableDrivers : []
-    readonly property var demands: controller ? controller.approvedDemands : []
+    readonly property var demands: controller ? controller.approvedDemands : null
+    readonly property int demandCount: demands ? demands.count : 0
     readonly property real usage: controller ? controller.capacityUtilization : 0
     readonly property color capacityTone: controller && !controller.isCapacityOk ? "#F44336" : usage > 80 ? "#FF9800" : "#4CAF50"
     readonly property var steps: ["mt_step_basic", "mt_step_vehicle", "mt_step_demands", "mt_step_review"]
@@ -77,7 +78,7 @@ Page {
             if (!chosenDriver) { error(t("mt_select_driver")); return }
             if (!controller.isCapacityOk) { error(t("mt_over_capacity")); return }
         }
-        if (demands.length === 0) { error(t("mt_no_approved_demands")); return }
+        if (demandCount === 0) { error(t("mt_no_approved_demands")); return }
         isCreating = true
         controller.create({ routeId: String(chosenRoute.id), date: chosenDate, shift: chosenShift, mode: chosenMode,
                             vehicleId: chosenVehicle ? chosenVehicle.id : null, driverId: chosenDriver ? chosenDriver.id : null })
@@ -256,14 +257,15 @@ Page {
                 spacing: 10
                 visible: page.currentStep === 2
                 BusyIndicator { running: !!page.controller && page.controller.demandsLoading; visible: running }
-                Text { textFormat: Text.PlainText; objectName: "noApprovedDemands"; visible: page.demands.length === 0 && !(page.controller && page.controller.demandsLoading)
+                Text { textFormat: Text.PlainText; objectName: "noApprovedDemands"; visible: page.demandCount === 0 && !(page.controller && page.controller.demandsLoading)
                        text: "📭 " + page.t("mt_no_approved_demands"); color: "grey"; font.pixelSize: 15 }
-                Text { textFormat: Text.PlainText; visible: page.demands.length > 0; objectName: "approvedDemandsTitle"
-                       text: LocalString.tr("mt_approved_demands_n", LocalString.revision).arg(page.demands.length); font.bold: true; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; visible: page.demandCount > 0; objectName: "approvedDemandsTitle"
+                       text: LocalString.tr("mt_approved_demands_n", LocalString.revision).arg(page.demandCount); font.bold: true; font.pixelSize: 15 }
                 Repeater {
                     model: page.demands
                     delegate: CustomContainer {
-                        readonly property var demand: modelData
+                        required property var record
+                        readonly property var demand: record
                         readonly property bool agent: page.controller.isPartnerAgent(demand.partnerId) && (page.controller.partnerTypes, true)
                         objectName: "demandCard_" + demand.id
                         width: bodyColumn.width
@@ -316,9 +318,9 @@ Page {
                         }
                     }
                 }
-                Text { textFormat: Text.PlainText; visible: page.demands.length > 0; objectName: "demandsTotal"
+                Text { textFormat: Text.PlainText; visible: page.demandCount > 0; objectName: "demandsTotal"
                        text: page.t("mt_total_quantity") + ": " + Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L"; font.bold: true }
-                Text { textFormat: Text.PlainText; visible: page.demands.length > 0; text: page.t("mt_fifo_note"); color: "grey"; wrapMode: Text.Wrap; width: parent.width }
+                Text { textFormat: Text.PlainText; visible: page.demandCount > 0; text: page.t("mt_fifo_note"); color: "grey"; wrapMode: Text.Wrap; width: parent.width }
             }
 
             // Step 3: review.
@@ -345,7 +347,7 @@ Page {
                             [page.t("mt_driver"), page.chosenDriver ? page.chosenDriver.name : page.pickup ? page.t("mt_not_required_pickup") : "N/A"],
                             [page.t("mt_total_quantity"), Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L"],
                             [page.t("mt_crate_quantity"), String(page.controller ? page.controller.totalCrateQuantity : 0)],
-                            [page.t("mt_partners_count"), String(page.demands.length)]
+                            [page.t("mt_partners_count"), String(page.demandCount)]
                         ]
                         delegate: Row {
                             width: reviewColumn.width

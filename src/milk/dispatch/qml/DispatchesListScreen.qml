@@ -13,10 +13,11 @@ Page {
     readonly property bool factory: !!controller && (access ? access.isFactorySide : false) && controller.isFactoryOwner()
     readonly property var list: controller ? controller.list : null
     // The rows the route filter leaves.
-    MilkShownRows { id: shown; rows: page.controller ? page.controller.rows : [] }
+    readonly property var shown: controller ? controller.rows : null
+    readonly property int shownCount: shown ? shown.count : 0
     readonly property var routeRows: routes ? routes.list.items : []
     readonly property var totals: controller ? controller.summaryTotals : ({})
-    readonly property var byStatus: controller ? controller.summaryByStatus : []
+    readonly property var byStatus: controller ? controller.summaryByStatus : null
     readonly property var tones: ({ PLANNED: "#9E9E9E", IN_PROGRESS: "#2196F3", COMPLETED: "#4CAF50", CANCELLED: "#F44336" })
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     // A status, shift or mode code in the language in force.
@@ -56,14 +57,14 @@ Page {
         Item { width: 15; height: 1 }
     }
 
-    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && shown.count === 0; visible: running }
+    BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.shownCount === 0; visible: running }
 
     Column {
         id: top
         anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
         anchors.margins: 12
         spacing: 8
-        visible: !(page.list && page.list.isLoading && shown.count === 0)
+        visible: !(page.list && page.list.isLoading && page.shownCount === 0)
         Row {
             width: parent.width
             spacing: 12
@@ -109,7 +110,7 @@ Page {
         Column {
             width: parent.width
             spacing: 6
-            visible: shown.count > 0 || (page.controller && Object.keys(page.controller.summaryData).length > 0)
+            visible: page.shownCount > 0 || (page.controller && Object.keys(page.controller.summaryData).length > 0)
             Row {
                 spacing: 8
                 Text { textFormat: Text.PlainText; text: page.t("mt_summary_filtered"); font.bold: true; font.pixelSize: 14 }
@@ -151,6 +152,8 @@ Page {
                 Repeater {
                     model: page.byStatus
                     delegate: MilkChip {
+                        required property var record
+                        readonly property var modelData: record
                         visible: ["PLANNED", "IN_PROGRESS", "COMPLETED", "CANCELLED", "CASH_DISCREPANCY"].indexOf(modelData.status) >= 0
                         text: page.code(modelData.status) + ": " + modelData.count + " | " + Number(modelData.liters).toFixed(0) + " L"
                         tone: page.tones[modelData.status] || "#828282"
@@ -163,7 +166,7 @@ Page {
     Column {
         anchors.centerIn: parent
         spacing: 12
-        visible: shown.count === 0 && !(page.list && page.list.isLoading)
+        visible: page.shownCount === 0 && !(page.list && page.list.isLoading)
         Text { textFormat: Text.PlainText; text: "⛟"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "noDispatches"; text: page.t("mt_no_dispatches"); color: "grey"; font.pixelSize: 16; anchors.horizontalCenter: parent.horizontalCenter }
         CustomButtons { objectName: "createDispatchEmpty"; visible: page.factory; label: page.t("mt_create_dispatch"); buttonWidth: 200
@@ -176,12 +179,12 @@ Page {
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
         anchors.top: top.bottom
         anchors.margins: 12
-        visible: shown.count > 0
+        visible: page.shownCount > 0
         clip: true
         readonly property int columns: width <= 500 ? 1 : width <= 900 ? 2 : 3
         cellWidth: width / columns
         cellHeight: 112
-        model: shown
+        model: page.shown
         // Pulled down past its top: the list is read again.
         onDragEnded: if (contentY < originY - 80 && page.controller) page.controller.applyFilters()
         delegate: Item {

@@ -9,7 +9,8 @@ Page {
     id: page
     objectName: "pickupQueueScreen"
     property var controller: MilkScreens.controller("initDispatchBindings", "PickupController")
-    readonly property var rows: controller ? controller.pickupQueue : []
+    readonly property var rows: controller ? controller.pickupQueue : null
+    readonly property int shownCount: rows ? rows.count : 0
     readonly property bool loading: !!controller && controller.isLoading
     readonly property var statuses: [["ALL", t("mpk_all_status")], ["SCHEDULED", "SCHEDULED"], ["ACKNOWLEDGED", "ACKNOWLEDGED"], ["PICKED_UP", t("mpk_picked_up")]]
     readonly property var badges: ({ SCHEDULED: ["mpk_scheduled", "#2196F3"], ACKNOWLEDGED: ["mpk_acknowledged", "#FF9800"],
@@ -82,7 +83,7 @@ Page {
     BusyIndicator { objectName: "pickupQueueLoading"; anchors.centerIn: parent; running: page.loading; visible: running }
     Column {
         anchors.centerIn: parent
-        visible: !page.loading && page.rows.length === 0
+        visible: !page.loading && page.shownCount === 0
         spacing: 8
         Text { textFormat: Text.PlainText; text: "📥"; font.pixelSize: 64; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "noPickups"; text: page.t("mpk_no_pickups"); color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
@@ -93,14 +94,15 @@ Page {
         objectName: "pickupQueueList"
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.top: filters.bottom
         anchors.margins: 16
-        visible: !page.loading && page.rows.length > 0
+        visible: !page.loading && page.shownCount > 0
         clip: true
         spacing: 12
         model: page.rows
         // A pull past the top reloads.
         onDragEnded: if (contentY < originY - 60) page.reload()
         delegate: CustomContainer {
-            readonly property var p: modelData
+            required property var record
+            readonly property var p: record
             objectName: "pickup_" + p.id
             width: list.width
             radius: 10

@@ -8,7 +8,8 @@ Page {
     id: page
     objectName: "pickupsListScreen"
     property var controller: MilkScreens.controller("initDispatchBindings", "PickupController")
-    readonly property var rows: controller ? controller.pickups : []
+    readonly property var rows: controller ? controller.pickups : null
+    readonly property int shownCount: rows ? rows.count : 0
     readonly property bool loading: !!controller && controller.isLoading
     readonly property var statuses: [["ALL", "mpk_all"], ["SCHEDULED", "mpk_scheduled"], ["ACKNOWLEDGED", "mpk_acknowledged"],
                                      ["PICKED_UP", "mpk_picked_up"], ["CANCELLED", "mpk_cancelled"]]
@@ -78,22 +79,23 @@ Page {
         }
     }
 
-    BusyIndicator { anchors.centerIn: parent; running: page.loading && page.rows.length === 0; visible: running }
-    Text { textFormat: Text.PlainText; objectName: "noPickups"; anchors.centerIn: parent; visible: !page.loading && page.rows.length === 0; text: page.t("mpk_no_pickups"); color: "grey" }
+    BusyIndicator { anchors.centerIn: parent; running: page.loading && page.shownCount === 0; visible: running }
+    Text { textFormat: Text.PlainText; objectName: "noPickups"; anchors.centerIn: parent; visible: !page.loading && page.shownCount === 0; text: page.t("mpk_no_pickups"); color: "grey" }
 
     ListView {
         id: list
         objectName: "pickupsList"
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.top: filters.bottom
         anchors.margins: 12
-        visible: page.rows.length > 0
+        visible: page.shownCount > 0
         clip: true
         spacing: 10
         model: page.rows
         // A pull past the top reloads.
         onDragEnded: if (contentY < originY - 60) page.reload()
         delegate: CustomContainer {
-            readonly property var p: modelData
+            required property var record
+            readonly property var p: record
             readonly property string status: page.has(p.status) ? String(p.status) : ""
             objectName: "myPickup_" + p.id
             width: list.width

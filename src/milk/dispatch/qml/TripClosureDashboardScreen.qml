@@ -9,12 +9,15 @@ Page {
     objectName: "tripClosureDashboardScreen"
     property var controller: MilkScreens.controller("initDispatchBindings", "DispatchController")
     readonly property var list: controller ? controller.list : null
-    readonly property var rows: controller ? controller.rows : []
+    readonly property var rows: controller ? controller.rows : null
+    readonly property int rowCount: rows ? rows.count : 0
     readonly property bool loading: !!list && list.isLoading
     readonly property var tabs: [["mpk_in_progress", "IN_PROGRESS"], ["mpk_completed", "COMPLETED"], ["mpk_cash_issues", "CASH_DISCREPANCY"]]
     readonly property var tones: ({ IN_PROGRESS: "#2196F3", COMPLETED: "#4CAF50", CASH_DISCREPANCY: "#F44336" })
     property int tab: 0
-    readonly property var shown: rows.filter((d) => d.status === tabs[tab][1])
+    // The rows of the chosen tab (its status is the controller's filter).
+    readonly property var shown: controller ? controller.statusRows : null
+    readonly property int shownCount: shown ? shown.count : 0
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function has(v) { return v !== undefined && v !== null && v !== "" }
     function day(offset) { const d = new Date(); d.setTime(d.getTime() - offset * 24 * 3600 * 1000); return Qt.formatDate(d, "yyyy-MM-dd") }
@@ -90,28 +93,29 @@ Page {
         }
     }
 
-    BusyIndicator { anchors.centerIn: parent; running: page.loading && page.rows.length === 0; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: page.loading && page.rowCount === 0; visible: running }
     Column {
         anchors.centerIn: parent
         spacing: 8
-        visible: !page.loading && page.rows.length === 0 && !!page.list && page.list.error !== ""
+        visible: !page.loading && page.rowCount === 0 && !!page.list && page.list.error !== ""
         Text { textFormat: Text.PlainText; text: page.list ? page.list.error : ""; color: "#F44336"; anchors.horizontalCenter: parent.horizontalCenter }
         Button { objectName: "tripRetry"; text: page.t("mpk_retry"); anchors.horizontalCenter: parent.horizontalCenter; onClicked: page.reload() }
     }
     Text { textFormat: Text.PlainText; objectName: "noTrips"; anchors.centerIn: parent; color: "grey"; text: page.t("mpk_no_trips")
-           visible: !(page.loading && page.rows.length === 0) && !(page.rows.length === 0 && page.list && page.list.error !== "") && page.shown.length === 0 }
+           visible: !(page.loading && page.rowCount === 0) && !(page.rowCount === 0 && page.list && page.list.error !== "") && page.shownCount === 0 }
 
     ListView {
         id: trips
         objectName: "tripClosureList"
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.top: filters.bottom
         anchors.margins: 12
-        visible: page.shown.length > 0
+        visible: page.shownCount > 0
         clip: true
         spacing: 10
         model: page.shown
         delegate: CustomContainer {
-            readonly property var d: modelData
+            required property var record
+            readonly property var d: record
             readonly property var meta: d.metadata || ({})
             readonly property var names: page.partnerNames(d)
             readonly property int count: page.stopCount(d)

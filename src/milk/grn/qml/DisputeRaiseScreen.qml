@@ -111,8 +111,11 @@ Page {
                         width: parent.width
                         spacing: 8
                         Repeater {
-                            model: page.controller ? page.controller.photos : []
+                            model: page.controller ? page.controller.photos : null
                             delegate: Rectangle {
+                                required property var record
+                                required property int index
+                                readonly property var modelData: record
                                 objectName: "disputePhoto_" + index
                                 width: 100; height: 100; radius: 6; color: "#EEEEEE"; clip: true
                                 Image { id: thumb; anchors.fill: parent; fillMode: Image.PreserveAspectCrop; asynchronous: true

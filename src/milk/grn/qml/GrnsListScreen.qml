@@ -14,7 +14,8 @@ Page {
     readonly property bool factory: access ? access.isFactorySide : false
     readonly property var list: controller ? controller.list : null
     // The rows the dispatch filter and the search leave.
-    MilkShownRows { id: shown; rows: page.controller ? page.controller.rows : [] }
+    readonly property var shown: controller ? controller.rows : null
+    readonly property int shownCount: shown ? shown.count : 0
     readonly property var tones: ({ PENDING: "#FF9800", RECEIVED: "#4CAF50", DISPUTED: "#F44336", RESOLVED: "#2196F3", AUTO_FORCED: "#9C27B0" })
     readonly property var labels: ({ PENDING: "mt_grn_pending", RECEIVED: "mt_grn_received", DISPUTED: "mt_grn_disputed", RESOLVED: "mt_grn_resolved", AUTO_FORCED: "mt_grn_auto_forced" })
     function t(k) { return LocalString.tr(k, LocalString.revision) }
@@ -62,19 +63,19 @@ Page {
     Item {
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.top: filters.bottom
         BusyIndicator { objectName: "milkListLoading"; anchors.centerIn: parent; running: !!page.list && page.list.isLoading; visible: running }
-        Text { textFormat: Text.PlainText; objectName: "grnListError"; anchors.centerIn: parent; visible: !!page.list && !page.list.isLoading && page.list.error !== "" && shown.count === 0
+        Text { textFormat: Text.PlainText; objectName: "grnListError"; anchors.centerIn: parent; visible: !!page.list && !page.list.isLoading && page.list.error !== "" && page.shownCount === 0
                text: page.list ? page.list.error : ""; color: "#E53935" }
-        Text { textFormat: Text.PlainText; objectName: "noGrns"; anchors.centerIn: parent; visible: !!page.list && !page.list.isLoading && page.list.error === "" && shown.count === 0
+        Text { textFormat: Text.PlainText; objectName: "noGrns"; anchors.centerIn: parent; visible: !!page.list && !page.list.isLoading && page.list.error === "" && page.shownCount === 0
                text: page.t("mt_no_grns"); color: "grey"; font.pixelSize: 15 }
         ListView {
             id: listView
             objectName: "grnList"
             anchors.fill: parent
             anchors.margins: 12
-            visible: !(page.list && page.list.isLoading) && shown.count > 0
+            visible: !(page.list && page.list.isLoading) && page.shownCount > 0
             clip: true
             spacing: 8
-            model: shown
+            model: page.shown
             // The rows past the first page follow at the end.
             onAtYEndChanged: if (atYEnd && page.list && page.list.hasMore && !page.list.isLoading) page.list.fetchMore()
             delegate: CustomContainer {

@@ -10,7 +10,8 @@ Page {
     property var controller: MilkScreens.controller("initTerritoryBindings", "TerritoryController")
     property var access: MilkScreens.access()
     readonly property bool canManage: access !== null && access.userAccess !== undefined && access.canManageTerritories()
-    readonly property var rows: controller ? controller.treeRows : []
+    readonly property var rows: controller ? controller.treeRows : null
+    readonly property int shownCount: rows ? rows.count : 0
     property var expanded: ({})
 
     function openForm(args) { Navigator.push("/milkDistribution/territories/create", args) }
@@ -39,12 +40,12 @@ Page {
 
     UtilsWidget { id: dialogs }
 
-    BusyIndicator { anchors.centerIn: parent; running: page.controller && page.controller.isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: page.controller && page.controller.isLoading && page.shownCount === 0; visible: running }
 
     Column {
         anchors.centerIn: parent
         spacing: 12
-        visible: page.rows.length === 0 && !(page.controller && page.controller.isLoading)
+        visible: page.shownCount === 0 && !(page.controller && page.controller.isLoading)
         Text { textFormat: Text.PlainText; text: "🗺"; font.pixelSize: 56; color: "grey"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "noTerritories"; text: page.t("mms_no_territories"); color: "grey"; font.pixelSize: 16
                anchors.horizontalCenter: parent.horizontalCenter }
@@ -59,12 +60,13 @@ Page {
         objectName: "territoryTree"
         anchors.fill: parent
         anchors.margins: 12
-        visible: page.rows.length > 0
+        visible: page.shownCount > 0
         clip: true
         spacing: 6
         model: page.rows
         delegate: Item {
-            readonly property var t: modelData
+            required property var record
+            readonly property var t: record
             readonly property bool open: page.shown(t)
             width: tree.width
             height: open ? tile.height : 0

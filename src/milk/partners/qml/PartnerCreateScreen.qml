@@ -17,7 +17,8 @@ MilkFormShell {
     readonly property bool loadedHere: editing && !!controller && controller.formLoadedId === partnerId
     readonly property bool failed: editing && loadedHere && !holds
     readonly property bool assignedReady: editing && !!controller && controller.assignedId === partnerId
-    readonly property var assigned: assignedReady ? controller.partnerAssignedProducts : []
+    readonly property var assigned: assignedReady ? controller.partnerAssignedProducts : null
+    readonly property int assignedCount: assigned ? assigned.count : 0
     property bool filled: false
     property string partnerType: "DISTRIBUTOR"
     property string status: "ACTIVE"
@@ -160,7 +161,7 @@ MilkFormShell {
                 spacing: 8
                 BusyIndicator { visible: !!page.controller && page.controller.isAssignedProductsLoading; running: visible; width: 24; height: 24 }
                 Text { textFormat: Text.PlainText; objectName: "assignedEmpty"
-                       visible: !(page.controller && page.controller.isAssignedProductsLoading) && page.assigned.length === 0
+                       visible: !(page.controller && page.controller.isAssignedProductsLoading) && page.assignedCount === 0
                        text: page.t("mpt_no_assigned"); color: "grey"; font.pixelSize: 13 }
                 Flow {
                     width: parent.width
@@ -169,7 +170,8 @@ MilkFormShell {
                     Repeater {
                         model: page.assigned
                         delegate: Rectangle {
-                            readonly property var a: modelData
+                            required property var record
+                            readonly property var a: record
                             readonly property bool hasVariant: a.variantId !== null && a.variantId !== undefined
                             objectName: "assigned_" + a.productId + "_" + (hasVariant ? a.variantId : "none")
                             height: 28; width: chipLabel.implicitWidth + 40; radius: 14

@@ -20,8 +20,10 @@ Page {
     readonly property bool mine: holds
     readonly property var credit: controller && mine ? controller.credit : ({ available: false })
     readonly property bool creditLoading: !!controller && controller.isCreditLoading
-    readonly property var ledger: controller && mine ? controller.ledgerEntries : []
-    readonly property var history: controller && mine ? controller.historyEntries : []
+    readonly property var ledger: controller && mine ? controller.ledgerEntries : null
+    readonly property int ledgerCount: ledger ? ledger.count : 0
+    readonly property var history: controller && mine ? controller.historyEntries : null
+    readonly property int historyCount: history ? history.count : 0
     readonly property real total: controller && mine ? controller.ledgerTotalOutstanding : 0
     property int tab: 0
     property bool ledgerLoaded: false
@@ -194,9 +196,9 @@ Page {
                 }
 
                 // ---- ledger
-                BusyIndicator { visible: page.tab === 2 && !!page.controller && page.controller.isLedgerLoading && page.ledger.length === 0; running: visible }
+                BusyIndicator { visible: page.tab === 2 && !!page.controller && page.controller.isLedgerLoading && page.ledgerCount === 0; running: visible }
                 Rectangle {
-                    visible: page.tab === 2 && !(!!page.controller && page.controller.isLedgerLoading && page.ledger.length === 0)
+                    visible: page.tab === 2 && !(!!page.controller && page.controller.isLedgerLoading && page.ledgerCount === 0)
                     width: parent.width; height: balanceColumn.height + 24; radius: 10; border.color: "#E0E0E0"
                     Column {
                         id: balanceColumn
@@ -214,17 +216,19 @@ Page {
                 }
                 CustomButtons {
                     objectName: "recordPaymentButton"
-                    visible: page.tab === 2 && page.isOwner && !(!!page.controller && page.controller.isLedgerLoading && page.ledger.length === 0)
+                    visible: page.tab === 2 && page.isOwner && !(!!page.controller && page.controller.isLedgerLoading && page.ledgerCount === 0)
                     label: "💳 " + page.t("mpt_record_payment"); buttonWidth: 200
                     color: page.controller && page.controller.isRecordingPayment ? "#9E9E9E" : "#0E7CF4"
                     onTapped: if (page.controller && !page.controller.isRecordingPayment) { paymentForm.reset(); page.paying = true }
                 }
-                Text { textFormat: Text.PlainText; objectName: "ledgerEmpty"; visible: page.tab === 2 && page.ledger.length === 0 && !(page.controller && page.controller.isLedgerLoading)
+                Text { textFormat: Text.PlainText; objectName: "ledgerEmpty"; visible: page.tab === 2 && page.ledgerCount === 0 && !(page.controller && page.controller.isLedgerLoading)
                        text: page.t("mpt_no_ledger"); color: "grey"; font.pixelSize: 14 }
                 Repeater {
-                    model: page.tab === 2 ? page.ledger : []
+                    model: page.tab === 2 ? page.ledger : null
                     delegate: Rectangle {
-                        readonly property var e: modelData
+                        required property var record
+                        required property int index
+                        readonly property var e: record
                         readonly property bool debit: e.direction === "DEBIT"
                         objectName: "ledgerEntry_" + index
                         width: tabColumn.width; height: Math.max(entryColumn.height, 30) + 16; radius: 8; border.color: "#E0E0E0"
@@ -246,12 +250,14 @@ Page {
 
                 // ---- history
                 BusyIndicator { visible: page.tab === 3 && !!page.controller && page.controller.isHistoryLoading; running: visible }
-                Text { textFormat: Text.PlainText; objectName: "historyEmpty"; visible: page.tab === 3 && page.history.length === 0 && !(page.controller && page.controller.isHistoryLoading)
+                Text { textFormat: Text.PlainText; objectName: "historyEmpty"; visible: page.tab === 3 && page.historyCount === 0 && !(page.controller && page.controller.isHistoryLoading)
                        text: page.t("mpt_no_history"); color: "grey"; font.pixelSize: 14 }
                 Repeater {
-                    model: page.tab === 3 && !(page.controller && page.controller.isHistoryLoading) ? page.history : []
+                    model: page.tab === 3 && !(page.controller && page.controller.isHistoryLoading) ? page.history : null
                     delegate: Rectangle {
-                        readonly property var h: modelData
+                        required property var record
+                        required property int index
+                        readonly property var h: record
                         readonly property bool demand: String(h.type || "").toUpperCase() === "DEMAND"
                         objectName: "historyEntry_" + index
                         width: tabColumn.width; height: historyColumn.height + 16; radius: 8; border.color: "#E0E0E0"

@@ -25,7 +25,7 @@ Page {
     readonly property bool calculating: !!controller && controller.isCalculating
     readonly property real price: controller ? controller.calculatedPrice : 0
     readonly property var metadata: controller ? controller.priceMetadata : ({})
-    readonly property var breakdown: controller ? controller.priceBreakdown : []
+    readonly property var breakdown: controller ? controller.priceBreakdown : null
     readonly property var ruleList: metadata && Array.isArray(metadata.ruleList) ? metadata.ruleList : []
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function has(key) { return !!metadata && metadata[key] !== undefined }
@@ -164,6 +164,9 @@ Page {
                     Repeater {
                         model: page.breakdown
                         Item {
+                            required property var record
+                            required property int index
+                            readonly property var modelData: record
                             width: resultColumn.width; height: breakdownValue.height
                             Text { textFormat: Text.PlainText; objectName: "pricingBreakdownLabel_" + index; text: modelData.label; font.pixelSize: 13 }
                             Text { textFormat: Text.PlainText; id: breakdownValue; objectName: "pricingBreakdown_" + modelData.label; anchors.right: parent.right

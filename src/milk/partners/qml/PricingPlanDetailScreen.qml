@@ -14,7 +14,8 @@ Page {
     readonly property bool holds: !!slot && slot.recordId === planId && planId !== "" && slot.loaded
     readonly property var plan: holds ? slot.record : ({})
     // Re-read whenever the held record changes (a reload after a rule save).
-    readonly property var rules: holds && controller && plan ? controller.sortedRules(planId) : []
+    readonly property var rules: holds && controller && plan ? controller.pricingRules : null
+    readonly property int ruleCount: rules ? rules.count : 0
     readonly property bool loading: !!slot && slot.isLoading
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function day(text) {
@@ -110,13 +111,13 @@ Page {
                     width: parent.width - 24
                     spacing: 8
                     Item {
-                        visible: page.rules.length > 0
+                        visible: page.ruleCount > 0
                         width: parent.width; height: visible ? 24 : 0
                         Text { textFormat: Text.PlainText; text: page.t("mpr_pricing_rules"); font.bold: true; font.pixelSize: 16 }
                         Text { textFormat: Text.PlainText; anchors.right: parent.right; text: page.t("mpr_priority_note"); color: "grey"; font.pixelSize: 11 }
                     }
                     Column {
-                        visible: page.rules.length === 0
+                        visible: page.ruleCount === 0
                         width: parent.width
                         spacing: 10
                         Text { textFormat: Text.PlainText; objectName: "pricingRulesEmpty"; text: page.t("mpr_no_rules"); color: "grey"
@@ -127,7 +128,9 @@ Page {
                     Repeater {
                         model: page.rules
                         delegate: Rectangle {
-                            readonly property var r: modelData
+                            required property var record
+                            required property int index
+                            readonly property var r: record
                             objectName: "pricingRule_" + index
                             width: rulesColumn.width; height: Math.max(ruleLeft.height, ruleRight.height) + 24 + editButton.height
                             radius: 8; color: "#FAFAFA"; border.color: "#EEEEEE"

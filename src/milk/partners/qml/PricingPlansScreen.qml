@@ -8,7 +8,8 @@ Page {
     id: page
     objectName: "pricingPlansScreen"
     property var controller: MilkScreens.controller("initPricingBindings", "PricingController")
-    readonly property var plans: controller ? controller.pricingPlans : []
+    readonly property var plans: controller ? controller.pricingPlans : null
+    readonly property int planCount: plans ? plans.count : 0
     readonly property bool loading: !!controller && controller.isLoading
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function day(text) {
@@ -29,11 +30,11 @@ Page {
         Item { width: 15; height: 1 }
     }
 
-    BusyIndicator { anchors.centerIn: parent; running: page.loading && page.plans.length === 0; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: page.loading && page.planCount === 0; visible: running }
     Column {
         anchors.centerIn: parent
         spacing: 12
-        visible: !page.loading && page.plans.length === 0
+        visible: !page.loading && page.planCount === 0
         Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 56; color: "#BDBDBD"; anchors.horizontalCenter: parent.horizontalCenter }
         Text { textFormat: Text.PlainText; objectName: "pricingPlansEmpty"; text: page.t("mpr_no_plans"); color: "grey"; font.pixelSize: 15
                anchors.horizontalCenter: parent.horizontalCenter }
@@ -49,7 +50,7 @@ Page {
         anchors.margins: 12
         spacing: 8
         clip: true
-        visible: page.plans.length > 0
+        visible: page.planCount > 0
         model: page.plans
         footer: Item {
             width: list.width
@@ -72,7 +73,8 @@ Page {
             }
         }
         delegate: Rectangle {
-            readonly property var p: modelData
+            required property var record
+            readonly property var p: record
             objectName: "pricingPlan_" + p.id
             width: list.width
             height: planColumn.height + 20

@@ -16,7 +16,7 @@ QtObject {
     property string endDate: ""
     property string factoryStatusTab: "REQUESTED"
     // transfers
-    property var transfers: []
+    property var transfers: null
     property var partners: []
     property bool isFactorySide: false
     property string ownPartnerId: ""
@@ -31,7 +31,7 @@ QtObject {
     property var ledger: ({})
     property bool hasLedger: false
     property string ledgerPartnerId: ""
-    property var transactions: []
+    property var transactions: null
     property var agingReport: ({})
     property bool hasAging: false
     property bool isFactoryOwner: false
@@ -54,8 +54,8 @@ QtObject {
     // batches and expiry
     property string selectedStatus: "ALL"
     property var catalogue: []
-    property var nearExpiry: []
-    property var wastage: []
+    property var nearExpiry: null
+    property var wastage: null
     property int hours: 6
 
     function reload() {}

@@ -10,7 +10,8 @@ Page {
     property var controller: MilkScreens.controller("initExpiryBindings", "ExpiryController")
     function ctl() { return controller ? controller : idle }
     MilkStockIdle { id: idle }
-    readonly property var rows: controller ? ctl().nearExpiry : []
+    readonly property var rows: controller ? controller.nearExpiry : null
+    readonly property int shownCount: rows ? rows.count : 0
     function qty(v, unit) { return MilkScreens.realText(Number(v) || 0) + " " + (unit || "LITER") }
 
     header: Rectangle {
@@ -33,16 +34,17 @@ Page {
             }
         }
     }
-    BusyIndicator { anchors.centerIn: parent; running: !!page.controller && page.ctl().isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: !!page.controller && page.ctl().isLoading && page.shownCount === 0; visible: running }
     Text { textFormat: Text.PlainText; objectName: "noNearExpiry"; anchors.centerIn: parent; text: tt("mst_no_near_expiry_batches"); color: "grey"
-           visible: page.rows.length === 0 && !(page.controller && page.ctl().isLoading) }
+           visible: page.shownCount === 0 && !(page.controller && page.ctl().isLoading) }
     ListView {
         id: view
         anchors.fill: parent; anchors.topMargin: windows.height + 24; anchors.margins: 12
-        visible: page.rows.length > 0; clip: true; spacing: 8
+        visible: page.shownCount > 0; clip: true; spacing: 8
         model: page.rows
         delegate: CustomContainer {
-            readonly property var b: modelData
+            required property var record
+            readonly property var b: record
             objectName: "nearExpiry_" + (b.batchNumber || b.batchId)
             width: view.width; height: 80; radius: 10; elevation: 1; padding: 10
             Column {

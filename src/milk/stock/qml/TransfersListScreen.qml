@@ -13,7 +13,8 @@ Page {
     MilkStockIdle { id: idle }
     readonly property var list: controller ? ctl().list : null
     // The rows the search leaves.
-    MilkShownRows { id: shown; rows: page.controller ? page.ctl().transfers : [] }
+    readonly property var shown: controller ? controller.transfers : null
+    readonly property int shownCount: shown ? shown.count : 0
     readonly property var labels: ({ REQUESTED: tt("mst_requested_2"), APPROVED_BY_SENDER: tt("mst_approved"), TRANSFERRED: tt("mst_transferred"),
                                      REJECTED: tt("mst_rejected"), CANCELLED: tt("mst_cancelled") })
     readonly property var tones: ({ REQUESTED: "#FB8C00", APPROVED_BY_SENDER: "#1E88E5", TRANSFERRED: "#43A047",
@@ -59,10 +60,10 @@ Page {
                       onTextChanged: page.ctl().searchQuery = text }
     }
 
-    BusyIndicator { anchors.centerIn: parent; running: !!page.list && page.list.isLoading && shown.count === 0; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: !!page.list && page.list.isLoading && page.shownCount === 0; visible: running }
     Column {
         anchors.centerIn: parent; spacing: 12
-        visible: shown.count === 0 && !(page.list && page.list.isLoading)
+        visible: page.shownCount === 0 && !(page.list && page.list.isLoading)
         // A refused or failed load says so; it is never shown as an empty list.
         Text { textFormat: Text.PlainText; objectName: "noTransfers"; font.pixelSize: 16
                readonly property bool failed: !!page.list && page.list.error !== ""
@@ -75,9 +76,9 @@ Page {
         id: view
         objectName: "transferList"
         anchors.fill: parent; anchors.topMargin: topBlock.height + 20; anchors.margins: 12
-        visible: shown.count > 0
+        visible: page.shownCount > 0
         clip: true; spacing: 8
-        model: shown
+        model: page.shown
         delegate: CustomContainer {
             required property var record
             readonly property var t: record

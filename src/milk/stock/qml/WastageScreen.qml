@@ -10,7 +10,8 @@ Page {
     property var controller: MilkScreens.controller("initExpiryBindings", "ExpiryController")
     function ctl() { return controller ? controller : idle }
     MilkStockIdle { id: idle }
-    readonly property var rows: controller ? ctl().wastage : []
+    readonly property var rows: controller ? controller.wastage : null
+    readonly property int shownCount: rows ? rows.count : 0
     function lines(w) {
         const m = w.metadata || null
         const out = []
@@ -23,13 +24,12 @@ Page {
         return out.join("\n")
     }
     Component.onCompleted: if (controller) ctl().reloadWastage()
-    // Litres written off over the listed records (records in another unit are counted but not summed).
-    readonly property real litres: rows.reduce((s, w) => s + (!w.unit || w.unit === "LITER" ? Number(w.quantity) || 0 : 0), 0)
+    readonly property real litres: controller ? controller.wastageLitres : 0
     footer: Rectangle {
-        visible: page.rows.length > 0
+        visible: page.shownCount > 0
         height: visible ? 44 : 0; color: "#F5F5F5"
         Text { textFormat: Text.PlainText; objectName: "wastageTotal"; x: 16; anchors.verticalCenter: parent.verticalCenter; font.bold: true
-               text: tt(page.rows.length === 1 ? "mst_wastage_total_one" : "mst_wastage_total").arg(page.rows.length).arg(MilkScreens.litres(page.litres)) }
+               text: tt(page.shownCount === 1 ? "mst_wastage_total_one" : "mst_wastage_total").arg(page.shownCount).arg(MilkScreens.litres(page.litres)) }
     }
 
     header: Rectangle {
@@ -38,16 +38,17 @@ Page {
         RoundButton { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
                       text: "⟳"; onClicked: page.ctl().reloadWastage() }
     }
-    BusyIndicator { anchors.centerIn: parent; running: !!page.controller && page.ctl().isLoading && page.rows.length === 0; visible: running }
+    BusyIndicator { anchors.centerIn: parent; running: !!page.controller && page.ctl().isLoading && page.shownCount === 0; visible: running }
     Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: tt("mst_no_wastage_records"); color: "grey"
-           visible: page.rows.length === 0 && !(page.controller && page.ctl().isLoading) }
+           visible: page.shownCount === 0 && !(page.controller && page.ctl().isLoading) }
     ListView {
         id: view
         anchors.fill: parent; anchors.margins: 12
-        visible: page.rows.length > 0; clip: true; spacing: 8
+        visible: page.shownCount > 0; clip: true; spacing: 8
         model: page.rows
         delegate: CustomContainer {
-            readonly property var w: modelData
+            required property var record
+            readonly property var w: record
             objectName: "wastage_" + (w.batchNumber || w.id)
             width: view.width; height: col.height + 20; radius: 10; elevation: 1
             Column {
