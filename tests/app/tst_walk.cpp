@@ -708,7 +708,6 @@ class WalkTest : public QObject
     // The same, of the requests `all` (one reading of the stand-in's list).
     static int writesIn(const Json &all)
     {
-        static const QString background = QStringLiteral("/auth/updateUserPrivateData");
         static const QRegularExpression read(QStringLiteral("/(get|list|search|fetch|find|filter|check|verify)[^/]*$|/(list|search)(/|$)"),
                                              QRegularExpression::CaseInsensitiveOption);
         int n = 0;
