@@ -305,7 +305,8 @@ void hiddenAnimations(QObject *object, QStringList &out, int depth = 0)
         for (QObject *p = object->parent(); !target && p; p = p->parent())
             target = qobject_cast<QQuickItem *>(p);
         if (target && target->window() && (!target->isVisible() || shownOpacity(target) < 0.01))
-            out << QString::fromLatin1(object->metaObject()->className()) + " on "
+            out << QString::fromLatin1(object->property("loops").toInt() < 0 ? "endless " : "")
+                       + QString::fromLatin1(object->metaObject()->className()) + " on "
                        + QString::fromLatin1(target->metaObject()->className())
                        + (target->objectName().isEmpty() ? QString() : " \"" + target->objectName() + "\"");
     }
@@ -654,6 +655,7 @@ class WalkTest : public QObject
     int m_pressed = 0;                              // primary actions pressed in this pass
     int m_pressedFilled = 0;                        // of them, pressed on a form the walk filled
     QSet<QString> m_formsOpened;                    // the "Add …" / "Create …" buttons pressed in this pass
+    QSet<QString> m_endlessSeen;                    // endless animations out of sight, each a fault once
     QStringList m_pressedWhere;                     // where, for the pass's note
 
     // Every text under `item` and in the toasts is in the pass's language (a Hindi or Bengali pass).
@@ -1367,9 +1369,16 @@ class WalkTest : public QObject
             else
                 faults().append(what + ": the page shows nothing");
         }
-        // Animations out of sight: a fault on the billing screen (walkEngineRequests), noted elsewhere.
-        for (const QString &a : animationsOutOfSight())
-            fprintf(stderr, "WALK NOTE: %s: an animation runs where nothing shows it (%s)\n", qPrintable(what), qPrintable(a));
+        // Animations out of sight: one without end keeps the window drawing on every page (a fault, once per
+        // animation and pass); one that ends (a transition still running) is noted.
+        for (const QString &a : animationsOutOfSight()) {
+            if (!a.startsWith(QLatin1String("endless ")))
+                fprintf(stderr, "WALK NOTE: %s: an animation runs where nothing shows it (%s)\n", qPrintable(what), qPrintable(a));
+            else if (!m_endlessSeen.contains(a)) {
+                m_endlessSeen.insert(a);
+                faults().append(what + ": an animation runs without end where nothing shows it (" + a + ")");
+            }
+        }
         QSet<char32_t> reported;
         checkGlyphs(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")), reported);
         checkLanguage(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));

@@ -51,9 +51,10 @@ Item {
             readonly property real overflow: Math.max(0, width - (root.tagWidth - 12))
             property real progress: 0
             x: overflow > 0 ? 6 - progress * overflow : startX
-            // A line longer than the tag waits, moves to its end over 5 seconds, waits, and moves back.
+            // A line longer than the tag waits, moves to its end over 5 seconds, waits, and moves back; only
+            // while the tag is shown (a covered page's tag draws nothing).
             SequentialAnimation {
-                running: !root.allowed && tagLine.overflow > 0
+                running: !root.allowed && tagLine.overflow > 0 && tagLine.visible
                 loops: Animation.Infinite
                 onRunningChanged: if (!running) tagLine.progress = 0
                 PauseAnimation { duration: 800 }
