@@ -200,3 +200,19 @@ test('the sample is a workbook the upload reads; an upload with a bad row makes 
     assert.deepStrictEqual(taken.body.data.map((p) => p.name), ['Salt', 'Sugar']);
     assert.strictEqual(await count(), before + 2);
 });
+
+test('bulk stock takes "change" or "reset" only, as the client sends them', async () => {
+    const stock = async () => (await call('GET', '/__control/state')).body.products.find((p) => p.id === 4).currentStockCount;
+    const body = (type, stockValue) => ({ stockValue, type, stockAddedOn: '30 Dec 2026 10:00 AM', isSelectAll: false,
+        wantToManageStock: true, storeId: STORE, productIds: [4] });
+    const before = await stock();
+    for (const type of ['RESET', 'Change', 'UPDATE', '']) {
+        const refused = await call('POST', '/api/product/bulkUpdateOrResetStock', body(type, 7), owner);
+        assert.strictEqual(refused.status, 422, type);
+        assert.strictEqual(await stock(), before, type);
+    }
+    assert.strictEqual((await call('POST', '/api/product/bulkUpdateOrResetStock', body('change', 3), owner)).status, 200);
+    assert.strictEqual(await stock(), before + 3);
+    assert.strictEqual((await call('POST', '/api/product/bulkUpdateOrResetStock', body('reset', 7), owner)).status, 200);
+    assert.strictEqual(await stock(), 7);
+});

@@ -679,7 +679,7 @@ private slots:
 
     void bulkOperations()
     {
-        QVERIFY(run(repo.bulkUpdateOrResetStock(true, {1, 2}, 10, "UPDATE", true)).ok());
+        QVERIFY(run(repo.bulkUpdateOrResetStock(true, {1, 2}, 10, "change", true)).ok());
         Json body = lastRequest("product/bulkUpdateOrResetStock", "POST")["body"];
         QVERIFY(!body.contains("productIds"));
         QCOMPARE(keys(body),
@@ -688,7 +688,7 @@ private slots:
                      .match(text(body["stockAddedOn"]))
                      .hasMatch(),
                  qPrintable(text(body["stockAddedOn"])));
-        QVERIFY(run(repo.bulkUpdateOrResetStock(false, {2}, 10, "UPDATE", true)).ok());
+        QVERIFY(run(repo.bulkUpdateOrResetStock(false, {2}, 10, "change", true)).ok());
         QCOMPARE(lastRequest("product/bulkUpdateOrResetStock", "POST")["body"]["productIds"], Json::array({2}));
         // Without a selected store nothing is sent: the deletion fails with the reason.
         InventoryRepo::setSelectedStoreIdProvider([] { return std::optional<QString>(); });

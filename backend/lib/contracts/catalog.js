@@ -99,7 +99,7 @@ module.exports = {
     'POST /api/product/bulkUpdateOrResetStock': {
         op: 'bulkUpdateOrResetStock',
         body: t.obj({
-            stockValue: t.num, type: t.str, stockAddedOn: t.str, isSelectAll: t.bool, wantToManageStock: t.bool,
+            stockValue: t.num, type: t.enum('change', 'reset'), stockAddedOn: t.str, isSelectAll: t.bool, wantToManageStock: t.bool,
             storeId: t.str, productIds: t.arr(t.int),
         }, { required: ['stockValue', 'type', 'stockAddedOn', 'isSelectAll', 'wantToManageStock', 'storeId'], closed: true }),
     },

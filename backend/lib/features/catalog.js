@@ -457,7 +457,7 @@ function register(router, { state }) {
         for (const p of ofStore(live(state.products), body.storeId)) {
             if (body.isSelectAll !== true && !ids.has(p.id)) continue;
             // "reset" sets the stock to the value, "change" moves it by the value.
-            const reset = String(body.type ?? '').toUpperCase() === 'RESET';
+            const reset = body.type === 'reset';
             p.currentStockCount = reset ? body.stockValue : (Number(p.currentStockCount) || 0) + body.stockValue;
             p.wantToManageStock = Boolean(body.wantToManageStock);
         }
