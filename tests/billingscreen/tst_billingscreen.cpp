@@ -769,6 +769,37 @@ private Q_SLOTS:
         QCOMPARE(d.wholeQuantityNote(typed), note);
     }
 
+    // A line sold by weight is edited in the weight dialog with its own weight (never in the whole-count line
+    // editor, which would cut a fraction of a kilo); a counted line stays in the line editor.
+    void weighedLineEditsByWeight()
+    {
+        auto session = std::make_shared<SessionManager>();
+        session->setSelectedStoreId(QStringLiteral("store-41"));
+        Registry::instance().putShared(session, true);
+        Registry::instance().put(std::make_unique<CatalogListing>(), true);
+        run(DatabaseService::initialize());
+        const auto closed = qScopeGuard([] { run(DatabaseService::close()); });
+        Product rice = weighed(200);
+        rice.storeId = QStringLiteral("store-41");
+        catalog::localProductRepository().saveProduct(rice);
+        QVERIFY(run(cart->sale()->addItem(cartfx::product(62, 45, 0), std::nullopt, 2)));
+        QVERIFY(run(cart->sale()->addItem(rice, std::nullopt, 1)));
+        LineEditModel d;
+        const int weighedLine = cart->sale()->cartItems().at(0).product.id == 41 ? 0 : 1;
+        QCOMPARE(d.looseDialogFor(1 - weighedLine), QString());
+        QCOMPARE(d.looseDialogFor(weighedLine), QStringLiteral("weight"));
+        QSignalSpy opened(&d, &LineEditModel::looseDialogOpened);
+        d.openLooseDialog(weighedLine);
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().at(1).toString(), QStringLiteral("weight"));
+        auto *dialog = qobject_cast<WeightDialogModel *>(opened.first().at(0).value<QObject *>());
+        QVERIFY(dialog);
+        const Cart &line = cart->sale()->cartItems().at(weighedLine);
+        QVERIFY(line.unitValue > 0);
+        QCOMPARE(dialog->totalWeightInGrams(), line.unitValue * 1000); // the line's own weight, in grams
+        delete dialog;
+    }
+
     // Stock counts the product's other lines, in one unit.
     void lineEditStock()
     {
