@@ -335,11 +335,14 @@ void BaseService::setNextIdempotencyKey(const QByteArray &key, const QString &pa
 QList<QPair<QByteArray, QByteArray>> BaseService::standardHeaders()
 {
     static const DeviceHeaders device = deviceHeaders();
+    // The language in force ("hi_IN"), so the server's messages follow the one the user chose; the system's
+    // until a table is in force.
+    const QString language = LocalString::instance().locale();
     return {
         {"accept", "application/json"},
         {"Content-Type", "application/json"},
         {"os", wire::platformName.toUtf8()},
-        {"lng", QLocale::system().name().toUtf8()},
+        {"lng", (language.isEmpty() ? QLocale::system().name() : language).toUtf8()},
         {"x-device-id", device.id.toUtf8()},
         {"x-device-type", wire::platformName.toUtf8()},
         {"x-device-name", device.name.toUtf8()},

@@ -165,8 +165,20 @@ private Q_SLOTS:
         QCOMPARE(header(req, "authorization"), expected);
     }
 
+    void standardHeadersAndBody_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    // Every request names the language the user chose ("lng"), so the server answers in it.
     void standardHeadersAndBody()
     {
+        QFETCH(QString, locale);
+        const QString before = LocalString::instance().locale();
+        LocalString::instance().setLocale(locale);
+        const auto back = qScopeGuard([&] { LocalString::instance().setLocale(before); });
         backend.queueAnswer("probe/h", 200, answer(true, "ok"));
         run(BaseService().deleteData("probe/h", Json::parse(R"({"ids":[1,2]})"), {{"storeId", "7"}}));
         const Json req = lastRequest(backend, "probe/h");
@@ -175,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(header(req, "os"), QStringLiteral("Windows"));
         QCOMPARE(header(req, "x-device-type"), QStringLiteral("Windows"));
         QCOMPARE(header(req, "x-app-source"), QStringLiteral("pos_windows"));
-        QVERIFY(header(req, "lng") != "<absent>");
+        QCOMPARE(header(req, "lng"), locale);
         QVERIFY(header(req, "x-device-id") != "<absent>");
         QCOMPARE(json::dumpText(req["body"]), QStringLiteral(R"({"ids":[1,2]})"));
         QCOMPARE(json::qs(req["query"]["storeId"].get<std::string>()), QStringLiteral("7"));
