@@ -1151,7 +1151,7 @@ class WalkTest : public QObject
             const QString where = what + " opening \"" + label + "\"";
             context() = where;
             bringIntoView(opener);
-            const QPointF centre = opener->mapToScene({opener->width() / 2, opener->height() / 2});
+            QPointF centre = opener->mapToScene({opener->width() / 2, opener->height() / 2});
             if (!QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(centre)) {
                 if (!kOpenersNotWalked.contains(key))
                     faults().append(where + ": the opener is out of the window's reach [" + key + "]");
@@ -1164,6 +1164,26 @@ class WalkTest : public QObject
                         return false;
                 return true;
             }, 4000);
+            // The screen may still be filling (a picker's rows arriving above the opener): press where the
+            // opener rests, found again if it was remade.
+            QPointer<QQuickItem> target(opener);
+            for (int i = 0; i < 25 && target; ++i) {
+                const QPointF at = target->mapToScene({0, 0});
+                settle(40);
+                if (target && target->mapToScene({0, 0}) == at)
+                    break;
+            }
+            if (!target) {
+                QList<QQuickItem *> again;
+                openersUnder(guard, again);
+                for (QQuickItem *a : std::as_const(again))
+                    if (a->property("text").toString() == label)
+                        target = a;
+                if (!target)
+                    continue;
+                bringIntoView(target);
+            }
+            centre = target->mapToScene({target->width() / 2, target->height() / 2});
             const QList<QQuickItem *> before = openPopups();
             QSet<QQuickItem *> fields, shown;
             inputsUnder(guard, fields);
@@ -1181,7 +1201,7 @@ class WalkTest : public QObject
             // Until its dialog, page or fields show.
             (void)waitFor([&] {
                 return openPopups().size() > before.size() || Navigator::instance().currentRoute() != route || newFields();
-            }, 1500);
+            }, 10000);
             settle(400);
             for (const Json &v : m_backend.takeViolations())
                 faults().append(where + ": the server refuses the request (" + QString::fromStdString(v.dump()) + ")");

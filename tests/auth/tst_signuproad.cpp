@@ -60,7 +60,7 @@ class SignUpRoadTest : public QObject
                      .lastFirst = true}};
 
     QQuickItem *waitFor(const QString &name, int ms = 15000) { return ui.waitFor(name, ms); }
-    bool click(const QString &name) { return ui.click(waitFor(name)); }
+    bool click(const QString &name) { return ui.click(name, 15000); }
     bool typeInto(const QString &field, const QString &value, bool enter = false)
     {
         const bool typed = ui.typeInto(field, value, WindowDriver::Typing{.enter = enter, .clearFirst = true});

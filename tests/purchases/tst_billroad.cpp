@@ -68,7 +68,7 @@ class BillRoadTest : public QObject
 
     QQuickItem *waitFor(const QString &name, int ms = 15000) { return ui.waitFor(name, ms); }
     bool clickItem(QQuickItem *item) { return ui.click(item); }
-    bool click(const QString &name) { return ui.click(waitFor(name)); }
+    bool click(const QString &name) { return ui.click(name, 15000); }
     // Clicks into a field, empties it and types as a person does.
     bool typeInto(const QString &field, const QString &value, bool enter = false)
     {

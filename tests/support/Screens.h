@@ -1,6 +1,7 @@
 #pragma once
 // Screen tests: one shared QML engine, a screen shown in its own view, items found by objectName.
 
+#include "Waits.h"
 #include "ui/Theme.h"
 
 #include <QQmlEngine>
@@ -52,11 +53,13 @@ inline QQuickItem *findItem(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
-// Clicks the middle of a visible item; false when there is none.
+// Clicks the middle of a visible item, once it shows (a part of the screen built after its first frame);
+// false when none shows.
 inline bool click(QQuickView &view, const QString &name)
 {
-    QQuickItem *item = findItem(view.contentItem(), name);
-    if (!item || !item->isVisible())
+    QQuickItem *item = nullptr;
+    if (!QTest::qWaitFor([&] { return (item = findItem(view.contentItem(), name)) && item->isVisible(); },
+                         scaledWait(10000)))
         return false;
     QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     return true;

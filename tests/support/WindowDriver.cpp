@@ -4,6 +4,7 @@
 #include "core/Navigator.h"
 #include "i18n/LocalString.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QQuickItem>
@@ -216,6 +217,18 @@ bool WindowDriver::click(QQuickItem *target) const
     if (m_options.settleAfterClickMs > 0)
         QTest::qWait(m_options.settleAfterClickMs);
     return true;
+}
+
+bool WindowDriver::click(const QString &name, int ms) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = scaledWait(ms);
+    do {
+        if (click(waitFor(name, ms)))
+            return true;
+    } while (clock.elapsed() < limit);
+    return false;
 }
 
 bool WindowDriver::choose(const QString &combo, const QString &entry) const

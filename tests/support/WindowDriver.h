@@ -80,7 +80,9 @@ public:
 
     // A left click at the item's middle; false (and nothing pressed) without an item.
     bool click(QQuickItem *item) const;
-    bool click(const QString &name) const { return click(waitFor(name)); }
+    // By name: an item remade while the click waits for it to rest (a list rebuilt under the tap) is found
+    // again by its name and pressed, until `ms` ends.
+    bool click(const QString &name, int ms = 20000) const;
     // Opens a combo box and picks the entry named `entry`, waiting for its list to open and to close.
     bool choose(const QString &combo, const QString &entry) const;
     void type(const QString &keys) const;
