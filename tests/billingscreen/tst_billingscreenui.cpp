@@ -367,6 +367,51 @@ private Q_SLOTS:
         QVERIFY(item("cartSummaryPanel") && item("cartSummaryPanel")->isVisible());
     }
 
+    void billDiscountErrorAfterTyping_data()
+    {
+        QTest::addColumn<QString>("keys"); // "\b" is Backspace
+        QTest::addColumn<QString>("error"); // the message's translation key, or none
+        QTest::newRow("nothing typed") << "" << "";
+        QTest::newRow("a figure") << "5" << "";
+        QTest::newRow("typed, then erased") << "5\b" << "ent_disc";
+        QTest::newRow("not a number") << "1.2." << "ent_valid_disc";
+    }
+    // The bill discount opens without an error; the field's check shows once it is typed in, never stops
+    // Submit (what is not a figure gives no discount), and the next opening starts clean.
+    void billDiscountErrorAfterTyping()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, error);
+        cart->sale()->setDiscountController(QString());
+        const auto shown = [this] {
+            QQuickItem *e = item("billDiscountError");
+            return e && e->isVisible() ? e->property("text").toString() : QString();
+        };
+        const auto open = [this] { return item("billDiscountField") && item("billDiscountField")->isVisible(); };
+        QTest::keyClick(view.get(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(open() && item("billDiscountField")->hasActiveFocus());
+        QCOMPARE(shown(), QString());
+        for (const QChar c : keys) {
+            if (c == QLatin1Char('\b'))
+                QTest::keyClick(view.get(), Qt::Key_Backspace);
+            else
+                typeSlow(QString(c));
+        }
+        const QString expected = error.isEmpty() ? QString() : LocalString::instance().text(error);
+        QTRY_COMPARE(shown(), expected);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!open());
+        if (!error.isEmpty() || keys.isEmpty())
+            QTRY_COMPARE(cart->sale()->discount(), 0.0);
+        QTest::keyClick(view.get(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(open() && item("billDiscountField")->hasActiveFocus());
+        QCOMPARE(shown(), QString());
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!open());
+        cart->sale()->setDiscountController(QString());
+        cart->sale()->updateDiscount(0);
+    }
+
     // Ctrl+C reaches the categories from the search field; arrows and Enter pick one, and the focus goes
     // back to the search.
     void categoriesByKeyboard()
