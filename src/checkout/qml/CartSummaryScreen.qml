@@ -449,6 +449,7 @@ Rectangle {
                             Row {
                                 spacing: 6
                                 Label {
+                                    objectName: "customerSuggestionDue_" + sugg.index
                                     textFormat: Text.PlainText
                                     text: "₹" + due.toFixed(2)
                                     color: due > 0 ? "#D32F2F" : due < 0 ? "#2E7D32" : "#333333"
