@@ -145,7 +145,16 @@ QStringList EscPosGenerator::splitCell(const QString &text, int capacity)
             lines << line;
         line.clear();
     };
-    for (const QString &word : text.split(QLatin1Char(' '))) {
+    // A label ("MRP:") stays on the line of the figure after it, when the two fit on one line.
+    QStringList words = text.split(QLatin1Char(' '));
+    for (int i = 0; i + 1 < words.size(); ++i) {
+        if (words[i].size() > 1 && words[i].endsWith(QLatin1Char(':')) && !words[i + 1].isEmpty() &&
+            words[i].size() + 1 + words[i + 1].size() <= capacity) {
+            words[i] += QLatin1Char(' ') + words[i + 1];
+            words.removeAt(i + 1);
+        }
+    }
+    for (const QString &word : std::as_const(words)) {
         if (line.isEmpty() && word.isEmpty())
             continue;
         if (!line.isEmpty() && line.size() + 1 + word.size() <= capacity) {

@@ -367,6 +367,51 @@ private Q_SLOTS:
         QVERIFY(item("cartSummaryPanel") && item("cartSummaryPanel")->isVisible());
     }
 
+    void billDiscountErrorAfterTyping_data()
+    {
+        QTest::addColumn<QString>("keys"); // "\b" is Backspace
+        QTest::addColumn<QString>("error"); // the message's translation key, or none
+        QTest::newRow("nothing typed") << "" << "";
+        QTest::newRow("a figure") << "5" << "";
+        QTest::newRow("typed, then erased") << "5\b" << "ent_disc";
+        QTest::newRow("not a number") << "1.2." << "ent_valid_disc";
+    }
+    // The bill discount opens without an error; the field's check shows once it is typed in, never stops
+    // Submit (what is not a figure gives no discount), and the next opening starts clean.
+    void billDiscountErrorAfterTyping()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, error);
+        cart->sale()->setDiscountController(QString());
+        const auto shown = [this] {
+            QQuickItem *e = item("billDiscountError");
+            return e && e->isVisible() ? e->property("text").toString() : QString();
+        };
+        const auto open = [this] { return item("billDiscountField") && item("billDiscountField")->isVisible(); };
+        QTest::keyClick(view.get(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(open() && item("billDiscountField")->hasActiveFocus());
+        QCOMPARE(shown(), QString());
+        for (const QChar c : keys) {
+            if (c == QLatin1Char('\b'))
+                QTest::keyClick(view.get(), Qt::Key_Backspace);
+            else
+                typeSlow(QString(c));
+        }
+        const QString expected = error.isEmpty() ? QString() : LocalString::instance().text(error);
+        QTRY_COMPARE(shown(), expected);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!open());
+        if (!error.isEmpty() || keys.isEmpty())
+            QTRY_COMPARE(cart->sale()->discount(), 0.0);
+        QTest::keyClick(view.get(), Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(open() && item("billDiscountField")->hasActiveFocus());
+        QCOMPARE(shown(), QString());
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!open());
+        cart->sale()->setDiscountController(QString());
+        cart->sale()->updateDiscount(0);
+    }
+
     // Ctrl+C reaches the categories from the search field; arrows and Enter pick one, and the focus goes
     // back to the search.
     void categoriesByKeyboard()
@@ -851,6 +896,65 @@ Popup {
         QVERIFY2(faults.isEmpty(), qPrintable(faults + QStringLiteral(" (figure %1 px wide, %2 px room)")
                                                           .arg(total->property("contentWidth").toDouble()).arg(total->width())));
         QCOMPARE(bar->height(), height);
+        run(cart->sale()->clearCart());
+    }
+
+    void kotButtonsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("locale");
+        for (const int width : {800, 1024, 1366})
+            for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
+                QTest::addRow("%d px, %s", width, locale) << width << QString::fromLatin1(locale);
+    }
+    // The ticket's buttons ("CREATE KOT", "CREATE AND PRINT KOT") side by side, each name whole on at most
+    // two lines, at the counter's widths and in each language.
+    void kotButtonsWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, locale);
+        const auto back = atWidth(width);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([this] {
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            cart->sale()->setIsOrderMode(true);
+        });
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
+        cart->sale()->setIsOrderMode(false);
+        QTRY_COMPARE(qRound(view->contentItem()->width()), width);
+        QQuickItem *buttons[2] = {};
+        const char *keys[2] = {"crt_kot", "crt_print_kot"};
+        for (int i = 0; i < 2; ++i) {
+            const QString name = LocalString::instance().text(QString::fromLatin1(keys[i])).toUpper();
+            QTRY_VERIFY((buttons[i] = item(QStringLiteral("orderButton_%1").arg(i))) && buttons[i]->isVisible()
+                        && buttons[i]->property("text").toString() == name);
+        }
+        // Side by side, the row's width shared.
+        const auto sideBySide = [&] {
+            return buttons[0]->y() == buttons[1]->y() && buttons[0]->x() + buttons[0]->width() <= buttons[1]->x() + 0.5
+                   && buttons[1]->x() + buttons[1]->width() > buttons[1]->parentItem()->width() - 0.5;
+        };
+        QTRY_VERIFY2(sideBySide(), qPrintable(QStringLiteral("%1 + %2, %3 + %4 of %5")
+                                                  .arg(buttons[0]->x()).arg(buttons[0]->width())
+                                                  .arg(buttons[1]->x()).arg(buttons[1]->width())
+                                                  .arg(buttons[1]->parentItem()->width())));
+        for (int i = 0; i < 2; ++i) {
+            QQuickItem *button = buttons[i];
+            QQuickItem *label = item(QStringLiteral("orderButtonName_%1").arg(i));
+            QVERIFY(label);
+            const auto whole = [&] {
+                return !label->property("truncated").toBool() && label->property("lineCount").toInt() <= 2
+                       && label->property("contentWidth").toReal() <= label->width() + 0.5
+                       && label->property("contentHeight").toReal() <= button->height() + 0.5;
+            };
+            QTRY_VERIFY2(whole(), qPrintable(QStringLiteral("%1: %2 lines, %3 of %4 px wide, %5 of %6 px high")
+                                                 .arg(button->property("text").toString())
+                                                 .arg(label->property("lineCount").toInt())
+                                                 .arg(label->property("contentWidth").toReal())
+                                                 .arg(label->width())
+                                                 .arg(label->property("contentHeight").toReal())
+                                                 .arg(button->height())));
+        }
         run(cart->sale()->clearCart());
     }
 

@@ -35,14 +35,20 @@
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "orders/OrderModel.h"
+#include "orders/OrderRepo.h"
 #include "shell/AdminPinHelper.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using kiravo::test::TestBackend;
 using namespace cartfx;
@@ -264,6 +270,70 @@ private slots:
         QTRY_VERIFY(cart->sale()->cartItems().isEmpty());
     }
 
+    void editOpensTheOrdersSplit_data()
+    {
+        QTest::addColumn<int>("addLine"); // 0: none, 1: before the screen opens, 2: on the open screen
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("upi");
+        QTest::newRow("unchanged") << 0 << "300" << "700.0";
+        QTest::newRow("a line added before") << 1 << "300" << "700.0";
+        QTest::newRow("a line added on the screen") << 2 << "1500.00" << "0.00";
+    }
+    // An order paid cash and UPI, opened for edit: while the amount collected is as the screen found it, the
+    // split dialog opens on the order's own cash and UPI parts; once it changed on the screen, on the whole
+    // amount in cash.
+    void editOpensTheOrdersSplit()
+    {
+        QFETCH(int, addLine);
+        QFETCH(QString, cash);
+        QFETCH(QString, upi);
+        {
+            CheckoutPanel panel;
+            panel.start();
+            QVERIFY(run(cart->sale()->addItem(product(2, 1000, 0), std::nullopt, 1, {})));
+            settle();
+            panel.selectPaymentMethod(QStringLiteral("CASH + UPI"));
+            settle();
+            cart->payment()->setPaymentSplit({});
+            panel.tapOrderButton(3);
+            QVERIFY(panel.splitOpen());
+            panel.editSplitCash(QStringLiteral("300"));
+            QVERIFY(panel.submitSplit());
+            QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));
+            QTRY_VERIFY(cart->sale()->cartItems().isEmpty());
+        }
+        qint64 id = 0;
+        const Json state = backend.state();
+        for (const Json &o : state["orders"])
+            id = std::max(id, o["id"].get<qint64>());
+        const BaseResponse fetched = run(OrderRepo().getOrderById(id));
+        QVERIFY(fetched.ok());
+        QCOMPARE(fetched.data["paymentSplit"].size(), size_t(2));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(fetched.data)));
+        QVERIFY(cart->sale()->isEditMode());
+        const auto leave = qScopeGuard([this] { cart->sale()->exitEditMode(); });
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+        const auto addLineNow = [&] {
+            QVERIFY(run(cart->sale()->addItem(product(3, 500, 0), std::nullopt, 1, {})));
+            settle();
+        };
+        if (addLine == 1)
+            addLineNow();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 900});
+        QVERIFY(view);
+        QTRY_VERIFY(kiravo::test::findItem(view->rootObject(), "orderButton_3"));
+        if (addLine == 2) {
+            addLineNow();
+            QTRY_COMPARE(cart->payment()->amountCollectedController(), QStringLiteral("1500.00"));
+        }
+        QVERIFY(kiravo::test::click(*view, "orderButton_3"));
+        QTRY_VERIFY(kiravo::test::findItem(view->contentItem(), "splitCashField"));
+        QTRY_COMPARE(kiravo::test::findItem(view->contentItem(), "splitCashField")->property("text").toString(), cash);
+        QCOMPARE(kiravo::test::findItem(view->contentItem(), "splitUpiField")->property("text").toString(), upi);
+        view.reset();
+    }
+
     // "No" to the discount question drops a percentage discount whole: no later total brings it back,
     // and the order goes without it. "Yes" keeps it. The question speaks the session's language.
     void discountQuestion()
@@ -398,6 +468,42 @@ private slots:
         // (clicked again until the scroll has come to rest under the pointer)
         QTRY_VERIFY((kiravo::test::click(*view, "addressMapButton"), !toasts.isEmpty()));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Coming Soon....."));
+    }
+
+    void suggestionDueAsMoney_data()
+    {
+        QTest::addColumn<double>("due");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("an advance") << -80.0 << QStringLiteral("₹-80.00") << "#2e7d32";
+        QTest::newRow("a due") << 45.5 << QStringLiteral("₹45.50") << "#d32f2f";
+        QTest::newRow("nothing owed") << 0.0 << QStringLiteral("₹0.00") << "#333333";
+    }
+    // A customer card's due chip: the rupee sign and the signed due, as the panel's "Previous Due" row shows
+    // the due once picked (an advance keeps its minus sign after the rupee sign).
+    void suggestionDueAsMoney()
+    {
+        QFETCH(double, due);
+        QFETCH(QString, shown);
+        QFETCH(QString, colour);
+        cart->payment()->setShowCustomerSection(true);
+        const auto hide = qScopeGuard([&] { cart->payment()->setShowCustomerSection(false); });
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QObject *model = qvariant_cast<QObject *>(view->rootObject()->property("model"));
+        Json found = json::parse(QByteArray(R"({"status":true,"message":"ok","data":[
+            {"id":7,"name":"Anita Rao","mobile":"9123456782","isRepeated":false}]})"));
+        found["data"][0]["dueAmount"] = due;
+        QVERIFY(backend.queueAnswer(QStringLiteral("customer/searchCustomer"), 200, found));
+        QVERIFY(QMetaObject::invokeMethod(model, "editCustomerName", Q_ARG(QString, "Anita")));
+        QQuickItem *content = view->contentItem();
+        QTRY_VERIFY(kiravo::test::findItem(content, "customerSuggestionDue_0")
+                    && kiravo::test::findItem(content, "customerSuggestionDue_0")->isVisible());
+        QCOMPARE(kiravo::test::findItem(content, "customerSuggestionDue_0")->property("text").toString(), shown);
+        QCOMPARE(kiravo::test::findItem(content, "customerSuggestionDue_0")->property("color").value<QColor>(), QColor(colour));
+        QCOMPARE(qobject_cast<CheckoutPanel *>(model)->money(due), shown);
+        QVERIFY(QMetaObject::invokeMethod(model, "editCustomerName", Q_ARG(QString, "")));
     }
 
     // A sold serial's details: what the store database knows of it, the warranty's end among them.

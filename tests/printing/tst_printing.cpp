@@ -664,6 +664,12 @@ private slots:
                                                              << QStringList{"Chyawanpra", "shplus jar"};
         QTest::newRow("fits whole, leading blanks kept") << "  Items Disc." << 24 << QStringList{"  Items Disc."};
         QTest::newRow("empty") << "" << 10 << QStringList{};
+        QTest::newRow("a label keeps its figure") << "Sunrise Cold Coffee MRP: 220.00" << 24
+                                                  << QStringList{"Sunrise Cold Coffee", "MRP: 220.00"};
+        QTest::newRow("a second label too") << "MRP: 120.00 | (Disc: 10.00)" << 20
+                                            << QStringList{"MRP: 120.00 |", "(Disc: 10.00)"};
+        QTest::newRow("a label wider than the line with its figure") << "MRP: 1234567890" << 10
+                                                                     << QStringList{"MRP:", "1234567890"};
     }
     void cellsBreakAtBlanks()
     {
@@ -837,6 +843,25 @@ private slots:
         QVERIFY(b.contains(QByteArray("\x1dv0", 3)));  // the Devanagari name is drawn
         QVERIFY(b.contains("40.00"));                  // layout c: price x quantity
         QVERIFY(!b.contains("MRP:"));                  // MRP equal to price, no discount: no info
+    }
+
+    // A long product name on 80 mm text paper: wherever the name ends, "MRP:" prints on the line of its
+    // figure, and the discount's label on the line of its own (58 mm's item column is narrower than the two).
+    void longNameKeepsTheMrpWithItsFigure()
+    {
+        for (int length = 4; length <= 60; ++length) {
+            Json order = parse(kOrder);
+            QString name;
+            while (name.size() < length)
+                name += QStringLiteral("Masala ");
+            name = name.left(length).trimmed();
+            order["orderProducts"] = Json::array({Json{{"productName", name.toStdString()}, {"price", 200}, {"mrp", 200},
+                                                       {"discount", 10}, {"discountType", "PERCENTAGE"},
+                                                       {"totalAfterTax", 378}, {"taxValue", 18}, {"quantity", 2}}});
+            const QByteArray b = receipt(order, PaperSize::mm80, 1);
+            QVERIFY2(b.contains("MRP: 200.00"), qPrintable(name));
+            QVERIFY2(b.contains("(%): 10.00)"), qPrintable(name));
+        }
     }
 
     void kotNamesAMeasureOnce()

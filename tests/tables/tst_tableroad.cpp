@@ -32,6 +32,7 @@
 #include "store/StoreController.h"
 #include "tables/TableBoard.h"
 #include "tables/TableForms.h"
+#include "tables/TableService.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/Utils.h"
 #include "net/BaseService.h"
@@ -1182,6 +1183,53 @@ private slots:
         QVERIFY(chip && drive.find(QStringLiteral("mergeChip_61")) == chip.data());
         QVERIFY(drive.click(QStringLiteral("mergeCancel")));
         QTRY_VERIFY(!drive.find(QStringLiteral("mergeSubmit")));
+    }
+
+    void unavailableTableOnReload_data()
+    {
+        QTest::addColumn<int>("route");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("the board's refresh") << 0 << false;
+        QTest::newRow("the reload of every table after a table write") << 1 << true;
+        QTest::newRow("the board's reload of every table") << 2 << true;
+    }
+    // Table 8 is out of service: an ordinary reload leaves it off the board; a reload of every table (after a
+    // table write, an unmerge or a temporary table) holds it, on the board too, until the next ordinary one.
+    void unavailableTableOnReload()
+    {
+        QFETCH(int, route);
+        QFETCH(bool, shown);
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableTile_7")));
+        TableService *service = TableService::instance();
+        const auto loadBy = [&](int how) {
+            QSignalSpy loaded(service, &TableService::tablesChanged);
+            if (how == 0)
+                TableBoard::instance()->reload();
+            else if (how == 1)
+                run(service->reloadAllTables());
+            else
+                TableBoard::instance()->reloadAll();
+            QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0 && !service->isTablesLoading(), 20000);
+        };
+        const auto listed = [&] {
+            bool found = false;
+            for (const BulkTables &t : service->tableRecords())
+                found = found || t.tableNo.value_or(0) == 8;
+            return found;
+        };
+        loadBy(route);
+        QVERIFY(drive.waitFor(QStringLiteral("tableTile_7")));
+        QCOMPARE(listed(), shown);
+        if (shown)
+            QVERIFY(drive.waitFor(QStringLiteral("tableTile_8")));
+        else
+            QVERIFY(!drive.find(QStringLiteral("tableTile_8")));
+        loadBy(0);
+        QVERIFY(!listed());
+        QTRY_VERIFY(!drive.find(QStringLiteral("tableTile_8")));
+        QVERIFY(drive.find(QStringLiteral("tableTile_7")));
     }
 
     // A table's QR card on Store Table: the store's logo, name and address on the card's background;

@@ -19,7 +19,9 @@ Popup {
     y: (windowHeight - height) / 2
     padding: 14
     BillDiscountModel { id: d }
-    onOpened: { d.start(); field.text = d.fieldText; field.forceActiveFocus(); field.selectAll() }
+    // The field's check shows once it has been typed in (cleared on each opening); it never stops Submit.
+    property bool typed: false
+    onOpened: { typed = false; d.start(); field.text = d.fieldText; field.forceActiveFocus(); field.selectAll() }
 
     contentItem: ColumnLayout {
         spacing: 10
@@ -32,7 +34,7 @@ Popup {
                 objectName: "billDiscountField"
                 Layout.fillWidth: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                onTextEdited: d.type(text)
+                onTextEdited: { dialog.typed = true; d.type(text) }
                 Keys.onReturnPressed: submitButton.clicked()
                 Keys.onEnterPressed: submitButton.clicked()
                 // "%" picks a percentage, "₹" or "r" an amount, without leaving the field.
@@ -61,9 +63,10 @@ Popup {
                 }
             }
         }
-        Label { textFormat: Text.PlainText; text: field.text === "" ? LocalString.tr("ent_disc", LocalString.revision)
+        Label { textFormat: Text.PlainText; objectName: "billDiscountError"; visible: dialog.typed && text !== ""
+                text: field.text === "" ? LocalString.tr("ent_disc", LocalString.revision)
                       : isNaN(Number(field.text)) ? LocalString.tr("ent_valid_disc", LocalString.revision) : ""
-                color: "#E53935"; font.pixelSize: 11; visible: text !== "" }
+                color: "#E53935"; font.pixelSize: 11 }
         Label { textFormat: Text.PlainText; objectName: "billItemValue"; text: d.itemValueText }
         Label { textFormat: Text.PlainText; objectName: "billDiscountedValue"; text: d.discountedText; font.bold: true }
         Item { Layout.fillHeight: true }
