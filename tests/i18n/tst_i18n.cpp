@@ -901,6 +901,12 @@ const char *const kAllKeys[] = {
     "Could not save the QR code to the Downloads folder", "QR Code saved to Downloads folder",
     "Error Occurred: QR not captured.", "QR Shared successfully", "QR saved to Documents folder",
     "Whatsapp not installed",
+    // toasts named by a constant, and the store website's service rows
+    "Device authentication is not available", "You have exceeded the limit", "Something went wrong. Please try again.",
+    "Invoice settings are not loaded yet. Please try again.", "Unable to Cancel Accept\nTry After Sometimes",
+    "Unable to Connect \n Try After Sometime", "Only the factory owner can do this",
+    "Only the factory owner can resolve disputes", "This record is no longer open; open it again",
+    "Agents cannot hold crates", "No internet connection", "svc_desc_delivery", "svc_desc_pickup", "svc_desc_dine_in",
     // field labels and hints
     "acc_number_lbl", "confirm_acc_number_lbl", "enter_acc_number", "enter_confirm_acc_number", "ifsc_code_lbl", "enter_ifsc_code", "order_more_than", "order_less_than", "search_by_staff_name", "search_by_supplier_name", "enter_prep_time", "tag_name_lbl", "enter_tag_name", "stock_update_by", "new_stock_value", "num_of_serials", "vehicle_no_eg", "serial_prefix_eg", "enr_vld_tbl_capacity", "tbl_no_negative", "expense_popup_message", "exp_cat_edited", "sample_product_n", "sample_product_desc_n", "non_taxable_item"};
 // clang-format on
@@ -969,8 +975,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5603));
-        QCOMPARE(allKeys().size(), 5603);
+        QCOMPARE(std::size(kAllKeys), size_t(5617));
+        QCOMPARE(allKeys().size(), 5617);
     }
 
     void membership_data()
@@ -978,9 +984,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5602;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5603;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5602;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5616;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5617;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5616;
     }
     void membership()
     {
@@ -1004,7 +1010,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5602);
+        QCOMPARE(shared, 5616);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -83,6 +83,67 @@ private Q_SLOTS:
         QCOMPARE(stale.code, 1);
         QVERIFY2(stale.out.contains(QStringLiteral("lower it")), qPrintable(stale.out));
     }
+
+    // A C++ toast is looked up as a key by the window: a quoted English text, or a constant defined by one in
+    // a header or source (its own class's when qualified), must be a key; a text built on one never is.
+    void cppToastsNameKeys_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("finding"); // empty: none
+        const QByteArray header = "struct Probe {\n"
+                                  "    static inline const QString kOffline = QStringLiteral(\"Offline again\");\n"
+                                  "    static inline const QString kDenied = QStringLiteral(\"Permission Denied\");\n"
+                                  "    static constexpr const char *kClosed = \"Record closed\";\n"
+                                  "};\n";
+        QTest::newRow("literal") << header << QByteArray("void f() { ToastBus::show(QStringLiteral(\"Not saved\")); }\n")
+                                 << "Probe.cpp:1: \"Not saved\"";
+        QTest::newRow("plain literal") << header << QByteArray("void f() { Utils::showToast(\"Not saved\"); }\n")
+                                       << "Probe.cpp:1: \"Not saved\"";
+        QTest::newRow("literal key") << header
+                                     << QByteArray("void f() { ToastBus::show(QStringLiteral(\"Permission Denied\")); }\n")
+                                     << QString();
+        QTest::newRow("built on a key") << header
+                                        << QByteArray("void f() { ToastBus::show(QStringLiteral(\"Permission Denied\") + x); }\n")
+                                        << "Probe.cpp:1: \"Permission Denied\"";
+        QTest::newRow("constant") << header << QByteArray("void f() {\n    ToastBus::show(kOffline);\n}\n")
+                                  << "Probe.cpp:2: \"Offline again\"";
+        QTest::newRow("qualified constant") << header << QByteArray("void f() { Utils::showToast(Probe::kOffline); }\n")
+                                            << "Probe.cpp:1: \"Offline again\"";
+        QTest::newRow("char constant") << header
+                                       << QByteArray("void f() { toast(QString::fromUtf8(Probe::kClosed)); }\n")
+                                       << "Probe.cpp:1: \"Record closed\"";
+        QTest::newRow("constant key") << header << QByteArray("void f() { ToastBus::show(kDenied); }\n") << QString();
+        QTest::newRow("constant built on") << header << QByteArray("void f() { ToastBus::show(kDenied + name); }\n")
+                                           << "Probe.cpp:1: \"Permission Denied\"";
+        QTest::newRow("own constant first") << header
+                                            << QByteArray("const QString kOffline = QStringLiteral(\"Permission Denied\");\n"
+                                                          "void f() { ToastBus::show(kOffline); }\n")
+                                            << QString();
+    }
+    void cppToastsNameKeys()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, finding);
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (node.isEmpty())
+            QSKIP("node is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).mkpath(QStringLiteral("lists"));
+        write(dir.filePath(QStringLiteral("lists/allowed.txt")), "Kiravo\n");
+        write(dir.filePath(QStringLiteral("Probe.h")), header);
+        write(dir.filePath(QStringLiteral("Probe.cpp")), source);
+        const Run run = check(node, {QStringLiteral("--lists"), dir.filePath(QStringLiteral("lists")), dir.path()}, dir.path());
+        if (finding.isEmpty()) {
+            QVERIFY2(run.code == 0, qPrintable(run.out));
+        } else {
+            QCOMPARE(run.code, 1);
+            QVERIFY2(run.out.contains(finding), qPrintable(run.out));
+            QVERIFY2(run.out.contains(QStringLiteral("1 English text(s)")), qPrintable(run.out));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(QmlTextsTest)

@@ -318,7 +318,7 @@ private Q_SLOTS:
     }
 
     // In a Hindi session the store website page's own texts (self delivery, charges, bank link, QR poster,
-    // the marketplace's connect state) come from the tables; names, addresses and the service rows are data.
+    // the marketplace's connect state) come from the tables; names and addresses are data.
     void storeWebsitePageInHindi()
     {
         LocalString &ls = LocalString::instance();
@@ -341,6 +341,33 @@ private Q_SLOTS:
             QVERIFY(!button->property("label").toString().contains(QRegularExpression(QStringLiteral("^[A-Za-z ]+$"))));
         }
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_website_page_hindi").isEmpty());
+    }
+
+    // The service rows (Delivery, Pickup, Dine In) are named by their codes from the tables, never in the
+    // server's English, in Hindi and in Bengali.
+    void serviceRowsInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void serviceRowsInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        signIn(demo::kOwnerMobile);
+        store->setIsStoreActive(true);
+        auto view = show("StoreWebsitePage.qml", {1400, 1000});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(findItem(root, "serviceSwitch_3"));
+        for (const char *key : {"svc_desc_delivery", "svc_desc_pickup", "svc_desc_dine_in"})
+            QTRY_VERIFY2(kiravo::test::itemWithText(root, ls.tr(QString::fromLatin1(key))), key);
+        for (const char *english : {"Home delivery", "Pick up at the store", "Eat at the store", "Delivery", "Pickup",
+                                    "Dine In"})
+            QVERIFY2(!kiravo::test::itemWithText(root, QString::fromLatin1(english)), english);
     }
 
     // Download and share of the poster: the sanitised file in its folder, the share facility, and the

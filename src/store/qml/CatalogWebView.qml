@@ -14,6 +14,15 @@ Rectangle {
     radius: 10
     color: "white"
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // A service row by its code in the language in force; a type the tables do not know keeps the server's words.
+    function serviceTitle(record) {
+        return record.value ? LocalString.codeText(record.value, record.name || "", LocalString.revision) : (record.name || "")
+    }
+    function serviceDescription(record) {
+        const key = "svc_desc_" + String(record.value || "").toLowerCase()
+        const shown = record.value ? t(key) : key
+        return shown !== key ? shown : (record.description || "")
+    }
 
     UtilsWidget { id: dialogs }
 
@@ -83,7 +92,7 @@ Rectangle {
                     Repeater {
                         model: view.store.serviceTypes
                         SwitchTile { required property var record
-                                     width: types.width; title: record.name || ""; description: record.description || ""
+                                     width: types.width; title: view.serviceTitle(record); description: view.serviceDescription(record)
                                      typeId: record.id; value: !!record.isActive }
                     }
                 }
