@@ -911,7 +911,7 @@ const char *const kAllKeys[] = {
     "acc_number_lbl", "confirm_acc_number_lbl", "enter_acc_number", "enter_confirm_acc_number", "ifsc_code_lbl", "enter_ifsc_code", "order_more_than", "order_less_than", "search_by_staff_name", "search_by_supplier_name", "enter_prep_time", "tag_name_lbl", "enter_tag_name", "stock_update_by", "new_stock_value", "num_of_serials", "vehicle_no_eg", "serial_prefix_eg", "enr_vld_tbl_capacity", "tbl_no_negative", "expense_popup_message", "exp_cat_edited", "sample_product_n", "sample_product_desc_n", "non_taxable_item",
     "contacts_due_amount_empty", "contacts_due_amount_not_number", "contacts_due_amount_not_positive", "contacts_due_date_empty",
     "contacts_due_remark_long", "contacts_due_select_date", "contacts_you_paid_the_supplier_due", "rng_press_ok",
-    "rng_select_end", "rng_select_period", "tf_script_tags",
+    "rng_select_end", "rng_select_period", "tf_script_tags", "sto_status_fail",
 };
 // clang-format on
 
@@ -979,8 +979,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5628));
-        QCOMPARE(allKeys().size(), 5628);
+        QCOMPARE(std::size(kAllKeys), size_t(5629));
+        QCOMPARE(allKeys().size(), 5629);
     }
 
     void membership_data()
@@ -988,9 +988,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5627;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5628;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5627;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5628;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5629;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5628;
     }
     void membership()
     {
@@ -1014,7 +1014,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5627);
+        QCOMPARE(shared, 5628);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
