@@ -581,15 +581,16 @@ void CustomerController::clearDueForm()
 
 QString CustomerController::dueAmountError(const QString &text)
 {
+    const LocalString &l = LocalString::instance();
     if (text.isEmpty())
-        return QStringLiteral("Please enter an amount.");
+        return l.text(QStringLiteral("contacts_due_amount_empty"));
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        return u'"' + text + QStringLiteral("\" is not a valid number.");
+        return LocalString::fill(l.text(QStringLiteral("contacts_due_amount_not_number")), text);
     // The amount sent is rounded to paise: below one paisa nothing would be recorded.
     if (roundTwoDecimals(v) <= 0)
-        return QStringLiteral("Amount must be greater than zero.");
+        return l.text(QStringLiteral("contacts_due_amount_not_positive"));
     return {};
 }
 

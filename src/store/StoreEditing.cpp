@@ -263,7 +263,7 @@ void StoreController::updateStoreStatus(bool active, const QString &storeId)
                 self->setIsStoreActive(active);
             } else {
                 self->setIsStoreActive(!active);
-                Utils::showToast(answer.message.value_or(QStringLiteral("Failed to update store status")));
+                Utils::showToast(answer.message.value_or(LocalString::instance().text(QStringLiteral("sto_status_fail"))));
             }
         } catch (const std::exception &e) {
             if (!self)

@@ -1286,6 +1286,80 @@ private Q_SLOTS:
                  qPrintable(period->property("text").toString()));
     }
 
+    // In a Hindi session the due dialogs' field messages (empty amount, zero, letters, a remark of 256
+    // characters, no date, a script tag) and the Payment Out hint are Hindi, not English.
+    void dueDialogsSpeakTheSessionsLanguage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("prefix"); // of the fields' names: <prefix>Amount, Remark, Date, Submit, Hint
+        QTest::addColumn<QString>("dateKey");
+        QTest::addColumn<QString>("payOutKey");
+        QTest::newRow("customer") << "CustomerDueEdit.qml" << "due" << "contacts_due_date_empty"
+                                  << "contacts_you_paid_the_customer_due";
+        QTest::newRow("supplier") << "DueUpdateSupplier.qml" << "supplierDue" << "contacts_due_select_date"
+                                  << "contacts_you_paid_the_supplier_due";
+    }
+    void dueDialogsSpeakTheSessionsLanguage()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, prefix);
+        QFETCH(QString, dateKey);
+        QFETCH(QString, payOutKey);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QTRY_VERIFY(ContactsBook::customers()->customerCount() > 0);
+        SupplierController *s = ContactsBook::suppliers();
+        QTRY_VERIFY(!s->isLoading());
+        s->selectSupplierAt(0);
+        auto view = show(file, {1000, 760});
+        QVERIFY(view);
+        auto field = [&](const char *what) {
+            const QString name = prefix + QString::fromLatin1(what);
+            // The customer dialog names its fields dueAmountField, dueRemarkField, dueDateField.
+            QQuickItem *f = findItem(view->contentItem(), name);
+            return f ? f : findItem(view->contentItem(), name + QStringLiteral("Field"));
+        };
+        QTRY_VERIFY(field("Submit"));
+        QQuickItem *amount = field("Amount");
+        QQuickItem *remark = field("Remark");
+        QQuickItem *date = field("Date");
+        QVERIFY(amount && remark && date);
+        date->setProperty("text", QString());
+        const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        const struct
+        {
+            const char *typed;
+            QString shown;
+        } amounts[] = {{"", ls.text(QStringLiteral("contacts_due_amount_empty"))},
+                       {"0", ls.text(QStringLiteral("contacts_due_amount_not_positive"))},
+                       {"abc", ls.trFill(QStringLiteral("contacts_due_amount_not_number"), QStringLiteral("abc"))}};
+        for (const auto &a : amounts) {
+            amount->setProperty("text", QString::fromLatin1(a.typed));
+            clickOn(*view, field("Submit"));
+            QTRY_COMPARE(amount->property("errorText").toString(), a.shown);
+            QVERIFY2(!QString(a.shown).remove(QStringLiteral("abc")).contains(latin), qPrintable(a.shown));
+        }
+        const QString noDate = date->property("errorText").toString();
+        QCOMPARE(noDate, ls.text(dateKey));
+        QVERIFY2(!noDate.contains(latin), qPrintable(noDate));
+        // The field holds at most its length limit: the remark's own check is asked of a longer text.
+        QVariant tooLong;
+        QVERIFY(QMetaObject::invokeMethod(remark, "securityValidator", Q_RETURN_ARG(QVariant, tooLong),
+                                          Q_ARG(QVariant, QString(256, u'x'))));
+        QCOMPARE(tooLong.toString(), ls.text(QStringLiteral("contacts_due_remark_long")));
+        QVERIFY2(!tooLong.toString().contains(latin), qPrintable(tooLong.toString()));
+        // The field's own check of a script tag speaks Hindi too.
+        remark->setProperty("text", QStringLiteral("<script>"));
+        clickOn(*view, field("Submit"));
+        QTRY_COMPARE(remark->property("errorText").toString(), ls.text(QStringLiteral("tf_script_tags")));
+        QVERIFY2(!remark->property("errorText").toString().contains(latin), qPrintable(remark->property("errorText").toString()));
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("payOutSegment")));
+        const QString payOut = ls.text(payOutKey);
+        QVERIFY(!payOut.contains(latin));
+        QTRY_VERIFY2(kiravo::test::itemWithText(field("Hint"), QStringLiteral("↗  ") + payOut), qPrintable(payOut));
+    }
+
     // The export asks first, in the session's language; "Yes" opens the export file's address under the
     // web root with the system's handler and tells that it is downloaded.
     void exportOpensTheFile_data()

@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "notify/NotificationController.h"
 #include "net/ErrorLogger.h"
 #include "notify/NotificationSettingsController.h"
@@ -21,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +291,40 @@ private Q_SLOTS:
         Q_EMIT repo->gate.opened();
         QTRY_VERIFY(!controller->isSaving());
         QVERIFY(save->isEnabled());
+    }
+
+    // The print switches' rows are named in the session's language.
+    void printRowsSpeakTheSessionsLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("kot");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("English") << "en_US" << "Auto-Print KOT" << "Auto-Print Order";
+        QTest::newRow("Hindi") << "hi_IN" << "KOT अपने आप प्रिंट करें" << "ऑर्डर अपने आप प्रिंट करें";
+        QTest::newRow("Bengali") << "bn_IN" << "KOT স্বয়ংক্রিয় প্রিন্ট" << "অর্ডার স্বয়ংক্রিয় প্রিন্ট";
+    }
+    void printRowsSpeakTheSessionsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, kot);
+        QFETCH(QString, order);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls, before] { ls.setLocale(before); });
+        Registry::instance().reset();
+        prefs = std::make_unique<Preferences>(dir.filePath(QStringLiteral("settings.json")));
+        auto repo = std::make_shared<GatedRepo>();
+        repo->serverData = json::parse(QStringLiteral(R"([{"category":"order_add","enabled":true,"sound":"sound3"}])"));
+        auto *controller = Registry::instance().put(std::make_unique<NotificationSettingsController>(
+            repo, [] { return json::parse(QStringLiteral(R"({"id":7,"type":"Owner"})")); }, prefs.get()));
+        auto view = show(QStringLiteral("NotificationScreen.qml"), {1000, 2000});
+        QVERIFY(view);
+        QTRY_VERIFY(!controller->isLoading());
+        QTRY_VERIFY(visibleItem(*view, QStringLiteral("printKotLabel_order_add")));
+        QCOMPARE(find(*view, QStringLiteral("printKotLabel_order_add"))->property("text").toString(), kot);
+        QVERIFY(visibleItem(*view, QStringLiteral("printOrderLabel_order_add")));
+        QCOMPARE(find(*view, QStringLiteral("printOrderLabel_order_add"))->property("text").toString(), order);
     }
 };
 

@@ -731,6 +731,55 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return settings->storeBillSerialController() == "1"; }, 5000));
     }
 
+    // The report period's calendar titles each step in the session's language: the period, then its end
+    // day, then OK.
+    void rangeTitlesSpeakTheSessionsLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("English") << "en_US"
+                                 << QStringList{"Select Report Period", "Select End Date", "Press OK to Confirm"};
+        QTest::newRow("Hindi") << "hi_IN"
+                               << QStringList{"रिपोर्ट अवधि चुनें", "अंतिम तारीख चुनें", "पुष्टि के लिए OK दबाएँ"};
+        QTest::newRow("Bengali") << "bn_IN"
+                                 << QStringList{"রিপোর্টের সময়কাল নির্বাচন করুন", "শেষ তারিখ নির্বাচন করুন",
+                                                "নিশ্চিত করতে OK চাপুন"};
+    }
+    void rangeTitlesSpeakTheSessionsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, titles);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        Registry::instance().put(std::make_unique<OrderController>(), true);
+        SalesController::ensureRegistered();
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/ZReportSalesScreen.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitFor([&] { return count("sales/generateZReportJson") > 0; }, 10000));
+        QVERIFY(kiravo::test::click(view, QStringLiteral("zReportPeriod")));
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = view.rootObject()->findChild<QObject *>(QStringLiteral("dateRangeDialog")))
+                    && dialog->property("opened").toBool());
+        auto title = [&] {
+            QQuickItem *t = kiravo::test::findItem(view.contentItem(), QStringLiteral("rangeTitle"));
+            return t ? t->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(title(), titles[0]);
+        const QString today = QStringLiteral("calendarDay_") + QDate::currentDate().toString(Qt::ISODate);
+        QTRY_VERIFY(kiravo::test::findItem(view.contentItem(), today));
+        QVERIFY(kiravo::test::click(view, today));
+        QTRY_COMPARE(title(), titles[1]);
+        QVERIFY(kiravo::test::click(view, today));
+        QTRY_COMPARE(title(), titles[2]);
+    }
+
     // The Z-report's Print with no printer assigned reports says so (it said nothing).
     void zReportPrintWithoutAPrinterSaysSo()
     {

@@ -317,6 +317,44 @@ private Q_SLOTS:
         QCOMPARE(store->onlineStoreViewType(), QStringLiteral("grid"));
     }
 
+    // A store status change the server refuses without a message: the switch goes back and the toast says
+    // the status was not changed, in the session's language.
+    void refusedStatusSaysSoInTheSessionsLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("English") << "en_US" << "Failed to update store status";
+        QTest::newRow("Hindi") << "hi_IN" << "स्टोर की स्थिति अपडेट नहीं हो सकी";
+    }
+    void refusedStatusSaysSoInTheSessionsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, said);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        signIn(demo::kOwnerMobile);
+        auto view = show("StoreWebsitePage.qml", {1400, 1000});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(store->isStoreActive());
+        QQuickItem *toggle = nullptr;
+        QTRY_VERIFY((toggle = findItem(root, "storeStatusSwitch")) && toggle->isVisible());
+        QStringList toasts;
+        auto heard = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto unhook = qScopeGuard([heard] { QObject::disconnect(heard); });
+        QVERIFY(backend.queueAnswer(QStringLiteral("store/updateStoreStatus"), 200,
+                                    Json{{"status", false}, {"data", Json::array()}}));
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(toggle));
+        QTRY_VERIFY2(toasts.contains(said), qPrintable(toasts.join(QStringLiteral(" | "))));
+        QTRY_VERIFY(!store->isStatusUpdating());
+        QVERIFY(store->isStoreActive());
+        QTRY_VERIFY(findItem(root, "storeStatusSwitch")->property("checked").toBool());
+        QCOMPARE(backend.state()["stores"][0]["status"], Json("Active"));
+    }
+
     // In a Hindi session the store website page's own texts (self delivery, charges, bank link, QR poster,
     // the marketplace's connect state) come from the tables; names and addresses are data.
     void storeWebsitePageInHindi()

@@ -33,7 +33,7 @@ Item {
         function onDueDialogCloseRequested() { if (root.dialog) root.dialog.closeWith(true) }
     }
 
-    function remarkError(text) { return text.length >= 256 ? "Remark cannot exceed 255 characters." : "" }
+    function remarkError(text) { return text.length >= 256 ? LocalString.tr("contacts_due_remark_long", LocalString.revision) : "" }
 
     function handleSubmit() {
         const ok = [amountField.validate(), remarkField.validate(), dateField.validate()].every(v => v)
@@ -124,7 +124,7 @@ Item {
                 hintText: LocalString.tr("sel_date", LocalString.revision)
                 readOnly: true
                 text: root.controller.dueDateController
-                validator: t => t === "" ? "Please enter a date." : ""
+                validator: t => t === "" ? LocalString.tr("contacts_due_date_empty", LocalString.revision) : ""
                 onTapped: datePopup.openOn(root.controller.dueDateController)
             }
         }

@@ -98,7 +98,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 12
                     text: root.payIn ? ("↙  " + LocalString.tr("contacts_supplier_paid_any_purchase_due", LocalString.revision))
-                                                 : "↗  You paid the Supplier. Due will Decrease."
+                                                 : ("↗  " + LocalString.tr("contacts_you_paid_the_supplier_due", LocalString.revision))
                     color: root.payIn ? "#2E7D32" : "#C62828"
                     font.pixelSize: 13
                 }
@@ -133,7 +133,7 @@ Item {
                     isRequired: true
                     readOnly: true
                     text: root.suppliers.dueDateController
-                    validator: t => t === "" ? "Please select date" : ""
+                    validator: t => t === "" ? LocalString.tr("contacts_due_select_date", LocalString.revision) : ""
                     onTapped: datePopup.openOn(root.suppliers.dueDateController)
                 }
                 ComboBox {
@@ -151,7 +151,7 @@ Item {
                 Layout.fillWidth: true
                 name: LocalString.tr("any_remark", LocalString.revision)
                 hintText: LocalString.tr("ent_remark", LocalString.revision)
-                validator: t => t.length > 255 ? "Remark cannot exceed 255 characters." : ""
+                validator: t => t.length > 255 ? LocalString.tr("contacts_due_remark_long", LocalString.revision) : ""
             }
             // attachment
             CustomButtons {

@@ -210,7 +210,7 @@ Rectangle {
                                 color: "#6C757D"
                             }
                             Repeater {
-                                model: [{ key: "printKot", label: "Auto-Print KOT" }, { key: "printOrder", label: "Auto-Print Order" }]
+                                model: [{ key: "printKot", label: "notify_auto_print_kot" }, { key: "printOrder", label: "notify_auto_print_order" }]
                                 delegate: Item {
                                     required property var modelData
                                     readonly property bool offered: root.controller
@@ -221,7 +221,8 @@ Rectangle {
                                     Text {
                                         textFormat: Text.PlainText
                                         anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-                                        text: modelData.label
+                                        objectName: modelData.key + "Label_" + card.category
+                                        text: LocalString.tr(modelData.label, LocalString.revision)
                                         font.family: Theme.fontFamily
                                         font.pixelSize: 14
                                         color: "#212529"

@@ -13,7 +13,9 @@ Popup {
     property date firstDate: new Date(2015, 0, 1)
     property date lastDate: new Date()
     property bool startsSelected: true
-    property string titleText: "Select Report Period"
+    // The title's key: the period to pick, then its end, then OK
+    property string titleKey: "rng_select_period"
+    readonly property string titleText: LocalString.tr(titleKey, LocalString.revision)
     property var rangeStart: null
     property var rangeEnd: null
     property var pendingStart: null
@@ -26,7 +28,7 @@ Popup {
     width: 460
 
     onAboutToShow: {
-        titleText = "Select Report Period"
+        titleKey = "rng_select_period"
         pendingStart = null
         rangeStart = startsSelected ? initialStart : null
         rangeEnd = startsSelected ? initialEnd : null
@@ -36,7 +38,7 @@ Popup {
     function pick(d) {
         if (pendingStart === null) {
             pendingStart = d
-            titleText = "Select End Date"
+            titleKey = "rng_select_end"
             return
         }
         const a = pendingStart <= d ? pendingStart : d
@@ -44,7 +46,7 @@ Popup {
         pendingStart = null
         rangeStart = a
         rangeEnd = b
-        titleText = "Press OK to Confirm"
+        titleKey = "rng_press_ok"
     }
 
     background: Rectangle { radius: 12; color: "white" }

@@ -163,7 +163,7 @@ Item {
             return _refusal
         if (v.length > 0) {
             if (v.indexOf("<script") >= 0)
-                return "Scripting tags are not allowed"
+                return LocalString.tr("tf_script_tags", LocalString.revision)
         }
         if (typeof validator === "function") {
             const m = validator(v)
