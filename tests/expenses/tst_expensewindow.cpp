@@ -38,6 +38,24 @@ class ExpenseWindowTest : public QObject
         return item ? item->property("text").toString() : QStringLiteral("<none>");
     }
 
+    // A popup of the window by its name: shown while it opens, is open or closes; open once it has opened.
+    // The shell's pages are made without an object parent: a popup is looked for among the objects of every
+    // item of the scene.
+    bool popupState(const QString &name, const char *state) const
+    {
+        QList<QQuickItem *> todo{window->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem *item = todo.takeLast();
+            for (QObject *o : item->children())
+                if (o->objectName() == name && o->inherits("QQuickPopup") && o->property(state).toBool())
+                    return true;
+            todo << item->childItems();
+        }
+        return false;
+    }
+    bool popupShown(const QString &name) const { return popupState(name, "visible"); }
+    bool popupOpen(const QString &name) const { return popupState(name, "opened"); }
+
 private slots:
     void initTestCase()
     {
@@ -244,6 +262,67 @@ private slots:
         QVERIFY(drive.click(electricity));
         QTRY_VERIFY(chips().isEmpty());
         QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Electricity"));
+    }
+
+    // The form opens with no message under any field, also when it was closed with messages shown: leaving
+    // the untouched amount for the category picker and coming back show none. Save shows the amount's message.
+    void quietUntilTypedOrSaved()
+    {
+        const QString form = QStringLiteral("expenseFormDialog");
+        if (popupShown(form)) {
+            drive.key(Qt::Key_Escape);
+            QTRY_VERIFY(!popupShown(form));
+        }
+        const QStringList fields{QStringLiteral("expenseNameField"), QStringLiteral("amountField"),
+                                 QStringLiteral("dateField"), QStringLiteral("remarkField")};
+        const auto errors = [&] {
+            QStringList shown;
+            for (const QString &name : fields)
+                if (QQuickItem *f = drive.find(name); f && !f->property("errorText").toString().isEmpty())
+                    shown << name;
+            return shown;
+        };
+        const auto chip = [this](const QString &name) -> QQuickItem * {
+            QList<QQuickItem *> todo{window->contentItem()};
+            while (!todo.isEmpty()) {
+                QQuickItem *item = todo.takeLast();
+                if (item->objectName() == QLatin1String("categoryChip") && item->isVisible() && itemWithText(item, name))
+                    return item;
+                todo << item->childItems();
+            }
+            return nullptr;
+        };
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+            QTRY_VERIFY(popupOpen(form));
+            QQuickItem *amount = drive.waitFor(QStringLiteral("amountField"), 10000);
+            QVERIFY(amount);
+            QTRY_VERIFY(amount->property("fieldFocused").toBool());
+            QCOMPARE(errors(), QStringList{});
+            // The picker takes the focus from the untouched amount.
+            QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
+            QTRY_VERIFY(popupOpen(QStringLiteral("expenseCategoryPicker")));
+            QTRY_VERIFY(!amount->property("fieldFocused").toBool());
+            QCOMPARE(errors(), QStringList{});
+            QQuickItem *rent = nullptr;
+            QTRY_VERIFY((rent = chip(QStringLiteral("Rent"))) != nullptr);
+            QVERIFY(drive.click(rent));
+            QTRY_VERIFY(!popupShown(QStringLiteral("expenseCategoryPicker")));
+            QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Rent"));
+            QCOMPARE(errors(), QStringList{});
+            if (round == 0) {
+                // Closed with the amount's message shown: the next opening starts without it.
+                QVERIFY(drive.click(QStringLiteral("submitExpense")));
+                QTRY_VERIFY(errors().contains(QStringLiteral("amountField")));
+            }
+            drive.key(Qt::Key_Escape);
+            QTRY_VERIFY(!popupShown(form));
+        }
+        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QTRY_VERIFY(popupOpen(form));
+        QVERIFY(drive.click(QStringLiteral("submitExpense")));
+        QTRY_COMPARE(drive.find(QStringLiteral("amountField"))->property("errorText").toString(),
+                     LocalString::instance().tr(QStringLiteral("ent_amt")));
     }
 
     // The category field takes no typing: keys typed into it change nothing, and a form saved with no category
