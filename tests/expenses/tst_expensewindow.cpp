@@ -55,6 +55,18 @@ class ExpenseWindowTest : public QObject
     }
     bool popupShown(const QString &name) const { return popupState(name, "visible"); }
     bool popupOpen(const QString &name) const { return popupState(name, "opened"); }
+    // The chip of the open category picker that shows `name`.
+    QQuickItem *categoryChip(const QString &name) const
+    {
+        QList<QQuickItem *> todo{window->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem *item = todo.takeLast();
+            if (item->objectName() == QLatin1String("categoryChip") && item->isVisible() && itemWithText(item, name))
+                return item;
+            todo << item->childItems();
+        }
+        return nullptr;
+    }
 
 private slots:
     void initTestCase()
@@ -282,16 +294,6 @@ private slots:
                     shown << name;
             return shown;
         };
-        const auto chip = [this](const QString &name) -> QQuickItem * {
-            QList<QQuickItem *> todo{window->contentItem()};
-            while (!todo.isEmpty()) {
-                QQuickItem *item = todo.takeLast();
-                if (item->objectName() == QLatin1String("categoryChip") && item->isVisible() && itemWithText(item, name))
-                    return item;
-                todo << item->childItems();
-            }
-            return nullptr;
-        };
         for (int round = 0; round < 2; ++round) {
             QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
             QTRY_VERIFY(popupOpen(form));
@@ -305,7 +307,7 @@ private slots:
             QTRY_VERIFY(!amount->property("fieldFocused").toBool());
             QCOMPARE(errors(), QStringList{});
             QQuickItem *rent = nullptr;
-            QTRY_VERIFY((rent = chip(QStringLiteral("Rent"))) != nullptr);
+            QTRY_VERIFY((rent = categoryChip(QStringLiteral("Rent"))) != nullptr);
             QVERIFY(drive.click(rent));
             QTRY_VERIFY(!popupShown(QStringLiteral("expenseCategoryPicker")));
             QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Rent"));
@@ -390,6 +392,45 @@ private slots:
         QCOMPARE(body["expenseCategoryId"], Json(1));
         QCOMPARE(body["name"], Json("Rent"));
         QCOMPARE(body["amount"], Json(1850));
+    }
+
+    // Escape closes the saved-expense confirmation: the next press on Create Sale opens the sale page at once,
+    // its back arrow returns to Expenses, and the next saved expense shows its confirmation again.
+    void createSaleAfterEscape()
+    {
+        const QString success = QStringLiteral("expenseSuccessPopup");
+        QQuickItem *shell = drive.find(QStringLiteral("webRootPage"));
+        QVERIFY(shell);
+        QObject *home = qvariant_cast<QObject *>(shell->property("home"));
+        QVERIFY(home);
+        const int expensePage = home->property("selectedBottomIndex").toInt();
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(popupOpen(success));
+            drive.key(Qt::Key_Escape);
+            QTRY_VERIFY(!popupShown(success));
+            QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+            QQuickItem *sale = drive.find(QStringLiteral("salePage"));
+            QVERIFY2(sale, "the press on Create Sale opened no sale page");
+            QCOMPARE(home->property("selectedBottomIndex").toInt(), expensePage);
+            QVERIFY(drive.click(drive.findIn(drive.find(QStringLiteral("saleBar")), QStringLiteral("toolbarBack"))));
+            QTRY_VERIFY(!sale->isVisible());
+            QCOMPARE(home->property("selectedBottomIndex").toInt(), expensePage);
+            QVERIFY(drive.waitFor(QStringLiteral("expenseHomeScreen"), 10000));
+            if (round == 1)
+                break;
+            // Another expense saved: its confirmation shows.
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+            QTRY_VERIFY(popupOpen(QStringLiteral("expenseFormDialog")));
+            QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
+            QQuickItem *rent = nullptr;
+            QTRY_VERIFY((rent = categoryChip(QStringLiteral("Rent"))) != nullptr);
+            QVERIFY(drive.click(rent));
+            QTRY_VERIFY(!popupShown(QStringLiteral("expenseCategoryPicker")));
+            QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("75"), {.enter = false, .clearFirst = true}));
+            QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")),
+                                   {.enter = false, .clearFirst = true}));
+            QVERIFY(drive.click(QStringLiteral("submitExpense")));
+        }
     }
 
     void cleanup() { renderFailure(window, QStringLiteral("expensewindow")); }
