@@ -433,6 +433,30 @@ private slots:
         }
     }
 
+    // Escape closes the top-most of the form and its category picker, one at a time; with both closed the
+    // next press on Create Sale opens the sale page.
+    void escapeClosesThePickerFirst()
+    {
+        const QString form = QStringLiteral("expenseFormDialog");
+        const QString picker = QStringLiteral("expenseCategoryPicker");
+        QTRY_VERIFY(!popupShown(form) && !popupShown(QStringLiteral("expenseSuccessPopup")));
+        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QTRY_VERIFY(popupOpen(form));
+        QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
+        QTRY_VERIFY(popupOpen(picker));
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY(!popupShown(picker));
+        QVERIFY2(popupOpen(form), "Escape on the picker closed the form too");
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY(!popupShown(form));
+        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        QQuickItem *sale = nullptr;
+        QTRY_VERIFY((sale = drive.find(QStringLiteral("salePage"))) != nullptr);
+        QVERIFY(drive.click(drive.findIn(drive.find(QStringLiteral("saleBar")), QStringLiteral("toolbarBack"))));
+        QTRY_VERIFY(!sale->isVisible());
+        QVERIFY(drive.waitFor(QStringLiteral("expenseHomeScreen"), 10000));
+    }
+
     void cleanup() { renderFailure(window, QStringLiteral("expensewindow")); }
     void cleanupTestCase() { engine.reset(); }
 };
