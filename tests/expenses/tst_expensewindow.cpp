@@ -433,17 +433,34 @@ private slots:
         }
     }
 
-    // Escape closes the top-most of the form and its category picker, one at a time; with both closed the
-    // next press on Create Sale opens the sale page.
-    void escapeClosesThePickerFirst()
+    // Escape closes the top-most of the form, its category picker and the new-category dialog, one at a time
+    // (the new-category dialog goes back to the picker); with all closed the next press on Create Sale opens
+    // the sale page.
+    void escapeClosesTheTopMostFirst_data()
     {
+        QTest::addColumn<bool>("addNew");
+        QTest::newRow("picker") << false;
+        QTest::newRow("new category") << true;
+    }
+    void escapeClosesTheTopMostFirst()
+    {
+        QFETCH(bool, addNew);
         const QString form = QStringLiteral("expenseFormDialog");
         const QString picker = QStringLiteral("expenseCategoryPicker");
+        const QString newCategory = QStringLiteral("newCategoryDialog");
         QTRY_VERIFY(!popupShown(form) && !popupShown(QStringLiteral("expenseSuccessPopup")));
         QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
         QTRY_VERIFY(popupOpen(form));
         QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
         QTRY_VERIFY(popupOpen(picker));
+        if (addNew) {
+            QVERIFY(drive.click(QStringLiteral("categoryPickerAddNew")));
+            QTRY_VERIFY(popupOpen(newCategory));
+            drive.key(Qt::Key_Escape);
+            QTRY_VERIFY(!popupShown(newCategory));
+            QTRY_VERIFY(popupOpen(picker));
+            QVERIFY2(popupOpen(form), "Escape on the new-category dialog closed the form");
+        }
         drive.key(Qt::Key_Escape);
         QTRY_VERIFY(!popupShown(picker));
         QVERIFY2(popupOpen(form), "Escape on the picker closed the form too");

@@ -13,8 +13,8 @@ Dialog {
     width: parent ? parent.width * 0.5 : 500
     height: parent ? Math.max(420, parent.height * 0.45) : 420
     modal: true
-    // Escape closes the picker or the new-category dialog above the form first, not the form with it.
-    closePolicy: categoryPicker.visible || newCategory.visible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Escape closes the category picker above the form, not the form with it.
+    closePolicy: categoryPicker.visible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: editing ? LocalString.tr("Edit Expense", LocalString.revision) : LocalString.tr("add_exp", LocalString.revision)
     // The first field takes the keys when the form opens; Enter in any field submits.
     // Each opening starts unchecked: a field shows its message after typing in it or Save.
@@ -120,10 +120,10 @@ Dialog {
 
     Dialog {
         id: newCategory
+        objectName: "newCategoryDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        focus: true
         title: LocalString.tr("exp_cat", LocalString.revision)
         width: 360
         Column {
