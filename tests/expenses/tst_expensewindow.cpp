@@ -38,6 +38,36 @@ class ExpenseWindowTest : public QObject
         return item ? item->property("text").toString() : QStringLiteral("<none>");
     }
 
+    // A popup of the window by its name: shown while it opens, is open or closes; open once it has opened.
+    // The shell's pages are made without an object parent: a popup is looked for among the objects of every
+    // item of the scene.
+    bool popupState(const QString &name, const char *state) const
+    {
+        QList<QQuickItem *> todo{window->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem *item = todo.takeLast();
+            for (QObject *o : item->children())
+                if (o->objectName() == name && o->inherits("QQuickPopup") && o->property(state).toBool())
+                    return true;
+            todo << item->childItems();
+        }
+        return false;
+    }
+    bool popupShown(const QString &name) const { return popupState(name, "visible"); }
+    bool popupOpen(const QString &name) const { return popupState(name, "opened"); }
+    // The chip of the open category picker that shows `name`.
+    QQuickItem *categoryChip(const QString &name) const
+    {
+        QList<QQuickItem *> todo{window->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem *item = todo.takeLast();
+            if (item->objectName() == QLatin1String("categoryChip") && item->isVisible() && itemWithText(item, name))
+                return item;
+            todo << item->childItems();
+        }
+        return nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -246,6 +276,57 @@ private slots:
         QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Electricity"));
     }
 
+    // The form opens with no message under any field, also when it was closed with messages shown: leaving
+    // the untouched amount for the category picker and coming back show none. Save shows the amount's message.
+    void quietUntilTypedOrSaved()
+    {
+        const QString form = QStringLiteral("expenseFormDialog");
+        if (popupShown(form)) {
+            drive.key(Qt::Key_Escape);
+            QTRY_VERIFY(!popupShown(form));
+        }
+        const QStringList fields{QStringLiteral("expenseNameField"), QStringLiteral("amountField"),
+                                 QStringLiteral("dateField"), QStringLiteral("remarkField")};
+        const auto errors = [&] {
+            QStringList shown;
+            for (const QString &name : fields)
+                if (QQuickItem *f = drive.find(name); f && !f->property("errorText").toString().isEmpty())
+                    shown << name;
+            return shown;
+        };
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+            QTRY_VERIFY(popupOpen(form));
+            QQuickItem *amount = drive.waitFor(QStringLiteral("amountField"), 10000);
+            QVERIFY(amount);
+            QTRY_VERIFY(amount->property("fieldFocused").toBool());
+            QCOMPARE(errors(), QStringList{});
+            // The picker takes the focus from the untouched amount.
+            QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
+            QTRY_VERIFY(popupOpen(QStringLiteral("expenseCategoryPicker")));
+            QTRY_VERIFY(!amount->property("fieldFocused").toBool());
+            QCOMPARE(errors(), QStringList{});
+            QQuickItem *rent = nullptr;
+            QTRY_VERIFY((rent = categoryChip(QStringLiteral("Rent"))) != nullptr);
+            QVERIFY(drive.click(rent));
+            QTRY_VERIFY(!popupShown(QStringLiteral("expenseCategoryPicker")));
+            QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Rent"));
+            QCOMPARE(errors(), QStringList{});
+            if (round == 0) {
+                // Closed with the amount's message shown: the next opening starts without it.
+                QVERIFY(drive.click(QStringLiteral("submitExpense")));
+                QTRY_VERIFY(errors().contains(QStringLiteral("amountField")));
+            }
+            drive.key(Qt::Key_Escape);
+            QTRY_VERIFY(!popupShown(form));
+        }
+        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QTRY_VERIFY(popupOpen(form));
+        QVERIFY(drive.click(QStringLiteral("submitExpense")));
+        QTRY_COMPARE(drive.find(QStringLiteral("amountField"))->property("errorText").toString(),
+                     LocalString::instance().tr(QStringLiteral("ent_amt")));
+    }
+
     // The category field takes no typing: keys typed into it change nothing, and a form saved with no category
     // chosen shows the empty-field message of the category ("exp_cat_ent") under the field and sends nothing.
     void categoryIsNeverTyped()
@@ -311,6 +392,86 @@ private slots:
         QCOMPARE(body["expenseCategoryId"], Json(1));
         QCOMPARE(body["name"], Json("Rent"));
         QCOMPARE(body["amount"], Json(1850));
+    }
+
+    // Escape closes the saved-expense confirmation: the next press on Create Sale opens the sale page at once,
+    // its back arrow returns to Expenses, and the next saved expense shows its confirmation again.
+    void createSaleAfterEscape()
+    {
+        const QString success = QStringLiteral("expenseSuccessPopup");
+        QQuickItem *shell = drive.find(QStringLiteral("webRootPage"));
+        QVERIFY(shell);
+        QObject *home = qvariant_cast<QObject *>(shell->property("home"));
+        QVERIFY(home);
+        const int expensePage = home->property("selectedBottomIndex").toInt();
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(popupOpen(success));
+            drive.key(Qt::Key_Escape);
+            QTRY_VERIFY(!popupShown(success));
+            QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+            QQuickItem *sale = drive.find(QStringLiteral("salePage"));
+            QVERIFY2(sale, "the press on Create Sale opened no sale page");
+            QCOMPARE(home->property("selectedBottomIndex").toInt(), expensePage);
+            QVERIFY(drive.click(drive.findIn(drive.find(QStringLiteral("saleBar")), QStringLiteral("toolbarBack"))));
+            QTRY_VERIFY(!sale->isVisible());
+            QCOMPARE(home->property("selectedBottomIndex").toInt(), expensePage);
+            QVERIFY(drive.waitFor(QStringLiteral("expenseHomeScreen"), 10000));
+            if (round == 1)
+                break;
+            // Another expense saved: its confirmation shows.
+            QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+            QTRY_VERIFY(popupOpen(QStringLiteral("expenseFormDialog")));
+            QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
+            QQuickItem *rent = nullptr;
+            QTRY_VERIFY((rent = categoryChip(QStringLiteral("Rent"))) != nullptr);
+            QVERIFY(drive.click(rent));
+            QTRY_VERIFY(!popupShown(QStringLiteral("expenseCategoryPicker")));
+            QVERIFY(drive.typeInto(QStringLiteral("amountField"), QStringLiteral("75"), {.enter = false, .clearFirst = true}));
+            QVERIFY(drive.typeInto(QStringLiteral("dateField"), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")),
+                                   {.enter = false, .clearFirst = true}));
+            QVERIFY(drive.click(QStringLiteral("submitExpense")));
+        }
+    }
+
+    // Escape closes the top-most of the form, its category picker and the new-category dialog, one at a time
+    // (the new-category dialog goes back to the picker); with all closed the next press on Create Sale opens
+    // the sale page.
+    void escapeClosesTheTopMostFirst_data()
+    {
+        QTest::addColumn<bool>("addNew");
+        QTest::newRow("picker") << false;
+        QTest::newRow("new category") << true;
+    }
+    void escapeClosesTheTopMostFirst()
+    {
+        QFETCH(bool, addNew);
+        const QString form = QStringLiteral("expenseFormDialog");
+        const QString picker = QStringLiteral("expenseCategoryPicker");
+        const QString newCategory = QStringLiteral("newCategoryDialog");
+        QTRY_VERIFY(!popupShown(form) && !popupShown(QStringLiteral("expenseSuccessPopup")));
+        QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
+        QTRY_VERIFY(popupOpen(form));
+        QVERIFY(drive.click(QStringLiteral("expenseNameTap")));
+        QTRY_VERIFY(popupOpen(picker));
+        if (addNew) {
+            QVERIFY(drive.click(QStringLiteral("categoryPickerAddNew")));
+            QTRY_VERIFY(popupOpen(newCategory));
+            drive.key(Qt::Key_Escape);
+            QTRY_VERIFY(!popupShown(newCategory));
+            QTRY_VERIFY(popupOpen(picker));
+            QVERIFY2(popupOpen(form), "Escape on the new-category dialog closed the form");
+        }
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY(!popupShown(picker));
+        QVERIFY2(popupOpen(form), "Escape on the picker closed the form too");
+        drive.key(Qt::Key_Escape);
+        QTRY_VERIFY(!popupShown(form));
+        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        QQuickItem *sale = nullptr;
+        QTRY_VERIFY((sale = drive.find(QStringLiteral("salePage"))) != nullptr);
+        QVERIFY(drive.click(drive.findIn(drive.find(QStringLiteral("saleBar")), QStringLiteral("toolbarBack"))));
+        QTRY_VERIFY(!sale->isVisible());
+        QVERIFY(drive.waitFor(QStringLiteral("expenseHomeScreen"), 10000));
     }
 
     void cleanup() { renderFailure(window, QStringLiteral("expensewindow")); }

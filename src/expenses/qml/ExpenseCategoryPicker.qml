@@ -15,6 +15,7 @@ Popup {
     width: parent ? Math.max(360, parent.width * 0.5) : 480
     height: parent ? parent.height * 0.5 : 400
     modal: true
+    focus: true // Escape closes it, not the form under it
     padding: 16
 
     readonly property var categories: expense ? expense.expenseCategories : null

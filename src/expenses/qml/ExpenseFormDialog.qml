@@ -13,8 +13,12 @@ Dialog {
     width: parent ? parent.width * 0.5 : 500
     height: parent ? Math.max(420, parent.height * 0.45) : 420
     modal: true
+    // Escape closes the category picker above the form, not the form with it.
+    closePolicy: categoryPicker.visible ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: editing ? LocalString.tr("Edit Expense", LocalString.revision) : LocalString.tr("add_exp", LocalString.revision)
     // The first field takes the keys when the form opens; Enter in any field submits.
+    // Each opening starts unchecked: a field shows its message after typing in it or Save.
+    onAboutToShow: { for (const f of [nameField, amountField, dateField, remarkField]) f.resetCheck() }
     onOpened: amountField.forceActiveFocus()
     Keys.onReturnPressed: submit()
     Keys.onEnterPressed: submit()
@@ -40,7 +44,7 @@ Dialog {
                 // Chosen from the picker (or created there), never typed: the name and its id go together.
                 MyTextField { id: nameField; objectName: "expenseNameField"; width: parent.width - picker.width - 8
                     name: LocalString.tr("exp_cat", LocalString.revision); hintText: LocalString.tr("exp_cat_ent", LocalString.revision)
-                    isRequired: true; readOnly: true; text: dialog.expense.expenseNameController
+                    isRequired: true; readOnly: true; validatesUntouched: false; text: dialog.expense.expenseNameController
                     validator: (t) => t.trim() === "" || !(dialog.expense.selectedCategoryId > 0)
                                       ? LocalString.tr("exp_cat_ent", LocalString.revision) : ""
                     MouseArea { objectName: "expenseNameTap"; anchors.fill: parent
@@ -50,14 +54,14 @@ Dialog {
             }
             Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12
                 text: LocalString.tr("eg_rent_elec_wat_sal", LocalString.revision) }
-            MyTextField { id: amountField; objectName: "amountField"; width: parent.width; name: LocalString.tr("amt", LocalString.revision)
+            MyTextField { id: amountField; objectName: "amountField"; width: parent.width; validatesUntouched: false; name: LocalString.tr("amt", LocalString.revision)
                 hintText: LocalString.tr("ent_amt", LocalString.revision); isRequired: true; keyboardType: "number"
                 text: dialog.expense.amountController; onEdited: (t) => dialog.expense.amountController = t
                 validator: (t) => t.trim() === "" || isNaN(Number(t)) ? LocalString.tr("ent_amt", LocalString.revision) : "" }
             Row {
                 width: parent.width; spacing: 8
                 // Typed as "dd-MM-yyyy" or chosen in the calendar (1 January 2021 to today).
-                MyTextField { id: dateField; objectName: "dateField"; width: parent.width - calendarButton.width - 8
+                MyTextField { id: dateField; objectName: "dateField"; validatesUntouched: false; width: parent.width - calendarButton.width - 8
                     name: LocalString.tr("sel_date", LocalString.revision)
                     hintText: "dd-MM-yyyy"; isRequired: true
                     text: dialog.expense.dateController; onEdited: (t) => dialog.expense.setSelectedDateText(t)
@@ -65,7 +69,7 @@ Dialog {
                 Button { id: calendarButton; objectName: "dateCalendarButton"; anchors.bottom: parent.bottom
                     text: "📅"; onClicked: datePopup.openAt(dialog.expense.dateController) }
             }
-            MyTextField { objectName: "remarkField"; width: parent.width; name: LocalString.tr("any_remark", LocalString.revision)
+            MyTextField { id: remarkField; objectName: "remarkField"; width: parent.width; name: LocalString.tr("any_remark", LocalString.revision)
                 hintText: LocalString.tr("ent_remark", LocalString.revision)
                 text: dialog.expense.remarkController; onEdited: (t) => dialog.expense.remarkController = t }
         }
@@ -116,6 +120,7 @@ Dialog {
 
     Dialog {
         id: newCategory
+        objectName: "newCategoryDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

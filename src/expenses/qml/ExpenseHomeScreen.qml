@@ -158,6 +158,8 @@ Page {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        // Takes the keys while open: Escape closes it (and the next press on the page is not spent on it).
+        focus: true
         visible: screen.expense.successVisible
         onClosed: screen.expense.dismissSuccess()
         width: 380

@@ -62,6 +62,13 @@ Item {
 
     property bool _showPassword: !isPassword
     property string _error: ""
+    // false: leaving the field checks it only once it was edited (a form opened empty shows no error until
+    // typing or its Save); validate() always checks.
+    property bool validatesUntouched: true
+    property bool _touched: false
+    function _blurValidate() { if (validatesUntouched || _touched || _error !== "") validate() }
+    // Back to a fresh field: no message, not edited.
+    function resetCheck() { _error = ""; _refusal = ""; _typed = ""; _touched = false }
     // A key the filter refused (a second decimal point, a letter, a digit too many): shown under the field,
     // and the field does not validate, until text is taken away; what was typed on is never read silently.
     property string _refusal: ""
@@ -223,7 +230,7 @@ Item {
     // Editing ended by a press outside the field: drop focus, validate, report done.
     function finishEditing() {
         editor.focus = false
-        validate()
+        _blurValidate()
         done(input.text)
     }
 
@@ -302,6 +309,7 @@ Item {
             _typed = _typed.slice(0, _typed.length - (_lengthBefore - input.text.length))
         }
         _lengthBefore = input.text.length
+        _touched = true
         if (_error !== "")
             validate()
         edited(input.text)
@@ -442,7 +450,7 @@ Item {
             }
             onAccepted: root._submit()
             Keys.onPressed: (event) => { event.accepted = root._keyTyped(event) }
-            onEditingFinished: if (!activeFocus) root.validate()
+            onEditingFinished: if (!activeFocus) root._blurValidate()
             onActiveFocusChanged: if (activeFocus && root.selectOnFocus) selectAll()
 
             Keys.onTabPressed: (event) => {
@@ -522,7 +530,7 @@ Item {
                     root._afterEdit()
                 }
             }
-            onActiveFocusChanged: if (!activeFocus && root.multiLine) root.validate()
+            onActiveFocusChanged: if (!activeFocus && root.multiLine) root._blurValidate()
 
             Keys.onTabPressed: (event) => {
                 if (root.nextHandler)
