@@ -902,7 +902,9 @@ const char *const kAllKeys[] = {
     "Error Occurred: QR not captured.", "QR Shared successfully", "QR saved to Documents folder",
     "Whatsapp not installed",
     // field labels and hints
-    "acc_number_lbl", "confirm_acc_number_lbl", "enter_acc_number", "enter_confirm_acc_number", "ifsc_code_lbl", "enter_ifsc_code", "order_more_than", "order_less_than", "search_by_staff_name", "search_by_supplier_name", "enter_prep_time", "tag_name_lbl", "enter_tag_name", "stock_update_by", "new_stock_value", "num_of_serials", "vehicle_no_eg", "serial_prefix_eg", "enr_vld_tbl_capacity", "tbl_no_negative", "expense_popup_message", "exp_cat_edited", "sample_product_n", "sample_product_desc_n", "non_taxable_item"};
+    "acc_number_lbl", "confirm_acc_number_lbl", "enter_acc_number", "enter_confirm_acc_number", "ifsc_code_lbl", "enter_ifsc_code", "order_more_than", "order_less_than", "search_by_staff_name", "search_by_supplier_name", "enter_prep_time", "tag_name_lbl", "enter_tag_name", "stock_update_by", "new_stock_value", "num_of_serials", "vehicle_no_eg", "serial_prefix_eg", "enr_vld_tbl_capacity", "tbl_no_negative", "expense_popup_message", "exp_cat_edited", "sample_product_n", "sample_product_desc_n", "non_taxable_item",
+    "print_op_appointment", "print_op_barcode", "print_op_kot", "print_op_ledgerdata", "print_op_order", "print_op_report", "print_op_vendalo",
+};
 // clang-format on
 
 const QSet<QString> kNotInEnglish{"email_not_valid"};
@@ -910,7 +912,7 @@ const QSet<QString> kNotInHindi{};
 const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
-                                   "opc", "llc", "zomato", "swiggy", "qty"};
+                                   "opc", "llc", "zomato", "swiggy", "qty", "print_op_kot", "print_op_vendalo"};
 const QSet<QString> kWithPlaceholder{"inv_percent_complete", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
@@ -969,8 +971,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5603));
-        QCOMPARE(allKeys().size(), 5603);
+        QCOMPARE(std::size(kAllKeys), size_t(5610));
+        QCOMPARE(allKeys().size(), 5610);
     }
 
     void membership_data()
@@ -978,9 +980,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5602;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5603;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5602;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5609;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5610;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5609;
     }
     void membership()
     {
@@ -1004,7 +1006,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5602);
+        QCOMPARE(shared, 5609);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
