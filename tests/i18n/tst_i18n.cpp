@@ -904,6 +904,7 @@ const char *const kAllKeys[] = {
     // field labels and hints
     "acc_number_lbl", "confirm_acc_number_lbl", "enter_acc_number", "enter_confirm_acc_number", "ifsc_code_lbl", "enter_ifsc_code", "order_more_than", "order_less_than", "search_by_staff_name", "search_by_supplier_name", "enter_prep_time", "tag_name_lbl", "enter_tag_name", "stock_update_by", "new_stock_value", "num_of_serials", "vehicle_no_eg", "serial_prefix_eg", "enr_vld_tbl_capacity", "tbl_no_negative", "expense_popup_message", "exp_cat_edited", "sample_product_n", "sample_product_desc_n", "non_taxable_item",
     "print_op_appointment", "print_op_barcode", "print_op_kot", "print_op_ledgerdata", "print_op_order", "print_op_report", "print_op_vendalo",
+    "code_web",
 };
 // clang-format on
 
@@ -971,8 +972,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5610));
-        QCOMPARE(allKeys().size(), 5610);
+        QCOMPARE(std::size(kAllKeys), size_t(5611));
+        QCOMPARE(allKeys().size(), 5611);
     }
 
     void membership_data()
@@ -980,9 +981,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5609;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5610;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5609;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5610;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5611;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5610;
     }
     void membership()
     {
@@ -1006,7 +1007,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5609);
+        QCOMPARE(shared, 5610);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

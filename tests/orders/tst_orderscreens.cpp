@@ -995,6 +995,41 @@ private slots:
         QVERIFY2(twoDecimals.match(amount->property("text").toString()).hasMatch(), qPrintable(amount->property("text").toString()));
     }
 
+    // An online order's card names its type in the session's language: a Hindi list shows no "WEB".
+    void webOrderTypeInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "en_US" << "WEB";
+        QTest::newRow("Hindi") << "hi_IN" << "वेब";
+        QTest::newRow("Bengali") << "bn_IN" << "ওয়েব";
+    }
+    void webOrderTypeInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        QQuickView view(engine, nullptr);
+        view.resize(700, 200);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nOrderItemCard { width: 700 }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/WebCardTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *card = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(card);
+        QVariantMap o = json::toVariant(serverOrder(106)).toMap();
+        QCOMPARE(o.value(QStringLiteral("orderType")).toString(), QStringLiteral("WEB"));
+        card->setProperty("order", o);
+        view.setContent(QUrl(), &component, card);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *type = nullptr;
+        QTRY_VERIFY((type = findItem(card, QStringLiteral("orderCardType"))) && type->isVisible());
+        QCOMPARE(type->property("text").toString(), shown);
+    }
+
     // An order card names its creator once: the staff it is assigned to only when that is someone else.
     void creatorShownOnce_data()
     {
