@@ -995,6 +995,31 @@ private slots:
         QVERIFY2(twoDecimals.match(amount->property("text").toString()).hasMatch(), qPrintable(amount->property("text").toString()));
     }
 
+    // An online order dated by its day alone ("2026-12-30") shows its time of placing in the details, as its
+    // list row and its bill do: never midnight.
+    void detailsTimeOfADayOnlyOrder()
+    {
+        const Json stored = serverOrder(106);
+        QVERIFY(stored.is_object());
+        const QString forDate = QString::fromStdString(stored.value("forDate", std::string()));
+        const QString created = QString::fromStdString(stored.value("createdAt", std::string()));
+        QCOMPARE(forDate.size(), 10);
+        QVERIFY(!created.isEmpty());
+        const QString expected = OrderScreens::dateText(forDate) + QLatin1Char(' ') + OrderScreens::timeText(created);
+        QVERIFY(expected != OrderScreens::dateTimeText(forDate));
+        auto view = showDetails(106);
+        QVERIFY(view);
+        QQuickItem *header = waitItem(*view, "detailsDateTime");
+        QVERIFY(header);
+        QTRY_COMPARE(header->property("text").toString(), expected);
+        // The bill details' date row says the same.
+        QTRY_VERIFY([&] {
+            QStringList texts;
+            kiravo::test::visibleTexts(view->contentItem(), texts);
+            return texts.count(expected) >= 2;
+        }());
+    }
+
     // An online order's card names its type in the session's language: a Hindi list shows no "WEB".
     void webOrderTypeInTheSessionLanguage_data()
     {

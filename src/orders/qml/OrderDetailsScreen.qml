@@ -223,9 +223,10 @@ Rectangle {
                 font.bold: true; font.pixelSize: 30
             }
             Text {
+                objectName: "detailsDateTime"
                 textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: OrderScreens.dateTimeText(root.text(root.order.forDate) !== "" ? root.order.forDate : root.text(root.order.createdAt))
+                text: OrderScreens.orderDateTimeText(root.order)
             }
             Text {
                 textFormat: Text.PlainText
@@ -353,7 +354,7 @@ Rectangle {
                             else rows.push([root.tr("od_bill_no"), v.billNo])
                             if (Number(o.tableNo) > 0) rows.push([root.tr("od_table_no"), String(o.tableNo)])
                             if (root.merged.merged) rows.push(["merged", ""])
-                            rows.push([root.tr("od_date"), OrderScreens.dateTimeText(root.text(o.forDate) !== "" ? o.forDate : root.text(o.createdAt))])
+                            rows.push([root.tr("od_date"), OrderScreens.orderDateTimeText(o)])
                             rows.push([root.tr("od_guests"), o.pax ? String(o.pax) : "1"])
                             rows.push([root.tr("created_by"), root.text(o.createdByName)])
                             rows.push([root.tr("od_assigned_staff"), root.text(v.assignedStaffName)])
