@@ -499,6 +499,36 @@ private slots:
         QVERIFY(!details->isPrintOrder()); // the next acceptance starts with the tiles off
     }
 
+    // The accept question's print tiles speak the session's language: a Hindi screen shows no "ORDER".
+    void acceptPrintTilesInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("kot");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("English") << "en_US" << "🧾 KOT" << "🖨 ORDER";
+        QTest::newRow("Hindi") << "hi_IN" << "🧾 KOT" << "🖨 ऑर्डर";
+        QTest::newRow("Bengali") << "bn_IN" << "🧾 KOT" << "🖨 অর্ডার";
+    }
+    void acceptPrintTilesInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, kot);
+        QFETCH(QString, order);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        auto view = showDetails(106);
+        QVERIFY(view);
+        QVERIFY(waitItem(*view, "acceptButton"));
+        QVERIFY(press(*view, "acceptButton"));
+        QQuickItem *kotText = waitItem(*view, "printTileText_KOT");
+        QQuickItem *orderText = waitItem(*view, "printTileText_ORDER");
+        QVERIFY(kotText && orderText);
+        QCOMPARE(kotText->property("text").toString(), kot);
+        QCOMPARE(orderText->property("text").toString(), order);
+        QVERIFY(press(*view, "confirmNo"));
+        QCOMPARE(json::lenient::toString(serverOrder(106), "status"), QStringLiteral("Pending"));
+    }
+
     void onlineOrderDeclined()
     {
         auto view = showDetails(106);

@@ -130,7 +130,8 @@ Rectangle {
                     color: on ? "#0E7CF4" : "transparent"
                     border.color: "#34000000"
                     Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.InOutQuad } }
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: (modelData.key === "kot" ? "🧾 " : "🖨 ") + modelData.label
+                    Text { textFormat: Text.PlainText; objectName: "printTileText_" + modelData.label; anchors.centerIn: parent
+                           text: (modelData.key === "kot" ? "🧾 " : "🖨 ") + root.tr(modelData.key === "kot" ? "kot" : "print_op_order")
                            color: parent.on ? "white" : "#0E7CF4"; font.bold: true }
                     MouseArea {
     anchors.fill: parent
