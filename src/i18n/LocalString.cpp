@@ -148,6 +148,8 @@ QString LocalString::codeKey(const QString &code)
         {QStringLiteral("APPOINTMENT"), QStringLiteral("ct_appointment")},
         {QStringLiteral("RETAIL"), QStringLiteral("ct_retail")},
         {QStringLiteral("WHOLESALE"), QStringLiteral("ct_wholesale")},
+        // An order's type: placed on the store's website.
+        {QStringLiteral("WEB"), QStringLiteral("code_web")},
     };
     return kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
 }

@@ -382,6 +382,17 @@ QString OrderScreens::timeText(const QString &timestamp)
     return t ? DateTimeUtils::shown(*t, QStringLiteral("hh:mm a")) : QString();
 }
 
+QString OrderScreens::orderDateTimeText(const QVariantMap &order)
+{
+    const QString forDate = order.value(QStringLiteral("forDate")).toString().trimmed();
+    const QString created = order.value(QStringLiteral("createdAt")).toString().trimmed();
+    if (forDate.isEmpty())
+        return dateTimeText(created);
+    if (forDate.size() == 10 && QDate::fromString(forDate, Qt::ISODate).isValid() && !created.isEmpty())
+        return dateText(forDate) + QLatin1Char(' ') + timeText(created);
+    return dateTimeText(forDate);
+}
+
 QString OrderScreens::dateText(const QString &timestamp)
 {
     const auto t = DateTimeUtils::parseIso(timestamp);

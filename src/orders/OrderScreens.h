@@ -69,6 +69,9 @@ public:
     Q_INVOKABLE static QString dateTimeText(const QString &timestamp);
     Q_INVOKABLE static QString timeText(const QString &timestamp);
     Q_INVOKABLE static QString dateText(const QString &timestamp);
+    // The order's date and time as its details show them: its forDate, else its creation; a forDate without a
+    // time takes its time from the creation, as the bill does, never midnight.
+    Q_INVOKABLE static QString orderDateTimeText(const QVariantMap &order);
     // An order list row's date line: the bill's day and time, or for an online order its time stamp.
     static QString listDateText(const QVariantMap &order, bool online);
 

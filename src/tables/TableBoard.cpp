@@ -282,7 +282,12 @@ QString TableBoard::orderTimeText(const QVariant &table) const
     const auto t = tableFrom(table);
     if (!t || !t->lastOrder)
         return {};
-    const auto when = readTime(t->lastOrder->forDate ? t->lastOrder->forDate : t->lastOrder->createdAt);
+    auto when = readTime(t->lastOrder->forDate ? t->lastOrder->forDate : t->lastOrder->createdAt);
+    // An order dated by its day alone was placed at its creation's time, as its bill and order list say.
+    const QString day = t->lastOrder->forDate.value_or(QString()).trimmed();
+    if (day.size() == 10 && when)
+        if (const auto created = readTime(t->lastOrder->createdAt))
+            when = QDateTime(when->date(), created->time());
     const QDateTime at = when.value_or(QDateTime::currentDateTime());
     if (at.date() == QDate::currentDate())
         return jm(at.time());

@@ -913,6 +913,8 @@ const char *const kAllKeys[] = {
     "contacts_due_remark_long", "contacts_due_select_date", "contacts_you_paid_the_supplier_due", "rng_press_ok",
     "rng_select_end", "rng_select_period", "tf_script_tags", "sto_status_fail",
     "notify_auto_print_kot", "notify_auto_print_order",
+    "print_op_appointment", "print_op_barcode", "print_op_kot", "print_op_ledgerdata", "print_op_order", "print_op_report", "print_op_vendalo",
+    "code_web",
 };
 // clang-format on
 
@@ -921,7 +923,7 @@ const QSet<QString> kNotInHindi{};
 const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
-                                   "opc", "llc", "zomato", "swiggy", "qty"};
+                                   "opc", "llc", "zomato", "swiggy", "qty", "print_op_kot", "print_op_vendalo"};
 const QSet<QString> kWithPlaceholder{"inv_percent_complete", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
@@ -980,8 +982,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5631));
-        QCOMPARE(allKeys().size(), 5631);
+        QCOMPARE(std::size(kAllKeys), size_t(5639));
+        QCOMPARE(allKeys().size(), 5639);
     }
 
     void membership_data()
@@ -989,9 +991,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5630;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5631;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5630;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5638;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5639;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5638;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5638;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5639;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5638;
     }
     void membership()
     {
@@ -1015,7 +1020,8 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5630);
+        QCOMPARE(shared, 5638);
+        QCOMPARE(shared, 5638);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

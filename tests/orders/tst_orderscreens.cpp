@@ -499,6 +499,36 @@ private slots:
         QVERIFY(!details->isPrintOrder()); // the next acceptance starts with the tiles off
     }
 
+    // The accept question's print tiles speak the session's language: a Hindi screen shows no "ORDER".
+    void acceptPrintTilesInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("kot");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("English") << "en_US" << "🧾 KOT" << "🖨 ORDER";
+        QTest::newRow("Hindi") << "hi_IN" << "🧾 KOT" << "🖨 ऑर्डर";
+        QTest::newRow("Bengali") << "bn_IN" << "🧾 KOT" << "🖨 অর্ডার";
+    }
+    void acceptPrintTilesInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, kot);
+        QFETCH(QString, order);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        auto view = showDetails(106);
+        QVERIFY(view);
+        QVERIFY(waitItem(*view, "acceptButton"));
+        QVERIFY(press(*view, "acceptButton"));
+        QQuickItem *kotText = waitItem(*view, "printTileText_KOT");
+        QQuickItem *orderText = waitItem(*view, "printTileText_ORDER");
+        QVERIFY(kotText && orderText);
+        QCOMPARE(kotText->property("text").toString(), kot);
+        QCOMPARE(orderText->property("text").toString(), order);
+        QVERIFY(press(*view, "confirmNo"));
+        QCOMPARE(json::lenient::toString(serverOrder(106), "status"), QStringLiteral("Pending"));
+    }
+
     void onlineOrderDeclined()
     {
         auto view = showDetails(106);
@@ -1051,6 +1081,66 @@ private slots:
         // Two decimals, as the cards and the day header: ₹201.25 is never "₹ 201.3".
         static const QRegularExpression twoDecimals(QStringLiteral("^₹ \\d+\\.\\d\\d$"));
         QVERIFY2(twoDecimals.match(amount->property("text").toString()).hasMatch(), qPrintable(amount->property("text").toString()));
+    }
+
+    // An online order dated by its day alone ("2026-12-30") shows its time of placing in the details, as its
+    // list row and its bill do: never midnight.
+    void detailsTimeOfADayOnlyOrder()
+    {
+        const Json stored = serverOrder(106);
+        QVERIFY(stored.is_object());
+        const QString forDate = QString::fromStdString(stored.value("forDate", std::string()));
+        const QString created = QString::fromStdString(stored.value("createdAt", std::string()));
+        QCOMPARE(forDate.size(), 10);
+        QVERIFY(!created.isEmpty());
+        const QString expected = OrderScreens::dateText(forDate) + QLatin1Char(' ') + OrderScreens::timeText(created);
+        QVERIFY(expected != OrderScreens::dateTimeText(forDate));
+        auto view = showDetails(106);
+        QVERIFY(view);
+        QQuickItem *header = waitItem(*view, "detailsDateTime");
+        QVERIFY(header);
+        QTRY_COMPARE(header->property("text").toString(), expected);
+        // The bill details' date row says the same.
+        QTRY_VERIFY([&] {
+            QStringList texts;
+            kiravo::test::visibleTexts(view->contentItem(), texts);
+            return texts.count(expected) >= 2;
+        }());
+    }
+
+    // An online order's card names its type in the session's language: a Hindi list shows no "WEB".
+    void webOrderTypeInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "en_US" << "WEB";
+        QTest::newRow("Hindi") << "hi_IN" << "वेब";
+        QTest::newRow("Bengali") << "bn_IN" << "ওয়েব";
+    }
+    void webOrderTypeInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        QQuickView view(engine, nullptr);
+        view.resize(700, 200);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nOrderItemCard { width: 700 }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/WebCardTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *card = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(card);
+        QVariantMap o = json::toVariant(serverOrder(106)).toMap();
+        QCOMPARE(o.value(QStringLiteral("orderType")).toString(), QStringLiteral("WEB"));
+        card->setProperty("order", o);
+        view.setContent(QUrl(), &component, card);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *type = nullptr;
+        QTRY_VERIFY((type = findItem(card, QStringLiteral("orderCardType"))) && type->isVisible());
+        QCOMPARE(type->property("text").toString(), shown);
     }
 
     // An order card names its creator once: the staff it is assigned to only when that is someone else.

@@ -414,6 +414,45 @@ private slots:
         QCOMPARE(nick->property("text").toString(), QStringLiteral("Counter one"));
     }
 
+    // The add dialog names each job in the session's language (no "ORDER" or "LEDGERDATA" on a Hindi
+    // screen); ticking one still stores the job's own name.
+    void dialogNamesTheJobsInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English order") << "en_US" << "ORDER" << "ORDER";
+        QTest::newRow("English ledger") << "en_US" << "LEDGERDATA" << "LEDGERDATA";
+        QTest::newRow("Hindi order") << "hi_IN" << "ORDER" << "ऑर्डर";
+        QTest::newRow("Hindi report") << "hi_IN" << "REPORT" << "रिपोर्ट";
+        QTest::newRow("Hindi appointment") << "hi_IN" << "APPOINTMENT" << "अपॉइंटमेंट";
+        QTest::newRow("Hindi ledger") << "hi_IN" << "LEDGERDATA" << "ग्राहक खाता";
+        QTest::newRow("Hindi barcode") << "hi_IN" << "BARCODE" << "बारकोड";
+        QTest::newRow("Bengali ledger") << "bn_IN" << "LEDGERDATA" << "গ্রাহকের খাতা";
+    }
+    void dialogNamesTheJobsInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, job);
+        QFETCH(QString, shown);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
+        manager->setSavedPrinterList({networkPrinter(4, "Bar", QStringLiteral("127.0.0.1:1"), {"KOT"})});
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view->rootObject(), "openDialog", Q_ARG(QVariant, true), Q_ARG(QVariant, 0),
+                                  Q_ARG(QVariant, -1));
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = kiravo::test::findItem(view->contentItem(), QStringLiteral("op_") + job)) && box->isVisible());
+        QCOMPARE(box->property("text").toString(), shown);
+        QObject *dialog = view->rootObject()->findChild<QObject *>(QStringLiteral("printerTypeDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->property("operations").toStringList().contains(job));
+        QVERIFY(kiravo::test::click(*view, QStringLiteral("op_") + job));
+        QTRY_VERIFY(dialog->property("operations").toStringList().contains(job));
+    }
+
     // The first session after sign-in: nothing has read the store's categories yet, and the dialog
     // offers them all the same.
     void dialogOffersTheStoresCategoriesInTheFirstSession()

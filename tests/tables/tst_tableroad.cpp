@@ -317,6 +317,29 @@ private slots:
                  qPrintable(QStringLiteral("toasts: \"") + toasts.join(QStringLiteral("\", \"")) + QLatin1Char('"')));
     }
 
+    // The board's order time of a table whose order is dated by its day alone (the demo's table 4, its bill
+    // "2026-12-30" made at 11:30) is the time it was placed, as the order list and the bill say: never 12:00 AM.
+    void dayOnlyOrderShowsItsTimeOnTheBoard()
+    {
+        Json held;
+        const auto state = backend.control("GET", "/__control/state");
+        for (const Json &o : state.body["orders"])
+            if (o.value("tableNo", Json(0)) == Json(4) && o.value("status", std::string()) == "PENDING")
+                held = o;
+        QVERIFY(held.is_object());
+        const QString forDate = QString::fromStdString(held.value("forDate", std::string()));
+        const QString created = QString::fromStdString(held.value("createdAt", std::string()));
+        QCOMPARE(forDate.size(), 10);
+        const QTime placed = QDateTime::fromString(created, Qt::ISODateWithMs).time();
+        QVERIFY(placed.isValid() && placed != QTime(0, 0));
+        const QString expected = QLocale(QLocale::English).toString(placed, QStringLiteral("h:mm AP"));
+        openBoard();
+        QVERIFY(drive.click(QStringLiteral("tableRefresh")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableTile_4")));
+        QTRY_VERIFY2_WITH_TIMEOUT(tileTexts(QStringLiteral("4")).contains(expected), qPrintable(tileTexts(QStringLiteral("4"))), 10000);
+        QVERIFY2(!tileTexts(QStringLiteral("4")).contains(QStringLiteral("12:00 AM")), qPrintable(tileTexts(QStringLiteral("4"))));
+    }
+
     // KOT → more → KOT → bill → settle, read on the board and in the stand-in.
     void tableRoad()
     {

@@ -130,7 +130,8 @@ Rectangle {
                     color: on ? "#0E7CF4" : "transparent"
                     border.color: "#34000000"
                     Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.InOutQuad } }
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: (modelData.key === "kot" ? "🧾 " : "🖨 ") + modelData.label
+                    Text { textFormat: Text.PlainText; objectName: "printTileText_" + modelData.label; anchors.centerIn: parent
+                           text: (modelData.key === "kot" ? "🧾 " : "🖨 ") + root.tr(modelData.key === "kot" ? "kot" : "print_op_order")
                            color: parent.on ? "white" : "#0E7CF4"; font.bold: true }
                     MouseArea {
     anchors.fill: parent
@@ -223,9 +224,10 @@ Rectangle {
                 font.bold: true; font.pixelSize: 30
             }
             Text {
+                objectName: "detailsDateTime"
                 textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: OrderScreens.dateTimeText(root.text(root.order.forDate) !== "" ? root.order.forDate : root.text(root.order.createdAt))
+                text: OrderScreens.orderDateTimeText(root.order)
             }
             Text {
                 textFormat: Text.PlainText
@@ -353,7 +355,7 @@ Rectangle {
                             else rows.push([root.tr("od_bill_no"), v.billNo])
                             if (Number(o.tableNo) > 0) rows.push([root.tr("od_table_no"), String(o.tableNo)])
                             if (root.merged.merged) rows.push(["merged", ""])
-                            rows.push([root.tr("od_date"), OrderScreens.dateTimeText(root.text(o.forDate) !== "" ? o.forDate : root.text(o.createdAt))])
+                            rows.push([root.tr("od_date"), OrderScreens.orderDateTimeText(o)])
                             rows.push([root.tr("od_guests"), o.pax ? String(o.pax) : "1"])
                             rows.push([root.tr("created_by"), root.text(o.createdByName)])
                             rows.push([root.tr("od_assigned_staff"), root.text(v.assignedStaffName)])

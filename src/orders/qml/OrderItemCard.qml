@@ -61,6 +61,7 @@ Rectangle {
             Text { textFormat: Text.PlainText; text: root.text(root.view.billNo) === "" ? root.tr("oc_order_id") + " #" + root.text(root.order.id) : root.view.billNo
                    font.bold: true; elide: Text.ElideRight; width: parent.width }
             Text {
+                objectName: "orderCardType"
                 textFormat: Text.PlainText
                 visible: root.text(root.order.orderType) !== "" && root.order.orderType !== "ORDER"
                 text: root.code(root.order.orderType, root.text(root.order.orderType)); color: "#0E7CF4"; font.pixelSize: 10

@@ -32,6 +32,8 @@ Dialog {
         operations = v.operations.slice()
         categories = v.categories.slice()
     }
+    // The table key of a job's shown name ("LEDGERDATA" -> "print_op_ledgerdata").
+    function jobKey(job) { return "print_op_" + job.toLowerCase() }
     function toggled(list, value, on) {
         const copy = list.filter(x => x !== value)
         if (on) copy.push(value)
@@ -77,7 +79,8 @@ Dialog {
                     CheckBox {
                         required property string modelData
                         objectName: "op_" + modelData
-                        text: modelData
+                        // The job's name in the session's language; the record keeps the name itself.
+                        text: LocalString.tr(dialog.jobKey(modelData), LocalString.revision)
                         checked: dialog.operations.indexOf(modelData) >= 0
                         onClicked: dialog.operations = dialog.toggled(dialog.operations, modelData, checked)
                     }
