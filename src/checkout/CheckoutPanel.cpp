@@ -854,7 +854,7 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     const QString refusal = !nameError().isEmpty()     ? nameError()
                             : !mobileError().isEmpty() ? mobileError()
                             : payment()->amountCollectedController().trimmed().isEmpty()
-                                ? QStringLiteral("Amount collected is required")
+                                ? LocalString::instance().text(QStringLiteral("amt_coll_req"))
                                 : QString();
     validateCustomer();
     if (!refusal.isEmpty()) {

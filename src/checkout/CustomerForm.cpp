@@ -5,6 +5,10 @@
 
 #include <QRegularExpression>
 
+namespace {
+QString tableText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+} // namespace
+
 CustomerForm *CustomerForm::current() { return Registry::instance().tryFind<CustomerForm>(); }
 
 void CustomerForm::clear()
@@ -33,7 +37,7 @@ QString CustomerForm::nameError(const QString &name, const QString &mobile, doub
 {
     if (collected - grandTotal >= 0 || !mobile.isEmpty() || !name.isEmpty())
         return {};
-    return QStringLiteral("Amount collected is less than grand total , Customer name is required ");
+    return tableText("amt_less_than_grd_tot");
 }
 
 QString CustomerForm::mobileError(const QString &name, const QString &mobile, double collected, double grandTotal)
@@ -45,10 +49,6 @@ QString CustomerForm::mobileError(const QString &name, const QString &mobile, do
         return QStringLiteral("Invalid mobile number");
     return {};
 }
-
-namespace {
-QString tableText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
-} // namespace
 
 QString CustomerForm::bookingNameError(const QString &text)
 {

@@ -1061,6 +1061,16 @@ Popup {
         QTRY_VERIFY2(toasts.contains(QStringLiteral("ली गई राशि सही नहीं है")), qPrintable(toasts.join(" | ")));
         cart->customerForm()->setName(QString());
         run(cart->sale()->clearCart());
+        // Udhaar with no customer, pressed from the window: the refusal is Hindi.
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
+        QVERIFY(kiravo::test::click(*view, "payment_CREDIT"));
+        QTRY_COMPARE(cart->payment()->amountCollected(), 0.0);
+        toasts.clear();
+        QVERIFY(kiravo::test::click(*view, "orderButton_0"));
+        QTRY_VERIFY2(toasts.contains(QStringLiteral("प्राप्त राशि ग्रैंड टोटल से कम है, ग्राहक का नाम ज़रूरी है ")),
+                     qPrintable(toasts.join(" | ")));
+        QVERIFY(kiravo::test::click(*view, "payment_CASH"));
+        run(cart->sale()->clearCart());
     }
 
     // A customer's advance larger than the sale: nothing is collected and nothing is to be returned (what
