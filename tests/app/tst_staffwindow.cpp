@@ -78,6 +78,22 @@ private Q_SLOTS:
         QCOMPARE(backend.requests(QStringLiteral("order/getOrderById")).size(), fetched);
     }
 
+    // The catalogue a staff member may view, in Hindi: each card's stock line ends in the table's word for
+    // stock, not the English one.
+    void productStockLineInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        if (!drive.find(QStringLiteral("subRow_Product")))
+            QVERIFY(drive.click(drive.menuRow(QStringLiteral("menuRow_Inventory"))));
+        QVERIFY(drive.click(QStringLiteral("subRow_Product")));
+        QVERIFY(drive.waitFor(QStringLiteral("productListScreen")));
+        QQuickItem *unit = drive.waitFor(QStringLiteral("productStockUnit"));
+        QVERIFY(unit);
+        const QString shown = unit->property("text").toString();
+        QVERIFY2(shown.endsWith(QStringLiteral("स्टॉक")) && !shown.contains(QStringLiteral("Stock")), qPrintable(shown));
+    }
+
     void cleanup() { kiravo::test::renderFailure(window, QStringLiteral("staffwindow")); }
     void cleanupTestCase()
     {
