@@ -148,6 +148,9 @@ QString LocalString::codeKey(const QString &code)
         {QStringLiteral("APPOINTMENT"), QStringLiteral("ct_appointment")},
         {QStringLiteral("RETAIL"), QStringLiteral("ct_retail")},
         {QStringLiteral("WHOLESALE"), QStringLiteral("ct_wholesale")},
+        // The staff list's user types.
+        {QStringLiteral("STAFF"), QStringLiteral("staff")},
+        {QStringLiteral("MANAGER"), QStringLiteral("manager")},
     };
     return kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
 }

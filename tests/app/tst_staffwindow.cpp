@@ -94,6 +94,27 @@ private Q_SLOTS:
         QVERIFY2(shown.endsWith(QStringLiteral("स्टॉक")) && !shown.contains(QStringLiteral("Stock")), qPrintable(shown));
     }
 
+    // The staff list a staff member may view: each group's heading is the user type worded in the chosen
+    // language (the server's code in English).
+    void staffGroupHeadingInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("English") << QStringLiteral("en_US") << QStringLiteral("STAFF");
+        QTest::newRow("Hindi") << QStringLiteral("hi_IN") << QStringLiteral("स्टाफ");
+    }
+    void staffGroupHeadingInTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, heading);
+        LocalString::instance().setLocale(locale);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(drive.click(drive.menuRow(QStringLiteral("menuRow_Manage Staff"))));
+        QQuickItem *title = drive.waitFor(QStringLiteral("staffGroupTitle"));
+        QVERIFY(title);
+        QTRY_COMPARE(title->property("text").toString(), heading);
+    }
+
     void cleanup() { kiravo::test::renderFailure(window, QStringLiteral("staffwindow")); }
     void cleanupTestCase()
     {
