@@ -150,6 +150,9 @@ QString LocalString::codeKey(const QString &code)
         {QStringLiteral("WHOLESALE"), QStringLiteral("ct_wholesale")},
         // An order's type: placed on the store's website.
         {QStringLiteral("WEB"), QStringLiteral("code_web")},
+        // The staff list's user types.
+        {QStringLiteral("STAFF"), QStringLiteral("staff")},
+        {QStringLiteral("MANAGER"), QStringLiteral("manager")},
     };
     return kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
 }

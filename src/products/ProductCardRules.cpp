@@ -105,15 +105,16 @@ QString ProductCardRules::stockFigure(const Product &p, const QVariantMap &stock
 
 QString ProductCardRules::unitText(const Product &p)
 {
+    const QString stock = LocalString::instance().text(QStringLiteral("stock"));
     if (!p.variantsValue().isEmpty() && !p.isProductWiseStockValue())
-        return QStringLiteral(" Stock");
+        return QLatin1Char(' ') + stock;
     QString name;
     if (p.unitModel && p.unitModel->unit_name && !p.unitModel->unit_name->isEmpty())
         name = *p.unitModel->unit_name;
     else
         name = p.unitNameValue();
     return QStringLiteral(" (") + Utils::shortestNumber(p.unitValue()) + QLatin1Char('/') + name +
-           QStringLiteral(") Stock");
+           QStringLiteral(") ") + stock;
 }
 
 QString ProductCardRules::background(const Product &p, const QVariantList &selectedIds)
@@ -273,11 +274,11 @@ QVariantMap ProductCardRules::card(const QVariantMap &product, const QVariantMap
         row.insert(QStringLiteral("panelName"),
                    v.name && !v.name->isEmpty() ? *v.name : QStringLiteral("Variant ") + QString::number(i + 1));
         QString stockText = v.wantToManageStockValue() ? fixed(variantStock(p, v, stockMap), 0) : QString();
-        QString unit = QStringLiteral(" In Stock");
+        QString unit = QLatin1Char(' ') + LocalString::instance().text(QStringLiteral("In Stock"));
         if (v.wantToManageStockValue() && v.unitId && v.unitModel && v.unitModel->unit_name &&
             !v.unitModel->unit_name->isEmpty())
             unit = QStringLiteral("(") + Utils::shortestNumber(v.unit.value_or(1)) + QLatin1Char('/') +
-                   *v.unitModel->unit_name + QStringLiteral(") Stock");
+                   *v.unitModel->unit_name + QStringLiteral(") ") + LocalString::instance().text(QStringLiteral("stock"));
         row.insert(QStringLiteral("stockText"), stockText + unit);
         row.insert(QStringLiteral("manages"), v.wantToManageStockValue());
         row.insert(QStringLiteral("currentStock"), fixed(v.currentStockCount.value_or(0), 2));

@@ -266,8 +266,9 @@ Rectangle {
                     width: parent.width; height: 34; radius: 6; color: "#E9ECEF"
                     Text {
                         textFormat: Text.PlainText
+                        objectName: "staffGroupTitle"
                         x: 12; anchors.verticalCenter: parent.verticalCenter
-                        text: group.record.type
+                        text: LocalString.codeText(String(group.record.type), String(group.record.type), LocalString.revision)
                         font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.darkText
                     }
                 }

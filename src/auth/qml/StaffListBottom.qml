@@ -205,7 +205,10 @@ Rectangle {
                     width: parent.width
                     Text {
                         textFormat: Text.PlainText
-                        text: String(group.record.type).toUpperCase()
+                        objectName: "staffGroupTitle"
+                        // The user type in capitals, worded by the language in force.
+                        text: LocalString.codeText(String(group.record.type).toUpperCase(), String(group.record.type).toUpperCase(),
+                                                   LocalString.revision)
                         font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true; color: Theme.darkText
                     }
                     Rectangle { width: group.width - 120; height: 1; color: "#CED4DA"; anchors.verticalCenter: parent.verticalCenter }

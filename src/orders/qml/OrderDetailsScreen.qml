@@ -77,15 +77,21 @@ Rectangle {
     property bool invoiceA4: false
     // The billing page opens over this screen, which closes when the billing page does (closing it
     // first would end the edit before the cart holds the order).
+    // A refused right shows the permission-denied page; this screen's dialog goes first, as it would
+    // cover the page.
+    function refuse() {
+        if (root.asDialog) root.close()
+        Navigator.toNamed("/permissionDenied")
+    }
     function edit() {
-        if (!can("order", "edit")) { Navigator.toNamed("/permissionDenied"); return }
+        if (!can("order", "edit")) { refuse(); return }
         const o = order
         actions.editOrder(o && o.id ? o : { id: orderDetails.orderId })
     }
     // The shared table picker offers the free tables of the list the board last loaded; the pick is
     // confirmed before the order becomes the table's running order.
     function assignTable() {
-        if (!can("order", "edit")) { Navigator.toNamed("/permissionDenied"); return }
+        if (!can("order", "edit")) { refuse(); return }
         const w = Overlay.overlay ? Overlay.overlay.width : 1000
         TableScreens.board().reloadAll()
         dialogs.showTavoDialog(tablePicker, { barrier: true, width: w * 0.5 }).then(picked => {

@@ -196,7 +196,7 @@ Rectangle {
                 }
                 Row {
                     Text { textFormat: Text.PlainText; objectName: "productStock"; text: card.view.stock; color: "#616161"; font.bold: true; font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; text: card.view.unit; color: "#9E9E9E"; font.bold: true; font.pixelSize: 11; anchors.bottom: parent.bottom }
+                    Text { textFormat: Text.PlainText; objectName: "productStockUnit"; text: card.view.unit; color: "#9E9E9E"; font.bold: true; font.pixelSize: 11; anchors.bottom: parent.bottom }
                 }
             }
             ColumnLayout {
