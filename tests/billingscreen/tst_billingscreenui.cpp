@@ -89,6 +89,23 @@ class BillingScreenUiTest : public QObject
     std::shared_ptr<SessionManager> session{new SessionManager};
 
     QQuickItem *item(const QString &name) { return findItem(view->contentItem(), name); }
+    // The Customers tile, pressed until the customer's name field shows (a press in the frame the panel is
+    // laid out in can miss the tile).
+    bool openCustomers()
+    {
+        for (int press = 0; press < 3; ++press) {
+            if (QQuickItem *f = item(QStringLiteral("customerNameField")); f && f->isVisible())
+                return true;
+            if (!kiravo::test::click(*view, "quick_customers"))
+                return false;
+            if (QTest::qWaitFor([this] {
+                    QQuickItem *f = item(QStringLiteral("customerNameField"));
+                    return f && f->isVisible();
+                }, kiravo::test::scaledWait(3000)))
+                return true;
+        }
+        return false;
+    }
     // The window at this width until the guard goes (then the counter's 1366 px again).
     [[nodiscard]] auto atWidth(int width)
     {
@@ -542,7 +559,7 @@ private Q_SLOTS:
     // the field and the sale keep what was typed before.
     void scanIntoSavingField()
     {
-        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QVERIFY(openCustomers());
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
         QTRY_VERIFY(name->property("fieldFocused").toBool());
@@ -574,7 +591,7 @@ private Q_SLOTS:
         QTRY_COMPARE(cart->payment()->amountCollected(), cart->sale()->grandTotal());
         const double before = cart->sale()->grandTotal();
         QVERIFY(before > 0);
-        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QVERIFY(openCustomers());
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
         QTRY_VERIFY(name->property("fieldFocused").toBool());
@@ -610,7 +627,7 @@ private Q_SLOTS:
         QTRY_COMPARE(quantityOf(101), 1);
         QVERIFY(kiravo::test::click(*view, "payment_CREDIT"));
         QTRY_VERIFY(cart->payment()->amountCollected() < cart->sale()->grandTotal());
-        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QVERIFY(openCustomers());
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("customerNameField")) && name->isVisible());
         QTRY_VERIFY(name->property("fieldFocused").toBool());
@@ -792,7 +809,7 @@ Popup {
     // When the invoice of a sale closes, the keyboard is back in the search: the next name typed finds.
     void searchFocusedAfterInvoice()
     {
-        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QVERIFY(openCustomers());
         QTRY_VERIFY(item("customerNameField") && item("customerNameField")->property("fieldFocused").toBool());
         cart->submission()->setInvoiceOpen(true); // the invoice over the screen, then closed by the cashier
         cart->submission()->setInvoiceOpen(false);
@@ -1912,7 +1929,7 @@ Popup {
     {
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 2)));
-        QVERIFY(kiravo::test::click(*view, "quick_customers"));
+        QVERIFY(openCustomers());
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("customerNameField")) && name->property("fieldFocused").toBool());
         const QString typed = QStringLiteral("राम शर्मा");
