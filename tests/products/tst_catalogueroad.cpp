@@ -529,6 +529,62 @@ private slots:
         }
     }
 
+    // A variant's stock typed in the editor while another counter sells that variant: the edit sends the
+    // typed change, not a figure reckoned from the stock the editor opened with, so the sale stays sold.
+    void editorVariantStockKeepsAnotherCountersSale()
+    {
+        const qint64 id = 15;
+        Json before = serverProduct(backend, id);
+        QVERIFY(before.is_object() && !before["variants"].empty());
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(text(before["name"])));
+        QVERIFY(cardAction(id, 1));
+        QQuickItem *firstName = waitFor(QStringLiteral("variantName_0"));
+        QVERIFY(firstName);
+        QTest::qWait(1200); // the editor has settled: its look-ups have answered, its first field is in view
+        const QString rowName = firstName->property("text").toString();
+        qint64 variant = 0;
+        double stock = 0;
+        for (const Json &v : before["variants"])
+            if (text(v["name"]) == rowName) {
+                variant = v["id"].get<qint64>();
+                stock = v["currentStockCount"].is_number() ? v["currentStockCount"].get<double>() : 0;
+            }
+        QVERIFY2(variant, qPrintable(rowName));
+        if (QQuickItem *dontManage = visibleItem(window->contentItem(), QStringLiteral("variantDontManage_0"));
+            dontManage && dontManage->property("value").toBool())
+            QVERIFY(click(QStringLiteral("variantDontManage_0_switch")));
+        QVERIFY(waitFor(QStringLiteral("variantStock_0")));
+        // Another counter sells one of this variant meanwhile.
+        const QString counter = TestBackend::signInToken();
+        QVERIFY(!counter.isEmpty());
+        Json sale = {{"storeId", demo::kStoreId}};
+        sale["stockDataMap"][QStringLiteral("%1-%2").arg(id).arg(variant).toStdString()] = Json{{"stockCount", -1}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/api/stock/update-bulk"), sale, counter).status, 200);
+        // Here: three in.
+        QVERIFY(click(QStringLiteral("variantStock_0_in")));
+        if (QQuickItem *main = visibleItem(window->contentItem(), QStringLiteral("variantStock_0_main")))
+            QVERIFY(clickItem(main));
+        QVERIFY(typeInto(QStringLiteral("variantStock_0"), QStringLiteral("3"), false));
+        const QString put = QStringLiteral("/api/product/") + QString::number(id);
+        const size_t puts = backend.requests(put).size();
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(put).size() == puts + 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
+        const Json sent = backend.requests(put).back()["body"]["variants"];
+        for (const Json &v : sent)
+            QVERIFY2(!v.contains("currentStockCount") || v["id"] != variant, qPrintable(json::dumpText(v)));
+        auto heldNow = [&] {
+            const Json now = serverProduct(backend, id)["variants"];
+            for (const Json &v : now)
+                if (v["id"] == variant)
+                    return v["currentStockCount"].get<double>();
+            return -1.0;
+        };
+        // Opened with `stock`, one sold elsewhere, three in.
+        QTRY_COMPARE_WITH_TIMEOUT(heldNow(), stock - 1 + 3, 20000);
+    }
+
     // A changed GST rate, chosen in the rate picker, goes out with the id of that rate (order lines carry the
     // product's tax id).
     void editorTaxChangeCarriesItsId()
