@@ -10,6 +10,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "catalog/LocalRepositories.h"
+#include "catalog/CatalogUnits.h"
 #include "i18n/LocalString.h"
 #include "db/DatabaseService.h"
 #include "db/AppDatabase.h"
@@ -529,6 +530,62 @@ private slots:
         }
     }
 
+    // A variant's stock typed in the editor while another counter sells that variant: the edit sends the
+    // typed change, not a figure reckoned from the stock the editor opened with, so the sale stays sold.
+    void editorVariantStockKeepsAnotherCountersSale()
+    {
+        const qint64 id = 15;
+        Json before = serverProduct(backend, id);
+        QVERIFY(before.is_object() && !before["variants"].empty());
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(text(before["name"])));
+        QVERIFY(cardAction(id, 1));
+        QQuickItem *firstName = waitFor(QStringLiteral("variantName_0"));
+        QVERIFY(firstName);
+        QTest::qWait(1200); // the editor has settled: its look-ups have answered, its first field is in view
+        const QString rowName = firstName->property("text").toString();
+        qint64 variant = 0;
+        double stock = 0;
+        for (const Json &v : before["variants"])
+            if (text(v["name"]) == rowName) {
+                variant = v["id"].get<qint64>();
+                stock = v["currentStockCount"].is_number() ? v["currentStockCount"].get<double>() : 0;
+            }
+        QVERIFY2(variant, qPrintable(rowName));
+        if (QQuickItem *dontManage = visibleItem(window->contentItem(), QStringLiteral("variantDontManage_0"));
+            dontManage && dontManage->property("value").toBool())
+            QVERIFY(click(QStringLiteral("variantDontManage_0_switch")));
+        QVERIFY(waitFor(QStringLiteral("variantStock_0")));
+        // Another counter sells one of this variant meanwhile.
+        const QString counter = TestBackend::signInToken();
+        QVERIFY(!counter.isEmpty());
+        Json sale = {{"storeId", demo::kStoreId}};
+        sale["stockDataMap"][QStringLiteral("%1-%2").arg(id).arg(variant).toStdString()] = Json{{"stockCount", -1}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/api/stock/update-bulk"), sale, counter).status, 200);
+        // Here: three in.
+        QVERIFY(click(QStringLiteral("variantStock_0_in")));
+        if (QQuickItem *main = visibleItem(window->contentItem(), QStringLiteral("variantStock_0_main")))
+            QVERIFY(clickItem(main));
+        QVERIFY(typeInto(QStringLiteral("variantStock_0"), QStringLiteral("3"), false));
+        const QString put = QStringLiteral("/api/product/") + QString::number(id);
+        const size_t puts = backend.requests(put).size();
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(put).size() == puts + 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
+        const Json sent = backend.requests(put).back()["body"]["variants"];
+        for (const Json &v : sent)
+            QVERIFY2(!v.contains("currentStockCount") || v["id"] != variant, qPrintable(json::dumpText(v)));
+        auto heldNow = [&] {
+            const Json now = serverProduct(backend, id)["variants"];
+            for (const Json &v : now)
+                if (v["id"] == variant)
+                    return v["currentStockCount"].get<double>();
+            return -1.0;
+        };
+        // Opened with `stock`, one sold elsewhere, three in.
+        QTRY_COMPARE_WITH_TIMEOUT(heldNow(), stock - 1 + 3, 20000);
+    }
+
     // A changed GST rate, chosen in the rate picker, goes out with the id of that rate (order lines carry the
     // product's tax id).
     void editorTaxChangeCarriesItsId()
@@ -1014,6 +1071,63 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
         QCOMPARE(posts() - sentBefore, 1);
         QCOMPARE(held(), 1);
+    }
+
+    // A newly signed-up store has no units of its own: the unit picker offers the built-in ones (no id).
+    // A product made with "KG" picked there goes out with the unit's name and factor, and the stand-in
+    // keeps it in that unit.
+    void newStoresProductKeepsItsBuiltInUnit()
+    {
+        const QString name = QStringLiteral("Loose Masoor");
+        const QString store = QString::fromLatin1(demo::kStoreId);
+        // The store's units: none on the server (a new store), none in the store database.
+        QVERIFY(backend.queue({{"path", "/api/unit/store"}, {"method", "GET"}, {"status", 200}, {"times", 20},
+                               {"body", {{"status", true}, {"message", "Units fetched"}, {"data", Json::array()}}}}));
+        DatabaseService::database().customStatement(QStringLiteral("DELETE FROM units WHERE store_id = ? OR store_id IS NULL"),
+                                                    {db::SqlValue(store)});
+        CatalogUnits *units = CatalogUnits::find();
+        QVERIFY(units);
+        run(units->load(QString(), false, {}, {})); // the built-in units, as a new store starts with
+        auto guard = qScopeGuard([&] {
+            backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object());
+            Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+            run(units->reload(true));
+        });
+        QVERIFY(openProducts());
+        QVERIFY(click(QStringLiteral("addProductButton")));
+        QVERIFY(typeInto(QStringLiteral("productName"), name, false));
+        QVERIFY(click(QStringLiteral("productCategory")));
+        QVERIFY(click(QStringLiteral("category_1")));
+        QVERIFY(typeInto(QStringLiteral("productMrp"), QStringLiteral("120"), false));
+        QVERIFY(typeInto(QStringLiteral("productPrice"), QStringLiteral("110"), false));
+        QVERIFY(click(QStringLiteral("selectUnit")));
+        QVERIFY(waitFor(QStringLiteral("unitGrid")));
+        // The built-in units only: "KG" is one, and no tile is a unit of the store's.
+        QTRY_VERIFY(visibleText(window->contentItem(), QStringLiteral("KG")));
+        QVERIFY(clickText(QStringLiteral("KG")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("unitGrid")));
+        QTRY_COMPARE(waitFor(QStringLiteral("unitName"))->property("text").toString(), QStringLiteral("KG"));
+        auto posts = [&] {
+            Json out = Json::array();
+            for (const Json &r : backend.requests(QStringLiteral("/api/product")))
+                if (r.value("method", std::string()) == "POST")
+                    out.push_back(r["body"]);
+            return out;
+        };
+        const size_t sentBefore = posts().size();
+        QVERIFY(click(QStringLiteral("submitProduct")));
+        QTRY_VERIFY_WITH_TIMEOUT(posts().size() == sentBefore + 1, 20000);
+        const Json body = posts().back();
+        for (const char *key : {"unitName", "unit", "unitId"})
+            QVERIFY2(body.contains(key), qPrintable(QStringLiteral("no %1 in %2").arg(key, json::dumpText(body))));
+        QCOMPARE(text(body["unitName"]), QStringLiteral("KG"));
+        QCOMPARE(body["unit"].get<double>(), 1.0);
+        QVERIFY(body["unitId"].is_null());
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")), 20000);
+        bool kept = false;
+        for (const Json &p : serverProducts(backend))
+            kept = kept || (text(p["name"]) == name && p.contains("unitName") && text(p["unitName"]) == "KG");
+        QVERIFY(kept);
     }
 
     // A price that with its tax comes above the MRP is warned of under the price, while the form is typed
