@@ -110,12 +110,13 @@ QString checkout::splitRefusal(const QString &cashText, double amount)
 {
     bool ok = false;
     const double cash = readNumber(cashText, &ok);
+    const auto text = [](const char *key) { return LocalString::instance().text(QLatin1String(key)); };
     if (!ok)
-        return QStringLiteral("Enter the cash amount");
+        return text("split_enter_cash");
     if (cash < 0)
-        return QStringLiteral("Cash cannot be negative");
+        return text("split_cash_negative");
     if (round2(cash) > round2(amount))
-        return QStringLiteral("Cash cannot be more than the amount collected");
+        return text("split_cash_above");
     return {};
 }
 

@@ -329,7 +329,7 @@ QString PaymentUpdateForm::problem() const
         const double cash = cashText().trimmed().toDouble(&ok);
         const double upi = upiText().toDouble();
         if (!ok || cash < 0 || upi < 0 || std::fabs(cash + upi - a) >= 0.005)
-            return QStringLiteral("Cash and UPI must add up to the amount collected, neither below 0");
+            return QStringLiteral("split_must_add_up");
     }
     return {};
 }

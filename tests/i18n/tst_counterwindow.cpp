@@ -661,6 +661,17 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("splitDialog")));
         QTRY_VERIFY(shown(QStringLiteral("splitCashField")));
         check(QStringLiteral("hindi-split"));
+        // Cash above the amount is refused, saying so in Hindi.
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("99999"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown(QStringLiteral("splitError")));
+        QCOMPARE(waitFor(QStringLiteral("splitError"))->property("text").toString(),
+                 LocalString::instance().text(QStringLiteral("split_cash_above")));
+        QVERIFY(shown(QStringLiteral("splitDialog")));
+        check(QStringLiteral("hindi-split-refused"));
+        QVERIFY(clickName(QStringLiteral("splitCashField")));
         key(Qt::Key_A, Qt::ControlModifier);
         type(QStringLiteral("5"));
         key(Qt::Key_Tab);

@@ -278,9 +278,9 @@ private slots:
         QTest::newRow("above the total") << "CASH" << "600" << "" << "amt_coll_greater";
         QTest::newRow("split adds up") << "CASH + UPI" << "100" << "60" << "";
         QTest::newRow("split cash above the amount")
-            << "CASH + UPI" << "100" << "120" << "Cash and UPI must add up to the amount collected, neither below 0";
+            << "CASH + UPI" << "100" << "120" << "split_must_add_up";
         QTest::newRow("split negative cash")
-            << "CASH + UPI" << "100" << "-10" << "Cash and UPI must add up to the amount collected, neither below 0";
+            << "CASH + UPI" << "100" << "-10" << "split_must_add_up";
     }
     void paymentForm()
     {

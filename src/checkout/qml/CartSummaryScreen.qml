@@ -936,7 +936,7 @@ Rectangle {
                 // Enter on the read-only UPI part submits, as on the cash part.
                 MyTextField { objectName: "splitUpiField"; width: parent.width; name: panel.t("upi"); readOnly: true; text: vm.splitUpi
                               textInputAction: "done"; onSubmitted: vm.submitSplit() }
-                Label { textFormat: Text.PlainText; visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
+                Label { objectName: "splitError"; textFormat: Text.PlainText; visible: vm.splitError !== ""; text: vm.splitError; color: "#D32F2F" }
             }
             footer: DialogButtonBox {
                 Button { text: panel.t("close"); onClicked: vm.closeSplit() }
