@@ -913,6 +913,7 @@ const char *const kAllKeys[] = {
     "contacts_due_remark_long", "contacts_due_select_date", "contacts_you_paid_the_supplier_due", "rng_press_ok",
     "rng_select_end", "rng_select_period", "tf_script_tags", "sto_status_fail",
     "notify_auto_print_kot", "notify_auto_print_order",
+    "batches_load_failed",
 };
 // clang-format on
 
@@ -980,8 +981,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5631));
-        QCOMPARE(allKeys().size(), 5631);
+        QCOMPARE(std::size(kAllKeys), size_t(5632));
+        QCOMPARE(allKeys().size(), 5632);
     }
 
     void membership_data()
@@ -989,9 +990,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5630;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5631;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5630;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5631;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5632;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5631;
     }
     void membership()
     {
@@ -1015,7 +1016,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5630);
+        QCOMPARE(shared, 5631);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
