@@ -34,7 +34,6 @@
 #include <QQuickView>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QWheelEvent>
 #include <functional>
 
 using kiravo::test::await;
@@ -427,22 +426,16 @@ private Q_SLOTS:
         QQuickItem *list = findItem(view->contentItem(), "staffList");
         QTRY_VERIFY(list && list->isVisible() && list->property("contentHeight").toDouble() > list->height());
         const int asked = int(pagesAsked().size());
-        // The mouse wheel over the list, down (or up) until `done`.
-        const auto wheel = [&](int step, const std::function<bool()> &done) {
-            const QPointF at = list->mapToScene({list->width() / 2, list->height() / 2});
-            for (int i = 0; i < 80 && !done(); ++i) {
-                QWheelEvent e(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, step), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-                QCoreApplication::sendEvent(view.get(), &e);
-                QTest::qWait(20);
-            }
-            return done();
+        // Scrolled to the list's end (or back to its top); true once `done` holds.
+        const auto scroll = [&](bool end, const std::function<bool()> &done) {
+            scrollToEnd(list, end);
+            return QTest::qWaitFor(done, 20000);
         };
         m_toasts.clear();
 
         // Page 2 fails: the rows stay, the toast says so.
         QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 500, Json{{"status", false}, {"message", "down"}}));
-        QVERIFY(wheel(-120, [&] { return int(pagesAsked().size()) > asked; }));
+        QVERIFY(scroll(true, [&] { return int(pagesAsked().size()) > asked; }));
         QTRY_COMPARE(m_toasts, QStringList{QStringLiteral("Error loading staff data")});
         QTRY_VERIFY(!users->isLoadingMore() && !users->isLoading());
         QCOMPARE(pagesAsked().mid(asked), QStringList{QStringLiteral("2")});
@@ -453,8 +446,8 @@ private Q_SLOTS:
         // Scrolled up and down again, page 2 is asked again and its member joins the list.
         QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
                                       page(Json::array({member(201, QStringLiteral("Late Member"))}), 2)));
-        QVERIFY(wheel(120, [&] { return list->property("atYBeginning").toBool(); }));
-        QVERIFY(wheel(-120, [&] { return int(pagesAsked().size()) > asked + 1; }));
+        QVERIFY(scroll(false, [&] { return list->property("atYBeginning").toBool(); }));
+        QVERIFY(scroll(true, [&] { return int(pagesAsked().size()) > asked + 1; }));
         QCOMPARE(pagesAsked().mid(asked), (QStringList{QStringLiteral("2"), QStringLiteral("2")}));
         QTRY_VERIFY(users->member("STAFF", 201).has_value());
         QCOMPARE(users->staffByType().front().second.size(), size_t(15));

@@ -65,16 +65,15 @@ private Q_SLOTS:
         Preferences::resetShared(m_dir.filePath(QStringLiteral("prefs.json")));
         QVERIFY(m_backend.start());
         m_backend.pointClientHere();
-        SessionManager session;
-        session.saveToken(TestBackend::signInToken(demo::kOwnerMobile));
-        session.setSelectedStoreId(demo::kStoreId);
+        SessionManager().setSelectedStoreId(demo::kStoreId);
         BatchController::ensureRegistered();
         connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
     }
 
     void init()
     {
-        QVERIFY(m_backend.reset());
+        QVERIFY(m_backend.reset()); // a reset stand-in knows no earlier sign-in
+        SessionManager().saveToken(TestBackend::signInToken(demo::kOwnerMobile));
         m_toasts.clear();
     }
 
@@ -112,14 +111,14 @@ private Q_SLOTS:
         QTRY_COMPARE(cards(view->contentItem()), 2);
         QVERIFY(drive.textIn(view->contentItem(), QStringLiteral("LOT-A24")));
         QVERIFY(drive.textIn(view->contentItem(), QStringLiteral("LOT-B25")));
-        QVERIFY(!drive.find(QStringLiteral("batchEmptyText"))->isVisible());
+        QQuickItem *empty = kiravo::test::findItem(view->contentItem(), QStringLiteral("batchEmptyText"));
+        QVERIFY(empty && !empty->isVisible());
 
         // A successful answer of no batches is the empty state.
         QVERIFY(m_backend.queueAnswer(QStringLiteral("batch/byProduct"), 200,
                                       Json{{"status", true}, {"message", "Batches fetched"}, {"data", Json::array()}}));
         QVERIFY(drive.click(QStringLiteral("refreshBatches")));
         QTRY_COMPARE(cards(view->contentItem()), 0);
-        QQuickItem *empty = drive.find(QStringLiteral("batchEmptyText"));
         QTRY_VERIFY(empty->isVisible());
         QCOMPARE(empty->property("text").toString(), QStringLiteral("No batches found for this product"));
         QCOMPARE(m_toasts.size(), 1);
@@ -143,7 +142,7 @@ private Q_SLOTS:
         drive.setWindow(other.get());
         QVERIFY(drive.click(QStringLiteral("refreshBatches")));
         QTRY_COMPARE(m_toasts, QStringList{QStringLiteral("Could not load the batches")});
-        QQuickItem *empty = drive.find(QStringLiteral("batchEmptyText"));
+        QQuickItem *empty = kiravo::test::findItem(other->contentItem(), QStringLiteral("batchEmptyText"));
         QTRY_VERIFY(empty && empty->isVisible());
         QCOMPARE(cards(other->contentItem()), 0);
         QCOMPARE(empty->property("text").toString(), QStringLiteral("Could not load the batches"));
