@@ -92,16 +92,16 @@ StaffListFilters UserController::filters() const
 
 // ---- staff list ----------------------------------------------------------------------------------
 
-void UserController::appendMember(UserModel member)
+void UserController::appendMember(Groups &groups, UserModel member)
 {
     const QString key = member.type.value_or(kUnknownType);
-    for (auto &[type, members] : m_staffByType) {
+    for (auto &[type, members] : groups) {
         if (type == key) {
             members.push_back(std::move(member));
             return;
         }
     }
-    m_staffByType.emplace_back(key, std::vector<UserModel>{std::move(member)});
+    groups.emplace_back(key, std::vector<UserModel>{std::move(member)});
 }
 
 QCoro::Task<bool> UserController::getUsersData(bool clearExistingData, QString endDate, std::optional<QString> period,
@@ -126,7 +126,14 @@ QCoro::Task<bool> UserController::getUsersData(bool clearExistingData, QString e
     }
     const QString keyword = query.value_or(searchText());
     const QString periodKey = period.value_or(kDefaultPeriod);
-    bool applied = false;
+    // A failed or unreadable answer keeps the shown list whole and says so; the page number goes back to
+    // the shown list's last page, so the next scroll asks for the failed page again.
+    const auto failed = [this, page, clearExistingData] {
+        setCurrentPage(m_shownPage.value_or(clearExistingData ? page : std::max(0, page - 1)));
+        setIsLoading(false);
+        setIsLoadingMore(false);
+        Utils::showToast(localText("Error loading staff data"));
+    };
     try {
         const BaseResponse answer = co_await m_repo.getStaffData(endDate, keyword, QString::number(page), periodKey,
                                                                 startDate, filters());
@@ -137,37 +144,31 @@ QCoro::Task<bool> UserController::getUsersData(bool clearExistingData, QString e
             co_return false;
         }
         if (!answer.ok() || answer.data.is_null()) {
-            if (clearExistingData) {
-                m_staffByType.clear();
-                Q_EMIT staffByTypeChanged();
-            }
-            setIsLoading(false);
-            setIsLoadingMore(false);
+            qWarning().noquote() << "Staff list not read:" << answer.message.value_or(QString());
+            failed();
             co_return false;
         }
         const Json &data = answer.data;
         json::requireObject(data, "staff list");
-        setIsLoading(false);
-        if (clearExistingData)
-            m_staffByType.clear();
-        applied = true;
-        setCurrentPage(int(json::optInt(data, "currentPage").value_or(1)));
-        setTotalPages(int(json::optInt(data, "totalPages").value_or(1)));
+        // The whole page is read before anything shown changes.
+        Groups next = clearExistingData ? Groups{} : m_staffByType;
         if (const Json *members = json::optArray(data, "data"))
             for (const Json &item : *members)
-                appendMember(UserModel::fromJson(item));
+                appendMember(next, UserModel::fromJson(item));
+        const int current = int(json::optInt(data, "currentPage").value_or(1));
+        const int total = int(json::optInt(data, "totalPages").value_or(1));
+        m_staffByType = std::move(next);
+        m_shownPage = current;
+        setCurrentPage(current);
+        setTotalPages(total);
+        setIsLoading(false);
         Q_EMIT staffByTypeChanged();
         setIsLoadingMore(false);
         co_return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error fetching staff data: " << e.what();
-        if (applied)
-            Q_EMIT staffByTypeChanged();
-        if (sequence == m_listSequence) {
-            Utils::showToast(QStringLiteral("Error loading staff data"));
-            setIsLoading(false);
-            setIsLoadingMore(false);
-        }
+        if (self && sequence == m_listSequence)
+            failed();
         co_return false;
     }
 }

@@ -184,7 +184,7 @@ Q_SIGNALS:
 private:
     StaffListFilters filters() const;
     StaffStoreContext context() const;
-    void appendMember(UserModel member);
+    static void appendMember(Groups &groups, UserModel member);
 
     Groups m_staffByType;
     KeyedRecordModel m_staffGroupModel;
@@ -194,4 +194,6 @@ private:
     OrdersByDate m_noDays;
     CustomerRepo m_repo;
     quint64 m_listSequence = 0;
+    // The page the shown list was last read up to (none before a first read).
+    std::optional<int> m_shownPage;
 };

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "sync/SyncSupport.h"
 
 #include <QDebug>
@@ -108,26 +109,52 @@ QVariantList BatchController::expiringView() const { return views(m_expiring); }
 QVariantList BatchController::availableView() const { return views(availableBatches()); }
 QVariantList BatchController::filteredBatches(const QString &filter) const { return views(filtered(m_batches, filter)); }
 
+namespace {
+// A read that failed (as against an answer of no batches) is said, never shown as an empty list.
+void sayBatchReadFailed(const QString &why)
+{
+    qWarning().noquote() << "❌ Batches not read: " + why;
+    ToastBus::show(LocalString::instance().tr(QStringLiteral("batches_load_failed")));
+}
+} // namespace
+
 QCoro::Task<> BatchController::fetchBatchesByProduct(qint64 productId, std::optional<qint64> variantId)
 {
     QPointer<BatchController> self(this);
     setIsLoading(true);
     qInfo().noquote() << "📦 Fetching batches of product " + QString::number(productId) + ", variant " +
                              (variantId ? QString::number(*variantId) : QStringLiteral("none"));
-    QList<Batch> list;
+    std::optional<QList<Batch>> list;
+    QString why;
     try {
         const BatchResponse r = co_await BatchRepo().getBatchesByProduct(productId, variantId);
         if (r.status && r.data)
             list = *r.data;
-        else if (r.message && !r.message->contains(QLatin1String("not available")))
-            qInfo().noquote() << *r.message;
+        else if (r.message && r.message->contains(QLatin1String("not available")))
+            list = QList<Batch>{}; // no batch tracking on this server: there are none to show
+        else
+            why = r.message.value_or(QStringLiteral("no batch list in the answer"));
     } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ Error fetching batches: " + QString::fromUtf8(e.what());
+        why = QString::fromUtf8(e.what());
     }
     if (!self)
         co_return;
-    self->m_batches = list;
-    Q_EMIT self->batchesChanged();
+    const BatchOwner owner{productId, variantId};
+    if (list) {
+        self->m_batches = *list;
+        self->m_batchesOwner = owner;
+        self->setBatchesLoadFailed(false);
+        Q_EMIT self->batchesChanged();
+    } else {
+        // Another product's batches are not this one's: they go, and the screen says the read failed.
+        if (self->m_batchesOwner != owner && !self->m_batches.isEmpty()) {
+            self->m_batches.clear();
+            self->m_batchesOwner.reset();
+            Q_EMIT self->batchesChanged();
+        }
+        self->setBatchesLoadFailed(true);
+        sayBatchReadFailed(why);
+    }
     self->setIsLoading(false);
 }
 
@@ -135,18 +162,27 @@ QCoro::Task<> BatchController::fetchExpiringBatches()
 {
     QPointer<BatchController> self(this);
     setIsLoadingExpiring(true);
-    QList<Batch> list;
+    std::optional<QList<Batch>> list;
+    QString why;
     try {
         const BatchResponse r = co_await BatchRepo().getExpiringBatches();
         if (r.status && r.data)
             list = *r.data;
+        else
+            why = r.message.value_or(QStringLiteral("no batch list in the answer"));
     } catch (const std::exception &e) {
-        qWarning().noquote() << "❌ Error fetching expiring batches: " + QString::fromUtf8(e.what());
+        why = QString::fromUtf8(e.what());
     }
     if (!self)
         co_return;
-    self->m_expiring = list;
-    Q_EMIT self->expiringBatchesChanged();
+    if (list) {
+        self->m_expiring = *list;
+        self->setExpiringLoadFailed(false);
+        Q_EMIT self->expiringBatchesChanged();
+    } else {
+        self->setExpiringLoadFailed(true);
+        sayBatchReadFailed(why);
+    }
     self->setIsLoadingExpiring(false);
 }
 

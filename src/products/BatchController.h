@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+#include <utility>
 
 class BatchController : public QObject
 {
@@ -21,6 +22,9 @@ class BatchController : public QObject
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(bool, isLoadingExpiring, setIsLoadingExpiring, false)
     KV_READONLY_PROPERTY(bool, isCreating, setIsCreating, false)
+    // The last read of the list failed (what was shown before is kept).
+    KV_READONLY_PROPERTY(bool, batchesLoadFailed, setBatchesLoadFailed, false)
+    KV_READONLY_PROPERTY(bool, expiringLoadFailed, setExpiringLoadFailed, false)
     // The form.
     KV_PROPERTY(QString, batchNumberText, setBatchNumberText, {})
     KV_READONLY_PROPERTY(QString, manufacturingDateText, setManufacturingDateText, {})
@@ -97,7 +101,10 @@ Q_SIGNALS:
                              const QDateTime &lastDate, const QDateTime &initialDate);
 
 private:
+    // The product and variant whose batches m_batches holds.
+    using BatchOwner = std::pair<qint64, std::optional<qint64>>;
     QList<Batch> m_batches;
+    std::optional<BatchOwner> m_batchesOwner;
     QList<Batch> m_expiring;
     std::optional<QDateTime> m_mfg;
     std::optional<QDateTime> m_expiry;

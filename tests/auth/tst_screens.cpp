@@ -34,6 +34,7 @@
 #include <QQuickView>
 #include <QPointer>
 #include <QSignalSpy>
+#include <functional>
 
 using kiravo::test::await;
 using kiravo::test::TestBackend;
@@ -383,6 +384,85 @@ private Q_SLOTS:
         QVERIFY(users->member("STAFF", demo::kStaffId).has_value());
         QVERIFY2(group && group == findItem(view->contentItem(), "staffGroup_STAFF"), "the reload made the group again");
         QVERIFY(group->isVisible());
+    }
+
+    // A failed read of the staff list keeps the rows shown and says so: a next page scrolled to, and a
+    // search typed; the next scroll asks for the failed page again and adds it.
+    void staffFailedReadKeepsTheRows()
+    {
+        const BaseResponse login = await(AuthRepo().validateOtp("Windows_t", demo::kOwnerMobile, TestBackend::devOtp()));
+        SessionManager().saveToken(json::lenient::toString(login.data, "token"));
+        UserController::storeContext() = [] {
+            StaffStoreContext c;
+            c.storeId = QString::fromLatin1(demo::kStoreId);
+            c.ownerId = demo::kOwnerId;
+            return c;
+        };
+        const auto restore = qScopeGuard([] { UserController::storeContext() = nullptr; });
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        const auto member = [](int id, const QString &name) {
+            return Json{{"id", id}, {"name", name.toStdString()}, {"mobile", "9000000001"}, {"type", "STAFF"},
+                        {"totalOrders", 1}, {"totalAmount", "10"}, {"status", "ACTIVE"}};
+        };
+        const auto page = [](Json members, int number) {
+            return Json{{"status", true}, {"message", "ok"},
+                        {"data", {{"currentPage", number}, {"totalPages", 2}, {"data", std::move(members)}}}};
+        };
+        const auto pagesAsked = [this] {
+            QStringList out;
+            for (const Json &r : m_backend.requests(QStringLiteral("staff/getAllStaffData")))
+                out << json::lenient::toString(r["query"], "page");
+            return out;
+        };
+        Json first = Json::array();
+        for (int i = 1; i <= 14; ++i)
+            first.push_back(member(100 + i, QStringLiteral("Member %1").arg(i)));
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200, page(first, 1)));
+        auto *users = Registry::instance().put(std::make_unique<UserController>(), true);
+        auto view = show("ManageStaffs.qml");
+        QVERIFY(view);
+        QTRY_VERIFY(users->member("STAFF", 114).has_value());
+        QTRY_VERIFY(!users->isLoading());
+        QQuickItem *list = findItem(view->contentItem(), "staffList");
+        QTRY_VERIFY(list && list->isVisible() && list->property("contentHeight").toDouble() > list->height());
+        const int asked = int(pagesAsked().size());
+        // Scrolled to the list's end (or back to its top); true once `done` holds.
+        const auto scroll = [&](bool end, const std::function<bool()> &done) {
+            scrollToEnd(list, end);
+            return QTest::qWaitFor(done, 20000);
+        };
+        m_toasts.clear();
+
+        // Page 2 fails: the rows stay, the toast says so.
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 500, Json{{"status", false}, {"message", "down"}}));
+        QVERIFY(scroll(true, [&] { return int(pagesAsked().size()) > asked; }));
+        QTRY_COMPARE(m_toasts, QStringList{QStringLiteral("Error loading staff data")});
+        QTRY_VERIFY(!users->isLoadingMore() && !users->isLoading());
+        QCOMPARE(pagesAsked().mid(asked), QStringList{QStringLiteral("2")});
+        QVERIFY(list->isVisible());
+        QCOMPARE(users->staffByType().front().second.size(), size_t(14));
+        QVERIFY(findItem(view->contentItem(), "staffGroup_STAFF"));
+
+        // Scrolled up and down again, page 2 is asked again and its member joins the list.
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
+                                      page(Json::array({member(201, QStringLiteral("Late Member"))}), 2)));
+        QVERIFY(scroll(false, [&] { return list->property("atYBeginning").toBool(); }));
+        QVERIFY(scroll(true, [&] { return int(pagesAsked().size()) > asked + 1; }));
+        QCOMPARE(pagesAsked().mid(asked), (QStringList{QStringLiteral("2"), QStringLiteral("2")}));
+        QTRY_VERIFY(users->member("STAFF", 201).has_value());
+        QCOMPARE(users->staffByType().front().second.size(), size_t(15));
+
+        // A search whose read fails keeps the rows too.
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 500, Json{{"status", false}, {"message", "down"}}));
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.typeInto(QStringLiteral("staffSearchField"), QStringLiteral("L"), false));
+        QTRY_COMPARE(m_toasts.size(), 2);
+        QCOMPARE(m_toasts.last(), QStringLiteral("Error loading staff data"));
+        QTRY_VERIFY(!users->isLoading());
+        QVERIFY(list->isVisible());
+        QCOMPARE(users->staffByType().front().second.size(), size_t(15));
+        QVERIFY(findItem(view->contentItem(), "staffGroup_STAFF"));
     }
 };
 

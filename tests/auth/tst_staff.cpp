@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -310,27 +311,75 @@ private Q_SLOTS:
         QCOMPARE(m_users->groupCount(), 0);
     }
 
-    void failuresKeepOrEmptyTheList()
+    // Whatever fails (a refusal, no data, an answer of the wrong form, an unreadable member), a reload or a
+    // next page alike: the shown list stays whole, the flags clear, a toast in the session's language says
+    // the read failed, and the next scroll asks for the failed page again.
+    void failedReadsKeepTheList_data()
     {
+        QTest::addColumn<bool>("replacing");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("locale");
+        const QByteArray down = R"({"status":false,"message":"down"})";
+        const QByteArray noData = R"({"status":true,"data":null})";
+        const QByteArray notObject = R"({"status":true,"data":[1,2]})";
+        const QByteArray badMember =
+            R"({"status":true,"data":{"currentPage":1,"totalPages":1,"data":[{"id":9,"name":"A","type":"STAFF"},{"id":"x"}]}})";
+        for (const bool replacing : {true, false}) {
+            const char *how = replacing ? "reload" : "next page";
+            QTest::addRow("%s, 500", how) << replacing << 500 << down << QStringLiteral("en_US");
+            QTest::addRow("%s, 500, Hindi", how) << replacing << 500 << down << QStringLiteral("hi_IN");
+            QTest::addRow("%s, no data", how) << replacing << 200 << noData << QStringLiteral("en_US");
+            QTest::addRow("%s, not an object, Bengali", how) << replacing << 200 << notObject << QStringLiteral("bn_IN");
+            QTest::addRow("%s, unreadable member", how) << replacing << 200 << badMember << QStringLiteral("en_US");
+        }
+    }
+
+    void failedReadsKeepTheList()
+    {
+        QFETCH(bool, replacing);
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, locale);
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
+                                      pageOf(Json::array({member({{"id", 1}}), member({{"id", 2}, {"type", "MANAGER"}})}), 1, 3)));
         m_users->setCurrentPage(1);
         QVERIFY(await(m_users->getUsersData(true)));
-        QCOMPARE(m_users->groupCount(), 1);
-        // A failed next page keeps what is loaded, quietly.
-        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 500, Json{{"status", false}, {"message", "down"}}));
-        QVERIFY(!await(m_users->getUsersData(false)));
-        QCOMPARE(m_users->groupCount(), 1);
-        QVERIFY(m_toasts.isEmpty());
-        // An unreadable member: toast, the members before it stay, flags cleared.
-        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200,
-                                      pageOf(Json::array({member({{"id", 9}}), member({{"id", "x"}})}), 1, 1)));
-        QVERIFY(!await(m_users->getUsersData(true)));
-        QCOMPARE(m_toasts, QStringList{QStringLiteral("Error loading staff data")});
-        QCOMPARE(m_users->staffByType().front().second.size(), size_t(1));
-        QVERIFY(!m_users->isLoading() && !m_users->isLoadingMore());
-        // A failed replacing load empties the list.
-        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 500, Json{{"status", false}}));
-        QVERIFY(!await(m_users->getUsersData(true)));
-        QCOMPARE(m_users->groupCount(), 0);
+        QCOMPARE(m_users->groupCount(), 2);
+
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        const QString expected = LocalString::instance().tr(QStringLiteral("Error loading staff data"));
+        if (locale != QStringLiteral("en_US"))
+            QVERIFY(expected != QStringLiteral("Error loading staff data"));
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", status, Json::parse(answer.toStdString())));
+        QSignalSpy changed(m_users, &UserController::staffByTypeChanged);
+        if (replacing)
+            m_users->reloadFromFirstPage(QString());
+        else
+            m_users->loadMoreData();
+        QTRY_COMPARE(m_toasts, QStringList{expected});
+        QTRY_VERIFY(!m_users->isLoading() && !m_users->isLoadingMore());
+        QCOMPARE(listRequests().size(), size_t(2));
+        QCOMPARE(q(listRequests().back(), "page"), replacing ? QStringLiteral("1") : QStringLiteral("2"));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(m_users->groupCount(), 2);
+        QCOMPARE(m_users->staffByType()[0].second.size(), size_t(1));
+        QCOMPARE(m_users->staffByType()[0].second.front().id, 1);
+        QCOMPARE(m_users->staffByType()[1].second.front().id, 2);
+        QCOMPARE(m_users->staffGroups().size(), 2);
+        QCOMPARE(m_users->currentPage(), 1);
+        QCOMPARE(m_users->totalPages(), 3);
+
+        // The next scroll asks for page 2 (the one after the shown list) and adds it.
+        QVERIFY(m_backend.queueAnswer("staff/getAllStaffData", 200, pageOf(Json::array({member({{"id", 3}})}), 2, 3)));
+        m_users->loadMoreData();
+        QTRY_COMPARE(listRequests().size(), size_t(3));
+        QCOMPARE(q(listRequests().back(), "page"), QStringLiteral("2"));
+        QTRY_COMPARE(m_users->staffByType()[0].second.size(), size_t(2));
+        QCOMPARE(m_users->staffByType()[0].second.back().id, 3);
+        QCOMPARE(m_users->currentPage(), 2);
+        QCOMPARE(m_toasts.size(), 1);
     }
 
     void olderSearchAnswerIsDropped()

@@ -916,6 +916,7 @@ const char *const kAllKeys[] = {
     "print_op_appointment", "print_op_barcode", "print_op_kot", "print_op_ledgerdata", "print_op_order", "print_op_report", "print_op_vendalo",
     "code_web",
     "split_cash_above", "split_cash_negative", "split_enter_cash",
+    "batches_load_failed",
 };
 // clang-format on
 
@@ -983,8 +984,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5642));
-        QCOMPARE(allKeys().size(), 5642);
+        QCOMPARE(std::size(kAllKeys), size_t(5643));
+        QCOMPARE(allKeys().size(), 5643);
     }
 
     void membership_data()
@@ -992,12 +993,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5641;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5642;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5641;
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5641;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5642;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5641;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5642;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5643;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5642;
     }
     void membership()
     {
@@ -1021,8 +1019,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5641);
-        QCOMPARE(shared, 5641);
+        QCOMPARE(shared, 5642);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -13,6 +13,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Toast.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
 #include "inventory/InventoryController.h"
@@ -620,6 +621,100 @@ private slots:
         QVERIFY(!body.contains("purchasePrice"));
         QCOMPARE(body["initialQuantity"].get<double>(), 2.5);
         QCOMPARE(c.totalAvailableQuantity(), 2.5);
+    }
+
+    // A read that fails (a refusal, an answer of the wrong form, an unreadable entry, no JSON at all) keeps the
+    // batches shown, of the product and of the expiring list alike, and says so in the session's language.
+    void failedReadKeepsTheBatches_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("500") << 500 << QByteArray(R"({"status":false,"message":"down"})") << QStringLiteral("en_US");
+        QTest::newRow("refused, Hindi") << 200 << QByteArray(R"({"status":false,"message":"busy"})") << QStringLiteral("hi_IN");
+        QTest::newRow("no list, Bengali") << 200 << QByteArray(R"({"status":true,"data":{"batches":[]}})") << QStringLiteral("bn_IN");
+        QTest::newRow("unreadable entry") << 200 << QByteArray(R"({"status":true,"data":[{"id":1},7]})") << QStringLiteral("en_US");
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>gateway</html>") << QStringLiteral("en_US");
+    }
+    void failedReadKeepsTheBatches()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, locale);
+        constexpr qint64 kLotion = 352; // the stand-in's batch-tracked lotion
+        BatchController c;
+        c.pickExpiryDate(QDateTime::currentDateTime().addDays(10));
+        QVERIFY(await(c.createBatch(kLotion, std::nullopt, 3)));
+        await(c.fetchBatchesByProduct(kLotion));
+        await(c.fetchExpiringBatches());
+        const auto ids = [](const QList<Batch> &list) {
+            QList<qint64> out;
+            for (const Batch &b : list)
+                out << b.id.value_or(-1);
+            return out;
+        };
+        const QList<qint64> batches = ids(c.batches());
+        const QList<qint64> expiring = ids(c.expiringBatches());
+        QCOMPARE(batches.size(), 3);
+        QCOMPARE(expiring.size(), 1);
+        QVERIFY(!c.batchesLoadFailed() && !c.expiringLoadFailed());
+
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        const QString said = LocalString::instance().tr(QStringLiteral("batches_load_failed"));
+        QVERIFY(said != QStringLiteral("batches_load_failed"));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QSignalSpy changed(&c, &BatchController::batchesChanged);
+        QSignalSpy expiringChanged(&c, &BatchController::expiringBatchesChanged);
+        QVERIFY(backend().queueRawAnswer(QStringLiteral("batch/byProduct"), status, answer));
+        QVERIFY(backend().queueRawAnswer(QStringLiteral("batch/expiring"), status, answer));
+        await(c.fetchBatchesByProduct(kLotion));
+        await(c.fetchExpiringBatches());
+        QCOMPARE(ids(c.batches()), batches);
+        QCOMPARE(ids(c.expiringBatches()), expiring);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(expiringChanged.count(), 0);
+        QVERIFY(c.batchesLoadFailed() && c.expiringLoadFailed());
+        QVERIFY(!c.isLoading() && !c.isLoadingExpiring());
+        QCOMPARE(toasts.count(), 2);
+        QCOMPARE(toasts.at(0).at(0).toString(), said);
+        QCOMPARE(toasts.at(1).at(0).toString(), said);
+
+        // Read again, the lists are the server's and the failure is over.
+        await(c.fetchBatchesByProduct(kLotion));
+        QCOMPARE(ids(c.batches()), batches);
+        QVERIFY(!c.batchesLoadFailed());
+    }
+
+    // Answers that are lists: none is an empty list, quietly, as is a server without batch tracking; a failed
+    // read for another product never shows this product's batches as that one's.
+    void batchAnswers()
+    {
+        constexpr qint64 kLotion = 352;
+        BatchController c;
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        await(c.fetchBatchesByProduct(kLotion));
+        QCOMPARE(c.batches().size(), 2);
+        QVERIFY(backend().queueAnswer(QStringLiteral("batch/byProduct"), 200,
+                                      Json{{"status", true}, {"message", "ok"}, {"data", Json::array()}}));
+        await(c.fetchBatchesByProduct(kLotion));
+        QVERIFY(c.batches().isEmpty());
+        QVERIFY(!c.batchesLoadFailed());
+        await(c.fetchBatchesByProduct(kLotion));
+        QCOMPARE(c.batches().size(), 2);
+        QVERIFY(backend().queueAnswer(QStringLiteral("batch/byProduct"), 404, Json{{"status", false}, {"message", "No route"}}));
+        await(c.fetchBatchesByProduct(kLotion));
+        QVERIFY(c.batches().isEmpty());
+        QVERIFY(!c.batchesLoadFailed());
+        QCOMPARE(toasts.count(), 0);
+
+        await(c.fetchBatchesByProduct(kLotion));
+        QCOMPARE(c.batches().size(), 2);
+        QVERIFY(backend().queueAnswer(QStringLiteral("batch/byProduct"), 500, Json{{"status", false}, {"message", "down"}}));
+        await(c.fetchBatchesByProduct(kLotion + 1));
+        QVERIFY(c.batches().isEmpty());
+        QVERIFY(c.batchesLoadFailed());
+        QCOMPARE(toasts.count(), 1);
     }
 
     void serialScreenRules_data()

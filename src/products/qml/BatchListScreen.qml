@@ -118,8 +118,12 @@ Rectangle {
                 spacing: 8
                 visible: !(root.controller && root.controller.isLoading) && root.shown.length === 0
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
+                // A failed read with nothing to keep says so, never "no batches".
                 Text { textFormat: Text.PlainText; objectName: "batchEmptyText"; anchors.horizontalCenter: parent.horizontalCenter
-                       text: root.controller ? root.controller.emptyTextFor(root.selectedFilter) : "" }
+                       text: !root.controller ? ""
+                             : root.controller.batchesLoadFailed && root.controller.batches.length === 0
+                               ? LocalString.tr("batches_load_failed", LocalString.revision)
+                               : root.controller.emptyTextFor(root.selectedFilter) }
                 Button {
                     objectName: "createFirstBatch"
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -29,7 +29,7 @@ Rectangle {
                 spacing: 8
                 visible: !(root.controller && root.controller.isLoadingExpiring) && root.controller && root.controller.expiringBatches.length === 0
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
-                Text { textFormat: Text.PlainText; objectName: "noExpiringBatches"; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr("products_no_batches_expiring_soon", LocalString.revision) }
+                Text { textFormat: Text.PlainText; objectName: "noExpiringBatches"; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr(root.controller && root.controller.expiringLoadFailed ? "batches_load_failed" : "products_no_batches_expiring_soon", LocalString.revision) }
             }
             ListView {
                 id: list
