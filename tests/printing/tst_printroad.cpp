@@ -24,6 +24,8 @@
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
+#include "catalog/CatalogWrites.h"
+#include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -218,6 +220,51 @@ class PrintRoadTest : public QObject
             return false;
         return QTest::qWaitFor([&] { return !cart->submission()->invoiceOpen(); }, 10000);
     }
+    // A sale of `products` (one piece each) made on the counter by CREATE, no print, its invoice left open
+    // over the counter; the order's id, 0 when it was not made.
+    qint64 saleWithItsInvoice(WindowDriver &top, const QList<qint64> &products, const QString &mobile)
+    {
+        run(cart->sale()->clearCart());
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        if (!QTest::qWaitFor([] { return Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive); }, 30000))
+            return 0;
+        if (!top.click(QStringLiteral("createSaleButton")) || !top.waitFor(QStringLiteral("cartScreen")))
+            return 0;
+        for (qint64 id : products)
+            if (!run(cart->sale()->addItem(product(id), std::nullopt, 1, {})))
+                return 0;
+        if (!QTest::qWaitFor([&] { return cart->sale()->cartItems().size() == products.size(); }, 10000))
+            return 0;
+        cart->customerForm()->setName(QStringLiteral("Invoice Action"));
+        cart->customerForm()->setMobile(mobile);
+        if (!top.click(QStringLiteral("payment_CASH")))
+            return 0;
+        const size_t creates = backend.requests(QStringLiteral("order/createOrder/new")).size();
+        QQuickItem *create = top.waitFor(QStringLiteral("orderButton_3"));
+        if (!create || !QTest::qWaitFor([&] { return create->isEnabled(); }, 20000) || !top.click(create))
+            return 0;
+        if (!QTest::qWaitFor([&] { return backend.requests(QStringLiteral("order/createOrder/new")).size() == creates + 1; }, 30000))
+            return 0;
+        if (!top.waitFor(QStringLiteral("saleInvoice"), 30000))
+            return 0;
+        QTest::qWait(400); // the dialog's opening transition
+        return backend.state()["orders"].back()["id"].get<qint64>();
+    }
+    // The invoice's own action (`editControl`, `printButton`), once it shows.
+    QQuickItem *invoiceAction(WindowDriver &top, const QString &name)
+    {
+        QQuickItem *invoice = top.waitFor(QStringLiteral("saleInvoice"));
+        QQuickItem *action = nullptr;
+        QTest::qWaitFor([&] { return invoice && (action = visibleItem(invoice, name)) != nullptr; }, 10000);
+        return action;
+    }
+    // Every invoice left open is closed.
+    void closeInvoices(WindowDriver &top)
+    {
+        for (int i = 0; i < 3 && top.find(QStringLiteral("saleInvoice")); ++i)
+            top.closeInvoice();
+    }
+
     static QString shown(const QVariantList &rows, const QString &label)
     {
         for (const QVariant &r : rows)
@@ -455,6 +502,34 @@ private slots:
             QVERIFY(top.closeInvoice());
     }
 
+    // Print on the invoice of a bill the server cannot give back (it answers "not found"): "Printing failed: …"
+    // shows, naming why, and the bill printer gets no job (a reset and a beep are no bill).
+    void invoicePrintOfAnUnreadableBill()
+    {
+        QVERIFY(!manager->savedPrinterList().isEmpty());
+        Registry::instance().tryFind<InvoiceController>()->setPrintInRegionalLanguage(false);
+        Registry::instance().tryFind<PrinterController>()->setSelectedPageSize(1);
+        WindowDriver top({.wholeScene = true, .lastFirst = true, .sizedOnly = true});
+        top.setWindow(window);
+        const auto closed = qScopeGuard([&] { closeInvoices(top); });
+        const qint64 id = saleWithItsInvoice(top, {5}, QStringLiteral("9123400012"));
+        QVERIFY(id > 0);
+        QQuickItem *print = invoiceAction(top, QStringLiteral("printButton"));
+        QVERIFY(print);
+        desk.jobs.clear();
+        QVERIFY(backend.queue(Json{{"path", json::ss(QStringLiteral("/api/order/getOrderById/%1").arg(id))},
+                                   {"status", 404},
+                                   {"body", {{"status", false}, {"message", "Order not found"}}},
+                                   {"times", 5}}));
+        const size_t reads = backend.requests(QStringLiteral("order/getOrderById/%1").arg(id)).size();
+        QVERIFY(top.click(print));
+        const QString failed = LocalString::instance().text(QStringLiteral("Printing failed: ")) +
+                               LocalString::instance().text(QStringLiteral("bill_not_read"));
+        QVERIFY2(top.waitForText(failed, false, 30000), qPrintable(failed));
+        QVERIFY(backend.requests(QStringLiteral("order/getOrderById/%1").arg(id)).size() > reads);
+        QVERIFY2(desk.jobs.isEmpty(), desk.jobs.value(0).toHex().left(80).constData());
+    }
+
     void regionalBillPrintsItsImage()
     {
         // A kitchen printer beside the bill printer: KOT only. The image bill goes to the bill printer
@@ -689,6 +764,32 @@ private slots:
                                              [](const PrinterModel &m) { return m.address.value_or(QString()) == QStringLiteral("127.0.0.1"); }),
                                  10000);
         Navigator::instance().pop();
+    }
+
+    // EDIT on the invoice of a bill one of whose products was deleted since (on the product screen): the
+    // message names the line, no edit opens and nothing is sent. Last: the product stays deleted.
+    void editOfABillWithADeletedProduct()
+    {
+        WindowDriver top({.wholeScene = true, .lastFirst = true, .sizedOnly = true});
+        top.setWindow(window);
+        const auto closed = qScopeGuard([&] { closeInvoices(top); });
+        const qint64 id = saleWithItsInvoice(top, {2, 5}, QStringLiteral("9123400013"));
+        QVERIFY(id > 0);
+        QVERIFY(run(CatalogWrites::find()->deleteProduct(5)).ok);
+        QQuickItem *edit = invoiceAction(top, QStringLiteral("editControl"));
+        QVERIFY(edit);
+        const size_t edits = backend.requests(QStringLiteral("order/editOrder")).size();
+        QVERIFY(top.click(edit));
+        const QString refusal = LocalString::fill(LocalString::instance().text(QStringLiteral("edit_line_gone")),
+                                                  QStringLiteral("Cola 750 ml"));
+        QVERIFY2(top.waitForText(refusal, false, 30000), qPrintable(refusal));
+        QVERIFY(!cart->sale()->isEditMode());
+        QVERIFY(top.find(QStringLiteral("saleInvoice"))); // the invoice stays, no edit's billing page over it
+        QCOMPARE(backend.requests(QStringLiteral("order/editOrder")).size(), edits);
+        const Json allOrders = backend.state();
+        for (const Json &o : allOrders["orders"])
+            if (o["id"].get<qint64>() == id)
+                QCOMPARE(o["orderProducts"].size(), size_t(2));
     }
 
     void cleanupTestCase() { engine.reset(); }

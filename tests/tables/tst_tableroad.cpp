@@ -530,16 +530,27 @@ private slots:
     }
 
     // A guest's order from the table's QR waits on its tile as a new order, worded; tapped and accepted, the
-    // update carries that order's own figures and the table waits for its settlement.
+    // update carries that order's own figures (nothing collected yet, or paid online by UPI) and the table
+    // waits for its settlement.
+    void guestOrderAcceptedFromTheBoard_data()
+    {
+        QTest::addColumn<bool>("paidOnline");
+        QTest::newRow("nothing collected yet") << false;
+        QTest::newRow("paid online by UPI") << true;
+    }
     void guestOrderAcceptedFromTheBoard()
     {
+        QFETCH(bool, paidOnline);
         Json body = orderbodies::order({orderbodies::line(5, QStringLiteral("Cola 750 ml"), 1, 40)});
         body["customerType"] = "DINE_IN";
         body["customerName"] = "Online Guest";
         body["tableId"] = 6;
         body["tableNo"] = 6;
         body["status"] = "PENDING";
-        orderbodies::collect(body, 0);
+        const double paid = paidOnline ? body["grandTotal"].get<double>() : 0.0;
+        orderbodies::collect(body, paid);
+        if (paidOnline)
+            body["paymentMethod"] = "UPI";
         const HttpResponse made = run(BaseService().postData(body, "order/createOrder/new", true));
         QCOMPARE(made.statusCode, 200);
         const qint64 id = made.body()["data"]["id"].get<qint64>();
@@ -556,7 +567,8 @@ private slots:
         const Json sent = backend.requests(path).back()["body"];
         QCOMPARE(sent["status"], Json("ACCEPTED"));
         const Json collected = sent["amountCollected"];
-        QCOMPARE(collected.is_string() ? std::stod(collected.get<std::string>()) : collected.get<double>(), 0.0);
+        QCOMPARE(collected.is_string() ? std::stod(collected.get<std::string>()) : collected.get<double>(), paid);
+        QCOMPARE(text(sent["paymentMethod"]), paidOnline ? QStringLiteral("UPI") : QStringLiteral("CASH"));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("6")).contains(QStringLiteral("PENDING")), 20000);
         QCOMPARE(run(BaseService().deleteData(QStringLiteral("order/deleteOrder/%1").arg(id))).statusCode, 200);
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
@@ -886,22 +898,34 @@ private slots:
         closeBillingIfOpen();
     }
 
-    // Two tables merged under table 41: the bill made on it carries the KOTs and the table charge of
-    // both, and its settlement frees both tables.
+    // Two tables merged under table 41 (43): the bill made on it carries the KOTs and the table charge of
+    // both, and its settlement frees both tables; a merged table the server refuses to free is named in the
+    // settlement's toast.
+    void mergedGroupBilledAsOne_data()
+    {
+        QTest::addColumn<qint64>("mainNo");
+        QTest::addColumn<bool>("memberRefused");
+        QTest::newRow("merged table freed") << qint64(41) << false;
+        QTest::newRow("merged table refused") << qint64(43) << true;
+    }
     void mergedGroupBilledAsOne()
     {
+        QFETCH(qint64, mainNo);
+        QFETCH(bool, memberRefused);
+        const qint64 memberNo = mainNo + 1;
+        const QString mainTile = QString::number(mainNo), memberTile = QString::number(memberNo);
         const auto addTable = [&](qint64 no, double charge, const char *rate) {
             Json t{{"storeId", demo::kStoreId}, {"tableNo", no}, {"tableCharges", charge}, {"tableType", "NORMAL"},
                    {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", rate}, {"tableCapacity", 4},
                    {"tableName", nullptr}, {"tableCategoryId", "1"}};
             return run(BaseService().postData(t, "tables/create", true)).body()["data"]["id"].get<qint64>();
         };
-        const qint64 main = addTable(41, 0, "0");
-        const qint64 merged = addTable(42, 50, "5");
+        const qint64 main = addTable(mainNo, 0, "0");
+        const qint64 merged = addTable(memberNo, 50, "5");
         const HttpResponse k1 = run(BaseService().postData(
-            orderbodies::kot(41, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}), "kot/create", true));
+            orderbodies::kot(mainNo, {orderbodies::kotLine(5, QStringLiteral("Cola 750 ml"), 1, 51.2)}), "kot/create", true));
         const HttpResponse k2 = run(BaseService().postData(
-            orderbodies::kot(42, {orderbodies::kotLine(4, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8)}), "kot/create", true));
+            orderbodies::kot(memberNo, {orderbodies::kotLine(4, QStringLiteral("Salted Peanuts 200 g"), 2, 44.8)}), "kot/create", true));
         QCOMPARE(k1.statusCode, 200);
         QCOMPARE(k2.statusCode, 200);
         Json merge{{"storeId", demo::kStoreId}, {"mainTableId", main}, {"tableIds", Json::array({main, merged})}};
@@ -909,8 +933,8 @@ private slots:
 
         openBoard();
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("42")).contains(QStringLiteral("OCCUPIED")), 20000);
-        QVERIFY(tapTile(QStringLiteral("41"), QStringLiteral("kotPanel")));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(memberTile).contains(QStringLiteral("OCCUPIED")), 20000);
+        QVERIFY(tapTile(mainTile, QStringLiteral("kotPanel")));
         QVERIFY(drive.click(QStringLiteral("createBillButton")));
         QVERIFY(drive.waitFor(QStringLiteral("tableBillingHost")));
         // The merged table's peanuts beside the main table's cola, and the merged table's charge.
@@ -935,26 +959,42 @@ private slots:
             QTest::qWait(300);
         }
         closeBillingIfOpen();
-        if (!drive.find(QStringLiteral("tableTile_41")))
+        if (!drive.find(QStringLiteral("tableTile_") + mainTile))
             openBoard();
         // Billed as one: the merged table shows the group's bill, no longer its billed KOT as running, and
         // a tap on it opens the group's payment (never a second bill). Settled so, both tables are free.
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("41")).contains(QStringLiteral("PENDING")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("42")).contains(QStringLiteral("PENDING")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(mainTile).contains(QStringLiteral("PENDING")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(memberTile).contains(QStringLiteral("PENDING")), 20000);
         const QString billNo = text(backend.state()["orders"].back()["billNo"]);
-        QVERIFY2(!tileTexts(QStringLiteral("42")).contains(QStringLiteral("OCCUPIED"))
-                     && tileTexts(QStringLiteral("42")).contains(billNo),
-                 qPrintable(tileTexts(QStringLiteral("42"))));
-        QVERIFY(tapTile(QStringLiteral("42"), QStringLiteral("pendingPaymentDialog")));
+        QVERIFY2(!tileTexts(memberTile).contains(QStringLiteral("OCCUPIED"))
+                     && tileTexts(memberTile).contains(billNo),
+                 qPrintable(tileTexts(memberTile)));
+        QVERIFY(tapTile(memberTile, QStringLiteral("pendingPaymentDialog")));
         QVERIFY(!drive.find(QStringLiteral("kotPanel")));
         QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
         QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
         QVERIFY(yes);
+        if (memberRefused) {
+            // The main table's settlement goes through; the merged table's is refused.
+            QVERIFY(backend.queue(Json{{"path", "/api/order/markTablePaid"}, {"pass", true}}));
+            QVERIFY(backend.queueAnswer("order/markTablePaid", 200, Json{{"status", false}, {"message", "Table is busy"}}));
+        }
+        toasts.clear();
         QVERIFY(drive.click(yes));
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("41")).contains(QStringLiteral("AVAILABLE")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("42")).contains(QStringLiteral("AVAILABLE")), 20000);
-        for (const Json &k : kotsOf(42))
-            QVERIFY(k.value("settled", false));
+        QTRY_VERIFY_WITH_TIMEOUT(tileTexts(mainTile).contains(QStringLiteral("AVAILABLE")), 20000);
+        const QString notFreed = LocalString::instance().text(QStringLiteral("merged_table_not_freed")) + QLatin1Char(' ') + memberTile;
+        if (memberRefused) {
+            // Said on screen, under the settlement's own words.
+            QQuickItem *said = drive.waitForText(notFreed, true, 20000);
+            QVERIFY2(said, qPrintable(toasts.join(QStringLiteral(" | "))));
+            QCOMPARE(said->objectName(), QStringLiteral("toastText"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(tileTexts(memberTile).contains(QStringLiteral("AVAILABLE")), 20000);
+            for (const Json &k : kotsOf(memberNo))
+                QVERIFY(k.value("settled", false));
+            QVERIFY2(std::none_of(toasts.begin(), toasts.end(), [&](const QString &t) { return t.contains(notFreed); }),
+                     qPrintable(toasts.join(QStringLiteral(" | "))));
+        }
         // Unmerged again for the tests after this one.
         Json unmerge{{"storeId", demo::kStoreId}, {"mainTableId", main}};
         QCOMPARE(run(BaseService().postData(unmerge, "tables/unmerge", true)).statusCode, 200);
