@@ -916,65 +916,6 @@ Popup {
         run(cart->sale()->clearCart());
     }
 
-    void kotButtonsWhole_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("locale");
-        for (const int width : {800, 1024, 1366})
-            for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
-                QTest::addRow("%d px, %s", width, locale) << width << QString::fromLatin1(locale);
-    }
-    // The ticket's buttons ("CREATE KOT", "CREATE AND PRINT KOT") side by side, each name whole on at most
-    // two lines, at the counter's widths and in each language.
-    void kotButtonsWhole()
-    {
-        QFETCH(int, width);
-        QFETCH(QString, locale);
-        const auto back = atWidth(width);
-        LocalString::instance().setLocale(locale);
-        const auto english = qScopeGuard([this] {
-            LocalString::instance().setLocale(QStringLiteral("en_US"));
-            cart->sale()->setIsOrderMode(true);
-        });
-        QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
-        cart->sale()->setIsOrderMode(false);
-        QTRY_COMPARE(qRound(view->contentItem()->width()), width);
-        QQuickItem *buttons[2] = {};
-        const char *keys[2] = {"crt_kot", "crt_print_kot"};
-        for (int i = 0; i < 2; ++i) {
-            const QString name = LocalString::instance().text(QString::fromLatin1(keys[i])).toUpper();
-            QTRY_VERIFY((buttons[i] = item(QStringLiteral("orderButton_%1").arg(i))) && buttons[i]->isVisible()
-                        && buttons[i]->property("text").toString() == name);
-        }
-        // Side by side, the row's width shared.
-        const auto sideBySide = [&] {
-            return buttons[0]->y() == buttons[1]->y() && buttons[0]->x() + buttons[0]->width() <= buttons[1]->x() + 0.5
-                   && buttons[1]->x() + buttons[1]->width() > buttons[1]->parentItem()->width() - 0.5;
-        };
-        QTRY_VERIFY2(sideBySide(), qPrintable(QStringLiteral("%1 + %2, %3 + %4 of %5")
-                                                  .arg(buttons[0]->x()).arg(buttons[0]->width())
-                                                  .arg(buttons[1]->x()).arg(buttons[1]->width())
-                                                  .arg(buttons[1]->parentItem()->width())));
-        for (int i = 0; i < 2; ++i) {
-            QQuickItem *button = buttons[i];
-            QQuickItem *label = item(QStringLiteral("orderButtonName_%1").arg(i));
-            QVERIFY(label);
-            const auto whole = [&] {
-                return !label->property("truncated").toBool() && label->property("lineCount").toInt() <= 2
-                       && label->property("contentWidth").toReal() <= label->width() + 0.5
-                       && label->property("contentHeight").toReal() <= button->height() + 0.5;
-            };
-            QTRY_VERIFY2(whole(), qPrintable(QStringLiteral("%1: %2 lines, %3 of %4 px wide, %5 of %6 px high")
-                                                 .arg(button->property("text").toString())
-                                                 .arg(label->property("lineCount").toInt())
-                                                 .arg(label->property("contentWidth").toReal())
-                                                 .arg(label->width())
-                                                 .arg(label->property("contentHeight").toReal())
-                                                 .arg(button->height())));
-        }
-        run(cart->sale()->clearCart());
-    }
-
     // A 300-line cart: the collapsed bar's label and its figures ("300 Items / ₹ …") both whole, apart.
     void longCartTotalsWhole_data()
     {

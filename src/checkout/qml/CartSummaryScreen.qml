@@ -287,8 +287,7 @@ Rectangle {
                     text: panel.submission && panel.submission.orderConfirming ? panel.t("order_confirming")
                           : panel.submission && panel.submission.orderNotReached ? panel.t("order_not_reached") : panel.t("order_unconfirmed")
                 }
-                // Two buttons a row: four in one row cut their names ("PRINT BI…"). A name takes up to two
-                // lines ("CREATE AND PRINT KOT" beside "CREATE KOT").
+                // Two buttons a row: four in one row cut their names ("PRINT BI…").
                 GridLayout {
                     objectName: "orderButtons"
                     Layout.fillWidth: true
@@ -297,11 +296,9 @@ Rectangle {
                     Repeater {
                         model: vm.orderMode ? ["print_bill", "print_both", "print_kot", "create"] : ["crt_kot", "crt_print_kot"]
                         delegate: Button {
-                            id: orderButton
                             objectName: "orderButton_" + index
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1 // equal columns, whatever the names' lengths
-                            Layout.fillHeight: true // a row's buttons as high as its two-line name
                             focusPolicy: Qt.StrongFocus
                             Keys.onReturnPressed: if (enabled) clicked()
                             Keys.onEnterPressed: if (enabled) clicked()
@@ -310,18 +307,6 @@ Rectangle {
                             // An amount the field refused as typed bills nothing until it is mended.
                             enabled: panel.submission ? panel.submission.isOrderButtonEnabled && !vm.busy && !(vm.orderMode && panel.amountRefused) : false
                             onClicked: vm.orderMode ? vm.tapOrderButton(index) : vm.tapKotButton(index === 1)
-                            contentItem: Label {
-                                objectName: "orderButtonName_" + index
-                                textFormat: Text.PlainText
-                                text: orderButton.text
-                                font: orderButton.font
-                                color: orderButton.palette.buttonText
-                                wrapMode: Text.WordWrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                            }
                             FocusRing {}
                         }
                     }
