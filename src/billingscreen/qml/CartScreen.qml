@@ -531,8 +531,12 @@ Rectangle {
                     anchors.topMargin: screen.windowHeight * 0.01
                     anchors.bottomMargin: screen.windowHeight * 0.01
                     asynchronous: !screen.appointment
+                    // Sized by binding: an item made asynchronously keeps its own (content) height otherwise,
+                    // and its action bar falls below the window.
                     sourceComponent: CartSummaryScreen {
                         objectName: "cartSummaryPanel"
+                        width: checkoutPanel.width
+                        height: checkoutPanel.height
                         table: vm.hasResolvedTable ? vm.table : null
                         isOrder: screen.sale ? screen.sale.isOrderMode : screen.isOrderMode
                         onEditLineRequested: (index) => lineEdit.openLine(index)
