@@ -429,6 +429,18 @@ private Q_SLOTS:
         cart->sale()->updateDiscount(0);
     }
 
+    // The checkout panel, made after the screen's first frame, fills its column: its action bar ends inside
+    // the window.
+    void panelFillsItsColumn()
+    {
+        QQuickItem *panel = item("cartSummaryPanel");
+        QQuickItem *bar = item("actionBar");
+        QVERIFY(panel && bar && panel->parentItem());
+        QTRY_COMPARE(panel->height(), panel->parentItem()->height());
+        QCOMPARE(panel->width(), panel->parentItem()->width());
+        QTRY_VERIFY(bar->mapToScene(QPointF(0, bar->height())).y() <= view->height() + 0.5);
+    }
+
     // Ctrl+C reaches the categories from the search field; arrows and Enter pick one, and the focus goes
     // back to the search.
     void categoriesByKeyboard()
