@@ -917,6 +917,7 @@ const char *const kAllKeys[] = {
     "code_web",
     "split_cash_above", "split_cash_negative", "split_enter_cash",
     "batches_load_failed",
+    "Low internet network", "Unstable Network", "Very slow internet connection", "Your internet connection is fluctuating frequently.",
 };
 // clang-format on
 
@@ -984,8 +985,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5643));
-        QCOMPARE(allKeys().size(), 5643);
+        QCOMPARE(std::size(kAllKeys), size_t(5647));
+        QCOMPARE(allKeys().size(), 5647);
     }
 
     void membership_data()
@@ -993,9 +994,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5642;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5643;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5642;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5646;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5647;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5646;
     }
     void membership()
     {
@@ -1019,7 +1020,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5642);
+        QCOMPARE(shared, 5646);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

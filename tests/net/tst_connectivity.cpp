@@ -7,6 +7,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ErrorLogger.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkBannerController.h"
@@ -1223,6 +1224,13 @@ private Q_SLOTS:
         QCOMPARE(pill->property("color").value<QColor>(), QColor("#C62828"));
         QCOMPARE(label->property("text").toString(), QStringLiteral("Very slow internet connection"));
         QVERIFY(!kiravo::test::renderToPng(w, "slow-network-banner-very-slow").isEmpty());
+
+        // In Hindi the pill speaks Hindi.
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QTRY_COMPARE(label->property("text").toString(), QStringLiteral("इंटरनेट कनेक्शन बहुत धीमा है"));
+        banner->showSlowBanner(false);
+        QTRY_COMPARE(label->property("text").toString(), QStringLiteral("इंटरनेट नेटवर्क कमज़ोर है"));
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
 
         banner->hideBanner();
         QVERIFY(!pill->isVisible());

@@ -206,7 +206,7 @@ ApplicationWindow {
             }
         }
         function onSnackbarRequested(title, message) {
-            toasts.show(title + "\n" + message)
+            toasts.show(LocalString.tr(title, LocalString.revision) + "\n" + LocalString.tr(message, LocalString.revision))
         }
     }
 

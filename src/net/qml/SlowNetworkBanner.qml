@@ -101,7 +101,7 @@ Item {
                 objectName: "slowNetworkMessage"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, pill.width - 24 - 32)
-                text: root.message
+                text: LocalString.tr(root.message, LocalString.revision)
                 color: "#FFFFFF"
                 font.family: root.fontFamily
                 font.pixelSize: 14
