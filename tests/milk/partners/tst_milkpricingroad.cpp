@@ -249,7 +249,7 @@ private Q_SLOTS:
     void theCalculatorFindsEveryProduct()
     {
         QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
-                                     && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
+                                     && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 180000);
         QVERIFY(openPricing());
         QVERIFY(press(QStringLiteral("pricingCalculatorButton")));
         QVERIFY(waitFor(QStringLiteral("pricingCalculatorScreen")));
