@@ -341,31 +341,6 @@ test("a request touches only its user's stores: another store's records are not 
     assert.strictEqual(list.todayOrdersCount, mine.filter((o) => onDay(o, 0) && sold(o)).length);
 });
 
-test("the list's day totals are the days' sales: a cancelled or rejected bill is listed but adds nothing", async () => {
-    const day = (n) => { const d = new Date(); d.setDate(d.getDate() + n); return d.toISOString().slice(0, 10); };
-    const sold = (o) => !['CANCELLED', 'REJECTED'].includes(String(o.status).toUpperCase());
-    const storeBills = async () => (await state()).orders.filter((o) => o.storeId === STORE && !o.customerType.startsWith('ONLINE'));
-    const onDay = (o, n) => String(o.forDate ?? o.createdAt).slice(0, 10) === day(n);
-    const todays = (await storeBills()).filter((o) => onDay(o, 0) && sold(o));
-    assert.ok(todays.length >= 2, 'the seed has two bills today');
-    // Today: one bill cancelled, one rejected, on the server; yesterday already holds a cancelled one.
-    const [cancelled, rejected] = todays;
-    await call('POST', '/__control/record', { collection: 'orders', id: cancelled.id, fields: { status: 'CANCELLED' } }, false);
-    await call('POST', '/__control/record', { collection: 'orders', id: rejected.id, fields: { status: 'Rejected' } }, false);
-    const list = (await call('GET', `/api/order/getOrderDateWise?storeId=${STORE}&pageSize=100`)).body.data;
-    const listed = Object.values(list.data).flat().map((o) => o.id);
-    assert.ok(listed.includes(cancelled.id) && listed.includes(rejected.id), 'a cancelled bill is still listed');
-    const bills = await storeBills();
-    assert.ok(bills.some((o) => onDay(o, -1) && !sold(o)), 'the seed has a cancelled bill yesterday');
-    for (const n of [0, -1]) {
-        const sales = round2(bills.filter((o) => onDay(o, n) && sold(o)).reduce((s, o) => s + o.grandTotal, 0));
-        assert.strictEqual(list.dateWiseTotal[day(n)], sales, `the total of ${day(n)}`);
-    }
-    // With only store bills that day, the day's total is the "todaySales" card's figure.
-    const onlineToday = (await state()).orders.filter((o) => o.storeId === STORE && o.customerType.startsWith('ONLINE') && onDay(o, 0) && sold(o));
-    assert.strictEqual(round2(list.dateWiseTotal[day(0)] + onlineToday.reduce((s, o) => s + o.grandTotal, 0)), list.todaySales);
-});
-
 test('the seeded orders sell catalogue products at catalogue prices, and their totals add up', async () => {
     const s = await state();
     for (const o of s.orders) {

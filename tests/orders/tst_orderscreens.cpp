@@ -594,64 +594,6 @@ private slots:
         orders->setPageSize(10);
     }
 
-    void dayTotalIsTheDaysSales_data()
-    {
-        QTest::addColumn<QString>("status");
-        QTest::newRow("a bill cancelled") << "CANCELLED";
-        QTest::newRow("a bill rejected") << "REJECTED";
-        QTest::newRow("none cancelled") << "COMPLETED";
-    }
-    // The store bills' "Today" header is the day's sales as the "Today Sales" card counts them (bill and
-    // online): a cancelled or rejected bill is listed but adds nothing to either.
-    void dayTotalIsTheDaysSales()
-    {
-        QFETCH(QString, status);
-        QCOMPARE(backend.control("POST", "/__control/record",
-                                 Json{{"collection", "orders"}, {"id", 101}, {"fields", Json{{"status", status.toStdString()}}}})
-                     .status, 200);
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        double online = 0;
-        const Json state = backend.control("GET", "/__control/state").body;
-        for (const Json &o : state["orders"]) {
-            const QString type = json::lenient::toString(o, "customerType");
-            const bool isOnline = type.startsWith(QStringLiteral("ONLINE")) || type == QStringLiteral("APPOINTMENT");
-            if (isOnline && json::lenient::toString(o, "forDate").left(10) == today)
-                online += json::lenient::toDouble(o, "grandTotal");
-        }
-        orders->setCurrentPage(1);
-        orders->reloadOrders();
-        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")), {1000, 760});
-        QVERIFY(view);
-        QTRY_VERIFY_WITH_TIMEOUT(!orders->isLoading() && orders->todaySales() > 0, 15000);
-        const auto todayHeader = [&]() -> QString {
-            QList<QQuickItem *> headers;
-            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
-                if (i->objectName() == QLatin1String("dayHeader"))
-                    headers << i;
-                for (QQuickItem *c : i->childItems())
-                    walk(c);
-            };
-            walk(view->contentItem());
-            for (QQuickItem *h : headers) {
-                const QList<QQuickItem *> texts = h->childItems();
-                if (texts.size() == 2 && texts[0]->property("text").toString() == QStringLiteral("Today"))
-                    return texts[1]->property("text").toString();
-            }
-            return {};
-        };
-        const double storeBills = orders->todaySales() - online;
-        const bool cancelled = status != QStringLiteral("COMPLETED");
-        QVERIFY(json::lenient::toDouble(serverOrder(101), "grandTotal") > 0);
-        QTRY_COMPARE(todayHeader(), QStringLiteral("₹ ") + QString::number(storeBills, 'f', 2));
-        // The card itself leaves the cancelled bill out.
-        double expected = 0;
-        for (const Json &o : state["orders"]) {
-            if (json::lenient::toString(o, "forDate").left(10) == today && !(cancelled && o["id"].get<qint64>() == 101))
-                expected += json::lenient::toDouble(o, "grandTotal");
-        }
-        QCOMPARE(QString::number(orders->todaySales(), 'f', 2), QString::number(expected, 'f', 2));
-    }
-
     // The period sheet and the chips decide the list request's query.
     void filterSheetQuery()
     {

@@ -272,13 +272,7 @@ function register(router, { state }) {
         for (const o of list.slice((page - 1) * pageSize, page * pageSize)) {
             (data[dayOf(o)] ??= []).push(o);
         }
-        // A day's total is its sales by the reports' rule (as "todaySales"): a cancelled or rejected bill is
-        // listed but adds nothing.
-        const { isCancelled } = require('./reports').sales;
-        for (const o of list) {
-            const add = isCancelled(o) ? 0 : Number(o.grandTotal ?? 0);
-            dateWiseTotal[dayOf(o)] = +((dateWiseTotal[dayOf(o)] ?? 0) + add).toFixed(2);
-        }
+        for (const o of list) dateWiseTotal[dayOf(o)] = +((dateWiseTotal[dayOf(o)] ?? 0) + Number(o.grandTotal ?? 0)).toFixed(2);
         return ok({ ...storeFigures(all, q.startDate, q.endDate), data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
     }, auth);
 
