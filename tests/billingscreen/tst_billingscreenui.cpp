@@ -924,7 +924,7 @@ Popup {
         faults = wholeAndApart(row);
         QVERIFY2(faults.isEmpty(), qPrintable(faults + QStringLiteral(" (figure %1 px wide, %2 px room)")
                                                           .arg(total->property("contentWidth").toDouble()).arg(total->width())));
-        QCOMPARE(bar->height(), height);
+        QTRY_COMPARE(bar->height(), height); // at rest: a row shown for a moment while the totals run may come and go
         run(cart->sale()->clearCart());
     }
 
