@@ -97,7 +97,13 @@ class MilkDashboardRoadTest : public QObject
     void signOut()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(driver.click(driver.revealIn(QStringLiteral("menuList"), QStringLiteral("menuRow_Logout"))));
+        // A press on a menu rebuilt under it is lost: Logout again until its question shows.
+        QQuickItem *yes = nullptr;
+        for (int attempt = 0; attempt < 3 && !yes; ++attempt) {
+            QVERIFY(driver.click(driver.revealIn(QStringLiteral("menuList"), QStringLiteral("menuRow_Logout"))));
+            yes = waitFor(QStringLiteral("confirmYes"), 5000);
+        }
+        QVERIFY(yes);
         QVERIFY(clickName(QStringLiteral("confirmYes")));
         QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
     }
