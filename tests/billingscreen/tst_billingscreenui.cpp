@@ -89,19 +89,21 @@ class BillingScreenUiTest : public QObject
     std::shared_ptr<SessionManager> session{new SessionManager};
 
     QQuickItem *item(const QString &name) { return findItem(view->contentItem(), name); }
-    // The Customers tile, pressed until the customer's name field shows (a press in the frame the panel is
-    // laid out in can miss the tile).
+    // The Customers tile, pressed until the customer section is open and its name field shows (a press in the
+    // frame the panel is laid out in can miss the tile; a section still being made asynchronously is in the
+    // tree before its bindings, so the field alone can read visible while the section is shut).
     bool openCustomers()
     {
+        const auto open = [this] {
+            QQuickItem *f = item(QStringLiteral("customerNameField"));
+            return cart->payment()->showCustomerSection() && f && f->isVisible();
+        };
         for (int press = 0; press < 3; ++press) {
-            if (QQuickItem *f = item(QStringLiteral("customerNameField")); f && f->isVisible())
+            if (open())
                 return true;
-            if (!kiravo::test::click(*view, "quick_customers"))
+            if (!cart->payment()->showCustomerSection() && !kiravo::test::click(*view, "quick_customers"))
                 return false;
-            if (QTest::qWaitFor([this] {
-                    QQuickItem *f = item(QStringLiteral("customerNameField"));
-                    return f && f->isVisible();
-                }, kiravo::test::scaledWait(3000)))
+            if (QTest::qWaitFor(open, kiravo::test::scaledWait(3000)))
                 return true;
         }
         return false;

@@ -19,9 +19,11 @@ Rectangle {
     property var submission: Registry.get("OrderSubmission")
     property var customer: Registry.get("CustomerForm")
     readonly property alias model: vm
-    // The "Customers" action waits for the name field a bounded number of times (40 ms apart).
+    // The "Customers" action waits for the name field a bounded number of times (40 ms apart); a customer
+    // section made later (its loader is asynchronous, slow on a loaded PC) takes the focus when it shows.
     readonly property int focusAttemptLimit: 25
     property int focusAttempts: 0
+    property bool customerFocusWanted: false
     readonly property alias focusLoopRunning: focusLoop.running
     readonly property bool orderMode: vm.orderMode
     function t(key) { return LocalString.tr(key, LocalString.revision) }
@@ -42,7 +44,7 @@ Rectangle {
         id: vm
         table: panel.table
         startInOrderMode: panel.isOrder
-        onCustomerFocusRequested: { panel.focusAttempts = 0; focusLoop.restart() }
+        onCustomerFocusRequested: { panel.focusAttempts = 0; panel.customerFocusWanted = true; focusLoop.restart() }
         onChargesDialogRequested: chargesDialog.open()
         onDiscountDialogRequested: discountDialog.open()
         onStaffDialogRequested: staffDialog.openFor()
@@ -51,15 +53,26 @@ Rectangle {
     }
     Component.onCompleted: vm.start()
 
+    Connections {
+        target: panel.payment
+        ignoreUnknownSignals: true
+        function onShowCustomerSectionChanged() {
+            if (!panel.payment.showCustomerSection)
+                panel.customerFocusWanted = false
+        }
+    }
     Timer {
         id: focusLoop
         interval: 40; repeat: true
         onTriggered: {
             const field = panel.findByName(sectionColumn, "customerNameField")
             if (field && field.visible) {
+                panel.customerFocusWanted = false
                 field.focusField()
                 stop()
             } else if (++panel.focusAttempts >= panel.focusAttemptLimit) {
+                if (vm.sections.indexOf("customer") < 0)
+                    panel.customerFocusWanted = false
                 stop()
             }
         }
@@ -323,6 +336,16 @@ Rectangle {
             spacing: 6
             visible: panel.payment && panel.payment.showCustomerSection
             height: visible ? implicitHeight : 0
+            function takeWantedFocus() {
+                // Only the section in the panel's layout (a removed one lingers until it is deleted).
+                if (visible && panel.customerFocusWanted && panel.findByName(sectionColumn, "customerNameField") === nameField) {
+                    panel.customerFocusWanted = false
+                    focusLoop.stop()
+                    nameField.focusField()
+                }
+            }
+            onVisibleChanged: if (visible) Qt.callLater(takeWantedFocus)
+            Component.onCompleted: Qt.callLater(takeWantedFocus)
             // A shown error goes with its cause: a customer picked, the sale paid, emptied or made.
             Connections {
                 target: vm
