@@ -122,6 +122,9 @@ private slots:
             QQuickItem *item = ui.findIn(form, QString::fromLatin1(name));
             QVERIFY2(!item || !item->isVisible(), name);
         }
+        // The keyboard is in the store's name as the form opens.
+        QTRY_VERIFY(window->activeFocusItem() &&
+                    waitFor(QStringLiteral("storeNameField"))->isAncestorOf(window->activeFocusItem()));
         // The required category opens by keyboard: back from the e-mail field onto it, then Enter.
         QVERIFY(click(QStringLiteral("storeEmailField")));
         QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);

@@ -271,7 +271,7 @@ Rectangle {
             }
             Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; text: LocalString.tr("sugg", LocalString.revision); font.pixelSize: 12; color: "#6C757D" }
             MyTextField {
-                id: name; objectName: "storeNameField"; width: parent.width; isRequired: true
+                id: name; objectName: "storeNameField"; width: parent.width; isRequired: true; autofocus: true
                 name: LocalString.tr("st_name", LocalString.revision); hintText: LocalString.tr("enter_st_name", LocalString.revision)
                 text: root.store ? root.store.nameController : ""
                 onEdited: v => root.store.nameController = v
