@@ -456,6 +456,19 @@ private slots:
         if (addNew) {
             QVERIFY(drive.click(QStringLiteral("categoryPickerAddNew")));
             QTRY_VERIFY(popupOpen(newCategory));
+            // The keyboard is in the name as the dialog opens, and Enter adds the category.
+            QQuickItem *name = drive.waitFor(QStringLiteral("newCategoryName"), 5000);
+            QVERIFY(name);
+            QTRY_VERIFY(window->activeFocusItem() && name->isAncestorOf(window->activeFocusItem()));
+            const qsizetype added = backend.requests(QStringLiteral("expenseCategory")).size();
+            drive.type(QStringLiteral("Water"));
+            drive.key(Qt::Key_Return);
+            QTRY_COMPARE(qsizetype(backend.requests(QStringLiteral("expenseCategory")).size()), added + 1);
+            QCOMPARE(backend.requests(QStringLiteral("expenseCategory")).back()["body"]["name"], Json("Water"));
+            QTRY_VERIFY(!popupShown(newCategory));
+            QTRY_VERIFY(popupOpen(picker));
+            QVERIFY(drive.click(QStringLiteral("categoryPickerAddNew")));
+            QTRY_VERIFY(popupOpen(newCategory));
             drive.key(Qt::Key_Escape);
             QTRY_VERIFY(!popupShown(newCategory));
             QTRY_VERIFY(popupOpen(picker));

@@ -126,13 +126,19 @@ Dialog {
         modal: true
         title: LocalString.tr("exp_cat", LocalString.revision)
         width: 360
+        // The keyboard is in the name as the dialog opens; Enter submits it.
+        onOpened: newName.focusField()
+        function submit() {
+            if (newName.text.trim() !== "" && newName.validate()) { dialog.expense.submitCategory(newName.text.trim()); newCategory.close() }
+        }
         Column {
             width: parent.width; spacing: 10
-            MyTextField { id: newName; width: parent.width; name: LocalString.tr("category", LocalString.revision)
+            MyTextField { id: newName; objectName: "newCategoryName"; width: parent.width; name: LocalString.tr("category", LocalString.revision)
                 hintText: LocalString.tr("exp_cat_ent", LocalString.revision); isRequired: true
-                text: dialog.expense.categoryNameController; onEdited: (t) => dialog.expense.categoryNameController = t }
+                text: dialog.expense.categoryNameController; onEdited: (t) => dialog.expense.categoryNameController = t
+                onSubmitted: newCategory.submit() }
             CustomButtons { label: LocalString.tr("submit", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
-                onTapped: if (newName.text.trim() !== "" && newName.validate()) { dialog.expense.submitCategory(newName.text.trim()); newCategory.close() } }
+                onTapped: newCategory.submit() }
         }
         // Back to the list, where the new category is chosen.
         onClosed: categoryPicker.openOn(dialog.expense.selectedCategoryId)
