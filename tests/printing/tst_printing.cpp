@@ -845,20 +845,38 @@ private slots:
         QVERIFY(!b.contains("MRP:"));                  // MRP equal to price, no discount: no info
     }
 
-    // A long product name on 80 mm text paper: wherever the name ends, "MRP:" prints on the line of its
-    // figure, and the discount's label on the line of its own (58 mm's item column is narrower than the two).
+    // A long product name on text paper, in each item layout: wherever the name ends, "MRP:" prints on the
+    // line of its figure, and the discount's label on the line of its own.
+    void longNameKeepsTheMrpWithItsFigure_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("wordWrap");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("80 mm") << 80 << false << "Masala ";
+        QTest::newRow("58 mm") << 58 << false << "Masala ";
+        QTest::newRow("58 mm, word wrap") << 58 << true << "Masala ";
+        QTest::newRow("58 mm, drawn name") << 58 << false << "मसाला ";
+    }
     void longNameKeepsTheMrpWithItsFigure()
     {
+        QFETCH(int, paper);
+        QFETCH(bool, wordWrap);
+        QFETCH(QString, word);
+        ReceiptSettings::setProvider([wordWrap] {
+            ReceiptSettings s;
+            s.enableWordWrap = wordWrap;
+            return s;
+        });
         for (int length = 4; length <= 60; ++length) {
             Json order = parse(kOrder);
             QString name;
             while (name.size() < length)
-                name += QStringLiteral("Masala ");
+                name += word;
             name = name.left(length).trimmed();
             order["orderProducts"] = Json::array({Json{{"productName", name.toStdString()}, {"price", 200}, {"mrp", 200},
                                                        {"discount", 10}, {"discountType", "PERCENTAGE"},
                                                        {"totalAfterTax", 378}, {"taxValue", 18}, {"quantity", 2}}});
-            const QByteArray b = receipt(order, PaperSize::mm80, 1);
+            const QByteArray b = withoutRasters(paper == 58 ? receipt(order, PaperSize::mm58, 0) : receipt(order, PaperSize::mm80, 1));
             QVERIFY2(b.contains("MRP: 200.00"), qPrintable(name));
             QVERIFY2(b.contains("(%): 10.00)"), qPrintable(name));
         }
