@@ -392,9 +392,16 @@ QCoro::Task<QByteArray> PrinterController::itemLines(EscPosGenerator &gen, Order
                     (type.isEmpty() || type != QLatin1String("percentage") ? QStringLiteral("Disc") : QStringLiteral("Disc (%)")) +
                     QStringLiteral(": ") + amount(discount) + QStringLiteral(")");
         }
+        // 58 mm's item column is narrower than "MRP:" and its figure: there the info takes a row of its own
+        // across the paper, under the line's figures.
+        const QString ownRow = is58 ? info.trimmed() : QString();
+        if (is58)
+            info.clear();
         if (!isPureAscii(n)) {
             b += printImageTextWithNewlines(gen, n, maxW, 400, Qt::AlignLeft, 22, PosAlign::left);
             b += safeRow(gen, cells(info, qtyText, amount(p), amount(t)));
+            if (!ownRow.isEmpty())
+                b += safeRow(gen, {col(ownRow, 12)});
             b += gen.emptyLines(1);
         } else if (st.enableWordWrap) {
             const int c = is58 ? 32 : 48;
@@ -405,9 +412,13 @@ QCoro::Task<QByteArray> PrinterController::itemLines(EscPosGenerator &gen, Order
                                          : cells(wrapped[i].trimmed(), {}, {}, {}));
             if (!info.trimmed().isEmpty())
                 b += safeRow(gen, {col(info.trimmed(), itemsWidth), col(QString(), 12 - itemsWidth)});
+            if (!ownRow.isEmpty())
+                b += safeRow(gen, {col(ownRow, 12)});
         } else {
             const QString item = info.isEmpty() ? n : n + QLatin1Char(' ') + info.trimmed();
             b += safeRow(gen, cells(item, qtyText, amount(p), amount(lineAmount(line, p))));
+            if (!ownRow.isEmpty())
+                b += safeRow(gen, {col(ownRow, 12)});
         }
         for (const AddOn &a : line.addOnItems.value_or(QList<AddOn>{})) {
             const QString text = QStringLiteral("-  ") + a.name.value_or(QString()) + QStringLiteral("(") +

@@ -265,6 +265,44 @@ private Q_SLOTS:
 
     // The on-screen receipt's own words follow the window's language (also when it changes while shown); the
     // store's and the order's texts stay as typed.
+    // The on-screen receipt's "Amount" is a line's total with its tax and add-ons, as the server priced it
+    // (the paper's text bill prints the same line before tax); a line the server has not priced adds its tax.
+    void receiptLineAmountCarriesItsTax_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("priced by the server")
+            << QByteArray(R"({"productName":"paneer tikka","price":20,"quantity":2,"taxRate":28,"totalAfterTax":51.2,"taxValue":11.2})")
+            << "₹ 51.20";
+        QTest::newRow("not priced: price, quantity and tax")
+            << QByteArray(R"({"productName":"paneer tikka","price":20,"quantity":2,"taxRate":28})") << "₹ 51.20";
+        QTest::newRow("untaxed") << QByteArray(R"({"productName":"paneer tikka","price":20,"quantity":2})") << "₹ 40.00";
+    }
+    void receiptLineAmountCarriesItsTax()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, amount);
+        Json order = json::parse(QByteArray(R"({"id":14,"billNo":"B-14","invoiceId":"INV14","customerType":"PICKUP",
+            "tableNo":0,"grandTotal":51.2,"amountCollected":51.2,"orderProducts":[]})"));
+        order["orderProducts"].push_back(json::parse(line));
+        auto view = show("InvoiceSettings.qml", QVariantMap{{"orderModel", json::toVariant(order)}}, {1366, 768});
+        QVERIFY(view);
+        QQuickItem *table = findItem(view->rootObject(), "itemTable");
+        QVERIFY(table);
+        const auto shown = [&] {
+            QStringList out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->isVisible() && item->property("text").toString().startsWith(QStringLiteral("₹ ")))
+                    out << item->property("text").toString();
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(table);
+            return out;
+        };
+        QTRY_COMPARE(shown(), QStringList{amount});
+    }
+
     void receiptSpeaksTheWindowsLanguage_data()
     {
         QTest::addColumn<QString>("locale");

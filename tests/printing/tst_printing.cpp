@@ -845,20 +845,38 @@ private slots:
         QVERIFY(!b.contains("MRP:"));                  // MRP equal to price, no discount: no info
     }
 
-    // A long product name on 80 mm text paper: wherever the name ends, "MRP:" prints on the line of its
-    // figure, and the discount's label on the line of its own (58 mm's item column is narrower than the two).
+    // A long product name on text paper, in each item layout: wherever the name ends, "MRP:" prints on the
+    // line of its figure, and the discount's label on the line of its own.
+    void longNameKeepsTheMrpWithItsFigure_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("wordWrap");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("80 mm") << 80 << false << "Masala ";
+        QTest::newRow("58 mm") << 58 << false << "Masala ";
+        QTest::newRow("58 mm, word wrap") << 58 << true << "Masala ";
+        QTest::newRow("58 mm, drawn name") << 58 << false << "मसाला ";
+    }
     void longNameKeepsTheMrpWithItsFigure()
     {
+        QFETCH(int, paper);
+        QFETCH(bool, wordWrap);
+        QFETCH(QString, word);
+        ReceiptSettings::setProvider([wordWrap] {
+            ReceiptSettings s;
+            s.enableWordWrap = wordWrap;
+            return s;
+        });
         for (int length = 4; length <= 60; ++length) {
             Json order = parse(kOrder);
             QString name;
             while (name.size() < length)
-                name += QStringLiteral("Masala ");
+                name += word;
             name = name.left(length).trimmed();
             order["orderProducts"] = Json::array({Json{{"productName", name.toStdString()}, {"price", 200}, {"mrp", 200},
                                                        {"discount", 10}, {"discountType", "PERCENTAGE"},
                                                        {"totalAfterTax", 378}, {"taxValue", 18}, {"quantity", 2}}});
-            const QByteArray b = receipt(order, PaperSize::mm80, 1);
+            const QByteArray b = withoutRasters(paper == 58 ? receipt(order, PaperSize::mm58, 0) : receipt(order, PaperSize::mm80, 1));
             QVERIFY2(b.contains("MRP: 200.00"), qPrintable(name));
             QVERIFY2(b.contains("(%): 10.00)"), qPrintable(name));
         }
@@ -1061,6 +1079,42 @@ private slots:
         printer->setShowInvoiceQr(true);
         run(printer->setNextVisitDiscount(QStringLiteral("9000000001"), 900));
         return order;
+    }
+
+    void billTaxLabels_data()
+    {
+        QTest::addColumn<QList<double>>("rates");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("no taxed line") << QList<double>{0, 0} << "CGST @ 0%";
+        QTest::newRow("one rate") << QList<double>{18, 18} << "CGST @ 9.0%";
+        QTest::newRow("a rate again after another") << QList<double>{5, 12, 5} << "CGST @ 2.5%, 6.0%";
+        QTest::newRow("lowest first") << QList<double>{28, 0, 5, 18, 5} << "CGST @ 2.5%, 9.0%, 14.0%";
+    }
+    // Each rate of a drawn bill's tax rows once, in an order its lines cannot change: a bill whose first
+    // line moves to the end draws alike.
+    void billTaxLabels()
+    {
+        QFETCH(QList<double>, rates);
+        QFETCH(QString, label);
+        Json order = parse(kOrder);
+        Json lines = Json::array();
+        for (double rate : rates)
+            lines.push_back(Json{{"productName", "Filter Coffee"}, {"price", 60}, {"mrp", 60}, {"taxRate", rate},
+                                 {"totalAfterTax", 63}, {"taxValue", 3}, {"quantity", 1}});
+        order["orderProducts"] = lines;
+        QCOMPARE(PrinterController::billTaxLabel(OrderModel::fromJson(order), QStringLiteral("CGST")), label);
+        QCOMPARE(PrinterController::billTaxLabel(OrderModel::fromJson(order), QStringLiteral("SGST")),
+                 QString(label).replace(QStringLiteral("CGST"), QStringLiteral("SGST")));
+        installDocumentServices(order);
+        QImage drawn;
+        QVERIFY(drawn.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
+        std::rotate(lines.begin(), lines.begin() + 1, lines.end());
+        order["orderProducts"] = lines;
+        installDocumentServices(order);
+        QImage rotated;
+        QVERIFY(rotated.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
+        QVERIFY(drawn == rotated);
+        installDocumentServices(parse(kOrder));
     }
 
     void imageBill()
