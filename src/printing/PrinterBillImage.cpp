@@ -3,7 +3,6 @@
 
 #include "core/Clock.h"
 #include "core/TavoConfig.h"
-#include "orders/OrderJson.h"
 #include "printing/BillDate.h"
 #include "printing/EscPos.h"
 #include "printing/PrinterController.h"
@@ -17,7 +16,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStandardPaths>
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,19 +110,6 @@ QString plainNumber(const Json &obj, const char *key)
     return json::textForm(*it);
 }
 } // namespace
-
-QString PrinterController::billTaxLabel(const OrderModel &order, const QString &tax)
-{
-    QList<double> rates;
-    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{}))
-        if (line.taxRate.value_or(0) > 0 && !rates.contains(*line.taxRate))
-            rates.append(*line.taxRate);
-    std::sort(rates.begin(), rates.end());
-    QStringList halves;
-    for (double rate : std::as_const(rates))
-        halves << orderjson::shortest(rate / 2) + QLatin1Char('%');
-    return tax + QStringLiteral(" @ ") + (halves.isEmpty() ? QStringLiteral("0%") : halves.join(QStringLiteral(", ")));
-}
 
 QPair<QString, QString> PrinterController::qrContent(const OrderModel &order, const ReceiptSettings &st) const
 {
@@ -296,9 +281,9 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
             // Split amounts when the order has them, else half of the tax each.
             const double cg = cgst != 0 || sgst != 0 ? cgst : tax / 2, sg = cgst != 0 || sgst != 0 ? sgst : tax / 2;
             if (cg != 0)
-                y = c.row(billTaxLabel(order, QStringLiteral("CGST")), N, money(cg), N, y) + S;
+                y = c.row(order.getCGST(), N, money(cg), N, y) + S;
             if (sg != 0)
-                y = c.row(billTaxLabel(order, QStringLiteral("SGST")), N, money(sg), N, y) + S;
+                y = c.row(order.getSGST(), N, money(sg), N, y) + S;
             if (igst != 0)
                 y = c.row(QStringLiteral("IGST"), N, money(igst), N, y) + S;
         }

@@ -126,9 +126,6 @@ public:
     static double lineAmount(const OrderProduct &line, double unitPrice);
     // The item total the bill shows: the order's, else the sum of its lines.
     static double itemTotalOf(const OrderModel &order);
-    // A tax row's label on the drawn bill: the tax's name, " @ " and each half rate of the taxed lines once,
-    // lowest first ("CGST @ 2.5%, 6.0%"), whatever the lines' order.
-    static QString billTaxLabel(const OrderModel &order, const QString &tax);
 
     // --- receipt ------------------------------------------------------------------------------------
     QCoro::Task<QByteArray> generateOrderBytes(OrderModel order, PaperSize paper);

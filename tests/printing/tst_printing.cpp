@@ -1081,42 +1081,6 @@ private slots:
         return order;
     }
 
-    void billTaxLabels_data()
-    {
-        QTest::addColumn<QList<double>>("rates");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("no taxed line") << QList<double>{0, 0} << "CGST @ 0%";
-        QTest::newRow("one rate") << QList<double>{18, 18} << "CGST @ 9.0%";
-        QTest::newRow("a rate again after another") << QList<double>{5, 12, 5} << "CGST @ 2.5%, 6.0%";
-        QTest::newRow("lowest first") << QList<double>{28, 0, 5, 18, 5} << "CGST @ 2.5%, 9.0%, 14.0%";
-    }
-    // Each rate of a drawn bill's tax rows once, in an order its lines cannot change: a bill whose first
-    // line moves to the end draws alike.
-    void billTaxLabels()
-    {
-        QFETCH(QList<double>, rates);
-        QFETCH(QString, label);
-        Json order = parse(kOrder);
-        Json lines = Json::array();
-        for (double rate : rates)
-            lines.push_back(Json{{"productName", "Filter Coffee"}, {"price", 60}, {"mrp", 60}, {"taxRate", rate},
-                                 {"totalAfterTax", 63}, {"taxValue", 3}, {"quantity", 1}});
-        order["orderProducts"] = lines;
-        QCOMPARE(PrinterController::billTaxLabel(OrderModel::fromJson(order), QStringLiteral("CGST")), label);
-        QCOMPARE(PrinterController::billTaxLabel(OrderModel::fromJson(order), QStringLiteral("SGST")),
-                 QString(label).replace(QStringLiteral("CGST"), QStringLiteral("SGST")));
-        installDocumentServices(order);
-        QImage drawn;
-        QVERIFY(drawn.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
-        std::rotate(lines.begin(), lines.begin() + 1, lines.end());
-        order["orderProducts"] = lines;
-        installDocumentServices(order);
-        QImage rotated;
-        QVERIFY(rotated.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
-        QVERIFY(drawn == rotated);
-        installDocumentServices(parse(kOrder));
-    }
-
     void imageBill()
     {
         const Json order = regionalOrder();
