@@ -172,6 +172,11 @@ class BackOfficeWindowTest : public QObject
             || step == QLatin1String("variantStockDialog")) {
             if (!openProducts())
                 return false;
+            // The dialog an earlier step left open goes first: the search is typed on the list.
+            if (QQuickItem *close = drive.find(QStringLiteral("dialogClose"))) {
+                drive.click(close);
+                QTest::qWaitFor([&] { return !drive.find(QStringLiteral("dialogClose")); }, 10000);
+            }
             // A product with variants and stock per variant (the stand-in's tea) or a plain one (its cola).
             const bool variants = step == QLatin1String("variantStockDialog");
             if (!drive.typeInto(QStringLiteral("productSearch"), variants ? QStringLiteral("Masala Chai") : QStringLiteral("Cola"),
@@ -232,12 +237,12 @@ private Q_SLOTS:
                                       << QStringList{"Description", "Apply Discount While Creating Order?", "Hide From Main Menu ?",
                                                      "Don't want to manage stock?", "Price includes Tax?", "Barcode", "GST Tax Rate",
                                                      "HSN Code", "Tags", "+ Add New", "Perishable (Milk)"};
-        QTest::newRow("stock dialog") << "stockDialog" << QStringLiteral("productStockDialog")
-                                      << QStringList{"स्टॉक में", "स्टॉक जावक", "स्टॉक जोड़ें / स्टॉक घटाएँ"}
-                                      << QStringList{"In Stock", "Out Stock", "Add STOCK / Remove STOCK", "Don't want to manage stock?"};
         // The title of a variant product's stock dialog.
         QTest::newRow("variant stock dialog") << "variantStockDialog" << QStringLiteral("variantStockDialog")
                                               << QStringList{"स्टॉक अपडेट करें"} << QStringList{"Update Stock"};
+        QTest::newRow("stock dialog") << "stockDialog" << QStringLiteral("productStockDialog")
+                                      << QStringList{"स्टॉक में", "स्टॉक जावक", "स्टॉक जोड़ें / स्टॉक घटाएँ"}
+                                      << QStringList{"In Stock", "Out Stock", "Add STOCK / Remove STOCK", "Don't want to manage stock?"};
         QTest::newRow("label dialog") << "labelDialog" << QStringLiteral("labelPrintDialog")
                                       << QStringList{"प्रतियों की संख्या", "मोड: ", "1 बारकोड प्रिंट करें (CPCL)"}
                                       << QStringList{"No. of Copies", "Mode", "PRINT 1 BARCODE (CPCL)"};
