@@ -757,7 +757,7 @@ Rectangle {
                 objectName: "loyaltyApplied"
                 visible: vm.loyaltyAppliedText !== ""
                 width: parent.width; height: visible ? 34 : 0; radius: 8; border.color: "#2E7D32"
-                Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
+                Label { textFormat: Text.PlainText; objectName: "loyaltyAppliedText"; anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
             }
             Rectangle {
                 objectName: "loyaltyNextTime"
@@ -766,7 +766,7 @@ Rectangle {
                 Column {
                     anchors.centerIn: parent
                     Label { textFormat: Text.PlainText; objectName: "loyaltyNextTimeTitle"; text: panel.t("appt_next_discount"); color: "#FFA000" }
-                    Label { textFormat: Text.PlainText; text: vm.nextTimeText }
+                    Label { textFormat: Text.PlainText; objectName: "loyaltyNextTimeText"; text: vm.nextTimeText }
                 }
             }
         }
