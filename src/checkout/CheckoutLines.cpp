@@ -83,11 +83,12 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
     // The detail box.
     QVariantList details;
     const double price = l.priceWithOutTax;
-    details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Price")},
+    const LocalString &words = LocalString::instance();
+    details << QVariantMap{{QStringLiteral("label"), words.text(QStringLiteral("price"))},
                            {QStringLiteral("value"), loose ? two(l.pricePerUnit > 0 ? l.pricePerUnit : price) +
-                                                                 QStringLiteral(" per ") +
+                                                                 words.text(QStringLiteral(" per ")) +
                                                                  (l.unitName.value_or(QString()).trimmed().isEmpty()
-                                                                      ? QStringLiteral("unit")
+                                                                      ? words.text(QStringLiteral("unit_word"))
                                                                       : *l.unitName)
                                                            : two(price)}};
     // A counted line's MRP, struck through beside its price when they differ.
@@ -103,7 +104,7 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
         details[0] = first;
     }
     if (p.taxRateCurrent().value_or(0) > 0)
-        details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Tax")},
+        details << QVariantMap{{QStringLiteral("label"), words.text(QStringLiteral("tax"))},
                                {QStringLiteral("value"), numText(*p.taxRateCurrent()) + QStringLiteral("% = ") +
                                                              two(l.taxAmount / (l.quantity > 0 ? double(l.quantity) : 1.0))}};
     // A rate in its shortest form, money with two decimals.
@@ -112,7 +113,7 @@ QVariantMap CheckoutPanel::lineMap(const Cart &l, int index) const
         QString v = (amount ? two(l.discountValue) : numText(l.discountValue)) + QLatin1Char(' ');
         if (!amount)
             v += QStringLiteral("% = ") + two(l.discountValue * p.price.value_or(0) * double(l.quantity) / 100.0);
-        details << QVariantMap{{QStringLiteral("label"), QStringLiteral("Discount")}, {QStringLiteral("value"), v}};
+        details << QVariantMap{{QStringLiteral("label"), words.text(QStringLiteral("discount"))}, {QStringLiteral("value"), v}};
     }
     m[QStringLiteral("details")] = details;
     // Batch and serial box.

@@ -639,8 +639,9 @@ QString CheckoutPanel::loyaltyAppliedText() const
 {
     if (!hasSale() || !payment()->isLoyaltyDiscountApplied() || sale()->discount() <= 0)
         return {};
-    return payment()->appliedLoyaltyDiscount().name.value_or(QString()) + QStringLiteral(" Applied - ") +
-           rupees(sale()->discount()) + QStringLiteral(" Off");
+    const LocalString &words = LocalString::instance();
+    return payment()->appliedLoyaltyDiscount().name.value_or(QString()) + words.text(QStringLiteral(" Applied - ")) +
+           rupees(sale()->discount()) + words.text(QStringLiteral(" Off"));
 }
 
 QString CheckoutPanel::nextTimeText() const
@@ -653,9 +654,9 @@ QString CheckoutPanel::nextTimeText() const
     QString t = d.name.value_or(QStringLiteral("Loyalty")) + QStringLiteral(" - ")
                 + (percent || !d.discountValue ? d.discountValueText() : QStringLiteral("₹") + two(*d.discountValue));
     if (d.maximumDiscountAmount)
-        t += QStringLiteral("  Off upto ₹") + two(*d.maximumDiscountAmount);
+        t += LocalString::instance().text(QStringLiteral("  Off upto ")) + QStringLiteral("₹") + two(*d.maximumDiscountAmount);
     else
-        t += QStringLiteral("  Off");
+        t += LocalString::instance().text(QStringLiteral("  Off"));
     return t;
 }
 

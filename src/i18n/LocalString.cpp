@@ -153,6 +153,9 @@ QString LocalString::codeKey(const QString &code)
         // The staff list's user types.
         {QStringLiteral("STAFF"), QStringLiteral("staff")},
         {QStringLiteral("MANAGER"), QStringLiteral("manager")},
+        // A saved printer's connection type.
+        {QStringLiteral("NETWORK"), QStringLiteral("Network")},
+        {QStringLiteral("BLUETOOTH"), QStringLiteral("bt")},
     };
     return kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
 }

@@ -9,7 +9,6 @@
 #include "invoices/InvoiceController.h"
 
 #include <QCoroSignal>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -20,6 +19,7 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -190,6 +190,28 @@ void InvoicePdfPreview::setHolder(QObject *holder)
 
 InvoiceController *InvoicePdfPreview::target() const { return m_holder.data(); }
 
+QObject *InvoicePdfPreview::document() const
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine)
+        return nullptr;
+    static const char *const kKey = "_kiravoInvoicePdfDocument";
+    auto *doc = engine->property(kKey).value<QObject *>();
+    if (!doc) {
+        QQmlComponent component(engine);
+        component.setData("import QtQuick.Pdf\nPdfDocument {}", QUrl());
+        doc = component.create();
+        if (!doc) {
+            qWarning().noquote() << "❌ Invoice PDF document not made: " + component.errorString();
+            return nullptr;
+        }
+        doc->setParent(engine);
+        QQmlEngine::setObjectOwnership(doc, QQmlEngine::CppOwnership);
+        engine->setProperty(kKey, QVariant::fromValue(doc));
+    }
+    return doc;
+}
+
 void InvoicePdfPreview::setUrl(const QString &url)
 {
     if (url == m_url)
@@ -214,9 +236,11 @@ QCoro::Task<> InvoicePdfPreview::load()
     }
     m_loading = true;
     Q_EMIT loadingChanged();
-    const QString name = QString::fromLatin1(
-        QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-    const QString path = QDir(invoicepdf::privateFolder()).filePath(QStringLiteral("invoice_preview_") + name + QStringLiteral(".pdf"));
+    // A file of its own per download: the kept document reloads only on a new source, and the same address
+    // may give another invoice after an edit.
+    QString path = invoicepdf::newPrivateFile(QStringLiteral("invoice_preview_"));
+    if (path.isEmpty())
+        path = QDir(invoicepdf::privateFolder()).filePath(QStringLiteral("invoice_preview_%1.pdf").arg(generation));
     const auto error = co_await invoicepdf::download(url, path);
     invoicepdf::keepNewest(QStringLiteral("invoice_preview_"), invoicepdf::kKeptFiles, path);
     if (!self || generation != m_generation)
@@ -230,6 +254,8 @@ QCoro::Task<> InvoicePdfPreview::load()
         co_return;
     }
     m_localFile = QUrl::fromLocalFile(path);
+    if (QObject *doc = document())
+        doc->setProperty("source", m_localFile);
     Q_EMIT localFileChanged();
     if (auto *h = target())
         h->clearError();

@@ -3,7 +3,7 @@
 // the download-and-print of the A4 invoice. Both use a plain GET without the REST client's headers or
 // token, and check that what arrived is a readable PDF.
 //
-//   InvoicePdfPreview { url: holder.invoiceUrl; holder: holder }    // then PdfDocument { source: localFile }
+//   InvoicePdfPreview { url: holder.invoiceUrl; holder: holder }    // then PdfMultiPageView { document: document }
 
 #include <QCoroTask>
 #include <QObject>
@@ -44,6 +44,10 @@ class InvoicePdfPreview : public QObject
     Q_PROPERTY(QObject *holder READ holder WRITE setHolder NOTIFY holderChanged)
     Q_PROPERTY(QUrl localFile READ localFile NOTIFY localFileChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The PdfDocument every preview of the engine shows, given each downloaded file. Qt 6.4's PdfDocument
+    // warns "postEvent: Unexpected null receiver" when a source is set before any page of it was drawn, so
+    // a document made per preview warned on every opening; the one kept document warns once.
+    Q_PROPERTY(QObject *document READ document CONSTANT)
 public:
     explicit InvoicePdfPreview(QObject *parent = nullptr);
 
@@ -53,6 +57,7 @@ public:
     void setHolder(QObject *holder);
     QUrl localFile() const { return m_localFile; }
     bool loading() const { return m_loading; }
+    QObject *document() const;
 
     // Loads the current address (tests await it).
     QCoro::Task<> load();

@@ -39,6 +39,7 @@
 #include "orders/OrderRepo.h"
 #include "shell/AdminPinHelper.h"
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -731,6 +732,55 @@ private slots:
         QTRY_VERIFY(kiravo::test::findItem(content, "lineDetailValue_0")
                     && kiravo::test::findItem(content, "lineDetailValue_0")->isVisible());
         QVERIFY(!kiravo::test::findItem(content, "lineDetailStruck_0")->isVisible());
+    }
+
+    // In Hindi: a weighed batch line's detail box (its price per unit) and batch box, and loyalty's applied and
+    // next-time discounts.
+    void lineAndLoyaltyTextsInHindi()
+    {
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        invoice->setEnableLoyaltyDiscount(true);
+        cart->payment()->setShowItems(true);
+        const auto back = qScopeGuard([&] {
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            invoice->setEnableLoyaltyDiscount(false);
+        });
+        CartAddOptions o;
+        o.batchId = 7;
+        o.batchNumber = QStringLiteral("LOT-A24");
+        o.checkStock = false;
+        QVERIFY(run(cart->sale()->addItem(loose(4, 250, 5, 0.5), std::nullopt, 1, o)));
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 900});
+        QVERIFY(view);
+        QObject *model = qvariant_cast<QObject *>(view->rootObject()->property("model"));
+        QVERIFY(QMetaObject::invokeMethod(model, "toggleDetails", Q_ARG(int, 0)));
+        QQuickItem *content = view->contentItem();
+        auto shown = [&](const char *name) {
+            QQuickItem *i = kiravo::test::findItem(content, QString::fromLatin1(name));
+            return i && i->isVisible() ? i : nullptr;
+        };
+        QTRY_VERIFY(shown("lineDetailLabel_0"));
+        QCOMPARE(shown("lineDetailLabel_0")->property("text").toString(), QStringLiteral("कीमत"));
+        const QString price = shown("lineDetailValue_0")->property("text").toString();
+        QVERIFY2(price.endsWith(QStringLiteral(" प्रति KG")), qPrintable(price));
+        QTRY_VERIFY(shown("batchSerialTitle"));
+        QCOMPARE(shown("batchSerialTitle")->property("text").toString(), QStringLiteral("बैच और सीरियल"));
+        QVERIFY(QMetaObject::invokeMethod(model, "editCustomerName", Q_ARG(QString, "Ravi")));
+        QVERIFY(QMetaObject::invokeMethod(model, "editCustomerMobile", Q_ARG(QString, "9876500001")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown("loyaltyNextTimeTitle"), 15000);
+        QCOMPARE(shown("loyaltyNextTimeTitle")->property("text").toString(), QStringLiteral("अगली बार की छूट -"));
+        // The scheme's name is the store's own; the words around it are Hindi.
+        const QString next = shown("loyaltyNextTimeText")->property("text").toString();
+        QVERIFY2(next.startsWith(QStringLiteral("Welcome back - 10.0%  छूट, अधिकतम ₹100.00")), qPrintable(next));
+        QTRY_VERIFY(shown("loyaltyAppliedText"));
+        const QString applied = shown("loyaltyAppliedText")->property("text").toString();
+        static const QRegularExpression appliedForm(QStringLiteral("^Welcome back लागू - ₹\\d+\\.\\d\\d छूट$"));
+        QVERIFY2(appliedForm.match(applied).hasMatch(), qPrintable(applied));
+        view.reset();
+        cart->customerForm()->setName(QString());
+        cart->customerForm()->setMobile(QString());
     }
 
     void rules_data()

@@ -168,16 +168,27 @@ class BackOfficeWindowTest : public QObject
         if (step == QLatin1String("productForm"))
             return openProducts() && drive.click(QStringLiteral("addProductButton"))
                    && drive.waitFor(QStringLiteral("productName"), 20000);
-        if (step == QLatin1String("stockDialog") || step == QLatin1String("labelDialog")) {
+        if (step == QLatin1String("stockDialog") || step == QLatin1String("labelDialog")
+            || step == QLatin1String("variantStockDialog")) {
             if (!openProducts())
                 return false;
-            if (!drive.typeInto(QStringLiteral("productSearch"), QStringLiteral("Cola"), {.enter = false, .clearFirst = true}))
+            // The dialog an earlier step left open goes first: the search is typed on the list.
+            if (QQuickItem *close = drive.find(QStringLiteral("dialogClose"))) {
+                drive.click(close);
+                QTest::qWaitFor([&] { return !drive.find(QStringLiteral("dialogClose")); }, 10000);
+            }
+            // A product with variants and stock per variant (the stand-in's tea) or a plain one (its cola).
+            const bool variants = step == QLatin1String("variantStockDialog");
+            if (!drive.typeInto(QStringLiteral("productSearch"), variants ? QStringLiteral("Masala Chai") : QStringLiteral("Cola"),
+                                {.enter = false, .clearFirst = true}))
                 return false;
-            const bool stock = step == QLatin1String("stockDialog");
+            const bool stock = step != QLatin1String("labelDialog");
             // The card and its action pressed again while the list is still filtering under them.
-            const QString shown = stock ? QStringLiteral("stockInButton") : QStringLiteral("printLabelButton");
+            const QString shown = variants ? QStringLiteral("variantStockUpdateButton")
+                                  : stock  ? QStringLiteral("stockInButton")
+                                           : QStringLiteral("printLabelButton");
             for (int attempt = 0; attempt < 5; ++attempt) {
-                if (drive.click(drive.waitFor(QStringLiteral("productCard_5"), 20000))
+                if (drive.click(drive.waitFor(variants ? QStringLiteral("productCard_1") : QStringLiteral("productCard_5"), 20000))
                     && drive.click(drive.waitFor(stock ? QStringLiteral("productAction_4") : QStringLiteral("productAction_6")))
                     && drive.waitFor(shown, 10000))
                     return true;
@@ -226,6 +237,9 @@ private Q_SLOTS:
                                       << QStringList{"Description", "Apply Discount While Creating Order?", "Hide From Main Menu ?",
                                                      "Don't want to manage stock?", "Price includes Tax?", "Barcode", "GST Tax Rate",
                                                      "HSN Code", "Tags", "+ Add New", "Perishable (Milk)"};
+        // The title of a variant product's stock dialog.
+        QTest::newRow("variant stock dialog") << "variantStockDialog" << QStringLiteral("variantStockDialog")
+                                              << QStringList{"स्टॉक अपडेट करें"} << QStringList{"Update Stock"};
         QTest::newRow("stock dialog") << "stockDialog" << QStringLiteral("productStockDialog")
                                       << QStringList{"स्टॉक में", "स्टॉक जावक", "स्टॉक जोड़ें / स्टॉक घटाएँ"}
                                       << QStringList{"In Stock", "Out Stock", "Add STOCK / Remove STOCK", "Don't want to manage stock?"};

@@ -918,6 +918,8 @@ const char *const kAllKeys[] = {
     "split_cash_above", "split_cash_negative", "split_enter_cash",
     "batches_load_failed",
     "Low internet network", "Unstable Network", "Very slow internet connection", "Your internet connection is fluctuating frequently.",
+    " orders from the order list ? ", " per ", "Are you sure you want to delete this order?", "Do you want to delete ", "Network", "Unknown Printer", "unit_word",
+    "  Off", "  Off upto ", " Applied - ", " Off",
 };
 // clang-format on
 
@@ -985,8 +987,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5647));
-        QCOMPARE(allKeys().size(), 5647);
+        QCOMPARE(std::size(kAllKeys), size_t(5658));
+        QCOMPARE(allKeys().size(), 5658);
     }
 
     void membership_data()
@@ -994,9 +996,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5646;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5647;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5646;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5657;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5658;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5657;
     }
     void membership()
     {
@@ -1020,7 +1022,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5646);
+        QCOMPARE(shared, 5657);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using kiravo::test::TestBackend;
 using kiravo::test::await;
@@ -218,6 +219,46 @@ private Q_SLOTS:
         QVERIFY(findItem(root, "customizeInvoice")->isVisible());
         findItem(root, "invoiceTabs")->setProperty("currentIndex", 0);
         QVERIFY(findItem(root, "pdfPreviewPage"));
+    }
+
+    // Each opening of an order's A4 page draws its PDF; Qt's "postEvent: Unexpected null receiver" (its
+    // PdfDocument given a source before any page of it was drawn) comes once at most, never per opening.
+    void a4PagesOpenWithoutNullReceiverWarnings()
+    {
+        static int warned = 0;
+        static QtMessageHandler previous = nullptr;
+        warned = 0;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (message.contains(QLatin1String("Unexpected null receiver")))
+                ++warned;
+            if (previous)
+                previous(type, context, message);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        // A page image of the viewer that has drawn.
+        std::function<bool(QQuickItem *)> drawn = [&](QQuickItem *i) {
+            if (i->inherits("QQuickImage") && i->property("status").toInt() == 1 && i->width() > 0)
+                return true;
+            for (QQuickItem *c : i->childItems())
+                if (drawn(c))
+                    return true;
+            return false;
+        };
+        for (int opening = 0; opening < 3; ++opening) {
+            Json order = json::parse(QByteArray(R"({"id":15,"billNo":"B-15","customerType":"WALK_IN",
+                "customerName":"Asha","tableNo":0,"grandTotal":100,"amountCollected":100,
+                "orderProducts":[{"productName":"tea","price":100,"quantity":1}]})"));
+            order["invoiceId"] = "INV-A4-" + std::to_string(opening);
+            auto view = show("InvoiceSettings.qml", QVariantMap{{"orderModel", json::toVariant(order)}});
+            QVERIFY(view);
+            QQuickItem *root = view->rootObject();
+            findItem(root, "invoiceTabs")->setProperty("currentIndex", 1);
+            QQuickItem *pages = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((pages = findItem(root, "pdfPages")) && pages->isVisible(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(drawn(pages), 20000);
+            QCOMPARE(backend.requests("/api/export-pdf").back()["query"]["invoiceId"], Json("INV-A4-" + std::to_string(opening)));
+        }
+        QVERIFY2(warned <= 1, qPrintable(QStringLiteral("%1 warnings over three openings").arg(warned)));
     }
 
     // A long bill's receipt makes the rows in view only (it opens as fast as a short one); the rest come as

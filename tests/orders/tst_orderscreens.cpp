@@ -830,6 +830,60 @@ private slots:
         settings->setEnableAdminPin(false);
     }
 
+    // The order actions' questions, and the details' WhatsApp button, in the session's language.
+    void orderTextsInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English one order") << "en_US" << "deleteOrder(101)" << "confirmationMessage"
+                                           << "Are you sure you want to delete this order?";
+        QTest::newRow("Hindi one order") << "hi_IN" << "deleteOrder(101)" << "confirmationMessage"
+                                         << "क्या आप वाकई यह ऑर्डर हटाना चाहते हैं?";
+        QTest::newRow("English ticked orders") << "en_US" << "deleteTicked(false)" << "confirmationMessage"
+                                               << "Do you want to delete 0 orders from the order list ? ";
+        QTest::newRow("Hindi ticked orders") << "hi_IN" << "deleteTicked(false)" << "confirmationMessage"
+                                             << "क्या आप ऑर्डर सूची से 0 ऑर्डर हटाना चाहते हैं? ";
+        QTest::newRow("Bengali ticked orders") << "bn_IN" << "deleteTicked(false)" << "confirmationMessage"
+                                               << "আপনি কি অর্ডার তালিকা থেকে 0 টি অর্ডার মুছতে চান? ";
+        QTest::newRow("English WhatsApp") << "en_US" << "" << "whatsAppButton" << "WhatsApp";
+        QTest::newRow("Hindi WhatsApp") << "hi_IN" << "" << "whatsAppButton" << "व्हाट्सऐप";
+    }
+    void orderTextsInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, call);
+        QFETCH(QString, item);
+        QFETCH(QString, shown);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        Registry::instance().find<InvoiceController>()->setEnableAdminPin(false);
+        std::unique_ptr<QQuickView> view;
+        if (call.isEmpty()) {
+            view = showDetails(101); // Rahul Gupta's order carries his phone
+        } else {
+            QQmlEngine *engine = kiravo::test::screenEngine();
+            view = std::make_unique<QQuickView>(engine, nullptr);
+            view->resize(1000, 700);
+            QQmlComponent component(engine);
+            component.setData("import QtQuick\nimport Kiravo\nItem { OrderActions { id: a }\n function go() { a." + call.toUtf8()
+                                  + " } }",
+                              QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/DeleteTextTest.qml")));
+            QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+            auto *root = qobject_cast<QQuickItem *>(component.create());
+            QVERIFY(root);
+            view->setContent(QUrl(), &component, root);
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+            QVERIFY(QMetaObject::invokeMethod(root, "go"));
+        }
+        QVERIFY(view);
+        QQuickItem *shownItem = waitItem(*view, item);
+        QVERIFY(shownItem);
+        QCOMPARE(shownItem->property("text").toString(), shown);
+    }
+
     // A deleted order's KOTs leave the counter's running list: the cart reloads it from the server (a
     // list that kept the deleted table's tickets would bill them again).
     void deletionReloadsTheRunningKots()

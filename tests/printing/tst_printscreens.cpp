@@ -392,7 +392,8 @@ private slots:
         // A network printer is listed as one, under its nickname (its record's type says "USB").
         QQuickItem *detail = kiravo::test::findItem(view->contentItem(), "savedDetail");
         QVERIFY(detail);
-        QVERIFY2(detail->property("text").toString().startsWith(QStringLiteral("NETWORK • 127.0.0.1:1")),
+        const QString network = locale == QLatin1String("hi_IN") ? QStringLiteral("नेटवर्क") : QStringLiteral("NETWORK");
+        QVERIFY2(detail->property("text").toString().startsWith(network + QStringLiteral(" • 127.0.0.1:1")),
                  qPrintable(detail->property("text").toString()));
         QCOMPARE(kiravo::test::findItem(view->contentItem(), "savedTitle")->property("text").toString(), QStringLiteral("Counter one"));
         QQuickItem *button = kiravo::test::findItem(view->contentItem(), "scanConnectButton");
@@ -412,6 +413,50 @@ private slots:
         QTRY_VERIFY((nick = kiravo::test::findItem(view->contentItem(), "nickNameField")) && nick->isVisible());
         QCOMPARE(nick->property("name").toString(), ls.tr(QStringLiteral("printer_nickname")));
         QCOMPARE(nick->property("text").toString(), QStringLiteral("Counter one"));
+    }
+
+    // A saved printer's card names its connection type, and a printer without a name, in the session's
+    // language.
+    void savedCardInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English network") << "en_US" << "USB" << "127.0.0.1:9101" << "Bar" << "NETWORK • 127.0.0.1:9101" << "Bar";
+        QTest::newRow("Hindi network") << "hi_IN" << "USB" << "127.0.0.1:9101" << "Bar" << "नेटवर्क • 127.0.0.1:9101" << "Bar";
+        QTest::newRow("Bengali network") << "bn_IN" << "USB" << "127.0.0.1:9101" << "Bar" << "নেটওয়ার্ক • 127.0.0.1:9101" << "Bar";
+        QTest::newRow("English Bluetooth") << "en_US" << "BLUETOOTH" << "AA:BB:CC:DD:EE:01" << "Bar"
+                                           << "BLUETOOTH • AA:BB:CC:DD:EE:01" << "Bar";
+        QTest::newRow("Hindi Bluetooth") << "hi_IN" << "BLUETOOTH" << "AA:BB:CC:DD:EE:01" << "Bar"
+                                         << "ब्लूटूथ • AA:BB:CC:DD:EE:01" << "Bar";
+        QTest::newRow("English no name") << "en_US" << "USB" << "127.0.0.1:9101" << "" << "NETWORK • 127.0.0.1:9101"
+                                         << "Unknown Printer";
+        QTest::newRow("Hindi no name") << "hi_IN" << "USB" << "127.0.0.1:9101" << "" << "नेटवर्क • 127.0.0.1:9101"
+                                       << "अज्ञात प्रिंटर";
+    }
+    void savedCardInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, type);
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        QFETCH(QString, detail);
+        QFETCH(QString, title);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
+        PrinterModel p = networkPrinter(5, name, address, {"ORDER"});
+        p.type = type;
+        manager->setSavedPrinterList({p});
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
+        QVERIFY(view);
+        QQuickItem *shownDetail = nullptr;
+        QTRY_VERIFY((shownDetail = kiravo::test::findItem(view->contentItem(), "savedDetail")) && shownDetail->isVisible());
+        QVERIFY2(shownDetail->property("text").toString().startsWith(detail), qPrintable(shownDetail->property("text").toString()));
+        QCOMPARE(kiravo::test::findItem(view->contentItem(), "savedTitle")->property("text").toString(), title);
     }
 
     // The add dialog names each job in the session's language (no "ORDER" or "LEDGERDATA" on a Hindi

@@ -645,7 +645,7 @@ Rectangle {
                                 model: lineData.details
                                 delegate: RowLayout {
                                     width: parent.width
-                                    Label { textFormat: Text.PlainText; text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; objectName: "lineDetailLabel_" + index; text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
                                     Label { textFormat: Text.PlainText; objectName: "lineDetailValue_" + index; text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
                                     Label { textFormat: Text.PlainText; objectName: "lineDetailStruck_" + index; visible: !!modelData.struck
                                             text: modelData.struck || ""; color: "grey"; font.bold: true; font.pixelSize: 11; font.strikeout: true }
@@ -661,7 +661,7 @@ Rectangle {
                                 id: batchCol; x: 4; y: 4; width: parent.width - 8; spacing: 4
                                 RowLayout {
                                     width: parent.width
-                                    Label { textFormat: Text.PlainText; text: panel.t("batch_serial"); font.bold: true; Layout.fillWidth: true }
+                                    Label { textFormat: Text.PlainText; objectName: "batchSerialTitle"; text: panel.t("batch_serial"); font.bold: true; Layout.fillWidth: true }
                                     ToolButton { visible: lineData.canEditBatch; text: "✎"; focusPolicy: Qt.NoFocus
                                                  ToolTip.text: panel.t("batch_serial_edit"); onClicked: vm.changeBatchSerial(index) }
                                     ToolButton { visible: lineData.serials.length > 0; text: "ⓘ"; focusPolicy: Qt.NoFocus
@@ -757,7 +757,7 @@ Rectangle {
                 objectName: "loyaltyApplied"
                 visible: vm.loyaltyAppliedText !== ""
                 width: parent.width; height: visible ? 34 : 0; radius: 8; border.color: "#2E7D32"
-                Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
+                Label { textFormat: Text.PlainText; objectName: "loyaltyAppliedText"; anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
             }
             Rectangle {
                 objectName: "loyaltyNextTime"
@@ -765,8 +765,8 @@ Rectangle {
                 width: parent.width; height: visible ? 46 : 0; radius: 8; border.color: "#FFA000"
                 Column {
                     anchors.centerIn: parent
-                    Label { textFormat: Text.PlainText; text: panel.t("appt_next_discount"); color: "#FFA000" }
-                    Label { textFormat: Text.PlainText; text: vm.nextTimeText }
+                    Label { textFormat: Text.PlainText; objectName: "loyaltyNextTimeTitle"; text: panel.t("appt_next_discount"); color: "#FFA000" }
+                    Label { textFormat: Text.PlainText; objectName: "loyaltyNextTimeText"; text: vm.nextTimeText }
                 }
             }
         }

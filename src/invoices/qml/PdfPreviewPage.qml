@@ -18,15 +18,11 @@ Item {
         url: root.url
     }
 
-    PdfDocument {
-        id: pdfDocument
-        source: preview.localFile
-    }
-
+    // The preview's kept document holds its downloaded file (a document of its own would warn on each opening).
     Loader {
         anchors.fill: parent
-        active: root.url !== "" && String(preview.localFile) !== ""
-        sourceComponent: PdfMultiPageView { document: pdfDocument }
+        active: root.url !== "" && String(preview.localFile) !== "" && preview.document !== null
+        sourceComponent: PdfMultiPageView { objectName: "pdfPages"; document: preview.document }
     }
 
     BusyIndicator {

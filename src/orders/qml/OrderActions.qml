@@ -116,7 +116,7 @@ Item {
             dialogs.showConfirmationDialog((d) => d.dismiss(), (d) => {
                 d.dismiss()
                 if (root.orders) root.orders.requestDeleteOrder(orderId)
-            }, { message: "Are you sure you want to delete this order?" })
+            }, { message: LocalString.tr("Are you sure you want to delete this order?", LocalString.revision) })
         })
     }
 
@@ -129,7 +129,7 @@ Item {
                 if (!Utils.checkForPermission("order", "delete")) { Navigator.toNamed("/permissionDenied"); return }
                 if (online) root.orders.requestDeleteOnlineOrders()
                 else root.orders.requestDeleteSelectedOrders()
-            }, { message: "Do you want to delete " + count + " orders from the order list ? " })
+            }, { message: LocalString.tr("Do you want to delete ", LocalString.revision) + count + LocalString.tr(" orders from the order list ? ", LocalString.revision) })
         })
     }
 }

@@ -321,7 +321,7 @@ Rectangle {
                 OrderButton {
                     visible: root.text(root.order.customerPhone) !== ""
                     width: visible ? (parent.width - 10) / 2 : 0
-                    fill: "#25D366"; text: "WhatsApp"
+                    objectName: "whatsAppButton"; fill: "#25D366"; text: root.tr("wa")
                     onClicked: InvoiceDocuments.shareInvoice(root.order, true)
                 }
                 OrderButton {

@@ -82,7 +82,7 @@ Page {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            Label { textFormat: Text.PlainText; objectName: "savedTitle"; text: saved.record.title; font.bold: true }
+                            Label { textFormat: Text.PlainText; objectName: "savedTitle"; text: saved.record.title || LocalString.tr("Unknown Printer", LocalString.revision); font.bold: true }
                             Label {
                                 textFormat: Text.PlainText
                                 objectName: "savedDetail"

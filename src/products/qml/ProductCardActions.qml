@@ -69,7 +69,7 @@ Item {
         case 4:
             fields.currentStockController = ""
             if (p.haveVariant === true && p.isProductWiseStock === false)
-                dialogs.showWebDialog(variantStock, { width: winW * 0.45, height: winH * 0.7, title: "Update Stock" })
+                dialogs.showWebDialog(variantStock, { width: winW * 0.45, height: winH * 0.7, title: LocalString.tr("upd_st", LocalString.revision) })
             else
                 dialogs.showWebDialog(productStock, { width: winW * 0.35, height: winH * 0.55, title: LocalString.tr("upd_st", LocalString.revision) })
             break
