@@ -389,6 +389,29 @@ private slots:
         }
     }
 
+    // A bulk stock change made on a searched list: the list's forced reload reads the server (the change is
+    // the server's alone), so the card shows the stand-in's new figure.
+    void searchedBulkStockShowsTheServersFigure()
+    {
+        const qint64 id = 7;
+        const Json before = serverProduct(backend, id);
+        QVERIFY2(before["variants"].empty() && before["wantToManageStock"] == true, qPrintable(json::dumpText(before)));
+        const double stock = before["currentStockCount"].get<double>();
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(text(before["name"])));
+        QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), QString::number(stock, 'f', 2), 20000);
+        QVERIFY(click(QStringLiteral("selectAllToggle")));
+        QTRY_COMPARE(inventory->selectedProductIds().size(), 1);
+        QVERIFY(click(QStringLiteral("bulkUpdateStock")));
+        QVERIFY(waitFor(QStringLiteral("bulkStockCount")));
+        QVERIFY(clickText(QStringLiteral("Update By")));
+        QVERIFY(typeInto(QStringLiteral("bulkStockValue"), QStringLiteral("5"), false));
+        QVERIFY(click(QStringLiteral("bulkStockUpdate")));
+        QTRY_COMPARE_WITH_TIMEOUT(serverProduct(backend, id)["currentStockCount"].get<double>(), stock + 5, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!inventory->hasSelection(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), QString::number(stock + 5, 'f', 2), 20000);
+    }
+
     // The quick variant editor submitted unchanged changes no stock and keeps what it does not show; a
     // removed row's variant is deleted.
     void quickVariantEditor_data()
