@@ -282,17 +282,18 @@ void CatalogListing::mergePage(const QList<Product> &page, bool replace)
 QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int> page,
                                                   std::optional<qint64> productCategoryId)
 {
-    if (!searchQuery().trimmed().isEmpty()) {
-        // A search asked for from page 1 replaces the list (a list paged on before would take it as a next page).
-        if (page)
-            setCurrentPage(*page);
-        co_await searchProductByName(searchQuery().trimmed());
-        co_return;
-    }
     if (forceUpdate) {
         m_products.clear();
         setCurrentPage(1);
         Q_EMIT productListChanged();
+    }
+    if (!searchQuery().trimmed().isEmpty()) {
+        // A search asked for from page 1 replaces the list (a list paged on before would take it as a next page);
+        // a forced one reads the server, as the list does.
+        if (page)
+            setCurrentPage(*page);
+        co_await searchProductByName(searchQuery().trimmed(), forceUpdate);
+        co_return;
     }
     if (page)
         setCurrentPage(*page);

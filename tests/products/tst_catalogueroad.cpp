@@ -11,6 +11,7 @@
 #include "core/Registry.h"
 #include "catalog/LocalRepositories.h"
 #include "catalog/CatalogUnits.h"
+#include "catalog/CatalogListing.h"
 #include "i18n/LocalString.h"
 #include "db/DatabaseService.h"
 #include "db/AppDatabase.h"
@@ -213,6 +214,29 @@ class CatalogueRoadTest : public QObject
             return false;
         return QTest::qWaitFor([&] { return inventory->products().size() == 1; }, 20000);
     }
+    // The stock figure the card of product `id` shows (empty while no such card is shown).
+    QString cardStock(qint64 id)
+    {
+        QQuickItem *card = visibleItem(window->contentItem(), QStringLiteral("productCard_") + QString::number(id));
+        QQuickItem *figure = card ? visibleItem(card, QStringLiteral("productStock")) : nullptr;
+        return figure ? figure->property("text").toString() : QString();
+    }
+    // The stand-in's stock of product `id` as its card writes it: the sum of the variants keeping their own.
+    QString heldVariantStock(qint64 id)
+    {
+        double sum = 0;
+        const Json variants = serverProduct(backend, id)["variants"];
+        for (const Json &v : variants)
+            if (v["wantToManageStock"] == true && v["currentStockCount"].is_number())
+                sum += v["currentStockCount"].get<double>();
+        return QString::number(sum, 'f', 2);
+    }
+    // The list's refresh button, and the reload it starts ended.
+    bool refreshList()
+    {
+        QSignalSpy reloaded(CatalogListing::find(), &CatalogListing::productListChanged);
+        return click(QStringLiteral("refreshProducts")) && (reloaded.count() > 0 || reloaded.wait(20000));
+    }
     // The card's menu entry `code` (1 edit) of the only product shown.
     bool cardAction(qint64 id, int code)
     {
@@ -363,6 +387,29 @@ private slots:
             QCOMPARE(ofCategory, 0);
             QVERIFY(local.size() >= liveCount() - 5);
         }
+    }
+
+    // A bulk stock change made on a searched list: the list's forced reload reads the server (the change is
+    // the server's alone), so the card shows the stand-in's new figure.
+    void searchedBulkStockShowsTheServersFigure()
+    {
+        const qint64 id = 7;
+        const Json before = serverProduct(backend, id);
+        QVERIFY2(before["variants"].empty() && before["wantToManageStock"] == true, qPrintable(json::dumpText(before)));
+        const double stock = before["currentStockCount"].get<double>();
+        QVERIFY(openProducts());
+        QVERIFY(showOnly(text(before["name"])));
+        QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), QString::number(stock, 'f', 2), 20000);
+        QVERIFY(click(QStringLiteral("selectAllToggle")));
+        QTRY_COMPARE(inventory->selectedProductIds().size(), 1);
+        QVERIFY(click(QStringLiteral("bulkUpdateStock")));
+        QVERIFY(waitFor(QStringLiteral("bulkStockCount")));
+        QVERIFY(clickText(QStringLiteral("Update By")));
+        QVERIFY(typeInto(QStringLiteral("bulkStockValue"), QStringLiteral("5"), false));
+        QVERIFY(click(QStringLiteral("bulkStockUpdate")));
+        QTRY_COMPARE_WITH_TIMEOUT(serverProduct(backend, id)["currentStockCount"].get<double>(), stock + 5, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!inventory->hasSelection(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), QString::number(stock + 5, 'f', 2), 20000);
     }
 
     // The quick variant editor submitted unchanged changes no stock and keeps what it does not show; a
@@ -531,7 +578,8 @@ private slots:
     }
 
     // A variant's stock typed in the editor while another counter sells that variant: the edit sends the
-    // typed change, not a figure reckoned from the stock the editor opened with, so the sale stays sold.
+    // typed change, not a figure reckoned from the stock the editor opened with, so the sale stays sold. The
+    // product list shows the stand-in's figure after the save, and after a later sale there once synced.
     void editorVariantStockKeepsAnotherCountersSale()
     {
         const qint64 id = 15;
@@ -584,6 +632,28 @@ private slots:
         };
         // Opened with `stock`, one sold elsewhere, three in.
         QTRY_COMPARE_WITH_TIMEOUT(heldNow(), stock - 1 + 3, 20000);
+        // The list shows what the stand-in holds, at once and after a refresh.
+        QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), heldVariantStock(id), 20000);
+        QVERIFY(refreshList());
+        QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), heldVariantStock(id), 20000);
+        // Another counter sells two more; the inventory sync brings it to the list (a refresh alone reads the
+        // store database).
+        const QString shown = cardStock(id);
+        sale["stockDataMap"][QStringLiteral("%1-%2").arg(id).arg(variant).toStdString()] = Json{{"stockCount", -2}};
+        QCOMPARE(backend.control("POST", QStringLiteral("/api/stock/update-bulk"), sale, counter).status, 200);
+        QCOMPARE(heldNow(), stock - 1 + 3 - 2);
+        QVERIFY(heldVariantStock(id) != shown);
+        QVERIFY(click(QStringLiteral("productSyncButton")));
+        QQuickItem *title = waitFor(QStringLiteral("progressTitle"));
+        QVERIFY(title);
+        QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), QString("Sync Completed!"), 60000);
+        QVERIFY(click(QStringLiteral("doneButton")));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("progressTitle")));
+        // The sync shows the whole list again.
+        QVERIFY(showOnly(text(before["name"])));
+        QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), heldVariantStock(id), 20000);
+        QVERIFY(refreshList());
+        QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), heldVariantStock(id), 20000);
     }
 
     // A changed GST rate, chosen in the rate picker, goes out with the id of that rate (order lines carry the
