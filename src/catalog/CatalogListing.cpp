@@ -9,6 +9,7 @@
 #include "catalog/LocalProductRepository.h"
 #include "catalog/LocalRepositories.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSet>
@@ -282,6 +283,17 @@ void CatalogListing::mergePage(const QList<Product> &page, bool replace)
 QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int> page,
                                                   std::optional<qint64> productCategoryId)
 {
+    // A forced reload empties the list while it runs; offline or refused, the list it emptied comes back.
+    const QList<Product> before = forceUpdate ? m_products : QList<Product>{};
+    const int pageBefore = currentPage();
+    QPointer<CatalogListing> self(this);
+    const auto keepPrevious = [&] {
+        if (self && forceUpdate && m_products.isEmpty() && !before.isEmpty()) {
+            m_products = before;
+            setCurrentPage(pageBefore);
+            Q_EMIT productListChanged();
+        }
+    };
     if (forceUpdate) {
         m_products.clear();
         setCurrentPage(1);
@@ -322,6 +334,7 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
         }
         if (co_await offline()) {
             setIsLoadingMore(false);
+            keepPrevious();
             co_return;
         }
         if (pageNo == 1)
@@ -338,10 +351,11 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
         // A forced load of page 1 also pulls the whole catalogue into the store database.
         if (forceUpdate && pageNo == 1)
             pullInBackground(true);
-        if (r.cancelled)
+        if (r.cancelled || !self)
             co_return;
         if (!r.ok() || !r.data) {
             qWarning().noquote() << "❌ Product list failed: " + r.message.value_or(QString());
+            keepPrevious();
             co_return;
         }
         const QList<Product> items = r.data->data.value_or(QList<Product>{});
@@ -362,6 +376,7 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
         setIsLoading(false);
         setIsLoadingMore(false);
         qWarning().noquote() << "❌ getProductList error: " + QString::fromUtf8(e.what());
+        keepPrevious();
     }
 }
 
@@ -382,8 +397,17 @@ QCoro::Task<> CatalogListing::searchProductByName(QString query, bool forceUpdat
             mergePage(hits, currentPage() == 1);
             co_return;
         }
-        if (co_await offline())
+        // Offline or refused, a forced search shows the store database's matches (never an emptied list).
+        const auto showLocal = [&] {
+            if (!hits.isEmpty()) {
+                setTotalPages(1);
+                mergePage(hits, currentPage() == 1);
+            }
+        };
+        if (co_await offline()) {
+            showLocal();
             co_return;
+        }
         if (currentPage() == 1)
             setIsLoading(true);
         ProductListOptions options;
@@ -394,8 +418,12 @@ QCoro::Task<> CatalogListing::searchProductByName(QString query, bool forceUpdat
             options.barcode = barcodeQuery();
         const ProductResponse r = co_await m_repo->getProductList(store, currentPage(), kPageSize, options);
         setIsLoading(false);
-        if (r.cancelled || !r.ok() || !r.data)
+        if (r.cancelled)
             co_return;
+        if (!r.ok() || !r.data) {
+            showLocal();
+            co_return;
+        }
         const QList<Product> items = r.data->data.value_or(QList<Product>{});
         setTotalPages(std::max<int>(1, int(r.data->totalPages.value_or(1))));
         mergePage(items, currentPage() == 1);

@@ -131,6 +131,45 @@ private slots:
     void cleanup() { backend.pointClientHere(); }
     void cleanupTestCase() { run(DatabaseService::close()); }
 
+    // A forced reload empties the list while it runs; offline, or refused by the server, the list comes back
+    // (a searched one from the store database's matches), never left empty with the products on disk.
+    void forcedReloadNeverLeavesTheListEmpty_data()
+    {
+        QTest::addColumn<bool>("searched");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("offline") << false << false;
+        QTest::newRow("offline, searched") << true << false;
+        QTest::newRow("refused") << false << true;
+        QTest::newRow("refused, searched") << true << true;
+    }
+    void forcedReloadNeverLeavesTheListEmpty()
+    {
+        QFETCH(bool, searched);
+        QFETCH(bool, refused);
+        auto c = make();
+        run(c->getProductList(false, 1));
+        QVERIFY(!c->products().isEmpty());
+        const QString name = c->products().first().name.value_or(QString());
+        if (searched) {
+            c->listing().setSearchQuery(name);
+            run(c->getProductList(false, 1));
+            QVERIFY(!c->products().isEmpty());
+        }
+        const qsizetype shown = c->products().size();
+        if (refused)
+            QVERIFY(backend.queueAnswer(QStringLiteral("product"), 500, Json{{"status", false}, {"message", "Server error"}}, 0, QStringLiteral("GET")));
+        else
+            offline = true;
+        run(c->getProductList(true));
+        QVERIFY2(!c->products().isEmpty(), "the forced reload left the list empty");
+        if (!searched)
+            QCOMPARE(c->products().size(), shown);
+        else
+            QVERIFY(std::all_of(c->products().cbegin(), c->products().cend(), [&](const Product &p) {
+                return p.name.value_or(QString()).contains(name, Qt::CaseInsensitive);
+            }));
+    }
+
     void listingLoadsFromTheServerThenFromTheStore()
     {
         auto c = make();
