@@ -920,6 +920,9 @@ const char *const kAllKeys[] = {
     "Low internet network", "Unstable Network", "Very slow internet connection", "Your internet connection is fluctuating frequently.",
     " orders from the order list ? ", " per ", "Are you sure you want to delete this order?", "Do you want to delete ", "Network", "Unknown Printer", "unit_word",
     "  Off", "  Off upto ", " Applied - ", " Off",
+    "Cloud Storage", "Connection Failed. Tap to retry.", "Edit Staff", "For Businesses", "Installed", "Latest", "Measuring network speed... Tap to retry", "Measuring...", "Network Speed: %s. Tap to re-measure", "Network speed not measured yet. Tap to measure", "Slow internet connection detected. Tap to re-measure", "Socket Connected", "Socket Disconnected. Tap to retry.", "View History",
+    "Download Completed", "Download Failed", "Downloading... %s%", "Fetching file...", "Fresh", "Please try again later", "Saved to Desktop → %s",
+    "Vendalo orders",
 };
 // clang-format on
 
@@ -938,7 +941,8 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "contacts_due_amoun
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
-                                     "oc_n_selected", "oc_value_n", "addons_delete_named"};
+                                     "oc_n_selected", "oc_value_n", "addons_delete_named",
+                                     "Network Speed: %s. Tap to re-measure", "Downloading... %s%", "Saved to Desktop → %s"};
 
 QSet<QString> allKeys()
 {
@@ -987,8 +991,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5658));
-        QCOMPARE(allKeys().size(), 5658);
+        QCOMPARE(std::size(kAllKeys), size_t(5680));
+        QCOMPARE(allKeys().size(), 5680);
     }
 
     void membership_data()
@@ -996,9 +1000,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5657;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5658;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5657;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5679;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5680;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5679;
     }
     void membership()
     {
@@ -1022,7 +1026,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5657);
+        QCOMPARE(shared, 5679);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

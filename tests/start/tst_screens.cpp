@@ -186,7 +186,7 @@ private Q_SLOTS:
         render(*view, QStringLiteral("start-splash"));
     }
 
-    // In a Hindi session the splash screen's loading line and unlock button are Hindi.
+    // In a Hindi session the splash screen's loading line, unlock button and badges are Hindi.
     void splashSpeaksTheSessionsLanguage()
     {
         LocalString &ls = LocalString::instance();
@@ -197,6 +197,12 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(text(*view, "splashLoadingText"), QStringLiteral("उत्पाद लोड हो रहे हैं..."));
         QCOMPARE(text(*view, "splashUnlockButton"), QStringLiteral("अनलॉक करें"));
+        const QList<std::pair<const char *, QString>> badges{{"splashBadgeTitle_secure", "100% सुरक्षित"},
+                                                             {"splashBadgeSub_secure", "क्लाउड स्टोरेज"},
+                                                             {"splashBadgeTitle_easy", "उपयोग में आसान"},
+                                                             {"splashBadgeSub_easy", "व्यवसायों के लिए"}};
+        for (const auto &[name, shown] : badges)
+            QCOMPARE(text(*view, name), shown);
     }
 
     void onBoardingShowsTheSixFeatures()

@@ -92,8 +92,8 @@ Item {
             spacing: 30
             Repeater {
                 model: [
-                    { image: "secure", title: "100% SECURE", sub: "Cloud Storage" },
-                    { image: "easy", title: "EASY TO USE", sub: "For Businesses" }
+                    { image: "secure", title: "perm_secure", sub: "Cloud Storage" },
+                    { image: "easy", title: "perm_easy", sub: "For Businesses" }
                 ]
                 Row {
                     spacing: 8
@@ -105,8 +105,8 @@ Item {
                     }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { textFormat: Text.PlainText; text: modelData.title; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
-                        Text { textFormat: Text.PlainText; text: modelData.sub; color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 10; font.weight: Font.Medium }
+                        Text { textFormat: Text.PlainText; objectName: "splashBadgeTitle_" + modelData.image; text: LocalString.tr(modelData.title, LocalString.revision); color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium }
+                        Text { textFormat: Text.PlainText; objectName: "splashBadgeSub_" + modelData.image; text: LocalString.tr(modelData.sub, LocalString.revision); color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 10; font.weight: Font.Medium }
                     }
                 }
             }

@@ -15,7 +15,7 @@ Rectangle {
     property bool edit: false
     property int staffId: 0
     property bool editorMode: true
-    property string title: editorMode ? "Add Staff" : (edit ? "Edit Staff" : LocalString.tr("add_staff", LocalString.revision))
+    property string title: LocalString.tr(edit && !editorMode ? "Edit Staff" : "add_staff", LocalString.revision)
     readonly property var modules: users ? users.permissionModules : []
     readonly property var rights: users ? users.staffPermissions : ({})
 

@@ -119,7 +119,7 @@ Rectangle {
             model: row.menuEntries
             delegate: MenuItem {
                 required property var modelData
-                text: modelData.label
+                text: LocalString.tr(modelData.label, LocalString.revision)
                 onTriggered: row.menuChosen(modelData.key)
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)

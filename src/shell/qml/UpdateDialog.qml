@@ -71,7 +71,7 @@ Popup {
                     Text {
                         textFormat: Text.PlainText
                         visible: modelData.label !== ""
-                        text: modelData.label.toUpperCase()
+                        text: LocalString.tr(modelData.label, LocalString.revision).toUpperCase()
                         font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
                     }
                     Text {

@@ -9,7 +9,8 @@ Rectangle {
     property real fontSize: 12
     readonly property string status: expiryDate ? StockUi.expiryState(expiryDate) : ""
     readonly property color stateColor: status === "expired" ? "#D32F2F" : status === "expiringSoon" ? "#F57C00" : "#388E3C"
-    readonly property string label: status === "expired" ? "Expired" : status === "expiringSoon" ? "Expiring Soon" : "Fresh"
+    readonly property string label: LocalString.tr(status === "expired" ? "bt_expired" : status === "expiringSoon" ? "bt_expiring_soon" : "Fresh",
+                                                   LocalString.revision)
 
     objectName: "expiryStatusIndicator"
     visible: status !== ""

@@ -13,7 +13,8 @@ Popup {
     property date toDate: new Date()
     property var kinds: []
     property bool resetSerials: true
-    readonly property var allKinds: [["EXPENSES", "Expenses"], ["ORDERS", "Orders"], ["PURCHASES", "Purchases"], ["VENDALO_ORDERS", "Vendalo orders"]]
+    // [code, key of its shown name]
+    readonly property var allKinds: [["EXPENSES", "Expenses"], ["ORDERS", "orders"], ["PURCHASES", "Purchases"], ["VENDALO_ORDERS", "Vendalo orders"]]
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: parent ? parent.width * 0.42 : 500
@@ -83,7 +84,7 @@ Popup {
                     readonly property bool on: dlg.kinds.indexOf(modelData[0]) >= 0
                     width: chipText.width + 24; height: 32; radius: 16
                     color: on ? Theme.primary : "white"; border.color: Theme.primary
-                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData[1]; color: parent.on ? "white" : "#212529" }
+                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: LocalString.tr(modelData[1], LocalString.revision); color: parent.on ? "white" : "#212529" }
                     MouseArea { anchors.fill: parent; onClicked: dlg.toggle(modelData[0]) }
                 }
             }

@@ -20,10 +20,11 @@ Item {
     readonly property real buttonSize: 15 * textScale
     readonly property string statusText: {
         switch (status) {
-        case DownloadController.Fetching: return "Fetching file..."
-        case DownloadController.Downloading: return "Downloading... " + Math.round(progress * 100) + "%"
-        case DownloadController.Complete: return "Download Completed"
-        default: return "Download Failed"
+        case DownloadController.Fetching: return LocalString.tr("Fetching file...", LocalString.revision)
+        case DownloadController.Downloading:
+            return LocalString.trFill("Downloading... %s%", String(Math.round(progress * 100)), LocalString.revision)
+        case DownloadController.Complete: return LocalString.tr("Download Completed", LocalString.revision)
+        default: return LocalString.tr("Download Failed", LocalString.revision)
         }
     }
 
@@ -165,8 +166,9 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: root.status === DownloadController.Complete
-                          ? "Saved to Desktop → " + (root.controller ? root.controller.savedFolderText : "")
-                          : "Please try again later"
+                          ? LocalString.trFill("Saved to Desktop → %s", root.controller ? String(root.controller.savedFolderText) : "",
+                                               LocalString.revision)
+                          : LocalString.tr("Please try again later", LocalString.revision)
                     color: root.status === DownloadController.Complete ? "#616161" : "#757575"
                     font.family: Theme.fontFamily
                     font.pixelSize: root.statusSize

@@ -37,17 +37,19 @@ ToolBar {
                                   ? String(socketController.statusText) : "disconnected"
     property bool hasSocketController: true
 
-    readonly property string speedText: networkSpeed > 0 ? speedLabel(networkSpeed) : isMeasuringSpeed ? "Measuring..." : "--"
+    readonly property string speedText: networkSpeed > 0 ? speedLabel(networkSpeed)
+        : isMeasuringSpeed ? LocalString.tr("Measuring...", LocalString.revision) : "--"
     readonly property color speedColor: networkSpeed > 0 ? speedColorFor(networkSpeed) : isMeasuringSpeed ? "#0E7CF4" : "grey"
     readonly property string speedTooltip: networkSpeed > 0
-        ? (isSlowInternet ? "Slow internet connection detected. Tap to re-measure"
-                          : "Network Speed: " + speedLabel(networkSpeed) + ". Tap to re-measure")
-        : isMeasuringSpeed ? "Measuring network speed... Tap to retry" : "Network speed not measured yet. Tap to measure"
+        ? (isSlowInternet ? LocalString.tr("Slow internet connection detected. Tap to re-measure", LocalString.revision)
+                          : LocalString.trFill("Network Speed: %s. Tap to re-measure", speedLabel(networkSpeed), LocalString.revision))
+        : LocalString.tr(isMeasuringSpeed ? "Measuring network speed... Tap to retry" : "Network speed not measured yet. Tap to measure",
+                         LocalString.revision)
     readonly property color socketColor: !hasSocketController ? "red"
         : socketStatus === "connected" ? "#2E7D32" : socketStatus === "connecting" ? "orange" : "red"
     readonly property string socketTooltip: !hasSocketController ? ""
-        : ({ connecting: "Connecting...", connected: "Socket Connected",
-             disconnected: "Socket Disconnected. Tap to retry.", failed: "Connection Failed. Tap to retry." })[socketStatus] || ""
+        : LocalString.tr(({ connecting: "net_connecting", connected: "Socket Connected", disconnected: "Socket Disconnected. Tap to retry.",
+                            failed: "Connection Failed. Tap to retry." })[socketStatus] || "", LocalString.revision)
 
     // The back arrow leaves the page itself; false: only backRequested (the page decides, as an editor
     // shown inside a dialog does).
