@@ -918,6 +918,7 @@ const char *const kAllKeys[] = {
     "split_cash_above", "split_cash_negative", "split_enter_cash",
     "batches_load_failed",
     "Low internet network", "Unstable Network", "Very slow internet connection", "Your internet connection is fluctuating frequently.",
+    "Batch number matches the product label", "Check for physical damage, proper packaging, and overall condition", "Expiry date matches", "Please select %s serial numbers", "Please select a batch", "Product Verification", "Product is in good condition", "Select Batch & Serial Numbers", "Select Serial Numbers", "Serial number(s) match", "Verify all %s serial numbers match", "Verify the batch number on the product matches \"%s\"", "Verify the expiry date matches \"%s\"", "Verify the serial number matches \"%s\"",
 };
 // clang-format on
 
@@ -936,7 +937,10 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "contacts_due_amoun
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
-                                     "oc_n_selected", "oc_value_n", "addons_delete_named"};
+                                     "oc_n_selected", "oc_value_n", "addons_delete_named",
+                                     "Please select %s serial numbers", "Verify all %s serial numbers match",
+                                     "Verify the batch number on the product matches \"%s\"",
+                                     "Verify the expiry date matches \"%s\"", "Verify the serial number matches \"%s\""};
 
 QSet<QString> allKeys()
 {
@@ -985,8 +989,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5647));
-        QCOMPARE(allKeys().size(), 5647);
+        QCOMPARE(std::size(kAllKeys), size_t(5661));
+        QCOMPARE(allKeys().size(), 5661);
     }
 
     void membership_data()
@@ -994,9 +998,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5646;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5647;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5646;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5660;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5661;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5660;
     }
     void membership()
     {
@@ -1020,7 +1024,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5646);
+        QCOMPARE(shared, 5660);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
