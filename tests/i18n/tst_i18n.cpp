@@ -921,6 +921,7 @@ const char *const kAllKeys[] = {
     "Batch number matches the product label", "Check for physical damage, proper packaging, and overall condition", "Expiry date matches", "Please select %s serial numbers", "Please select a batch", "Product Verification", "Product is in good condition", "Select Batch & Serial Numbers", "Select Serial Numbers", "Serial number(s) match", "Verify all %s serial numbers match", "Verify the batch number on the product matches \"%s\"", "Verify the expiry date matches \"%s\"", "Verify the serial number matches \"%s\"",
     "All pending changes have been synced.", "Could not delete: ", "Could not queue it: ", "Failed operation removed from sync queue.", "It is sent again with the next sync.", "Last sync: ", "Queued", "Removed", "Some pending changes could not be synced. Please try again.", "Sync Complete", "Sync Failed", "Sync products", "Syncing products...",
     "Address Line 1", "Address Line 2", "Bill Address", "City", "Company", "Company Name", "Due Amount", "High to Low Due", "Invalid email", "Low to High Due", "Mobile", "Opening Balance", "PAN", "PAN Number", "PIN Code", "PIN code must be 6 digits", "Pincode", "Please enter a valid GST number", "Please enter a valid PAN number", "Remark", "Remark cannot be more than 200 characters", "State", "Supplier Name",
+    "Download Complete!", "Download completed successfully.\n\nThe installer has been saved to your Downloads folder.", "Download completed successfully.\n\nWould you like to install now?", "Downloading Update...", "Install Now", "Install Update", "Show in Folder", "Update Downloaded",
 };
 // clang-format on
 
@@ -991,8 +992,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5697));
-        QCOMPARE(allKeys().size(), 5697);
+        QCOMPARE(std::size(kAllKeys), size_t(5705));
+        QCOMPARE(allKeys().size(), 5705);
     }
 
     void membership_data()
@@ -1000,9 +1001,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5696;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5697;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5696;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5704;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5705;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5704;
     }
     void membership()
     {
@@ -1026,7 +1027,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5696);
+        QCOMPARE(shared, 5704);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
