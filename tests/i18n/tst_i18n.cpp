@@ -923,6 +923,7 @@ const char *const kAllKeys[] = {
     "Address Line 1", "Address Line 2", "Bill Address", "City", "Company", "Company Name", "Due Amount", "High to Low Due", "Invalid email", "Low to High Due", "Mobile", "Opening Balance", "PAN", "PAN Number", "PIN Code", "PIN code must be 6 digits", "Pincode", "Please enter a valid GST number", "Please enter a valid PAN number", "Remark", "Remark cannot be more than 200 characters", "State", "Supplier Name",
     "Download Complete!", "Download completed successfully.\n\nThe installer has been saved to your Downloads folder.", "Download completed successfully.\n\nWould you like to install now?", "Downloading Update...", "Install Now", "Install Update", "Show in Folder", "Update Downloaded",
     "Account number is required", "Account numbers do not match", "IFSC Code is required", "Please confirm your account number",
+    "Please Select or Enter the Start Date and End Date",
 };
 // clang-format on
 
@@ -993,8 +994,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5709));
-        QCOMPARE(allKeys().size(), 5709);
+        QCOMPARE(std::size(kAllKeys), size_t(5710));
+        QCOMPARE(allKeys().size(), 5710);
     }
 
     void membership_data()
@@ -1002,9 +1003,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5708;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5709;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5708;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5709;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5710;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5709;
     }
     void membership()
     {
@@ -1028,7 +1029,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5708);
+        QCOMPARE(shared, 5709);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
