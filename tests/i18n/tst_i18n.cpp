@@ -924,6 +924,7 @@ const char *const kAllKeys[] = {
     "Download Complete!", "Download completed successfully.\n\nThe installer has been saved to your Downloads folder.", "Download completed successfully.\n\nWould you like to install now?", "Downloading Update...", "Install Now", "Install Update", "Show in Folder", "Update Downloaded",
     "Account number is required", "Account numbers do not match", "IFSC Code is required", "Please confirm your account number",
     "Please Select or Enter the Start Date and End Date",
+    "%s selections", "No filters applied",
 };
 // clang-format on
 
@@ -945,7 +946,8 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "contacts_due_amoun
                                      "oc_n_selected", "oc_value_n", "addons_delete_named",
                                      "Please select %s serial numbers", "Verify all %s serial numbers match",
                                      "Verify the batch number on the product matches \"%s\"",
-                                     "Verify the expiry date matches \"%s\"", "Verify the serial number matches \"%s\""};
+                                     "Verify the expiry date matches \"%s\"", "Verify the serial number matches \"%s\"",
+                                     "%s selections"};
 
 QSet<QString> allKeys()
 {
@@ -994,8 +996,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5710));
-        QCOMPARE(allKeys().size(), 5710);
+        QCOMPARE(std::size(kAllKeys), size_t(5712));
+        QCOMPARE(allKeys().size(), 5712);
     }
 
     void membership_data()
@@ -1003,9 +1005,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5709;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5710;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5709;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5711;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5712;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5711;
     }
     void membership()
     {
@@ -1029,7 +1031,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5709);
+        QCOMPARE(shared, 5711);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
