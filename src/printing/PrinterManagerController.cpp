@@ -702,7 +702,7 @@ QVariantList PrinterManagerController::savedPrintersView() const
     for (const PrinterModel &p : m_savedPrinters) {
         QVariantMap m = json::toVariant(p.toJson()).toMap();
         const QString title = p.displayName();
-        m.insert(QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Unknown Printer") : title);
+        m.insert(QStringLiteral("title"), title.isEmpty() ? LocalString::instance().text(QStringLiteral("Unknown Printer")) : title);
         m.insert(QStringLiteral("connected"), isConnected(p.name));
         // How it is reached: a network printer's record says "usb" (only Bluetooth is told apart).
         const QString type = p.type.value_or(QString()).toUpper();

@@ -925,6 +925,7 @@ const char *const kAllKeys[] = {
     "Account number is required", "Account numbers do not match", "IFSC Code is required", "Please confirm your account number",
     "Please Select or Enter the Start Date and End Date",
     "%s selections", "No filters applied",
+    "Unknown Printer",
 };
 // clang-format on
 
@@ -996,8 +997,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5712));
-        QCOMPARE(allKeys().size(), 5712);
+        QCOMPARE(std::size(kAllKeys), size_t(5713));
+        QCOMPARE(allKeys().size(), 5713);
     }
 
     void membership_data()
@@ -1005,9 +1006,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5711;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5712;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5711;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5712;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5713;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5712;
     }
     void membership()
     {
@@ -1031,7 +1032,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5711);
+        QCOMPARE(shared, 5712);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

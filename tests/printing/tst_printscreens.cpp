@@ -414,6 +414,32 @@ private slots:
         QCOMPARE(nick->property("text").toString(), QStringLiteral("Counter one"));
     }
 
+    // A saved printer with neither a nickname nor a name is listed as "Unknown Printer", in the session's language.
+    void unnamedSavedPrinterInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "en_US" << "Unknown Printer";
+        QTest::newRow("Hindi") << "hi_IN" << "अनजान प्रिंटर";
+        QTest::newRow("Bengali") << "bn_IN" << "অজানা প্রিন্টার";
+    }
+    void unnamedSavedPrinterInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
+        PrinterModel nameless = networkPrinter(5, "", QStringLiteral("127.0.0.1:2"), {"KOT"});
+        nameless.nickName = QString();
+        manager->setSavedPrinterList({nameless});
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
+        QVERIFY(view);
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = kiravo::test::findItem(view->contentItem(), "savedTitle")));
+        QCOMPARE(title->property("text").toString(), shown);
+    }
+
     // The add dialog names each job in the session's language (no "ORDER" or "LEDGERDATA" on a Hindi
     // screen); ticking one still stores the job's own name.
     void dialogNamesTheJobsInTheSessionLanguage_data()
