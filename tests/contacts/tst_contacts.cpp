@@ -916,6 +916,35 @@ private Q_SLOTS:
     }
     void cleanup() { Clock::install(nullptr); }
 
+    // A reply without a message of its own gets the controller's own toast, which the toast window shows in
+    // the session's language.
+    void toastsWithoutAServerMessage_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("hindi");
+        QTest::newRow("deleted") << QByteArray(R"({"status":true})") << "Supplier deleted successfully"
+                                 << "सप्लायर हटा दिया गया";
+        QTest::newRow("not deleted") << QByteArray(R"({"status":false})") << "Failed to delete supplier"
+                                     << "सप्लायर हटाया नहीं जा सका";
+    }
+    void toastsWithoutAServerMessage()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, toast);
+        QFETCH(QString, hindi);
+        Json fault = json::parse(QByteArray(R"({"path":"/api/suppliers/deleteSupplier","method":"DELETE","status":200})"));
+        fault["body"] = json::parse(answer);
+        QVERIFY(m_backend.queue(fault));
+        await(m_s->deleteSupplier(QStringLiteral("1")));
+        QVERIFY(!m_toasts.isEmpty());
+        QVERIFY2(m_toasts.contains(toast), qPrintable(m_toasts.join(QStringLiteral(" | "))));
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QCOMPARE(ls.tr(toast), hindi);
+    }
+
     // A supplier payment whose reply is lost or unreadable (a drop, a 503, a proxy's page, "status": false after
     // the server saved it) is in doubt: it is looked up (the supplier's entries before the send left out) and
     // never booked twice; an equal payment booked before is never taken for the lost one.

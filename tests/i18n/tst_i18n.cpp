@@ -926,6 +926,7 @@ const char *const kAllKeys[] = {
     "Please Select or Enter the Start Date and End Date",
     "%s selections", "No filters applied",
     "Unknown Printer",
+    "Failed to delete supplier", "Failed to fetch supplier dues", "Failed to fetch suppliers", "Failed to update supplier", "Supplier created successfully", "Supplier deleted successfully", "Supplier updated successfully",
 };
 // clang-format on
 
@@ -997,8 +998,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5713));
-        QCOMPARE(allKeys().size(), 5713);
+        QCOMPARE(std::size(kAllKeys), size_t(5720));
+        QCOMPARE(allKeys().size(), 5720);
     }
 
     void membership_data()
@@ -1006,9 +1007,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5712;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5713;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5712;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5719;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5720;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5719;
     }
     void membership()
     {
@@ -1032,7 +1033,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5712);
+        QCOMPARE(shared, 5719);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
