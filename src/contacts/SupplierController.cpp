@@ -418,7 +418,7 @@ QString SupplierController::fieldError(const QString &field, const QString &text
     static const QRegularExpression pan(QStringLiteral("^[A-Z]{5}[0-9]{4}[A-Z]{1}$"));
     LocalString &l = LocalString::instance();
     if (field == QLatin1String("name"))
-        return text.isEmpty() ? QStringLiteral("Name is required") : QString();
+        return text.isEmpty() ? l.tr(QStringLiteral("name_is_req")) : QString();
     if (field == QLatin1String("mobile")) {
         if (text.isEmpty())
             return l.tr(QStringLiteral("mob_num_req"));
@@ -429,18 +429,18 @@ QString SupplierController::fieldError(const QString &field, const QString &text
     if (field == QLatin1String("openingBalance")) {
         bool ok = false;
         text.toDouble(&ok);
-        return ok ? QString() : QStringLiteral("Please enter a valid number");
+        return ok ? QString() : l.tr(QStringLiteral("Please enter a valid number"));
     }
     if (field == QLatin1String("email"))
-        return email.match(text).hasMatch() ? QString() : QStringLiteral("Invalid email");
+        return email.match(text).hasMatch() ? QString() : l.tr(QStringLiteral("Invalid email"));
     if (field == QLatin1String("pincode"))
-        return text.length() != 6 ? QStringLiteral("PIN code must be 6 digits") : QString();
+        return text.length() != 6 ? l.tr(QStringLiteral("PIN code must be 6 digits")) : QString();
     if (field == QLatin1String("gst"))
-        return gst.match(text).hasMatch() ? QString() : QStringLiteral("Please enter a valid GST number");
+        return gst.match(text).hasMatch() ? QString() : l.tr(QStringLiteral("Please enter a valid GST number"));
     if (field == QLatin1String("pan"))
-        return pan.match(text).hasMatch() ? QString() : QStringLiteral("Please enter a valid PAN number");
+        return pan.match(text).hasMatch() ? QString() : l.tr(QStringLiteral("Please enter a valid PAN number"));
     if (field == QLatin1String("remark"))
-        return text.length() > 200 ? QStringLiteral("Remark cannot be more than 200 characters") : QString();
+        return text.length() > 200 ? l.tr(QStringLiteral("Remark cannot be more than 200 characters")) : QString();
     return {};
 }
 

@@ -166,15 +166,15 @@ QCoro::Task<bool> BankController::editBank(qint64 id)
 
 QString BankController::accountNumberError(const QString &value)
 {
-    return value.isEmpty() ? QString::fromUtf8("Account number is required") : QString();
+    return value.isEmpty() ? LocalString::instance().text(QStringLiteral("Account number is required")) : QString();
 }
 
 QString BankController::confirmAccountNumberError(const QString &account, const QString &confirm)
 {
     if (confirm.isEmpty())
-        return QString::fromUtf8("Please confirm your account number");
+        return LocalString::instance().text(QStringLiteral("Please confirm your account number"));
     if (confirm != account)
-        return QString::fromUtf8("Account numbers do not match");
+        return LocalString::instance().text(QStringLiteral("Account numbers do not match"));
     return {};
 }
 
@@ -184,15 +184,15 @@ QString BankController::editConfirmAccountNumberError(const QString &account, co
     const QString trimmed = confirm.trimmed();
     const QString compared = trimmed.isEmpty() ? savedAccountNo : trimmed;
     if (compared.isEmpty())
-        return QString::fromUtf8("Please confirm your account number");
+        return LocalString::instance().text(QStringLiteral("Please confirm your account number"));
     if (compared != account.trimmed())
-        return QString::fromUtf8("Account numbers do not match");
+        return LocalString::instance().text(QStringLiteral("Account numbers do not match"));
     return {};
 }
 
 QString BankController::ifscError(const QString &value)
 {
-    return value.isEmpty() ? QString::fromUtf8("IFSC Code is required") : QString();
+    return value.isEmpty() ? LocalString::instance().text(QStringLiteral("IFSC Code is required")) : QString();
 }
 
 QString BankController::editedAccountText(const QString &input, const QString &savedAccountNo)

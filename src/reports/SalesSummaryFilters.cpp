@@ -3,6 +3,7 @@
 
 #include "catalog/InventoryRepo.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 
 #include <QCoroTask>
@@ -185,7 +186,9 @@ int SalesSummaryFiltersDraft::selectionCount() const
 QString SalesSummaryFiltersDraft::headerText() const
 {
     const int n = selectionCount();
-    return n == 0 ? QStringLiteral("No filters applied") : QString::number(n) + QStringLiteral(" selections");
+    const LocalString &l = LocalString::instance();
+    return n == 0 ? l.text(QStringLiteral("No filters applied"))
+                  : LocalString::fill(l.text(QStringLiteral("%s selections")), QString::number(n));
 }
 
 QString SalesSummaryFiltersDraft::applyText() const

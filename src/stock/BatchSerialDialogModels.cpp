@@ -42,6 +42,13 @@ const char *kSerialCheck = "serial_numbers_match";
 const char *kExpiryCheck = "expiry_date_matches";
 const char *kConditionCheck = "product_condition_ok";
 
+// The dialog's text `key` in the language in force, its "%s" filled with `value` when given.
+QString batchDialogText(const char *key, const std::optional<QString> &value = std::nullopt)
+{
+    const QString text = LocalString::instance().text(QString::fromUtf8(key));
+    return value ? LocalString::fill(text, *value) : text;
+}
+
 QVariantMap freshChecklist()
 {
     return {{QLatin1String(kBatchCheck), false},
@@ -100,22 +107,22 @@ bool CombinedBatchSerialState::canConfirm() const
 QString CombinedBatchSerialState::title() const
 {
     if (m_step == 1)
-        return QStringLiteral("Product Verification");
+        return batchDialogText("Product Verification");
     if (m_allowBatch && m_requiresSerial)
-        return QStringLiteral("Select Batch & Serial Numbers");
+        return batchDialogText("Select Batch & Serial Numbers");
     if (m_allowBatch)
-        return QStringLiteral("Select Batch");
+        return batchDialogText("Select Batch");
     if (m_requiresSerial)
-        return QStringLiteral("Select Serial Numbers");
-    return QStringLiteral("Selection");
+        return batchDialogText("Select Serial Numbers");
+    return batchDialogText("Selection");
 }
 
 QString CombinedBatchSerialState::hint() const
 {
     if (m_allowBatch && !batchChosen())
-        return QStringLiteral("Please select a batch");
+        return batchDialogText("Please select a batch");
     if (m_requiresSerial && m_selection.serialNumbers.value_or(QStringList{}).size() != m_quantity)
-        return QStringLiteral("Please select %1 serial numbers").arg(m_quantity);
+        return batchDialogText("Please select %s serial numbers", QString::number(m_quantity));
     return {};
 }
 
@@ -142,17 +149,17 @@ QVariantList CombinedBatchSerialState::checks() const
     };
     const QStringList serials = r.serialNumbers.value_or(QStringList{});
     if (r.hasBatch())
-        item(kBatchCheck, QStringLiteral("Batch number matches the product label"),
-             QStringLiteral("Verify the batch number on the product matches \"%1\"").arg(*r.batchNumber));
+        item(kBatchCheck, batchDialogText("Batch number matches the product label"),
+             batchDialogText("Verify the batch number on the product matches \"%s\"", *r.batchNumber));
     if (!serials.isEmpty())
-        item(kSerialCheck, QStringLiteral("Serial number(s) match"),
-             serials.size() == 1 ? QStringLiteral("Verify the serial number matches \"%1\"").arg(serials.first())
-                                 : QStringLiteral("Verify all %1 serial numbers match").arg(serials.size()));
+        item(kSerialCheck, batchDialogText("Serial number(s) match"),
+             serials.size() == 1 ? batchDialogText("Verify the serial number matches \"%s\"", serials.first())
+                                 : batchDialogText("Verify all %s serial numbers match", QString::number(serials.size())));
     if (r.expiryDate)
-        item(kExpiryCheck, QStringLiteral("Expiry date matches"),
-             QStringLiteral("Verify the expiry date matches \"%1\"").arg(formatDate(*r.expiryDate)));
-    item(kConditionCheck, QStringLiteral("Product is in good condition"),
-         QStringLiteral("Check for physical damage, proper packaging, and overall condition"));
+        item(kExpiryCheck, batchDialogText("Expiry date matches"),
+             batchDialogText("Verify the expiry date matches \"%s\"", formatDate(*r.expiryDate)));
+    item(kConditionCheck, batchDialogText("Product is in good condition"),
+         batchDialogText("Check for physical damage, proper packaging, and overall condition"));
     return out;
 }
 

@@ -256,11 +256,12 @@ ProductSyncButtonState::ProductSyncButtonState(QObject *parent) : QObject(parent
 
 QString ProductSyncButtonState::tooltip() const
 {
+    const LocalString &l = LocalString::instance();
     if (isSyncing())
-        return QStringLiteral("Syncing products...");
+        return l.text(QStringLiteral("Syncing products..."));
     if (!lastSyncFormatted().isEmpty())
-        return QStringLiteral("Last sync: ") + lastSyncFormatted();
-    return QStringLiteral("Sync products");
+        return l.text(QStringLiteral("Last sync: ")) + lastSyncFormatted();
+    return l.text(QStringLiteral("Sync products"));
 }
 
 void ProductSyncButtonState::loadSyncStatus()

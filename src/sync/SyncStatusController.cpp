@@ -4,12 +4,18 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
+#include "i18n/LocalString.h"
 #include "sync/ProductSyncService.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncSupport.h"
 
 #include <QDebug>
 #include <QLocale>
+
+namespace {
+// A notice's text in the language in force.
+QString syncText(const char *key) { return LocalString::instance().text(QString::fromUtf8(key)); }
+} // namespace
 
 SyncStatusController::SyncStatusController(QObject *parent) : QObject(parent) {}
 SyncStatusController::~SyncStatusController() = default;
@@ -106,8 +112,8 @@ bool SyncStatusController::deleteFailedOperation(qint64 id)
     try {
         queue->deleteFailedOperation(id);
     } catch (const std::exception &e) {
-        Q_EMIT notificationRequested(QStringLiteral("Error"),
-                                     QStringLiteral("Could not delete: ") + QString::fromUtf8(e.what()), false);
+        Q_EMIT notificationRequested(syncText("Error"),
+                                     syncText("Could not delete: ") + QString::fromUtf8(e.what()), false);
         return false;
     }
     kvsync::startDetached(loadSyncStatus(false), QStringLiteral("SyncStatus load"));
@@ -122,8 +128,8 @@ bool SyncStatusController::sendAgain(qint64 id)
     try {
         queue->sendAgain(id);
     } catch (const std::exception &e) {
-        Q_EMIT notificationRequested(QStringLiteral("Error"),
-                                     QStringLiteral("Could not queue it: ") + QString::fromUtf8(e.what()), false);
+        Q_EMIT notificationRequested(syncText("Error"),
+                                     syncText("Could not queue it: ") + QString::fromUtf8(e.what()), false);
         return false;
     }
     kvsync::startDetached(loadSyncStatus(false), QStringLiteral("SyncStatus load"));
@@ -144,12 +150,11 @@ QCoro::Task<> SyncStatusController::pushAndReport()
     }
     if (failed) {
         co_await loadSyncStatus(false);
-        Q_EMIT notificationRequested(QStringLiteral("Sync Failed"),
-                                     QStringLiteral("Some pending changes could not be synced. Please try again."),
-                                     false);
+        Q_EMIT notificationRequested(syncText("Sync Failed"),
+                                     syncText("Some pending changes could not be synced. Please try again."), false);
     } else if (before > 0 && pendingCount() == 0) {
-        Q_EMIT notificationRequested(QStringLiteral("Sync Complete"),
-                                     QStringLiteral("All pending changes have been synced."), true);
+        Q_EMIT notificationRequested(syncText("Sync Complete"), syncText("All pending changes have been synced."),
+                                     true);
     }
 }
 

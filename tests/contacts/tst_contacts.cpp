@@ -916,6 +916,35 @@ private Q_SLOTS:
     }
     void cleanup() { Clock::install(nullptr); }
 
+    // A reply without a message of its own gets the controller's own toast, which the toast window shows in
+    // the session's language.
+    void toastsWithoutAServerMessage_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("hindi");
+        QTest::newRow("deleted") << QByteArray(R"({"status":true})") << "Supplier deleted successfully"
+                                 << "सप्लायर हटा दिया गया";
+        QTest::newRow("not deleted") << QByteArray(R"({"status":false})") << "Failed to delete supplier"
+                                     << "सप्लायर हटाया नहीं जा सका";
+    }
+    void toastsWithoutAServerMessage()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, toast);
+        QFETCH(QString, hindi);
+        Json fault = json::parse(QByteArray(R"({"path":"/api/suppliers/deleteSupplier","method":"DELETE","status":200})"));
+        fault["body"] = json::parse(answer);
+        QVERIFY(m_backend.queue(fault));
+        await(m_s->deleteSupplier(QStringLiteral("1")));
+        QVERIFY(!m_toasts.isEmpty());
+        QVERIFY2(m_toasts.contains(toast), qPrintable(m_toasts.join(QStringLiteral(" | "))));
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QCOMPARE(ls.tr(toast), hindi);
+    }
+
     // A supplier payment whose reply is lost or unreadable (a drop, a 503, a proxy's page, "status": false after
     // the server saved it) is in doubt: it is looked up (the supplier's entries before the send left out) and
     // never booked twice; an equal payment booked before is never taken for the lost one.
@@ -1358,6 +1387,95 @@ private Q_SLOTS:
         const QString payOut = ls.text(payOutKey);
         QVERIFY(!payOut.contains(latin));
         QTRY_VERIFY2(kiravo::test::itemWithText(field("Hint"), QStringLiteral("↗  ") + payOut), qPrintable(payOut));
+    }
+
+    // The supplier form's labels and its field checks (GST, PAN, PIN code, e-mail) speak the session's
+    // language; they were English on Hindi and Bengali screens.
+    void supplierFormSpeaksTheSessionsLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("labels");   // of the gst, pan and pincode fields
+        QTest::addColumn<QStringList>("messages"); // for a lower-case GST, a short PAN, a 5-digit PIN, a bad e-mail
+        QTest::newRow("Hindi") << "hi_IN" << QStringList{"GST नंबर", "PAN नंबर", "पिन कोड"}
+                               << QStringList{"कृपया सही GST नंबर डालें", "कृपया सही PAN नंबर डालें",
+                                              "पिन कोड 6 अंकों का होना चाहिए", "ईमेल सही नहीं है"};
+        QTest::newRow("Bengali") << "bn_IN" << QStringList{"GST নম্বর", "PAN নম্বর", "পিন কোড"}
+                                 << QStringList{"অনুগ্রহ করে সঠিক GST নম্বর লিখুন", "অনুগ্রহ করে সঠিক PAN নম্বর লিখুন",
+                                                "পিন কোড 6 সংখ্যার হতে হবে", "ইমেল সঠিক নয়"};
+    }
+    void supplierFormSpeaksTheSessionsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, messages);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        auto view = show(QStringLiteral("AddSupplierPage.qml"), {1000, 760});
+        QVERIFY(view);
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("supplierFormSave")));
+        const char *fields[] = {"gst", "pan", "pincode", "email"};
+        const char *typed[] = {"29abcde1234f1z5", "ABCDE1234", "56002", "a@b"};
+        QList<QQuickItem *> items;
+        for (int i = 0; i < 4; ++i) {
+            QQuickItem *f = findItem(view->contentItem(), QStringLiteral("supplierField_") + QString::fromLatin1(fields[i]));
+            QVERIFY2(f, fields[i]);
+            if (i < 3)
+                QCOMPARE(f->property("name").toString(), labels[i]);
+            f->setProperty("text", QString::fromLatin1(typed[i]));
+            items << f;
+        }
+        QQuickItem *save = findItem(view->contentItem(), QStringLiteral("supplierBottomSave"));
+        QVERIFY(save);
+        QCOMPARE(save->property("label").toString(), ls.text(QStringLiteral("Add Supplier")));
+        QVERIFY(save->property("label").toString() != QStringLiteral("Add Supplier"));
+        clickOn(*view, save);
+        for (int i = 0; i < 4; ++i)
+            QTRY_COMPARE(items[i]->property("errorText").toString(), messages[i]);
+    }
+
+    // The supplier's DETAILS tab names its rows in the session's language (they were English in every one).
+    void supplierDetailsRowsSpeakTheSessionsLanguage()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        SupplierController *s = ContactsBook::suppliers();
+        QTRY_VERIFY(!s->isLoading());
+        s->selectSupplierAt(0);
+        auto view = show(QStringLiteral("SupplierDetailsScreen.qml"), {1000, 760});
+        QVERIFY(view);
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY((screen = findItem(view->contentItem(), QStringLiteral("supplierDetailsScreen"))));
+        screen->setProperty("tab", 1);
+        QQuickItem *details = nullptr;
+        QTRY_VERIFY((details = findItem(view->contentItem(), QStringLiteral("supplierDetailsTab"))));
+        QTRY_VERIFY(details->isVisible());
+        QTRY_VERIFY(kiravo::test::itemWithText(details, QStringLiteral("नाम:")));
+        QVERIFY(kiravo::test::itemWithText(details, QStringLiteral("मोबाइल:")));
+        for (const char *english : {"Name:", "Mobile:", "Email:", "Company:", "PAN:", "GST:", "Address Line 1:",
+                                    "City:", "State:", "Pincode:", "Bill Address:", "Remark:", "Due Amount:"})
+            QVERIFY2(!kiravo::test::itemWithText(details, QString::fromLatin1(english)), english);
+    }
+
+    // The customer sort dialog's six orders read in the session's language.
+    void sortOrdersSpeakTheSessionsLanguage()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        auto view = show(QStringLiteral("ContactsListScreen.qml"));
+        QVERIFY(view);
+        QQuickItem *icon = nullptr;
+        QTRY_VERIFY((icon = findItem(view->contentItem(), QStringLiteral("sortIcon"))));
+        clickOn(*view, icon);
+        const QStringList expected{"नाम - A से Z", "नाम - Z से A", "ज़्यादा से कम बकाया", "कम से ज़्यादा बकाया",
+                                   "बनाने की तिथि - नई से पुरानी", "बनाने की तिथि - पुरानी से नई"};
+        for (int id = 1; id <= 6; ++id) {
+            QQuickItem *option = nullptr;
+            QTRY_VERIFY((option = findItem(view->contentItem(), QStringLiteral("sortOption%1").arg(id))));
+            QCOMPARE(option->property("text").toString(), expected[id - 1]);
+        }
     }
 
     // The export asks first, in the session's language; "Yes" opens the export file's address under the

@@ -235,6 +235,38 @@ private Q_SLOTS:
         QCOMPARE(BankController::editedAccountText(QString(" 12 "), QString("999")), QString("12"));
     }
 
+    // The bank pages' field messages speak the chosen language.
+    void bankChecksFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("expected"); // no account, no confirmation, a mismatch, no IFSC
+        QTest::newRow("English") << "en_US"
+                                 << QStringList{"Account number is required", "Please confirm your account number",
+                                                "Account numbers do not match", "IFSC Code is required"};
+        QTest::newRow("Hindi") << "hi_IN"
+                               << QStringList{"खाता नंबर ज़रूरी है", "कृपया अपना खाता नंबर फिर से डालें",
+                                              "खाता नंबर मेल नहीं खाते", "IFSC कोड ज़रूरी है"};
+        QTest::newRow("Bengali") << "bn_IN"
+                                 << QStringList{"অ্যাকাউন্ট নম্বর আবশ্যক", "অনুগ্রহ করে আপনার অ্যাকাউন্ট নম্বর আবার লিখুন",
+                                                "অ্যাকাউন্ট নম্বর মিলছে না", "IFSC কোড আবশ্যক"};
+    }
+    void bankChecksFollowTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, expected);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QCOMPARE(BankController::accountNumberError(QString()), expected[0]);
+        QCOMPARE(BankController::confirmAccountNumberError(QStringLiteral("123"), QString()), expected[1]);
+        QCOMPARE(BankController::editConfirmAccountNumberError(QStringLiteral("123"), QString(), QString()), expected[1]);
+        QCOMPARE(BankController::confirmAccountNumberError(QStringLiteral("123"), QStringLiteral("124")), expected[2]);
+        QCOMPARE(BankController::editConfirmAccountNumberError(QStringLiteral("123"), QString(), QStringLiteral("9")),
+                 expected[2]);
+        QCOMPARE(BankController::ifscError(QString()), expected[3]);
+        QCOMPARE(BankController::accountNumberError(QStringLiteral("1")), QString());
+    }
+
     // The texts of the insights cards and the trend bars.
     void insightTexts_data()
     {

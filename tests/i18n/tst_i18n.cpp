@@ -923,6 +923,15 @@ const char *const kAllKeys[] = {
     "Cloud Storage", "Connection Failed. Tap to retry.", "Edit Staff", "For Businesses", "Installed", "Latest", "Measuring network speed... Tap to retry", "Measuring...", "Network Speed: %s. Tap to re-measure", "Network speed not measured yet. Tap to measure", "Slow internet connection detected. Tap to re-measure", "Socket Connected", "Socket Disconnected. Tap to retry.", "View History",
     "Download Completed", "Download Failed", "Downloading... %s%", "Fetching file...", "Fresh", "Please try again later", "Saved to Desktop → %s",
     "Vendalo orders",
+    "Batch number matches the product label", "Check for physical damage, proper packaging, and overall condition", "Expiry date matches", "Please select %s serial numbers", "Please select a batch", "Product Verification", "Product is in good condition", "Select Batch & Serial Numbers", "Select Serial Numbers", "Serial number(s) match", "Verify all %s serial numbers match", "Verify the batch number on the product matches \"%s\"", "Verify the expiry date matches \"%s\"", "Verify the serial number matches \"%s\"",
+    "All pending changes have been synced.", "Could not delete: ", "Could not queue it: ", "Failed operation removed from sync queue.", "It is sent again with the next sync.", "Last sync: ", "Queued", "Removed", "Some pending changes could not be synced. Please try again.", "Sync Complete", "Sync Failed", "Sync products", "Syncing products...",
+    "Address Line 1", "Address Line 2", "Bill Address", "City", "Company", "Company Name", "Due Amount", "High to Low Due", "Invalid email", "Low to High Due", "Mobile", "Opening Balance", "PAN", "PAN Number", "PIN Code", "PIN code must be 6 digits", "Pincode", "Please enter a valid GST number", "Please enter a valid PAN number", "Remark", "Remark cannot be more than 200 characters", "State", "Supplier Name",
+    "Download Complete!", "Download completed successfully.\n\nThe installer has been saved to your Downloads folder.", "Download completed successfully.\n\nWould you like to install now?", "Downloading Update...", "Install Now", "Install Update", "Show in Folder", "Update Downloaded",
+    "Account number is required", "Account numbers do not match", "IFSC Code is required", "Please confirm your account number",
+    "Please Select or Enter the Start Date and End Date",
+    "%s selections", "No filters applied",
+    "Unknown Printer",
+    "Failed to delete supplier", "Failed to fetch supplier dues", "Failed to fetch suppliers", "Failed to update supplier", "Supplier created successfully", "Supplier deleted successfully", "Supplier updated successfully",
 };
 // clang-format on
 
@@ -943,6 +952,10 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "contacts_due_amoun
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
                                      "oc_n_selected", "oc_value_n", "addons_delete_named",
                                      "Network Speed: %s. Tap to re-measure", "Downloading... %s%", "Saved to Desktop → %s"};
+                                     "Please select %s serial numbers", "Verify all %s serial numbers match",
+                                     "Verify the batch number on the product matches \"%s\"",
+                                     "Verify the expiry date matches \"%s\"", "Verify the serial number matches \"%s\"",
+                                     "%s selections"};
 
 QSet<QString> allKeys()
 {
@@ -991,8 +1004,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5680));
-        QCOMPARE(allKeys().size(), 5680);
+        QCOMPARE(std::size(kAllKeys), size_t(5752));
+        QCOMPARE(allKeys().size(), 5752);
     }
 
     void membership_data()
@@ -1000,9 +1013,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5679;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5680;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5679;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5751;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5752;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5751;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5751;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5752;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5751;
     }
     void membership()
     {
@@ -1026,7 +1042,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5679);
+        QCOMPARE(shared, 5751);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

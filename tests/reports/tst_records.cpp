@@ -204,6 +204,31 @@ private slots:
         QCOMPARE(f.isEmpty(), filters.isEmpty());
     }
 
+    // The dialog's header counts the selections in the chosen language.
+    void filtersHeaderFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("none");
+        QTest::addColumn<QString>("two");
+        QTest::newRow("English") << "en_US" << "No filters applied" << "2 selections";
+        QTest::newRow("Hindi") << "hi_IN" << "कोई फ़िल्टर नहीं लगा" << "2 चुने गए";
+        QTest::newRow("Bengali") << "bn_IN" << "কোনো ফিল্টার নেই" << "2টি বাছাই";
+    }
+    void filtersHeaderFollowsTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, none);
+        QFETCH(QString, two);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        SalesSummaryFiltersDraft draft;
+        QCOMPARE(draft.headerText(), none);
+        draft.togglePaymentMethod(QStringLiteral("UPI"));
+        draft.togglePaymentMethod(QStringLiteral("CASH"));
+        QCOMPARE(draft.headerText(), two);
+    }
+
     // The dialog's copy: counts, kept values, clearing and apply order.
     void filtersDraft()
     {

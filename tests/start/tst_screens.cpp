@@ -551,6 +551,74 @@ private Q_SLOTS:
         QTRY_COMPARE(m_handoff->handedOff.size(), 1);
         QTRY_VERIFY(!UpdateInstaller::instance().controller());
     }
+
+    // Both dialogs speak the chosen language: the progress line while downloading and once done, and the
+    // confirmation's title, text and button (they were English on Hindi and Bengali screens).
+    void dialogsSpeakTheChosenLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("expected"); // downloading, done, title, text, button
+        QTest::newRow("Hindi") << "hi_IN"
+                               << QStringList{"अपडेट डाउनलोड हो रहा है...", "डाउनलोड पूरा हुआ!", "अपडेट इंस्टॉल करें",
+                                              "डाउनलोड सफलतापूर्वक पूरा हुआ।\n\nक्या आप अभी इंस्टॉल करना चाहेंगे?",
+                                              "अभी इंस्टॉल करें"};
+        QTest::newRow("Bengali") << "bn_IN"
+                                 << QStringList{"আপডেট ডাউনলোড হচ্ছে...", "ডাউনলোড সম্পূর্ণ!", "আপডেট ইনস্টল করুন",
+                                                "ডাউনলোড সফলভাবে সম্পূর্ণ হয়েছে।\n\nআপনি কি এখনই ইনস্টল করতে চান?",
+                                                "এখনই ইনস্টল করুন"};
+    }
+    void dialogsSpeakTheChosenLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, expected);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        m_handoff->handedOff.clear();
+        FileServer::Route stalled{200, payload(20 * 1024)};
+        stalled.chunkSize = 2048;
+        stalled.stallAfter = 10 * 1024;
+        m_server->route("/spoken-stalled.exe", stalled);
+        m_server->route("/spoken.exe", {200, payload(20 * 1024)});
+        installRoutes();
+        auto view = show(page());
+        QVERIFY(view);
+        QQuickItem *overlay = view->rootObject()->findChild<QQuickItem *>("overlay");
+        QVERIFY(overlay);
+        QObject *progress = overlay->findChild<QObject *>("updateProgressDialog");
+        QVERIFY(progress);
+        auto *status = progress->property("contentItem").value<QQuickItem *>()->findChild<QQuickItem *>("updateStatusText");
+        QVERIFY(status);
+
+        // While the download runs.
+        UpdateInstaller::instance().start(m_server->url("/spoken-stalled.exe"));
+        NewUpdateDownloadController *c = UpdateInstaller::instance().controller();
+        QVERIFY(c);
+        QTRY_VERIFY(progress->property("opened").toBool());
+        QTRY_VERIFY(c->receivedBytes() > 0);
+        QCOMPARE(status->property("text").toString(), expected[0]);
+        c->cancelDownload();
+        QTRY_VERIFY(!UpdateInstaller::instance().controller());
+
+        // Once done, then the confirmation.
+        UpdateInstaller::instance().start(m_server->url("/spoken.exe"));
+        QVERIFY(UpdateInstaller::instance().controller());
+        QTRY_COMPARE(UpdateInstaller::instance().controller()->statusText(), QStringLiteral("Download Complete!"));
+        QTRY_COMPARE(status->property("text").toString(), expected[1]);
+        m_clock.advance(1000);
+        QObject *confirm = view->rootObject()->findChild<QObject *>("updateConfirmDialog");
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->property("opened").toBool());
+        auto *content = confirm->property("contentItem").value<QQuickItem *>();
+        QCOMPARE(content->findChild<QQuickItem *>("updateConfirmTitle")->property("text").toString(), expected[2]);
+        QCOMPARE(content->findChild<QQuickItem *>("updateConfirmText")->property("text").toString(), expected[3]);
+        QQuickItem *install = content->findChild<QQuickItem *>("installNowButton");
+        QVERIFY(install);
+        QCOMPARE(install->property("contentItem").value<QQuickItem *>()->property("text").toString(), expected[4]);
+        QVERIFY(click(*view, install));
+        QTRY_COMPARE(m_handoff->handedOff.size(), 1);
+        QTRY_VERIFY(!UpdateInstaller::instance().controller());
+    }
 };
 
 KIRAVO_TEST_MAIN(QGuiApplication, StartScreensTest, UpdateOverlayTest)

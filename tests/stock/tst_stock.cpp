@@ -18,8 +18,10 @@
 #include "stock/StockCatalogue.h"
 #include "stock/StockHistoryLogger.h"
 #include "stock/StockManager.h"
+#include "i18n/LocalString.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -793,6 +795,56 @@ private slots:
         QCOMPARE(keys(s), QStringList{"product_condition_ok"});
         s.toggleCheck("product_condition_ok");
         QVERIFY(s.isVerificationComplete());
+    }
+
+    // The dialog's title, hint and checklist speak the chosen language (they were English in every one).
+    void textsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("expected"); // title, batch hint, serial hint, verification title, checks
+        QTest::newRow("English") << "en_US"
+                                 << QStringList{"Select Batch & Serial Numbers", "Please select a batch",
+                                                "Please select 2 serial numbers", "Product Verification",
+                                                "Batch number matches the product label",
+                                                "Verify the batch number on the product matches \"B4\"",
+                                                "Serial number(s) match", "Verify all 2 serial numbers match",
+                                                "Product is in good condition"};
+        QTest::newRow("Hindi") << "hi_IN"
+                               << QStringList{"बैच और सीरियल नंबर चुनें", "कृपया एक बैच चुनें",
+                                              "कृपया 2 सीरियल नंबर चुनें", "उत्पाद की जाँच",
+                                              "बैच नंबर उत्पाद के लेबल से मेल खाता है",
+                                              "जाँचें कि उत्पाद पर बैच नंबर \"B4\" ही है", "सीरियल नंबर मेल खाते हैं",
+                                              "जाँचें कि सभी 2 सीरियल नंबर मेल खाते हैं", "उत्पाद अच्छी हालत में है"};
+        QTest::newRow("Bengali") << "bn_IN"
+                                 << QStringList{"ব্যাচ ও সিরিয়াল নম্বর বেছে নিন", "অনুগ্রহ করে একটি ব্যাচ বাছুন",
+                                                "অনুগ্রহ করে 2টি সিরিয়াল নম্বর বাছুন", "পণ্য যাচাই",
+                                                "ব্যাচ নম্বর পণ্যের লেবেলের সঙ্গে মেলে",
+                                                "দেখে নিন পণ্যের ব্যাচ নম্বর \"B4\" কিনা", "সিরিয়াল নম্বর মেলে",
+                                                "দেখে নিন সব 2টি সিরিয়াল নম্বর মেলে কিনা", "পণ্যটি ভালো অবস্থায় আছে"};
+    }
+    void textsFollowTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, expected);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        CombinedBatchSerialState s;
+        s.setProperty("allowBatchSelection", true);
+        s.setProperty("requiresSerialNumber", true);
+        s.setProperty("quantity", 2);
+        QCOMPARE(s.title(), expected[0]);
+        QCOMPARE(s.hint(), expected[1]);
+        s.onBatchSelected(batch(4, "B4"));
+        QCOMPARE(s.hint(), expected[2]);
+        s.onSerialSelected({{"serialNumbers", QStringList{"A", "B"}}});
+        s.handleConfirm();
+        QCOMPARE(s.title(), expected[3]);
+        QStringList shown;
+        for (const QVariant &v : s.checks())
+            shown << v.toMap().value("title").toString() << v.toMap().value("description").toString();
+        QCOMPARE(shown.mid(0, 4), expected.mid(4, 4));
+        QCOMPARE(shown.at(4), expected[8]);
     }
 
     void expiryColour_data()

@@ -16,6 +16,7 @@
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
+#include "i18n/LocalString.h"
 #include "catalog/LocalProductRepository.h"
 #include "net/NetworkController.h"
 #include "net/NetworkErrors.h"
@@ -385,6 +386,47 @@ private slots:
             QVERIFY(!scene.find(QStringLiteral("productEditorScreen")));
             QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/syncStatus"));
         }
+        Navigator::instance().pop();
+        QTRY_VERIFY(!scene.find(QStringLiteral("syncStatusScreen")));
+    }
+
+    // Deleting a failed operation in a Hindi session: the notice "Removed" / "Failed operation removed from
+    // sync queue." reads in Hindi, and the record is gone.
+    void removedNoticeSpeaksHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        waitForIdlePull();
+        const qint64 id = PendingSyncOperationsDao(DatabaseService::database())
+                              .enqueue(dao::Columns()
+                                           .set("type", QStringLiteral("product_edit"))
+                                           .set("entity_type", QStringLiteral("product"))
+                                           .set("payload_json", QStringLiteral("{}"))
+                                           .set("status", QStringLiteral("failed"))
+                                           .set("error_message", QStringLiteral("Rejected: test")));
+        const auto drop = qScopeGuard([id] { PendingSyncOperationsDao(DatabaseService::database()).deleteById(id); });
+        WindowDriver scene{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150}};
+        scene.setWindow(window);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/syncStatus")));
+        // A failed check still leaves the page, so the next case starts on the counter.
+        const auto leave = qScopeGuard([] {
+            if (Navigator::instance().currentRoute() == QLatin1String("/syncStatus"))
+                Navigator::instance().pop();
+        });
+        QVERIFY(drive.waitFor(QStringLiteral("syncStatusScreen"), 15000));
+        QQuickItem *del = drive.waitFor(QStringLiteral("deleteButton"), 15000);
+        QVERIFY(del);
+        QVERIFY(drive.click(del));
+        QQuickItem *question = scene.waitForText(ls.tr(QStringLiteral("sync_this_will_remove_the_conflicted")), false, 10000);
+        QVERIFY(question);
+        QQuickItem *yes = nullptr;
+        QTRY_VERIFY((yes = kiravo::test::dialogButton(question, ls.tr(QStringLiteral("del")))));
+        QVERIFY(scene.click(yes));
+        QVERIFY(scene.waitForText(QStringLiteral("हटाया गया"), false, 10000));
+        QVERIFY(scene.waitForText(QStringLiteral("विफल काम सिंक कतार से हटा दिया गया।"), false, 10000));
+        QVERIFY(!kiravo::test::itemWithText(window->contentItem(), QStringLiteral("Removed")));
+        QTRY_VERIFY(!PendingSyncOperationsDao(DatabaseService::database()).getById(id));
         Navigator::instance().pop();
         QTRY_VERIFY(!scene.find(QStringLiteral("syncStatusScreen")));
     }

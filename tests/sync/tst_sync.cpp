@@ -2169,14 +2169,23 @@ private slots:
     void pushReportsCompletion_data()
     {
         QTest::addColumn<bool>("withPassingFailure");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("all out") << false << "Sync Complete";
-        QTest::newRow("one left pending") << true << "";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all out") << false << "en_US" << "Sync Complete" << "All pending changes have been synced.";
+        QTest::newRow("all out, Hindi") << false << "hi_IN" << "सिंक पूरा हुआ" << "सभी बाकी बदलाव सिंक हो गए हैं।";
+        QTest::newRow("all out, Bengali") << false << "bn_IN" << "সিঙ্ক সম্পূর্ণ" << "সব বাকি পরিবর্তন সিঙ্ক হয়ে গেছে।";
+        QTest::newRow("one left pending") << true << "en_US" << "" << "";
     }
     void pushReportsCompletion()
     {
         QFETCH(bool, withPassingFailure);
+        QFETCH(QString, locale);
         QFETCH(QString, expected);
+        QFETCH(QString, message);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
         SyncStatusController c;
         enqueue("product", obj(R"({"productId": 1, "isFavorite": true})"), "product_change_fav", 1);
         // Refused, and so failed: still counts as synced for the message.
@@ -2191,8 +2200,10 @@ private slots:
         run(c.loadSyncStatus(false));
         run(c.processPendingSync());
         QCOMPARE(spy.size(), expected.isEmpty() ? 0 : 1);
-        if (!expected.isEmpty())
+        if (!expected.isEmpty()) {
             QCOMPARE(spy.first().at(0).toString(), expected);
+            QCOMPARE(spy.first().at(1).toString(), message);
+        }
         QCOMPARE(c.failedCount(), 1);
         QCOMPARE(c.isProcessing(), false);
     }

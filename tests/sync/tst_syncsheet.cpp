@@ -83,6 +83,43 @@ private Q_SLOTS:
         QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("sheet"));
         QTRY_VERIFY(sheet && !sheet->property("visible").toBool());
     }
+
+    // The inventory sync button's tooltip speaks the session's language (it was English in every one).
+    void syncButtonTooltipSpeaksTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("English") << "en_US" << "Sync products";
+        QTest::newRow("Hindi") << "hi_IN" << "उत्पाद सिंक करें";
+        QTest::newRow("Bengali") << "bn_IN" << "পণ্য সিঙ্ক করুন";
+    }
+    void syncButtonTooltipSpeaksTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        const QString path = files.filePath(QStringLiteral("ButtonHarness.qml"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"QML(
+import QtQuick
+import Kiravo
+Item {
+    width: 400; height: 200
+    ProductSyncButton { objectName: "syncButton"; x: 20; y: 20 }
+}
+)QML");
+        f.close();
+        auto view = kiravo::test::showScreen(QUrl::fromLocalFile(path), {400, 200});
+        QVERIFY(view);
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findItem(view->contentItem(), QStringLiteral("syncButton"))));
+        QObject *state = button->property("state_").value<QObject *>();
+        QVERIFY(state);
+        QCOMPARE(state->property("tooltip").toString(), expected);
+    }
 };
 
 KIRAVO_TEST_MAIN(QGuiApplication, SyncSheetTest)

@@ -488,6 +488,15 @@ private Q_SLOTS:
         QVERIFY(!empty.submit());
         QCOMPARE(toasts.count(), 1);
         QCOMPARE(toasts.first().first().toString(), PeriodPicker::missingDatesToast());
+        {
+            // The toast window shows it through the tables: in Hindi and Bengali, not in English.
+            LocalString &ls = LocalString::instance();
+            const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            ls.setLocale(QStringLiteral("hi_IN"));
+            QCOMPARE(ls.tr(PeriodPicker::missingDatesToast()), QStringLiteral("कृपया शुरू और अंत की तारीख चुनें या डालें"));
+            ls.setLocale(QStringLiteral("bn_IN"));
+            QCOMPARE(ls.tr(PeriodPicker::missingDatesToast()), QStringLiteral("অনুগ্রহ করে শুরু ও শেষের তারিখ বাছুন বা লিখুন"));
+        }
         empty.pickStartDate(QDate(2024, 3, 1));
         empty.pickEndDate(QDate(2024, 2, 1)); // an end before the start is passed on
         QSignalSpy emptySelected(&empty, &PeriodPicker::selected);

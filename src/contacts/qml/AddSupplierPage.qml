@@ -14,7 +14,7 @@ Rectangle {
     property var dialog: null
     property var controller: ContactsBook.suppliers()
     readonly property bool editMode: isEdit && supplierId !== null && supplierId !== undefined && String(supplierId) !== ""
-    readonly property string saveLabel: isEdit ? "Update Supplier" : "Add Supplier"
+    readonly property string saveLabel: LocalString.tr(isEdit ? "contacts_update_supplier" : "Add Supplier", LocalString.revision)
 
     implicitWidth: 640
     implicitHeight: 720
@@ -27,19 +27,19 @@ Rectangle {
     }
 
     readonly property var fields: [
-        { key: "name", label: "Supplier Name", prop: "nameController", required: true },
+        { key: "name", label: LocalString.tr("Supplier Name", LocalString.revision), prop: "nameController", required: true },
         { key: "mobile", label: LocalString.tr("mobi_num", LocalString.revision), prop: "mobileController", required: true,
           keyboard: "phone", filter: "digits", max: 10 },
-        { key: "openingBalance", label: "Opening Balance", prop: "openingBalanceController", keyboard: "number", filter: "signedDecimal" },
-        { key: "email", label: "Email", prop: "emailController" },
-        { key: "companyName", label: "Company Name", prop: "companyNameController" },
-        { key: "address", label: "Address", prop: "addressLine1Controller" },
-        { key: "city", label: "City", prop: "cityController" },
-        { key: "pincode", label: "PIN Code", prop: "pincodeController", keyboard: "number", filter: "digits", max: 6 },
-        { key: "state", label: "State", prop: "stateController" },
-        { key: "gst", label: "GST Number", prop: "gstController" },
-        { key: "pan", label: "PAN Number", prop: "panController" },
-        { key: "remark", label: "Remark", prop: "remarkController", lines: 2 }
+        { key: "openingBalance", label: LocalString.tr("Opening Balance", LocalString.revision), prop: "openingBalanceController", keyboard: "number", filter: "signedDecimal" },
+        { key: "email", label: LocalString.tr("Email", LocalString.revision), prop: "emailController" },
+        { key: "companyName", label: LocalString.tr("Company Name", LocalString.revision), prop: "companyNameController" },
+        { key: "address", label: LocalString.tr("address", LocalString.revision), prop: "addressLine1Controller" },
+        { key: "city", label: LocalString.tr("City", LocalString.revision), prop: "cityController" },
+        { key: "pincode", label: LocalString.tr("PIN Code", LocalString.revision), prop: "pincodeController", keyboard: "number", filter: "digits", max: 6 },
+        { key: "state", label: LocalString.tr("State", LocalString.revision), prop: "stateController" },
+        { key: "gst", label: LocalString.tr("gst_num1", LocalString.revision), prop: "gstController" },
+        { key: "pan", label: LocalString.tr("PAN Number", LocalString.revision), prop: "panController" },
+        { key: "remark", label: LocalString.tr("line_remark", LocalString.revision), prop: "remarkController", lines: 2 }
     ]
 
     function validateAll() {

@@ -101,7 +101,7 @@ Rectangle {
                 delegate: RadioButton {
                     required property var modelData
                     objectName: "sortOption" + modelData.id
-                    text: modelData.name
+                    text: LocalString.tr(modelData.name, LocalString.revision)
                     checked: sortBox.choice === modelData.id
                     onToggled: sortBox.choice = modelData.id
                 }

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Kiravo
 
 // A rounded card: the title (with an optional icon) in bold blue, then "label: value" rows; a row whose
-// value is absent or empty is left out.
+// value is absent or empty is left out. Labels are table keys, shown in the chosen language.
 Rectangle {
     id: root
     property string title: ""
@@ -26,7 +26,7 @@ Rectangle {
                 required property var modelData
                 objectName: "infoRow_" + modelData[0]
                 Layout.fillWidth: true
-                Text { textFormat: Text.PlainText; Layout.preferredWidth: 120; text: parent.modelData[0] + ":"; font.bold: true; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; Layout.preferredWidth: 120; text: LocalString.tr(parent.modelData[0], LocalString.revision) + ":"; font.bold: true; font.pixelSize: 12 }
                 Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: String(parent.modelData[1]); wrapMode: Text.Wrap; font.pixelSize: 12 }
             }
         }

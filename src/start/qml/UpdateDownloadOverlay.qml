@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Kiravo
 
 // The self-update's dialogs, shown over every page while an update call runs:
-// the download progress and the install confirmation. Neither closes on a click outside.
+// the download progress and the install confirmation. Neither closes on a click outside. The
+// controller's texts are table keys, shown in the chosen language.
 //     UpdateDownloadOverlay { anchors.fill: parent; z: 950 }
 Item {
     id: overlay
@@ -74,7 +75,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: overlay.controller ? overlay.controller.statusText : ""
+                text: overlay.controller ? LocalString.tr(overlay.controller.statusText, LocalString.revision) : ""
                 color: Theme.darkText
                 font.family: Theme.fontFamily
                 font.pixelSize: 16
@@ -142,7 +143,7 @@ Item {
                 textFormat: Text.PlainText
                 objectName: "updateConfirmTitle"
                 width: parent.width
-                text: overlay.controller ? overlay.controller.confirmationTitle : ""
+                text: overlay.controller ? LocalString.tr(overlay.controller.confirmationTitle, LocalString.revision) : ""
                 wrapMode: Text.WordWrap
                 color: Theme.darkText
                 font.family: Theme.fontFamily
@@ -153,7 +154,7 @@ Item {
                 textFormat: Text.PlainText
                 objectName: "updateConfirmText"
                 width: parent.width
-                text: overlay.controller ? overlay.controller.confirmationText : ""
+                text: overlay.controller ? LocalString.tr(overlay.controller.confirmationText, LocalString.revision) : ""
                 wrapMode: Text.WordWrap
                 color: "#495057"
                 font.family: Theme.fontFamily
@@ -175,7 +176,7 @@ Item {
                 }
                 contentItem: Text {
                     textFormat: Text.PlainText
-                    text: overlay.controller ? overlay.controller.confirmationButton : ""
+                    text: overlay.controller ? LocalString.tr(overlay.controller.confirmationButton, LocalString.revision) : ""
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     color: "#FFFFFF"

@@ -85,7 +85,7 @@ ColumnLayout {
             onSendAgainClicked: {
                 if (root.controller && root.controller.sendAgain(modelData.id)) {
                     root.refreshRequested()
-                    banner.show("Queued", "It is sent again with the next sync.", true)
+                    banner.show(t("Queued"), t("It is sent again with the next sync."), true)
                 }
             }
         }
@@ -119,7 +119,7 @@ ColumnLayout {
         onAccepted: {
             if (root.controller && root.controller.deleteFailedOperation(operationId)) {
                 root.refreshRequested()
-                banner.show("Removed", "Failed operation removed from sync queue.", true)
+                banner.show(t("Removed"), t("Failed operation removed from sync queue."), true)
             }
         }
     }
