@@ -918,7 +918,7 @@ const char *const kAllKeys[] = {
     "split_cash_above", "split_cash_negative", "split_enter_cash",
     "batches_load_failed",
     "Low internet network", "Unstable Network", "Very slow internet connection", "Your internet connection is fluctuating frequently.",
-    " orders from the order list ? ", " per ", "Are you sure you want to delete this order?", "Do you want to delete ", "Network", "Unknown Printer", "unit_word",
+    " orders from the order list ? ", " per ", "Are you sure you want to delete this order?", "Do you want to delete ", "Network", "unit_word",
     "  Off", "  Off upto ", " Applied - ", " Off",
     "Cloud Storage", "Connection Failed. Tap to retry.", "Edit Staff", "For Businesses", "Installed", "Latest", "Measuring network speed... Tap to retry", "Measuring...", "Network Speed: %s. Tap to re-measure", "Network speed not measured yet. Tap to measure", "Slow internet connection detected. Tap to re-measure", "Socket Connected", "Socket Disconnected. Tap to retry.", "View History",
     "Download Completed", "Download Failed", "Downloading... %s%", "Fetching file...", "Fresh", "Please try again later", "Saved to Desktop → %s",
@@ -951,11 +951,11 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "contacts_due_amoun
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
                                      "oc_n_selected", "oc_value_n", "addons_delete_named",
-                                     "Network Speed: %s. Tap to re-measure", "Downloading... %s%", "Saved to Desktop → %s"};
                                      "Please select %s serial numbers", "Verify all %s serial numbers match",
                                      "Verify the batch number on the product matches \"%s\"",
                                      "Verify the expiry date matches \"%s\"", "Verify the serial number matches \"%s\"",
-                                     "%s selections"};
+                                     "%s selections",
+                                     "Network Speed: %s. Tap to re-measure", "Downloading... %s%", "Saved to Desktop → %s"};
 
 QSet<QString> allKeys()
 {
