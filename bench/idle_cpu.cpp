@@ -4,7 +4,10 @@
 // drawn meanwhile. A screen at rest redraws nothing, so each figure should stay at or below 1 % and one
 // frame. bench/idle-cpu builds and runs it.
 //
-//   idle_cpu [--idle SECONDS] [--sample SECONDS] [--limit PERCENT]
+//   idle_cpu [--idle SECONDS] [--sample SECONDS] [--limit PERCENT] [--locale hi_IN] [--size 992x800] [--payments]
+//
+// --payments: today's bills paid six ways, so the Dashboard's payment tiles are narrow and their amounts are
+// drawn smaller to fit.
 
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -13,6 +16,7 @@
 #include "app/PageRoutes.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,6 +123,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     int idle = 10, sample = 5;
     double limit = 1.0;
+    QString locale;
+    QSize size(1366, 768);
+    bool payments = false;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--idle"))
@@ -127,7 +134,13 @@ int main(int argc, char **argv)
             sample = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--limit"))
             limit = args[i + 1].toDouble();
+        else if (args[i] == QLatin1String("--locale"))
+            locale = args[i + 1];
+        else if (args[i] == QLatin1String("--size") && args[i + 1].count(QLatin1Char('x')) == 1)
+            size = QSize(args[i + 1].section(QLatin1Char('x'), 0, 0).toInt(), args[i + 1].section(QLatin1Char('x'), 1).toInt());
     }
+    for (const QString &a : args)
+        payments = payments || a == QLatin1String("--payments");
     kiravo::configureApplication();
     kiravo::test::isolateHome();
     TestBackend backend;
@@ -136,12 +149,20 @@ int main(int argc, char **argv)
         return 2;
     }
     backend.pointClientHere();
+    if (payments) {
+        Json split = Json::array();
+        for (const auto &[method, amount] : std::initializer_list<std::pair<const char *, double>>{
+                 {"CASH", 9604.04}, {"UPI", 1253.64}, {"CARD", 12345.67}, {"CHEQUE", 960.04}, {"CREDIT", 88.8}, {"OTHER", 4567.89}})
+            split.push_back(Json{{"paymentMethod", method}, {"amount", amount}});
+        backend.control("POST", QStringLiteral("/__control/record"),
+                        Json{{"collection", "orders"}, {"id", 101}, {"fields", {{"paymentSplit", split}}}});
+    }
     auto engine = kiravo::startApplication();
     QQuickWindow *window = engine ? kiravo::mainWindow(*engine) : nullptr;
     if (!window)
         return 2;
     window->showNormal();
-    window->resize(1366, 768);
+    window->resize(size);
     if (!typeInto(window, QStringLiteral("phoneField"), QString::fromLatin1(kiravo::test::demo::kOwnerMobile))
         || !typeInto(window, QStringLiteral("otpField"), TestBackend::devOtp())
         || !QTest::qWaitFor([] { return Navigator::instance().currentRoute() == PageRoutes::kRootWeb; }, 30000)) {
@@ -154,31 +175,45 @@ int main(int argc, char **argv)
     QObject *home = Registry::instance().get(QStringLiteral("HomeController"));
     if (!state || !home)
         return 2;
+    if (!locale.isEmpty())
+        LocalString::instance().setLocale(locale);
+    const int start = home->property("selectedBottomIndex").toInt();
 
+    // The user's road first: the Dashboard as the owner lands on it, then Create Sale pressed on it (the
+    // Dashboard then lies beneath the sale's page) and closed by its back arrow; then each other main screen.
     struct Screen
     {
         QString name;
         std::function<void()> open;
+        std::function<void()> close;
+    };
+    const auto press = [window](const QString &name) {
+        QQuickItem *b = nullptr;
+        if (QTest::qWaitFor([&] { return (b = findVisible(window->contentItem(), name)) != nullptr; }, 20000))
+            QTest::mouseClick(window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
+        else
+            fprintf(stderr, "idle_cpu: no %s to press\n", qPrintable(name));
     };
     QList<Screen> screens;
     const QVariantList menu = home->property("menuOptions").toList();
+    screens << Screen{menu.value(start).toMap().value("title").toString(), [] {}, {}};
+    screens << Screen{QStringLiteral("Create Sale over the Dashboard"), [press] { press(QStringLiteral("createSaleButton")); },
+                      [window] {
+                          if (QQuickItem *sale = findVisible(window->contentItem(), QStringLiteral("salePage")))
+                              if (QQuickItem *back = findVisible(sale, QStringLiteral("toolbarBack")))
+                                  QTest::mouseClick(window, Qt::LeftButton, {}, back->mapToScene({back->width() / 2, back->height() / 2}).toPoint());
+                          QTest::qWaitFor([window] { return !findVisible(window->contentItem(), QStringLiteral("salePage")); }, 10000);
+                      }};
     for (int i = 0; i < menu.size(); ++i) {
         const QVariantMap entry = menu[i].toMap();
-        if (entry.value("page").toString() == QLatin1String("logout") || entry.value("title").toString() == QLatin1String("Logout")
+        if (i == start || entry.value("page").toString() == QLatin1String("logout") || entry.value("title").toString() == QLatin1String("Logout")
             || !entry.value("subMenu").toList().isEmpty())
             continue;
         screens << Screen{entry.value("title").toString(), [state, i] {
                               QString ignored;
                               QMetaObject::invokeMethod(state, "handleMenuTap", Q_RETURN_ARG(QString, ignored), Q_ARG(int, i));
-                          }};
+                          }, {}};
     }
-    // The user's road: Create Sale opened over the Dashboard, which then lies beneath the sale's page.
-    screens << Screen{QStringLiteral("Create Sale over the Dashboard"), [window, home] {
-                          home->setProperty("selectedBottomIndex", 0);
-                          rest(3000);
-                          if (QQuickItem *b = findVisible(window->contentItem(), QStringLiteral("createSaleButton")))
-                              QTest::mouseClick(window, Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
-                      }};
 
     int over = 0;
     printf("screen at rest after %d s: CPU over %d s (share of one core, limit %.1f %%)\n", idle, sample, limit);
@@ -202,6 +237,8 @@ int main(int argc, char **argv)
         }
         fflush(stdout);
         over += overLimit ? 1 : 0;
+        if (s.close)
+            s.close();
         if (Navigator::instance().currentRoute() != PageRoutes::kRootWeb)
             Navigator::instance().popUntil(PageRoutes::kRootWeb);
     }

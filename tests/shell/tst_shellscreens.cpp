@@ -27,6 +27,7 @@
 #include "ui/Utils.h"
 
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QImage>
@@ -522,6 +523,59 @@ private Q_SLOTS:
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, b->mapToScene({b->width() / 2, b->height() / 2}).toPoint());
         QTRY_VERIFY(!salePage->isVisible());
         QTRY_VERIFY(tickers().first()->isVisible());
+    }
+
+    // The Dashboard's payment amounts as the window is made narrower and wider: an amount drawn smaller to
+    // fit its tile stands still; only an amount too long even at the smallest size (8 px) scrolls. A size
+    // picked as a ratio of the width at 12 px was wider than the tile at some widths (hinting) and scrolled.
+    void paymentAmountsFitBeforeTheyScroll()
+    {
+        // Six ways of paying today, so the tiles are narrow enough to shrink the amounts.
+        Json split = Json::array();
+        for (const auto &[method, amount] : std::initializer_list<std::pair<const char *, double>>{
+                 {"CASH", 9604.04}, {"UPI", 1253.64}, {"CARD", 12345.67}, {"CHEQUE", 960.04}, {"CREDIT", 88.8}, {"OTHER", 4567.89}})
+            split.push_back(Json{{"paymentMethod", method}, {"amount", amount}});
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "orders"}, {"id", 101}, {"fields", {{"paymentSplit", split}}}}).status, 200);
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        const auto tickers = [&] {
+            QList<QQuickItem *> out;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (i->objectName() == QLatin1String("paymentAmountTicker") && i->isVisible())
+                    out << i;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(view->rootObject());
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tickers().size() >= 6, 15000);
+        QStringList scrolledThoughSmaller;
+        for (int width = 900; width <= 1500; width += 4) {
+            view->resize(width, 800);
+            Theme::instance().setWindowSize({width, 800});
+            // Laid out for this width: every tile's room the same over two turns of the event loop.
+            QList<qreal> last;
+            QVERIFY(QTest::qWaitFor([&] {
+                QList<qreal> rooms;
+                for (QQuickItem *t : tickers())
+                    rooms << t->property("room").toReal();
+                const bool settled = rooms == last && rooms.size() >= 6 && view->rootObject()->width() == width;
+                last = rooms;
+                return settled;
+            }));
+            for (QQuickItem *t : tickers()) {
+                const int size = t->property("font").value<QFont>().pixelSize();
+                if (t->property("scrolling").toBool() && size > 8)
+                    scrolledThoughSmaller << QStringLiteral("%1 at %2 px in %3 px (window %4)")
+                                                 .arg(t->property("text").toString()).arg(size)
+                                                 .arg(t->property("room").toReal()).arg(width);
+            }
+        }
+        QVERIFY2(scrolledThoughSmaller.isEmpty(), qPrintable(scrolledThoughSmaller.join(QStringLiteral("; "))));
     }
 
     // Each page of the menu at rest, reached as the owner reaches it, and Create Sale opened over it: no

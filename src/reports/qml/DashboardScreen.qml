@@ -248,21 +248,35 @@ Rectangle {
                             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.codeText(modelData && modelData.name ? String(modelData.name) : "", String(modelData && modelData.name ? modelData.name : "").toUpperCase(), LocalString.revision); color: "white"; font.pixelSize: 11; fontSizeMode: Text.HorizontalFit }
                             // The whole amount: its type shrinks (down to 8 px) to fit the tile; only an amount too
                             // long even then runs along its line (40 px a second, 20 px between copies, a 1 s rest).
-                            TextMetrics {
-                                id: amountAt12
-                                font.bold: true; font.pixelSize: 12
-                                text: amountTicker.text
+                            // Its width is measured at each size (hinting makes it no fixed ratio of the size).
+                            Repeater {
+                                id: amountSizes
+                                model: [12, 11, 10, 9, 8]
+                                delegate: Text {
+                                    required property int modelData
+                                    visible: false
+                                    textFormat: Text.PlainText
+                                    font.bold: true; font.pixelSize: modelData
+                                    text: amountTicker.text
+                                }
                             }
                             ScrollingText {
                                 id: amountTicker
                                 objectName: "paymentAmountTicker"
                                 readonly property real room: parent.parent.width - 8
+                                readonly property int fittingSize: {
+                                    for (let i = 0; i < amountSizes.count; ++i) {
+                                        const probe = amountSizes.itemAt(i)
+                                        if (probe && probe.implicitWidth <= room)
+                                            return probe.font.pixelSize
+                                    }
+                                    return 8
+                                }
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: Math.min(implicitWidth, room)
                                 text: "₹" + (modelData && modelData.amount !== undefined ? Number(modelData.amount).toFixed(2) : "")
                                 color: "white"; font.bold: true
-                                font.pixelSize: amountAt12.advanceWidth > room && room > 0
-                                                ? Math.max(8, Math.floor(12 * room / amountAt12.advanceWidth)) : 12
+                                font.pixelSize: room > 0 ? fittingSize : 12
                             }
                         }
                     }

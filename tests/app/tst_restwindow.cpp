@@ -1,0 +1,197 @@
+// The application's window at rest, as main() starts it against the stand-in: the owner signs in by typing
+// and lands on the Dashboard, then presses Create Sale. Left alone, neither the Dashboard nor the sale's page
+// over it draws a frame, and nothing animates on the covered Dashboard.
+
+#include "Render.h"
+#include "SignIn.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "Waits.h"
+#include "WindowDriver.h"
+#include "i18n/LocalString.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+using kiravo::test::TestBackend;
+using kiravo::test::WindowDriver;
+
+namespace {
+
+// The animations running at or under `object` (its own children and the items it holds), named by class
+// and the item they sit in.
+void runningAnimations(QObject *object, QStringList &out, int depth = 0)
+{
+    if (!object || depth > 80)
+        return;
+    if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool()) {
+        QObject *owner = object->parent();
+        while (owner && !qobject_cast<QQuickItem *>(owner))
+            owner = owner->parent();
+        out << QString::fromLatin1(object->metaObject()->className()) + QStringLiteral(" in ")
+                   + (owner ? QString::fromLatin1(owner->metaObject()->className()) + QLatin1Char('#') + owner->objectName()
+                            : QStringLiteral("?"));
+    }
+    for (QObject *child : object->children())
+        runningAnimations(child, out, depth + 1);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            if (child->parent() != object)
+                runningAnimations(child, out, depth + 1);
+}
+
+QStringList runningUnder(QObject *object)
+{
+    QStringList out;
+    runningAnimations(object, out);
+    out.removeDuplicates();
+    return out;
+}
+
+// The fewest frames the window drew in one second of waiting, over seconds waited until one passed without
+// a frame or `ms` ran out: a cursor's last blinks or a late reply's redraw end, an endless animation does not.
+int quietestSecond(QQuickWindow *window, int ms)
+{
+    int fewest = INT_MAX;
+    QElapsedTimer waited;
+    waited.start();
+    while (fewest > 0 && waited.elapsed() < ms) {
+        int frames = 0;
+        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+        QTest::qWait(1000);
+        QObject::disconnect(counting);
+        fewest = std::min(fewest, frames);
+    }
+    return fewest;
+}
+
+} // namespace
+
+class RestWindowTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    WindowDriver drive{{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150, .lastFirst = true}};
+
+    QList<QQuickItem *> shownTickers() const
+    {
+        QList<QQuickItem *> out;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (!i->isVisible())
+                return;
+            if (i->objectName() == QLatin1String("paymentAmountTicker"))
+                out << i;
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(window->contentItem());
+        return out;
+    }
+
+    // Today's ways of paying, as one bill's split: six narrow tiles whose amounts are drawn smaller to fit,
+    // and with `longest` a seventh amount too long for its tile even at the smallest size.
+    bool payToday(double longest)
+    {
+        Json split = Json::array();
+        for (const auto &[method, amount] : std::initializer_list<std::pair<const char *, double>>{
+                 {"CASH", 9604.04}, {"UPI", 1253.64}, {"CARD", 12345.67}, {"CHEQUE", 960.04}, {"CREDIT", 88.8}, {"OTHER", 4567.89}})
+            split.push_back(Json{{"paymentMethod", method}, {"amount", amount}});
+        if (longest > 0)
+            split.push_back(Json{{"paymentMethod", "WALLET"}, {"amount", longest}});
+        return backend.control("POST", QStringLiteral("/__control/record"),
+                               Json{{"collection", "orders"}, {"id", 101}, {"fields", {{"paymentSplit", split}}}}).status == 200;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        QVERIFY(payToday(0));
+        // A width at which a size picked as a ratio of the width at 12 px left an amount a hair too wide.
+        kiravo::test::startSignedIn(engine, window, drive, {.size = {992, 800}});
+    }
+
+    // The Dashboard, then Create Sale over it, each left alone, in English and in Hindi: with amounts that fit
+    // their tiles nothing moves on the Dashboard; an amount too long even at 8 px scrolls there, and stops
+    // once the sale's page covers it.
+    void dashboardAndSaleAtRest_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("longest");
+        QTest::newRow("English, amounts that fit") << QStringLiteral("en_US") << 0.0;
+        QTest::newRow("Hindi, amounts that fit") << QStringLiteral("hi_IN") << 0.0;
+        QTest::newRow("English, an amount too long") << QStringLiteral("en_US") << 123456789012.34;
+        QTest::newRow("Hindi, an amount too long") << QStringLiteral("hi_IN") << 123456789012.34;
+    }
+    void dashboardAndSaleAtRest()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, longest);
+        LocalString::instance().setLocale(locale);
+        QVERIFY(payToday(longest));
+        QPointer<QQuickItem> dashboard = drive.waitFor(QStringLiteral("dashboardScreen"));
+        QVERIFY(dashboard);
+        QVERIFY(drive.click(QStringLiteral("refreshButton")));
+        const int tiles = longest > 0 ? 7 : 6;
+        QTRY_VERIFY_WITH_TIMEOUT(shownTickers().size() == tiles, 20000);
+        const int quietMs = kiravo::test::scaledWait(20000);
+        const auto running = [&](QObject *under) { return runningUnder(under).join(QStringLiteral("; ")); };
+
+        if (longest > 0) {
+            // The long amount runs along its line: the Dashboard is not at rest, the sale's page must stop it.
+            const auto scrolls = [&] {
+                const QList<QQuickItem *> shown = shownTickers();
+                return std::any_of(shown.cbegin(), shown.cend(), [](QQuickItem *t) { return t->property("scrolling").toBool(); });
+            };
+            QTRY_VERIFY(scrolls());
+        } else {
+            // The Dashboard at rest: its amounts fit their tiles, so nothing moves and nothing is drawn.
+            QTRY_VERIFY2_WITH_TIMEOUT(runningUnder(window).isEmpty(), qPrintable(running(window)), 20000);
+            QCOMPARE(quietestSecond(window, quietMs), 0);
+        }
+
+        // Create Sale: once its page has come in, the Dashboard beneath is hidden (or let go) and runs no
+        // animation, and the window at rest draws nothing.
+        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        QQuickItem *sale = drive.waitFor(QStringLiteral("salePage"));
+        QVERIFY(sale);
+        QVERIFY(drive.waitFor(QStringLiteral("webCartPage")));
+        QTRY_VERIFY(!dashboard || !dashboard->isVisible());
+        if (dashboard)
+            QTRY_VERIFY2(runningUnder(dashboard).isEmpty(), qPrintable(running(dashboard)));
+        QTRY_VERIFY2_WITH_TIMEOUT(runningUnder(window).isEmpty(), qPrintable(running(window)), 20000);
+        QCOMPARE(quietestSecond(window, quietMs), 0);
+
+        // Back on the Dashboard its amounts are drawn again.
+        QQuickItem *back = drive.findIn(sale, QStringLiteral("toolbarBack"));
+        QVERIFY(back);
+        QVERIFY(drive.click(back));
+        QTRY_VERIFY(!sale->isVisible());
+        QVERIFY(drive.waitFor(QStringLiteral("dashboardScreen")));
+        QTRY_COMPARE(shownTickers().size(), tiles);
+    }
+
+    void cleanup() { kiravo::test::renderFailure(window, QStringLiteral("restwindow")); }
+    void cleanupTestCase()
+    {
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        engine.reset();
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, RestWindowTest)
+#include "tst_restwindow.moc"
