@@ -635,6 +635,8 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
             co_await addWithChoices(p, variant, {});
         }
     } else if (listing->products().isEmpty()) {
+        // No product has the code: the grid goes back to the empty search's listing.
+        showEmptyListing();
         Utils::showToast(LocalString::instance().trFill(QStringLiteral("no_product_found_for"), code));
     }
 }

@@ -626,6 +626,21 @@ private Q_SLOTS:
         run(cart->sale()->clearCart());
     }
 
+    // A scanned code that no product has: the cashier is told, and the grid shows the whole listing again
+    // (never "No data found" under an empty search field with the products on disk).
+    void unknownScanKeepsTheGrid()
+    {
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+        QStringList toasts;
+        const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto unsee = qScopeGuard([seen] { disconnect(seen); });
+        typeFast(QStringLiteral("8900000099999"));
+        QTRY_VERIFY(toasts.contains(QStringLiteral("No product found for 8900000099999")));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+        QCOMPARE(item("cartSearchField")->property("text").toString(), QString());
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+    }
+
     // On credit with no customer, the name field says a name is required; the error goes with its cause (a
     // customer named, the sale emptied), and the next sale never opens under it.
     void customerErrorGoesWithItsCause_data()
