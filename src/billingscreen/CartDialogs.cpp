@@ -1,6 +1,7 @@
 #include "billingscreen/CartDialogs.h"
 
 #include "billingscreen/BillingRules.h"
+#include "billingscreen/CartScreenTasks.h"
 #include "cart/Sale.h"
 #include "cart/CartStockState.h"
 #include "core/QmlJson.h"
@@ -42,11 +43,7 @@ QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(dou
 QString two(double v) { return QString::number(v, 'f', 2); }
 QString trText(const QString &key) { return LocalString::instance().tr(key); }
 Sale *theSale() { return Sale::current(); }
-template <class T> void detachValue(QCoro::Task<T> task, const char *label)
-{
-    kvsync::startDetached([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
-                          QLatin1String(label));
-}
+using cartscreentasks::detachValue;
 QString unitDetailName(const Cart &line)
 {
     const auto &u = line.variant && line.variant->unitModel ? line.variant->unitModel : line.product.unitModel;

@@ -67,12 +67,6 @@ void detachSaying(QCoro::Task<> task, const char *label, const char *prefixKey)
     }(std::move(task), QString::fromLatin1(prefixKey)), QLatin1String(label));
 }
 
-template <class T> void detachValue(QCoro::Task<T> task, const char *label)
-{
-    kvsync::startDetached([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
-                          QLatin1String(label));
-}
-
 QList<AddOn> addOnsFrom(const QVariantList &list)
 {
     QList<AddOn> out;

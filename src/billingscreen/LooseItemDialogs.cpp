@@ -3,6 +3,7 @@
 #include "addons/AddOnPicker.h"
 #include "addons/AddOnSelection.h"
 #include "billingscreen/BillingRules.h"
+#include "billingscreen/CartScreenTasks.h"
 #include "cart/Sale.h"
 #include "cart/CartStockState.h"
 #include "catalog/CatalogListing.h"
@@ -59,12 +60,8 @@ std::optional<double> priceOrMrp(std::optional<double> price, std::optional<doub
     return price ? price : mrp;
 }
 QString trText(const QString &key) { return LocalString::instance().tr(key); }
-void detach(QCoro::Task<> task, const char *label) { kvsync::startDetached(std::move(task), QLatin1String(label)); }
-template <class T> void detachValue(QCoro::Task<T> task, const char *label)
-{
-    kvsync::startDetached([](QCoro::Task<T> t) -> QCoro::Task<> { co_await std::move(t); }(std::move(task)),
-                          QLatin1String(label));
-}
+using cartscreentasks::detach;
+using cartscreentasks::detachValue;
 
 // The catalogue's stored copy of the product a dialog opens on; none, logged after `missing`, when absent.
 QCoro::Task<std::optional<Product>> storedProduct(qint64 id, QString missing)

@@ -1,6 +1,7 @@
 #include "core/PagedListModel.h"
 
 #include "core/Clock.h"
+#include "core/Detached.h"
 
 #include <QCoreApplication>
 #include <QJSValue>
@@ -231,12 +232,8 @@ QCoro::Task<bool> PagedListModel::loadMore()
     co_return taken;
 }
 
-namespace {
-void detach(QCoro::Task<bool> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [](bool) {}); }
-} // namespace
-
-void PagedListModel::reload() { detach(refresh()); }
-void PagedListModel::fetchMore() { detach(loadMore()); }
+void PagedListModel::reload() { detached::start(refresh(), QStringLiteral("List reload")); }
+void PagedListModel::fetchMore() { detached::start(loadMore(), QStringLiteral("List next page")); }
 
 void PagedListModel::setSearch(const QString &text)
 {

@@ -40,6 +40,39 @@ QString numberText(const Json &obj, const char *key)
     return valueText(obj[key]);
 }
 
+// A variant row's number as its field shows it: a whole number in digits, else the shortest form
+// (12 significant digits); empty when absent.
+QString rowNumberText(std::optional<double> v)
+{
+    if (!v)
+        return {};
+    const double d = *v;
+    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) <= 9007199254740992.0)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 12);
+}
+
+// The editable row of a stored variant: its fields as the form shows them, stock going in, no add-ons.
+QVariantMap variantRow(const Variants &v)
+{
+    return {
+        {QStringLiteral("id"), QVariant::fromValue<qint64>(v.id.value_or(0))},
+        {QStringLiteral("name"), v.name.value_or(QString())},
+        {QStringLiteral("description"), v.description.value_or(QString())},
+        {QStringLiteral("price"), rowNumberText(v.price)},
+        {QStringLiteral("mrp"), rowNumberText(v.mrp)},
+        {QStringLiteral("purchasePrice"), rowNumberText(v.purchasePrice)},
+        {QStringLiteral("barcode"), v.barcode.value_or(QString())},
+        {QStringLiteral("stock"), rowNumberText(v.currentStockCount)},
+        {QStringLiteral("unitId"), v.unitId.value_or(QString())},
+        {QStringLiteral("unitFactor"), v.unit.value_or(1.0)},
+        {QStringLiteral("wantToManageStock"), v.wantToManageStock.value_or(false)},
+        {QStringLiteral("isStockIn"), true},
+        {QStringLiteral("stockInBaseUnit"), false},
+        {QStringLiteral("addOnIds"), QVariantList{}},
+    };
+}
+
 // A stored number as a field shows it: the shortest form (12 significant digits), empty when absent.
 QString shortText(std::optional<double> v)
 {
@@ -362,10 +395,10 @@ void ProductFormState::setEditInitialValue(const Product &product)
         if (g.imageUrl && !g.imageUrl->isEmpty())
             gallery << *g.imageUrl;
     setGalleryUrls(gallery);
-    for (const Variants &v : product.variantsValue())
-        addVariantController(json::toVariant(v.toJson()).toMap());
-    QVariantList rows = variantRows();
     const QList<Variants> variants = product.variantsValue();
+    for (const Variants &v : variants)
+        appendVariantRow(variantRow(v));
+    QVariantList rows = variantRows();
     for (int i = 0; i < rows.size() && i < variants.size(); ++i) {
         QVariantMap row = rows[i].toMap();
         const QString rowKey = QStringLiteral("v%1.").arg(variants[i].id.value_or(0));
@@ -396,6 +429,11 @@ void ProductFormState::addVariantController(const QVariantMap &variant)
     row.insert(QStringLiteral("isStockIn"), true);
     row.insert(QStringLiteral("stockInBaseUnit"), false);
     row.insert(QStringLiteral("addOnIds"), QVariantList{});
+    appendVariantRow(row);
+}
+
+void ProductFormState::appendVariantRow(const QVariantMap &row)
+{
     QVariantList rows = variantRows();
     rows.append(row);
     setVariantRows(rows);

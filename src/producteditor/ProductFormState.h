@@ -190,6 +190,8 @@ public:
 
 private:
     QString categoryName() const;
+    // Adds a row of the variant list and works out its discount.
+    void appendVariantRow(const QVariantMap &row);
 
     QPointer<AddOnSelection> m_addOns;
     QPointer<CatalogCategories> m_categories;

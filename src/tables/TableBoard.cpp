@@ -42,9 +42,6 @@ QString translated(const char *key) { return LocalString::instance().tr(QString:
 
 void denied() { Navigator::instance().toNamed(Navigator::kPermissionDenied); }
 
-void detach(QCoro::Task<> task, const char *label) { kvsync::startDetached(std::move(task), QString::fromLatin1(label)); }
-
-template <class T> QCoro::Task<> drop(QCoro::Task<T> task) { co_await std::move(task); }
 
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
 

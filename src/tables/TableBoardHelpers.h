@@ -1,9 +1,11 @@
 #pragma once
-// Small helpers shared by the files of `TableBoard` (TableBoard.cpp, TableKotView.cpp).
+// Small helpers shared by the files of `TableBoard` (TableBoard.cpp, TableKotView.cpp, TableForms.cpp).
 
 #include "orders/BulkTableResponse.h"
+#include "sync/SyncSupport.h"
 #include "ui/Utils.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -11,6 +13,11 @@
 #include <optional>
 
 namespace tablefiles {
+
+// Starts a task without waiting; a failure is logged under `label`.
+inline void detach(QCoro::Task<> task, const char *label) { kvsync::startDetached(std::move(task), QString::fromLatin1(label)); }
+// The task with its result dropped.
+template <class T> QCoro::Task<> drop(QCoro::Task<T> task) { co_await std::move(task); }
 inline bool can(const char *module, const char *action)
 {
     return Utils::checkForPermission(QString::fromLatin1(module), QString::fromLatin1(action));
@@ -52,3 +59,5 @@ using tablefiles::money;
 using tablefiles::number;
 using tablefiles::readTime;
 using tablefiles::runningTotal;
+using tablefiles::detach;
+using tablefiles::drop;

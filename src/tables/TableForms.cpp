@@ -10,6 +10,7 @@
 #include "store/CurrentStore.h"
 #include "sync/SyncSupport.h"
 #include "tables/TableBoard.h"
+#include "tables/TableBoardHelpers.h"
 #include "tables/TableWrites.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/Utils.h"
@@ -32,9 +33,6 @@ QString translated(const char *key) { return LocalString::instance().tr(QString:
 
 bool can(const char *action) { return Utils::checkForPermission(QStringLiteral("tables"), QString::fromLatin1(action)); }
 
-template <class T> QCoro::Task<> drop(QCoro::Task<T> task) { co_await std::move(task); }
-
-void detach(QCoro::Task<> task, const char *label) { kvsync::startDetached(std::move(task), QString::fromLatin1(label)); }
 
 TableWrites &writes() { return *TableWrites::instance(); }
 

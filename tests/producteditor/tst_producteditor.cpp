@@ -248,6 +248,59 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // An edited product's stored variant fills its row field by field, as the row's fields show it.
+    void storedVariantFillsItsRow_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("shown");
+        const QString full = R"({"id": 3, "name": "Large", "description": "Tall glass", "price": 80, "mrp": 100,
+            "purchasePrice": 61.75, "barcode": "8901", "unitId": "u7", "unit": 0.5, "wantToManageStock": true,
+            "currentStockCount": 4.25})";
+        QTest::newRow("id") << full << "id" << QVariant::fromValue<qint64>(3);
+        QTest::newRow("name") << full << "name" << QVariant("Large");
+        QTest::newRow("description") << full << "description" << QVariant("Tall glass");
+        QTest::newRow("price") << full << "price" << QVariant("80");
+        QTest::newRow("mrp") << full << "mrp" << QVariant("100");
+        QTest::newRow("purchase price") << full << "purchasePrice" << QVariant("61.75");
+        QTest::newRow("barcode") << full << "barcode" << QVariant("8901");
+        QTest::newRow("unit id") << full << "unitId" << QVariant("u7");
+        QTest::newRow("unit factor") << full << "unitFactor" << QVariant(0.5);
+        QTest::newRow("manages stock") << full << "wantToManageStock" << QVariant(true);
+        QTest::newRow("stock") << full << "stock" << QVariant("4.25");
+        QTest::newRow("discount") << full << "discountPercentage" << QVariant(20.0);
+        QTest::newRow("stock goes in") << full << "isStockIn" << QVariant(true);
+        const QString bare = R"({"id": 4, "price": 35})";
+        QTest::newRow("no name") << bare << "name" << QVariant(QString());
+        QTest::newRow("no mrp: the price") << bare << "mrp" << QVariant("35");
+        QTest::newRow("no purchase price: the price") << bare << "purchasePrice" << QVariant("35");
+        QTest::newRow("no unit: factor 1") << bare << "unitFactor" << QVariant(1.0);
+        QTest::newRow("no stock: none") << bare << "stock" << QVariant("0");
+        QTest::newRow("stock not managed") << bare << "wantToManageStock" << QVariant(false);
+        QTest::newRow("no unit id") << bare << "unitId" << QVariant(QString());
+        QTest::newRow("whole purchase price in digits")
+            << R"({"id": 5, "price": 10, "purchasePrice": 1000000000000})" << "purchasePrice" << QVariant("1000000000000");
+    }
+    void storedVariantFillsItsRow()
+    {
+        QFETCH(QString, variant);
+        QFETCH(QString, field);
+        QFETCH(QVariant, shown);
+        auto c = fresh();
+        const QString record = R"({"id": 9, "name": "Lassi", "price": 40, "variants": [)" + variant + "]}";
+        c->productForm().setEditInitialValue(Product::fromJson(json::parse(record.toUtf8())));
+        QCOMPARE(c->productForm().variantRows().size(), 1);
+        const QVariantMap row = c->productForm().variantRows()[0].toMap();
+        QVERIFY2(row.contains(field), qPrintable(field));
+        const QVariant got = row.value(field);
+        if (shown.typeId() == QMetaType::Double)
+            QCOMPARE(got.toDouble(), shown.toDouble());
+        else if (shown.typeId() == QMetaType::LongLong)
+            QCOMPARE(got.toLongLong(), shown.toLongLong());
+        else
+            QCOMPARE(got, shown);
+    }
+
     // A quantity typed in the base unit is stored in main units; an edit's figure is a signed change.
     void stockFigure_data()
     {

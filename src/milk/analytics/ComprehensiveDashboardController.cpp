@@ -204,8 +204,8 @@ QCoro::Task<std::optional<QString>> ComprehensiveDashboardController::exportOwne
     co_return saved;
 }
 
-void ComprehensiveDashboardController::fetchOwnerDashboard() { detach(fetchOwner()); }
-void ComprehensiveDashboardController::fetchPartnerDashboard() { detach(fetchPartner()); }
+void ComprehensiveDashboardController::fetchOwnerDashboard() { detached::start(fetchOwner()); }
+void ComprehensiveDashboardController::fetchPartnerDashboard() { detached::start(fetchPartner()); }
 
 void ComprehensiveDashboardController::setDateRange(const QString &start, const QString &end)
 {

@@ -3,6 +3,7 @@
 // repository and access controller, and the lenient readers of the report records. Internal to
 // src/milk/Dashboards.cpp and the dashboard controllers' files.
 
+#include "core/Detached.h"
 #include "core/Json.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -21,8 +22,6 @@
 namespace milk::dash::support {
 
 inline QString local(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
-
-inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
 inline std::shared_ptr<MilkDistributionRepo> sharedRepo()
 {

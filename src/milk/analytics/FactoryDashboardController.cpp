@@ -35,7 +35,7 @@ void FactoryDashboardController::onInit()
     fetchDashboard();
 }
 
-void FactoryDashboardController::fetchDashboard() { detach(fetch()); }
+void FactoryDashboardController::fetchDashboard() { detached::start(fetch()); }
 
 Json FactoryDashboardController::read(const Json &data)
 {

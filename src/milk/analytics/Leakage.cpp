@@ -1,5 +1,6 @@
 #include "milk/analytics/Leakage.h"
 
+#include "core/Detached.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -475,11 +476,6 @@ namespace {
 
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
-template <class T> void detach(QCoro::Task<T> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [](auto &&...) {});
-}
-
 QString failure(const BaseResponse &answer, const char *fallback)
 {
     return answer.message && !answer.message->isEmpty() ? *answer.message : localText(fallback);
@@ -744,10 +740,10 @@ QCoro::Task<std::optional<QString>> LeakageReportController::generateReport(QStr
     co_return id;
 }
 
-void LeakageReportController::fetchReport() { detach(loadReport()); }
-void LeakageReportController::getAnalyticsDashboard(const QString &period) { detach(loadAnalyticsDashboard(period)); }
-void LeakageReportController::getLeakageEvents() { detach(loadEvents()); }
-void LeakageReportController::getPredictiveInsights() { detach(loadPredictive()); }
+void LeakageReportController::fetchReport() { detached::start(loadReport()); }
+void LeakageReportController::getAnalyticsDashboard(const QString &period) { detached::start(loadAnalyticsDashboard(period)); }
+void LeakageReportController::getLeakageEvents() { detached::start(loadEvents()); }
+void LeakageReportController::getPredictiveInsights() { detached::start(loadPredictive()); }
 
 void LeakageReportController::createLeakageEvent(const QVariantMap &fields)
 {
@@ -773,13 +769,13 @@ void LeakageReportController::generateLeakageReport(const QString &type, const Q
 
 void LeakageReportController::getRootCauseAnalysis(const QString &scope)
 {
-    detach(loadRootCause(scope.isEmpty() ? std::nullopt : std::optional<QString>(scope)));
+    detached::start(loadRootCause(scope.isEmpty() ? std::nullopt : std::optional<QString>(scope)));
 }
 
 void LeakageReportController::getLeakageTrends(const QString &period, const QString &start, const QString &end)
 {
     const auto given = [](const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
-    detach(loadTrends(given(start), given(end), given(period)));
+    detached::start(loadTrends(given(start), given(end), given(period)));
 }
 
 QString LeakageReportController::colour(const QString &rule, const QString &value)

@@ -50,7 +50,7 @@ void PartnerDashboardController::setSelectedPartner(const QString &partnerId)
     fetchDashboard();
 }
 
-void PartnerDashboardController::fetchDashboard() { detach(fetch()); }
+void PartnerDashboardController::fetchDashboard() { detached::start(fetch()); }
 
 Json PartnerDashboardController::read(const Json &data)
 {

@@ -28,7 +28,7 @@ void PartnerPerformanceController::onInit()
     fetchReport();
 }
 
-void PartnerPerformanceController::fetchReport() { detach(fetch()); }
+void PartnerPerformanceController::fetchReport() { detached::start(fetch()); }
 
 Json PartnerPerformanceController::read(const Json &data)
 {

@@ -2,11 +2,13 @@
 // The lenient readers of the milk records: a key that is missing or null reads as nothing, a value of
 // the wrong type ends the reading (JsonTypeError), and a detached task runs to its end on its own.
 
+#include "core/Detached.h"
 #include "core/Json.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <QCoroTask>
+#include <functional>
 
 namespace milk::lenient {
 
@@ -78,7 +80,15 @@ inline Json nameOf(const Json &j, const char *objectKey, const char *key, const 
     return o && o->is_object() ? text(*o, key) : text(j, flat);
 }
 
-// Runs the task to its end with nothing waiting for it.
-inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-
 } // namespace milk::lenient
+
+namespace milk {
+// Runs the task to its end with nothing waiting for it; `then`, when given, gets what it answered.
+inline void detachBool(QCoro::Task<bool> task, std::function<void(bool)> then = {})
+{
+    QCoro::connect(std::move(task), QCoreApplication::instance(), [then](bool ok) {
+        if (then)
+            then(ok);
+    });
+}
+} // namespace milk

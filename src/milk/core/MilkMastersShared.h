@@ -3,7 +3,9 @@
 // partners files): messages in the language in force, detached coroutines, record field copies, form
 // numbers and one list load through the repository.
 
+#include "core/Detached.h"
 #include "core/Json.h"
+#include "milk/core/MilkJson.h"
 #include "milk/core/MilkDistributionRepo.h"
 #include "milk/core/MilkMasterController.h"
 #include "core/PagedListModel.h"
@@ -19,18 +21,10 @@
 
 namespace milk::masters {
 
+using milk::detachBool;
+
 // The masters' own messages in the language in force (a server's message passes as it is).
 QString masterText(const QString &english);
-
-
-inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-inline void detachBool(QCoro::Task<bool> task, std::function<void(bool)> then = {})
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [then](bool ok) {
-        if (then)
-            then(ok);
-    });
-}
 
 inline QString textOf(const Json &j, const char *key)
 {

@@ -1,5 +1,6 @@
 #include "milk/core/ShiftCutoff.h"
 
+#include "core/Detached.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -8,10 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-
-namespace {
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-} // namespace
 
 ShiftCutoffController::ShiftCutoffController()
     : ShiftCutoffController(MilkDistributionRepo::registered())
@@ -24,8 +21,8 @@ ShiftCutoffController::ShiftCutoffController(std::shared_ptr<MilkDistributionRep
     connect(m_access, &MilkAccessSource::accessChanged, this, &ShiftCutoffController::canConfigureChanged);
 }
 
-void ShiftCutoffController::onInit() { detach(loadFromBackend()); }
-void ShiftCutoffController::reload() { detach(loadFromBackend()); }
+void ShiftCutoffController::onInit() { detached::start(loadFromBackend()); }
+void ShiftCutoffController::reload() { detached::start(loadFromBackend()); }
 
 bool ShiftCutoffController::canConfigure() const { return m_access && m_access->isFactorySide(); }
 

@@ -1,5 +1,6 @@
 #include "milk/core/UserAccess.h"
 
+#include "core/Detached.h"
 #include "core/Preferences.h"
 #include "milk/core/MilkDistributionRepo.h"
 #include "net/SessionManager.h"
@@ -9,8 +10,6 @@
 #include <QPointer>
 
 namespace {
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-
 std::optional<QString> text(const Json &json, const char *key)
 {
     const auto it = json.find(key);
@@ -106,7 +105,7 @@ UserAccessController::~UserAccessController() = default;
 
 void UserAccessController::onInit() { checkMilkDistributionEnabled(); }
 
-void UserAccessController::checkMilkDistributionEnabled() { detach(checkMilkDistributionEnabledTask()); }
+void UserAccessController::checkMilkDistributionEnabled() { detached::start(checkMilkDistributionEnabledTask()); }
 
 namespace {
 std::function<bool(const QString &)> &bindingRunner()

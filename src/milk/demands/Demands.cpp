@@ -17,7 +17,6 @@
 
 namespace {
 
-using milk::lenient::detach;
 using milk::lenient::field;
 using milk::lenient::integer;
 using milk::lenient::text;
@@ -463,8 +462,8 @@ DemandController::DemandController(std::shared_ptr<MilkDistributionRepo> repo)
 void DemandController::onInit()
 {
     // One load: the list screen's refresh supersedes it (the list drops an older generation's answer).
-    detach(getDemands(true));
-    detach(loadShiftCutoffsFromConfig());
+    detached::start(getDemands(true));
+    detached::start(loadShiftCutoffsFromConfig());
 }
 
 bool DemandController::canCreate() const { return m_access && m_access->canCreateDemands(); }
@@ -519,8 +518,8 @@ QCoro::Task<> DemandController::getDemands(bool refresh)
         co_await fetchDemandsSummary();
 }
 
-void DemandController::applyFilters() { detach(getDemands(true)); }
-void DemandController::reloadAll() { detach(getDemands(true)); }
+void DemandController::applyFilters() { detached::start(getDemands(true)); }
+void DemandController::reloadAll() { detached::start(getDemands(true)); }
 
 QCoro::Task<> DemandController::fetchDemandsSummary()
 {
@@ -1048,7 +1047,7 @@ QCoro::Task<bool> DemandController::updateFromForm(QString id, Json body)
     co_return co_await updateDemand(std::move(id), std::move(body));
 }
 
-void DemandController::openCatalogue(qint64 partnerId) { detach(loadCatalogue(partnerId)); }
+void DemandController::openCatalogue(qint64 partnerId) { detached::start(loadCatalogue(partnerId)); }
 
 QCoro::Task<> DemandController::loadCatalogue(qint64 partnerId)
 {

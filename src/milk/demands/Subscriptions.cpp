@@ -14,7 +14,6 @@
 
 namespace {
 
-using milk::lenient::detach;
 using milk::lenient::field;
 using milk::lenient::integer;
 using milk::lenient::text;
@@ -160,11 +159,11 @@ SubscriptionController::SubscriptionController(std::shared_ptr<MilkDistributionR
 }
 
 // One load: the list screen's refresh supersedes it (the list drops an older generation's answer).
-void SubscriptionController::onInit() { detach(getSubscriptions()); }
+void SubscriptionController::onInit() { detached::start(getSubscriptions()); }
 
 QCoro::Task<> SubscriptionController::getSubscriptions() { co_await m_list->refresh(); }
 
-void SubscriptionController::applyFilters() { detach(getSubscriptions()); }
+void SubscriptionController::applyFilters() { detached::start(getSubscriptions()); }
 
 void SubscriptionController::clearFilters()
 {
@@ -172,7 +171,7 @@ void SubscriptionController::clearFilters()
     setSelectedStatus(QStringLiteral("ALL"));
     setSelectedFrequency(QStringLiteral("ALL"));
     setSelectedProductId(0);
-    detach(getSubscriptions());
+    detached::start(getSubscriptions());
 }
 
 QCoro::Task<std::optional<Json>> SubscriptionController::fetchSubscription(QString id)
@@ -312,7 +311,7 @@ QCoro::Task<bool> SubscriptionController::deleteSubscription(QString id)
     co_return true;
 }
 
-void SubscriptionController::loadHistory(const QString &id) { detach(loadSubscriptionHistory(id)); }
+void SubscriptionController::loadHistory(const QString &id) { detached::start(loadSubscriptionHistory(id)); }
 
 QCoro::Task<> SubscriptionController::loadSubscriptionHistory(QString id)
 {

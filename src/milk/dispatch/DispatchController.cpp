@@ -97,7 +97,7 @@ DispatchController::DispatchController(QObject *parent)
     // whichever answered last).
     connect(m_list, &PagedListModel::isLoadingChanged, this, [this] {
         if (!m_list->isLoading() && m_list->error().isEmpty())
-            detach(fetchSummary());
+            detached::start(fetchSummary());
     });
     connect(this, &DispatchController::routeFilterChanged, this, &DispatchController::rowsChanged);
     m_selected->setFetch([this](QString id) { return fetchDispatch(id); });
@@ -118,7 +118,7 @@ DispatchController::DispatchController(std::shared_ptr<MilkDistributionRepo> rep
     m_repo = std::move(repo);
 }
 
-void DispatchController::onInit() { detach(getDispatches()); }
+void DispatchController::onInit() { detached::start(getDispatches()); }
 
 // The factory side (owner or admin): the access record gives both every right.
 bool DispatchController::isFactoryOwner() const { return m_access && m_access->isFactorySide(); }
@@ -206,7 +206,7 @@ QVariantMap DispatchController::summaryData() const
     return out;
 }
 
-void DispatchController::applyFilters() { detach(getDispatches()); }
+void DispatchController::applyFilters() { detached::start(getDispatches()); }
 
 QCoro::Task<std::optional<Json>> DispatchController::fetchDispatch(QString id)
 {
@@ -249,10 +249,10 @@ void DispatchController::open(const QString &id)
                     if (self)
                         co_await self->loadDeliveries(key);
                 }(self, key);
-                detach(std::move(both));
+                detached::start(std::move(both));
             }
         } else {
-            detach(self->loadDeliveries(key));
+            detached::start(self->loadDeliveries(key));
         }
     });
 }
@@ -359,8 +359,8 @@ QVariant DispatchController::calculateDistance() const
     return *end - *start;
 }
 
-void DispatchController::reloadDeliveries(const QString &id) { detach(loadDeliveries(id)); }
-void DispatchController::reloadTripDetails(const QString &id) { detach(loadTripDetails(id)); }
+void DispatchController::reloadDeliveries(const QString &id) { detached::start(loadDeliveries(id)); }
+void DispatchController::reloadTripDetails(const QString &id) { detached::start(loadTripDetails(id)); }
 
 void DispatchController::setProcessing(bool on)
 {
@@ -613,7 +613,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
             co_await loadTripDetails(id);
         // A delivery or its cash changes the list's money figures: the summary is read again.
         if (self && ok && reloadTrip && !reloadList)
-            detach(fetchSummary());
+            detached::start(fetchSummary());
     }
     if (self)
         setProcessing(false);

@@ -132,7 +132,7 @@ QCoro::Task<> DispatchController::resolvePartnerTypes(quint64 generation)
 
 void DispatchController::loadDemands(const QString &routeId, const QString &date, const QString &shift)
 {
-    detach(loadApprovedDemands(routeId, date, shift));
+    detached::start(loadApprovedDemands(routeId, date, shift));
 }
 
 void DispatchController::selectVehicle(const QVariantMap &vehicle)
@@ -376,7 +376,7 @@ double DispatchController::handOver(const QVariant &trip) { return milk::dispatc
 
 double DispatchController::demandLitres(const QVariant &demand) { return milk::dispatch::demandQuantity(json::fromQml(demand)); }
 
-void DispatchController::loadPendingCrates(const QVariantList &partnerIds) { detach(fetchPendingCrates(partnerIds)); }
+void DispatchController::loadPendingCrates(const QVariantList &partnerIds) { detached::start(fetchPendingCrates(partnerIds)); }
 
 QCoro::Task<> DispatchController::fetchPendingCrates(QVariantList partnerIds)
 {

@@ -16,7 +16,6 @@ namespace milk::dispatchdetail {
 
 inline QString local(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
-using milk::lenient::detach;
 using milk::lenient::field;
 using milk::lenient::integer;
 using milk::lenient::nameOf;

@@ -1,6 +1,7 @@
 #include "milk/dispatch/Pickup.h"
 #include "milk/core/MilkMasterController.h"
 
+#include "core/Detached.h"
 #include "core/Navigator.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
@@ -30,8 +31,6 @@ using milk::lenient::text;
 using milk::lenient::nameOf;
 using milk::lenient::number;
 using milk::lenient::textJson;
-
-template <class T> void drop(QCoro::Task<T> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [](auto &&...) {}); }
 
 Json metadataOf(const Json &j)
 {
@@ -317,7 +316,7 @@ PickupController::PickupController(std::shared_ptr<MilkDistributionRepo> repo) :
     m_repo = std::move(repo);
 }
 
-template <class T> void PickupController::detachLoad(QCoro::Task<T> task) { drop(std::move(task)); }
+template <class T> void PickupController::detachLoad(QCoro::Task<T> task) { detached::start(std::move(task)); }
 // The header's inline reloads call it from other units (moc's): an optimised build emits it only here.
 template void PickupController::detachLoad<void>(QCoro::Task<void>);
 
@@ -544,7 +543,7 @@ void PickupController::loadDispatch(const QString &dispatchId)
 {
     if (dispatchId.isEmpty())
         return;
-    drop(loadDispatchForAcknowledgment(dispatchId));
+    detached::start(loadDispatchForAcknowledgment(dispatchId));
 }
 
 void PickupController::setQuantityReceived(const QString &dispatchItemId, double quantity)

@@ -12,7 +12,6 @@
 
 namespace {
 
-using milk::lenient::detach;
 using milk::lenient::field;
 
 } // namespace
@@ -44,7 +43,7 @@ QCoro::Task<> GrnConfigController::load()
     Q_EMIT configChanged();
 }
 
-void GrnConfigController::reload() { detach(load()); }
+void GrnConfigController::reload() { detached::start(load()); }
 
 QCoro::Task<bool> GrnConfigController::save(Json changes)
 {
@@ -158,7 +157,7 @@ QCoro::Task<std::optional<Json>> GrnConfigController::posSyncTool(bool reconcile
     co_return result;
 }
 
-void GrnConfigController::reloadPosSync() { detach(loadPosSync()); }
+void GrnConfigController::reloadPosSync() { detached::start(loadPosSync()); }
 
 void GrnConfigController::setPosSyncEnabled(bool enabled)
 {

@@ -19,7 +19,6 @@
 
 namespace {
 
-using milk::lenient::detach;
 using milk::lenient::field;
 using milk::lenient::text;
 
@@ -89,7 +88,7 @@ GrnController::GrnController(std::shared_ptr<MilkDistributionRepo> repo) : GrnCo
     m_repo = std::move(repo);
 }
 
-void GrnController::onInit() { detach(getGrns()); }
+void GrnController::onInit() { detached::start(getGrns()); }
 
 std::optional<QString> GrnController::storeId() const
 {
@@ -129,7 +128,7 @@ void GrnController::readNextPageForSearch()
         m_list->fetchMore();
 }
 
-void GrnController::reload() { detach(getGrns()); }
+void GrnController::reload() { detached::start(getGrns()); }
 
 QCoro::Task<std::optional<Json>> GrnController::fetchGrn(QString id)
 {
@@ -152,7 +151,7 @@ QCoro::Task<std::optional<Json>> GrnController::fetchGrn(QString id)
 
 QCoro::Task<bool> GrnController::getGrnById(QString id) { co_return co_await m_selected->load(id); }
 
-void GrnController::open(const QString &id) { detach([](GrnController *c, QString i) -> QCoro::Task<> { co_await c->getGrnById(i); }(this, id)); }
+void GrnController::open(const QString &id) { detached::start([](GrnController *c, QString i) -> QCoro::Task<> { co_await c->getGrnById(i); }(this, id)); }
 
 QCoro::Task<bool> GrnController::act(QString action, QString id, Json input)
 {

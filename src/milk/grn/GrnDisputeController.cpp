@@ -16,7 +16,6 @@
 
 namespace {
 
-using milk::lenient::detach;
 
 using UploadSig = QCoro::Task<std::optional<QString>>(QString);
 Seam<UploadSig> &uploaderSeam()
@@ -85,7 +84,7 @@ void GrnDisputeController::open(const QString &grnId)
 {
     if (m_dispute->recordId() != grnId)
         clearPhotos();
-    detach([](GrnDisputeController *c, QString id) -> QCoro::Task<> { co_await c->m_dispute->load(id); }(this, grnId));
+    detached::start([](GrnDisputeController *c, QString id) -> QCoro::Task<> { co_await c->m_dispute->load(id); }(this, grnId));
 }
 
 void GrnDisputeController::addPhoto(const QString &path)

@@ -1,5 +1,6 @@
 #include "milk/kit/MilkDetailModel.h"
 
+#include "core/Detached.h"
 #include "core/QmlJson.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -107,19 +108,15 @@ QCoro::Task<bool> MilkDetailModel::run(QString id, QString action, Json input)
     co_return ok;
 }
 
-namespace {
-void detach(QCoro::Task<bool> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [](bool) {}); }
-} // namespace
-
-void MilkDetailModel::open(const QString &id) { detach(load(id)); }
+void MilkDetailModel::open(const QString &id) { detached::start(load(id)); }
 
 void MilkDetailModel::reload()
 {
     if (!m_slot->recordId().isEmpty())
-        detach(load(m_slot->recordId()));
+        detached::start(load(m_slot->recordId()));
 }
 
 void MilkDetailModel::runAction(const QString &id, const QString &action, const QVariantMap &input)
 {
-    detach(run(id, action, json::fromQml(QVariant(input))));
+    detached::start(run(id, action, json::fromQml(QVariant(input))));
 }

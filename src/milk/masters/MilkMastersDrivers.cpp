@@ -41,7 +41,7 @@ DriverController::DriverController(std::shared_ptr<MilkDistributionRepo> repo)
     m_repo = std::move(repo);
 }
 
-void DriverController::onInit() { detach(getDrivers()); }
+void DriverController::onInit() { detached::start(getDrivers()); }
 
 QCoro::Task<> DriverController::getDrivers(bool refresh)
 {
@@ -94,17 +94,17 @@ QCoro::Task<bool> DriverController::updateDriver(qint64 id, Json body)
                  });
 }
 
-void DriverController::applyFilters() { detach(getDrivers(true)); }
+void DriverController::applyFilters() { detached::start(getDrivers(true)); }
 
 void DriverController::open(const QString &id)
 {
     if (id.isEmpty())
         m_selected->bind(QString());
     else
-        detach(getDriverById(id.toLongLong()));
+        detached::start(getDriverById(id.toLongLong()));
 }
 
-void DriverController::loadAvailable(const QString &date, const QString &shift) { detach(getAvailableDrivers(date, shift)); }
+void DriverController::loadAvailable(const QString &date, const QString &shift) { detached::start(getAvailableDrivers(date, shift)); }
 
 void DriverController::save(const QString &id, const QVariantMap &form)
 {

@@ -121,7 +121,7 @@ bool RouteController::canManage() const { return m_access && m_access->canManage
 void RouteController::onInit()
 {
     if (canManage())
-        detach(getRoutes());
+        detached::start(getRoutes());
 }
 
 QCoro::Task<> RouteController::getRoutes(bool refresh)
@@ -230,19 +230,19 @@ QCoro::Task<bool> RouteController::updateRouteStopSequence(QString routeId, std:
     co_return true;
 }
 
-void RouteController::applyFilters() { detach(getRoutes(true)); }
+void RouteController::applyFilters() { detached::start(getRoutes(true)); }
 
 void RouteController::clearFilters()
 {
     setSelectedShift(QStringLiteral("ALL"));
     setSelectedStatus(QStringLiteral("ALL"));
-    detach(getRoutes(true));
+    detached::start(getRoutes(true));
 }
 
 void RouteController::openRoute(const QString &routeId)
 {
-    detach(getRouteById(routeId));
-    detach(getRouteStops(routeId));
+    detached::start(getRouteById(routeId));
+    detached::start(getRouteStops(routeId));
 }
 
 void RouteController::saveRoute(const QString &routeId, const QVariantMap &form)

@@ -128,10 +128,10 @@ bool TerritoryController::canManage() const { return m_access && m_access->canMa
 void TerritoryController::onInit()
 {
     if (canManage())
-        detach(getTerritories());
+        detached::start(getTerritories());
 }
 
-void TerritoryController::reload() { detach(getTerritories()); }
+void TerritoryController::reload() { detached::start(getTerritories()); }
 
 QCoro::Task<> TerritoryController::getTerritories()
 {

@@ -41,9 +41,9 @@ VehicleController::VehicleController(std::shared_ptr<MilkDistributionRepo> repo)
     m_repo = std::move(repo);
 }
 
-void VehicleController::onInit() { detach(getVehicles()); }
+void VehicleController::onInit() { detached::start(getVehicles()); }
 
-void VehicleController::loadAvailable() { detach(getAvailableVehicles()); }
+void VehicleController::loadAvailable() { detached::start(getAvailableVehicles()); }
 
 QCoro::Task<> VehicleController::getVehicles(bool refresh)
 {
@@ -93,14 +93,14 @@ QCoro::Task<bool> VehicleController::updateVehicle(qint64 id, Json body)
                  });
 }
 
-void VehicleController::applyFilters() { detach(getVehicles(true)); }
+void VehicleController::applyFilters() { detached::start(getVehicles(true)); }
 
 void VehicleController::open(const QString &id)
 {
     if (id.isEmpty())
         m_selected->bind(QString());
     else
-        detach(getVehicleById(id.toLongLong()));
+        detached::start(getVehicleById(id.toLongLong()));
 }
 
 void VehicleController::save(const QString &id, const QVariantMap &form)

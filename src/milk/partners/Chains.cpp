@@ -1,5 +1,6 @@
 #include "milk/partners/Chains.h"
 
+#include "core/Detached.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -228,11 +229,6 @@ namespace {
 
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
-template <class T> void detach(QCoro::Task<T> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [](auto &&...) {});
-}
-
 QString failure(const BaseResponse &answer, const char *fallback)
 {
     return answer.message && !answer.message->isEmpty() ? *answer.message : localText(fallback);
@@ -338,7 +334,7 @@ QCoro::Task<> ChainController::loadPerformance(std::optional<QString> startDate,
     Q_UNUSED(succeeded)
 }
 
-void ChainController::getDistributorHierarchy() { detach(loadHierarchy()); }
+void ChainController::getDistributorHierarchy() { detached::start(loadHierarchy()); }
 
 void ChainController::calculateCommissions(const QString &startDate, const QString &endDate)
 {
@@ -355,12 +351,12 @@ void ChainController::calculateProfitSharing(const QString &period, const QStrin
         Q_EMIT profitPoolRefused(message);
         return;
     }
-    detach(runProfitSharing(period, *amount, given(startDate), given(endDate)));
+    detached::start(runProfitSharing(period, *amount, given(startDate), given(endDate)));
 }
 
 void ChainController::getChainPerformance(const QString &startDate, const QString &endDate)
 {
-    detach(loadPerformance(given(startDate), given(endDate)));
+    detached::start(loadPerformance(given(startDate), given(endDate)));
 }
 
 QVariantList ChainController::barHeights(const QVariantList &values) { return milk::barHeights(values); }

@@ -252,7 +252,7 @@ PartnerController::PartnerController(std::shared_ptr<MilkDistributionRepo> repo)
 void PartnerController::onInit()
 {
     if (m_access && m_access->canManagePartners())
-        detach(getPartners());
+        detached::start(getPartners());
 }
 
 QCoro::Task<> PartnerController::getPartners(bool refresh)
@@ -265,8 +265,8 @@ QCoro::Task<> PartnerController::getPartners(bool refresh)
         co_await m_list->loadMore();
 }
 
-void PartnerController::loadFirstPage() { detach(getPartners(true)); }
-void PartnerController::applyFilters() { detach(getPartners(true)); }
+void PartnerController::loadFirstPage() { detached::start(getPartners(true)); }
+void PartnerController::applyFilters() { detached::start(getPartners(true)); }
 
 void PartnerController::clearFilters()
 {
@@ -274,7 +274,7 @@ void PartnerController::clearFilters()
     setSelectedStatus(QStringLiteral("ALL"));
     setSelectedOwnership(QStringLiteral("ALL"));
     m_list->setSearch(QString());
-    detach(getPartners(true));
+    detached::start(getPartners(true));
 }
 
 void PartnerController::open(qint64 id)
@@ -659,8 +659,8 @@ void PartnerController::openDetail(qint64 id)
     m_ledger = Json::array();
     m_history = Json::array();
     Q_EMIT partnerDataChanged();
-    detach(getPartnerById(id));
-    detach(loadPartnerCreditInfo(id, milk::selectedStoreId()));
+    detached::start(getPartnerById(id));
+    detached::start(loadPartnerCreditInfo(id, milk::selectedStoreId()));
 }
 
 QCoro::Task<> PartnerController::formLoads(qint64 id)
@@ -684,7 +684,7 @@ void PartnerController::openForm(qint64 id)
     open(id);
     // The form fills once, from this visit's answers.
     setFormLoadedId(0);
-    detach(formLoads(id));
+    detached::start(formLoads(id));
 }
 
 void PartnerController::openPolicy(qint64 id)
@@ -699,8 +699,8 @@ void PartnerController::openPolicy(qint64 id)
     });
 }
 
-void PartnerController::loadLedger(qint64 id) { detach(loadPartnerLedger(id)); }
-void PartnerController::loadHistory(qint64 id) { detach(loadPartnerHistory(id)); }
+void PartnerController::loadLedger(qint64 id) { detached::start(loadPartnerLedger(id)); }
+void PartnerController::loadHistory(qint64 id) { detached::start(loadPartnerHistory(id)); }
 
 void PartnerController::savePartner(qint64 id, const QVariantMap &form)
 {

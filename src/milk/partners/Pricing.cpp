@@ -1,4 +1,5 @@
 #include "milk/partners/Pricing.h"
+#include "core/Detached.h"
 #include "milk/core/MilkMasterController.h"
 
 #include "core/QmlJson.h"
@@ -21,7 +22,6 @@ namespace {
 
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
-void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
 
 const Json *field(const Json &j, const char *key)
 {
@@ -453,9 +453,9 @@ PricingController::PricingController(std::shared_ptr<MilkDistributionRepo> repo)
 }
 
 // One load; a later one supersedes it (only the newest answer fills the list).
-void PricingController::onInit() { detach(getPricingPlans()); }
+void PricingController::onInit() { detached::start(getPricingPlans()); }
 
-void PricingController::reload() { detach(getPricingPlans()); }
+void PricingController::reload() { detached::start(getPricingPlans()); }
 
 QVariantList PricingController::pricingRules() const
 {
@@ -552,7 +552,7 @@ void PricingController::openPlan(const QString &id)
 
 QCoro::Task<bool> PricingController::getPricingPlanById(QString id) { co_return co_await m_selected->load(id); }
 
-void PricingController::loadRule(const QString &planId, const QString &ruleId) { detach(findRule(planId, ruleId)); }
+void PricingController::loadRule(const QString &planId, const QString &ruleId) { detached::start(findRule(planId, ruleId)); }
 
 QCoro::Task<> PricingController::findRule(QString planId, QString ruleId)
 {

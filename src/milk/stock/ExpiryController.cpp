@@ -33,7 +33,7 @@ ExpiryController::ExpiryController(std::shared_ptr<MilkDistributionRepo> repo) :
     m_repo = std::move(repo);
 }
 
-void ExpiryController::onInit() { detach(fetchNearExpiry()); }
+void ExpiryController::onInit() { detached::start(fetchNearExpiry()); }
 
 QCoro::Task<> ExpiryController::fetchNearExpiry()
 {
@@ -75,10 +75,10 @@ QCoro::Task<> ExpiryController::fetchWastage()
     }
 }
 
-void ExpiryController::reloadNearExpiry() { detach(fetchNearExpiry()); }
+void ExpiryController::reloadNearExpiry() { detached::start(fetchNearExpiry()); }
 void ExpiryController::chooseHours(int h)
 {
     setHours(h);
-    detach(fetchNearExpiry());
+    detached::start(fetchNearExpiry());
 }
-void ExpiryController::reloadWastage() { detach(fetchWastage()); }
+void ExpiryController::reloadWastage() { detached::start(fetchWastage()); }

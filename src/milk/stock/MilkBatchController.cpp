@@ -35,7 +35,7 @@ MilkBatchController::MilkBatchController(std::shared_ptr<MilkDistributionRepo> r
     m_repo = std::move(repo);
 }
 
-void MilkBatchController::onInit() { detach(getBatches()); }
+void MilkBatchController::onInit() { detached::start(getBatches()); }
 
 QCoro::Task<ListPage> MilkBatchController::fetchBatches()
 {
@@ -168,7 +168,7 @@ QCoro::Task<bool> MilkBatchController::deleteBatch(qint64 id)
     co_return ok;
 }
 
-void MilkBatchController::applyFilters() { detach(getBatches(true)); }
+void MilkBatchController::applyFilters() { detached::start(getBatches(true)); }
 void MilkBatchController::open(const QString &id)
 {
     if (id.isEmpty())
@@ -223,7 +223,7 @@ void MilkBatchController::loadCatalogue()
         if (self)
             self->setCatalogue(rows);
     }(self);
-    detach(std::move(task));
+    detached::start(std::move(task));
 }
 
 int MilkBatchController::loadAvailable(qint64 productId, const QVariant &variantId)
@@ -243,7 +243,7 @@ int MilkBatchController::loadAvailable(qint64 productId, const QVariant &variant
             rows << json::toVariant(r);
         Q_EMIT self->batchesFor(token, rows);
     }(self, store, optInt(variantId), token);
-    detach(std::move(task));
+    detached::start(std::move(task));
     return token;
 }
 

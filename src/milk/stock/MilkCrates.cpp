@@ -310,7 +310,7 @@ QCoro::Task<bool> CrateController::receiveCrateStock(int quantity, QString reaso
     co_return error.isEmpty();
 }
 
-void CrateController::loadPolicy() { detach(getPolicy()); }
+void CrateController::loadPolicy() { detached::start(getPolicy()); }
 
 void CrateController::loadOwnerHub(bool opening, const QVariant &selectedPartnerId)
 {
@@ -318,15 +318,15 @@ void CrateController::loadOwnerHub(bool opening, const QVariant &selectedPartner
         co_await self->getPolicy();
         if (!self)
             co_return;
-        detach(self->getAgingReport());
-        detach(self->getCrateInventory());
+        detached::start(self->getAgingReport());
+        detached::start(self->getCrateInventory());
         if (selected)
             self->loadLedger(*selected);
         if (opening)
             if (auto *partners = Registry::instance().tryFind<PartnerController>())
                 partners->loadFirstPage();
     }(QPointer<CrateController>(this), opening, optInt(selectedPartnerId));
-    detach(std::move(task));
+    detached::start(std::move(task));
 }
 
 void CrateController::reloadAfterPolicy()
@@ -334,9 +334,9 @@ void CrateController::reloadAfterPolicy()
     auto task = [](QPointer<CrateController> self) -> QCoro::Task<> {
         co_await self->getPolicy();
         if (self)
-            detach(self->getAgingReport());
+            detached::start(self->getAgingReport());
     }(QPointer<CrateController>(this));
-    detach(std::move(task));
+    detached::start(std::move(task));
 }
 
 void CrateController::savePolicy(const QVariantMap &form)
@@ -360,12 +360,12 @@ void CrateController::loadLedger(const QVariant &partnerId)
     const auto id = optInt(partnerId);
     if (!id)
         return;
-    detach(getLedger(*id));
-    detach(getTransactions(*id));
+    detached::start(getLedger(*id));
+    detached::start(getTransactions(*id));
 }
 
-void CrateController::loadAging() { detach(getAgingReport()); }
-void CrateController::loadInventory() { detach(getCrateInventory()); }
+void CrateController::loadAging() { detached::start(getAgingReport()); }
+void CrateController::loadInventory() { detached::start(getCrateInventory()); }
 
 void CrateController::addStock(const QString &quantity, const QString &reason)
 {

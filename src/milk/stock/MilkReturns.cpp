@@ -67,7 +67,7 @@ ReturnsController::ReturnsController(std::shared_ptr<MilkDistributionRepo> repo)
     m_repo = std::move(repo);
 }
 
-void ReturnsController::onInit() { detach(getReturns()); }
+void ReturnsController::onInit() { detached::start(getReturns()); }
 
 bool ReturnsController::isFactory() const
 {
@@ -202,7 +202,7 @@ QCoro::Task<bool> ReturnsController::runAction(QString action, QString id, Json 
     co_return answer.has_value();
 }
 
-void ReturnsController::reload() { detach(getReturns()); }
+void ReturnsController::reload() { detached::start(getReturns()); }
 void ReturnsController::open(const QString &id) { detachBool(getReturnById(id)); }
 
 void ReturnsController::request(const QVariantMap &body)
@@ -327,7 +327,7 @@ void ReturnsController::loadAssigned(const QVariant &partnerId)
         rows = self->assignedProducts(rows, assigned);
         Q_EMIT self->assignedLoaded(QString::number(id), rows);
     }(self, p, *id);
-    detach(std::move(task));
+    detached::start(std::move(task));
 }
 
 QVariantList ReturnsController::assignedProducts(const QVariantList &products, const QVariantList &assigned) const

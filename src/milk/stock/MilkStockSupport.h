@@ -3,7 +3,9 @@
 // detached tasks, the language tables' texts and the user's partner. Internal to src/milk/MilkStock*.cpp
 // and Milk{Returns,Transfers,Crates,Batches}.cpp.
 
+#include "core/Detached.h"
 #include "core/Json.h"
+#include "milk/core/MilkJson.h"
 #include "i18n/LocalString.h"
 #include "milk/core/UserAccess.h"
 #include "net/BaseResponse.h"
@@ -18,18 +20,10 @@
 
 namespace milk::stockdetail {
 
+using milk::detachBool;
 
 inline QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 inline QByteArray localBytes(const char *key) { return localText(key).toUtf8(); }
-
-inline void detach(QCoro::Task<> task) { QCoro::connect(std::move(task), QCoreApplication::instance(), [] {}); }
-inline void detachBool(QCoro::Task<bool> task, std::function<void(bool)> then = {})
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [then](bool ok) {
-        if (then)
-            then(ok);
-    });
-}
 
 inline bool absent(const Json &j, const char *key)
 {
@@ -162,7 +156,6 @@ inline const Json &rowsOf(const Json &data, const char *key)
         return data[key];
     throw JsonTypeError(std::string("the answer holds no \"") + key + "\" list");
 }
-
 
 inline std::optional<qint64> partnerOfAccess(UserAccessController *a) { return a ? a->userAccess().partnerId : std::nullopt; }
 inline QString levelOf(UserAccessController *a) { return a ? a->userAccess().level() : QString(); }

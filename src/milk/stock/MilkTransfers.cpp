@@ -88,7 +88,7 @@ TransferController::TransferController(std::shared_ptr<MilkDistributionRepo> rep
     m_repo = std::move(repo);
 }
 
-void TransferController::onInit() { detach(getTransfers()); }
+void TransferController::onInit() { detached::start(getTransfers()); }
 
 bool TransferController::isFactorySide() const { return m_access && m_access->isFactorySide(); }
 
@@ -278,7 +278,7 @@ QCoro::Task<> TransferController::loadCredit(std::optional<qint64> partnerId)
     setIsLoadingCredit(false);
 }
 
-void TransferController::reload() { detach(getTransfers(true)); }
+void TransferController::reload() { detached::start(getTransfers(true)); }
 void TransferController::open(const QString &id) { detachBool(getTransferById(id)); }
 
 void TransferController::act(const QString &action, const QString &id, const QString &reason)
@@ -304,7 +304,7 @@ void TransferController::create(const QVariantMap &form)
     });
 }
 
-void TransferController::chooseRecipient(const QVariant &partnerId) { detach(loadCredit(optInt(partnerId))); }
+void TransferController::chooseRecipient(const QVariant &partnerId) { detached::start(loadCredit(optInt(partnerId))); }
 
 void TransferController::loadPartners()
 {
@@ -331,7 +331,7 @@ void TransferController::loadPartners()
         self->m_partners = rows;
         Q_EMIT self->partnersChanged();
     }(self, m_repo);
-    detach(std::move(task));
+    detached::start(std::move(task));
 }
 
 QVariantList TransferController::batchesFor(const QVariantList &batches, qint64 productId, const QVariant &variantId) const
