@@ -3,7 +3,8 @@
 // text on its card and in the cart; Invoice Settings saves a changed field with SUBMIT; and, after
 // Hindi is chosen on the desktop Language page, the table board, the dashboard, the settings pages, the
 // weight and unit dialogs, the printer screen, invoice settings and the bulk tools (bulk update, spreadsheet
-// upload, label designer, Custom Barcode) show no English word of the English table (names from the store aside).
+// upload, label designer, Custom Barcode) show no English word of the English table (names from the store aside);
+// a table sale's chip, the product list's last-sync age after a sync and a product's tax line read in Hindi.
 
 #include "Await.h"
 #include "EnglishWords.h"
@@ -486,7 +487,7 @@ private slots:
     void invoiceSettingsInHindi()
     {
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
-        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        const auto backToEnglish = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Invoice Settings")));
         QVERIFY(waitFor(QStringLiteral("editInvoiceSettings"), 30000));
         QQuickItem *section = waitFor(QStringLiteral("sectionAdditional"));
@@ -695,6 +696,80 @@ private slots:
 
         english.removeDuplicates();
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+    }
+
+    // Texts the window composes from the Hindi table, read where they are drawn: a table sale's chip on its
+    // billing screen, the product list's last-sync age right after a sync, and the tax line of a product with
+    // variants.
+    void hindiComposedTexts()
+    {
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 90000));
+        QVERIFY(openMenu(QStringLiteral("Settings"), QStringLiteral("Language")));
+        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
+        const auto backToEnglish = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QVERIFY(waitFor(QStringLiteral("createSaleButton"), 90000));
+        auto drawnText = [&](QQuickItem *within, const QString &name) {
+            QQuickItem *item = within ? visibleItem(within, name) : nullptr;
+            return item ? item->property("text").toString() : QString();
+        };
+
+        // The catalogue: the tax line of "Masala Chai" (5 % included, sold in packs).
+        auto openProducts = [&] {
+            return (openMenu(QStringLiteral("Services"), QStringLiteral("Services"))
+                    || openMenu(QStringLiteral("Inventory"), QStringLiteral("Product")))
+                   && waitFor(QStringLiteral("productListScreen"), 30000);
+        };
+        QVERIFY(openProducts());
+        QVERIFY(clickName(QStringLiteral("productSearch")));
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        type(QStringLiteral("Masala"));
+        QQuickItem *chai = waitFor(QStringLiteral("productCard_1"), 30000);
+        QVERIFY(chai);
+        QTRY_COMPARE_WITH_TIMEOUT(drawnText(chai, QStringLiteral("productVariantTax")),
+                                  QStringLiteral("टैक्स: (5.0% सहित)"), 10000);
+
+        // The inventory sync, then the list's sync badge.
+        QVERIFY(clickName(QStringLiteral("productSyncButton")));
+        QQuickItem *title = waitFor(QStringLiteral("progressTitle"));
+        QVERIFY(title);
+        QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), QStringLiteral("सिंक पूरा हुआ!"), 60000);
+        // Read as soon as the run ends: the age reads "just now" for its first minute only.
+        QTRY_COMPARE_WITH_TIMEOUT(drawnText(shown(QStringLiteral("productListScreen")), QStringLiteral("syncAge")),
+                                  QStringLiteral("अभी-अभी"), 10000);
+        QVERIFY(clickName(QStringLiteral("doneButton")));
+        QTRY_VERIFY(!shown(QStringLiteral("progressTitle")));
+
+        // Table 2 tapped on the table board: its billing screen's chip.
+        QVERIFY(openMenu(QStringLiteral("Store Table")));
+        QQuickItem *toggle = waitFor(QStringLiteral("tableOrderingSwitch"));
+        QVERIFY(toggle);
+        const bool ordering = toggle->property("checked").toBool();
+        if (!ordering)
+            QVERIFY(click(toggle));
+        QTRY_VERIFY_WITH_TIMEOUT(toggle->property("checked").toBool(), 10000);
+        // Table ordering is left as it was found: later pages open Create Sale on the billing screen.
+        const auto restore = qScopeGuard([&] {
+            if (ordering || !openMenu(QStringLiteral("Store Table")))
+                return;
+            if (QQuickItem *t = waitFor(QStringLiteral("tableOrderingSwitch")); t && t->property("checked").toBool()) {
+                click(t);
+                QTest::qWaitFor([&] { return !t->property("checked").toBool(); }, 10000);
+            }
+            home();
+        });
+        home();
+        QVERIFY(clickName(QStringLiteral("createSaleButton")));
+        QVERIFY(waitFor(QStringLiteral("cartTableScreen")));
+        QQuickItem *host = nullptr;
+        for (int i = 0; i < 3 && !host; ++i) {
+            QVERIFY(clickName(QStringLiteral("tableTile_2")));
+            host = waitFor(QStringLiteral("tableBillingHost"), 4000);
+        }
+        QVERIFY(host);
+        QTRY_COMPARE_WITH_TIMEOUT(drawnText(host, QStringLiteral("tableChipLabel")), QStringLiteral("टेबल: 2"), 20000);
+        home();
     }
 
     // Hindi, chosen on the desktop's Language page; then each screen shows no English word.

@@ -264,6 +264,7 @@ Rectangle {
                     Label {
                         textFormat: Text.PlainText
                         id: chipText
+                        objectName: "tableChipLabel"
                         anchors.centerIn: parent
                         color: "white"; font.bold: true
                         text: vm.mergedTablesText !== "" ? "⛓ " + vm.mergedTablesText + " ⓘ" : vm.tableChipText

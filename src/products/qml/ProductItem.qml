@@ -182,6 +182,7 @@ Rectangle {
                 }
                 Text {
                     textFormat: Text.PlainText
+                    objectName: "productVariantTax"
                     visible: card.view.variants.length > 0 && card.view.variantTax !== ""
                     text: card.view.variantTax
                     color: card.view.variantTaxColor; font.bold: true; font.pixelSize: 12
