@@ -932,6 +932,21 @@ Popup {
         QTest::qWait(100); // the layout settles
         QString faults = wholeAndApart(row);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        // The bar's height once it is whole: its payment chips and order buttons made and laid out (on a loaded
+        // machine the first frames show the bar without them).
+        QQuickItem *buttons = item("orderButtons");
+        QVERIFY(buttons && !bar->childItems().isEmpty());
+        QQuickItem *column = bar->childItems().first();
+        const auto chipShown = [&] {
+            QQuickItem *chip = item("payment_" + cart->payment()->paymentMethods().value(0));
+            return chip && chip->isVisible() && chip->height() > 0;
+        };
+        // The sale's four order buttons stand two a row.
+        const auto buttonsShown = [&] {
+            QQuickItem *last = item("orderButton_3");
+            return buttons->isVisible() && last && last->isVisible() && last->y() > 0;
+        };
+        QTRY_VERIFY(chipShown() && buttonsShown() && qFuzzyCompare(bar->height(), column->implicitHeight() + 12));
         const double height = bar->height();
         Product dear = cartfx::product(190, price, 0, QStringLiteral("PCS"), QStringLiteral("Gold Coin"));
         dear.storeId = kStore;
