@@ -1,5 +1,6 @@
 #include "live/NotificationEvents.h"
 #include "core/Detached.h"
+#include "i18n/LocalString.h"
 
 #include "live/LiveServices.h"
 #include "net/SocketController.h"
@@ -202,8 +203,8 @@ QCoro::Task<> NotificationEvents::handleNotificationResponse(Json payload, QPoin
             co_return;
         }
         const Json n = payload["socketNotification"];
-        const QString title = live::memberText(n, "title").value_or(QStringLiteral("Notification"));
-        const QString body = live::memberText(n, "body").value_or(QStringLiteral("You have a new notification"));
+        const QString title = live::memberText(n, "title").value_or(LocalString::instance().text(QStringLiteral("notif")));
+        const QString body = live::memberText(n, "body").value_or(LocalString::instance().text(QStringLiteral("notif_new_body")));
         const QString id = live::memberText(n, "id").value_or(QString());
         if (id.isEmpty()) {
             qInfo().noquote() << "📩 Notification without an id: dropped";

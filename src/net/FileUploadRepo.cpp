@@ -1,6 +1,7 @@
 #include "net/FileUploadRepo.h"
 
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 
@@ -56,7 +57,7 @@ QCoro::Task<QStringList> FileUploadRepo::uploadMultipleFiles(const QStringList &
         QString message;
         if (body.is_object() && body.contains("message") && body["message"].is_string())
             message = json::qs(body["message"].get<std::string>());
-        ToastBus::show(message.isEmpty() ? QStringLiteral("Upload failed") : message);
+        ToastBus::show(message.isEmpty() ? LocalString::instance().text(QStringLiteral("upload_failed")) : message);
     } catch (const HttpError &e) {
         const RequestFailure &f = e.failure();
         if (f.hasResponse && f.statusCode == 413) {

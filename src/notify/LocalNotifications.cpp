@@ -1,5 +1,6 @@
 #include "notify/LocalNotifications.h"
 #include "core/Seam.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 #include <exception>
@@ -19,7 +20,7 @@ NotificationDetails buildNotificationDetails(const LocalNotificationRequest &req
     d.channelName = kApp + kind;
     d.channelDescription = QStringLiteral("This is  ") + kApp + QStringLiteral(" ") + kind + QStringLiteral(" channel");
     d.sound = request.soundName;
-    d.subText = request.channelName.isEmpty() && request.isOrder ? QStringLiteral("Order Received") : request.channelName;
+    d.subText = request.channelName.isEmpty() && request.isOrder ? LocalString::instance().text(QStringLiteral("notif_order_received")) : request.channelName;
     d.tag = request.isOrder ? QStringLiteral("kiravo order") : QStringLiteral("promotional");
     d.largeIconAsset = QStringLiteral("assets/png/app_icon.png");
     return d;

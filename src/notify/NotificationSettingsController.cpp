@@ -5,6 +5,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/SocketController.h"
 
 #include <QDateTime>
@@ -223,7 +224,7 @@ QCoro::Task<> NotificationSettingsController::fetchSettings()
             parseApiResponse(r.data);
             saveCachedSettings();
         } else {
-            ToastBus::show(r.message.value_or(QStringLiteral("Failed to fetch settings")));
+            ToastBus::show(LocalString::instance().text(r.message.value_or(QStringLiteral("Failed to fetch settings"))));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error fetching notification settings:" << what(e);
@@ -289,7 +290,7 @@ QCoro::Task<> NotificationSettingsController::saveSettings()
             saveCachedSettings();
             ToastBus::show(QStringLiteral("Settings saved successfully"));
         } else {
-            ToastBus::show(r.message.value_or(QStringLiteral("Failed to save settings")));
+            ToastBus::show(LocalString::instance().text(r.message.value_or(QStringLiteral("Failed to save settings"))));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error saving notification settings:" << what(e);

@@ -75,7 +75,7 @@ void modules::printing::registerPaperSize()
 void modules::printing::compose(Assembly &a)
 {
     a.addRoutes("printing", ::printing::routes());
-    a.addShellPage("printing", QStringLiteral("PrinterSettingsPage"), screen("PrinterScreen.qml"));
+    a.addShellPage("printing", QStringLiteral("PrinterSettingsPage"), screen("PrinterSettingsPage.qml"));
     startup::hooks().connectAllPrinters = [] {
         if (auto *m = Registry::instance().tryFind<PrinterManagerController>())
             m->connectAllPrinters();

@@ -2,6 +2,7 @@
 
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
@@ -22,6 +23,9 @@ namespace {
 QString g_outputFolder;
 
 enum class Target { Banner, Logo, Product };
+
+// A status or toast in the session's language.
+QString shown(const QString &key) { return LocalString::instance().text(key); }
 } // namespace
 
 struct AiController::Kind
@@ -32,7 +36,10 @@ struct AiController::Kind
     Target target;
 };
 
-AiController::AiController(QObject *parent) : QObject(parent) {}
+AiController::AiController(QObject *parent) : QObject(parent)
+{
+    setStatusMessage(shown(QStringLiteral("ai_enter_prompt")));
+}
 
 void AiController::setOutputFolder(const QString &folder) { g_outputFolder = folder; }
 
@@ -161,7 +168,7 @@ QCoro::Task<std::optional<Json>> AiController::generateImageViaBackend(Json payl
             co_return answer["data"];
         message = answer.is_object() && answer.contains("message") && !answer["message"].is_null()
             ? textForm(answer["message"])
-            : QStringLiteral("Unknown error");
+            : shown(QStringLiteral("ai_unknown_error"));
     } catch (const HttpError &e) {
         message = storewire::failureMessage(e.failure()).value_or(QStringLiteral("Error"));
     } catch (const std::exception &e) {
@@ -177,7 +184,7 @@ QCoro::Task<std::optional<QString>> AiController::run(Kind kind, Json payload, Q
                                                       QString refusal)
 {
     if (isGenerating()) {
-        Utils::showToast(QStringLiteral("An image is already being generated. Please wait."));
+        Utils::showToast(shown(QStringLiteral("An image is already being generated. Please wait.")));
         co_return std::nullopt;
     }
     if (count(counterKey) >= limit) {
@@ -217,11 +224,11 @@ QCoro::Task<std::optional<QString>> AiController::run(Kind kind, Json payload, Q
         if (self && data) {
             std::optional<QByteArray> image = extractImageFromResponse(*data);
             if (!image) {
-                setStatusMessage(QStringLiteral("No image found."));
+                setStatusMessage(shown(QStringLiteral("ai_no_image")));
                 Utils::showToast(statusMessage());
             } else {
                 bytesField = *image;
-                setStatusMessage(QStringLiteral("Image generated successfully!"));
+                setStatusMessage(shown(QStringLiteral("ai_image_done")));
                 if (kind.target == Target::Banner)
                     Utils::showToast(statusMessage());
                 const QString path = saveGeneratedImageToFile(*image, kind.fileStem);
@@ -262,9 +269,9 @@ QCoro::Task<> AiController::generateBannerImage(QString storeName, QString store
     payload["storeName"] = ss(storeName);
     payload["storeCategory"] = ss(storeCategory);
     // Every argument is a named local: GCC 12 destroys a braced temporary passed to a coroutine twice.
-    Kind kind{QStringLiteral("store_banner"), QStringLiteral("Generating Banner..."), QStringLiteral("store_banner"),
+    Kind kind{QStringLiteral("store_banner"), shown(QStringLiteral("ai_gen_banner")), QStringLiteral("store_banner"),
               Target::Banner};
-    QString refusal = QStringLiteral("You can generate only 3 BANNER per STORE.");
+    QString refusal = shown(QStringLiteral("ai_banner_limit"));
     co_await run(std::move(kind), std::move(payload), kBannerCount, 3, std::move(refusal));
 }
 
@@ -276,9 +283,9 @@ QCoro::Task<> AiController::generateLogoImage(QString storeName, QString storeCa
     Json payload = Json::object();
     payload["storeName"] = ss(storeName);
     payload["storeCategory"] = ss(storeCategory);
-    Kind kind{QStringLiteral("store_logo"), QStringLiteral("Generating LOGO..."), QStringLiteral("store_logo"),
+    Kind kind{QStringLiteral("store_logo"), shown(QStringLiteral("ai_gen_logo")), QStringLiteral("store_logo"),
               Target::Logo};
-    QString refusal = QStringLiteral("You can generate only 3 LOGO per STORE.");
+    QString refusal = shown(QStringLiteral("ai_logo_limit"));
     co_await run(std::move(kind), std::move(payload), kLogoCount, 3, std::move(refusal));
 }
 
@@ -290,10 +297,10 @@ QCoro::Task<std::optional<QString>> AiController::generateProductImage(QString p
     payload["productName"] = ss(productName);
     payload["storeCategory"] = ss(storeCategory);
     payload["productCategory"] = ss(productCategory);
-    Kind kind{QStringLiteral("product_image"), QStringLiteral("Generating Product Image..."),
+    Kind kind{QStringLiteral("product_image"), shown(QStringLiteral("ai_gen_product")),
               QStringLiteral("product_image"), Target::Product};
     QString key = productCounterKey(productName, productCategory);
-    QString refusal = QStringLiteral("You can generate only 3 images per product.");
+    QString refusal = shown(QStringLiteral("ai_image_limit"));
     co_return co_await run(std::move(kind), std::move(payload), std::move(key), 3, std::move(refusal));
 }
 
@@ -310,7 +317,7 @@ QCoro::Task<std::optional<QString>> AiController::generateProductAdditionalImage
     Kind kind{QStringLiteral("product_thumbnail"), QStringLiteral("Generating Product Additional Image... %1").arg(index + 2),
               QStringLiteral("product_thumbnail"), Target::Product};
     QString key = productCounterKey(productName, productCategory);
-    QString refusal = QStringLiteral("You can generate only 3 images per product.");
+    QString refusal = shown(QStringLiteral("ai_image_limit"));
     co_return co_await run(std::move(kind), std::move(payload), std::move(key), 15, std::move(refusal));
 }
 

@@ -25,7 +25,7 @@ class AiController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("found through the registry")
     KV_READONLY_PROPERTY(bool, isGenerating, setIsGenerating, false)
-    KV_READONLY_PROPERTY(QString, statusMessage, setStatusMessage, QStringLiteral("Enter a prompt and generate an image!"))
+    KV_READONLY_PROPERTY(QString, statusMessage, setStatusMessage, QString())
     KV_READONLY_PROPERTY(bool, generationTimedOut, setGenerationTimedOut, false)
     KV_READONLY_PROPERTY(QString, lastKind, setLastKind, QString())
 public:

@@ -150,7 +150,7 @@ QCoro::Task<bool> StoreController::getStores()
         }
         if (!list) {
             // Transport failure: stay where we are and let the caller retry.
-            m_lastLoadError = QStringLiteral("Could not reach the server to load the stores");
+            m_lastLoadError = kUnreachable;
             co_return false;
         }
         m_storesFromStoredList = fromStored;
@@ -213,6 +213,18 @@ void StoreController::applySelectedStore(const Store &store)
     setVendaloEnabled(store.vendaloEnabled.value_or(true));
 }
 
+namespace {
+// The no-internet card shows the failure: the store list's own reasons in the session's language.
+QString shownInitializationError(const QString &reason)
+{
+    if (reason == StoreController::kLoadFailed)
+        return LocalString::instance().text(QStringLiteral("store_load_failed"));
+    if (reason == StoreController::kUnreachable)
+        return LocalString::instance().text(QStringLiteral("store_load_unreachable"));
+    return reason;
+}
+} // namespace
+
 QCoro::Task<> StoreController::initializeStores()
 {
     setIsInitializing(true);
@@ -228,14 +240,14 @@ QCoro::Task<> StoreController::initializeStores()
     } catch (const StoreInitializationException &e) {
         setIsInitializing(false);
         setHasInitializationError(true);
-        setInitializationError(QString::fromUtf8(e.what()));
-        qWarning().noquote() << "Store initialization failed: " + initializationError();
+        setInitializationError(shownInitializationError(QString::fromUtf8(e.what())));
+        qWarning().noquote() << "Store initialization failed: " + QString::fromUtf8(e.what());
         throw;
     } catch (const std::exception &e) {
         setIsInitializing(false);
         setHasInitializationError(true);
-        setInitializationError(QString::fromUtf8(e.what()));
-        qWarning().noquote() << "Store initialization failed: " + initializationError();
+        setInitializationError(shownInitializationError(QString::fromUtf8(e.what())));
+        qWarning().noquote() << "Store initialization failed: " + QString::fromUtf8(e.what());
         throw StoreInitializationException(e.what());
     }
 }

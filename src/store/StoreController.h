@@ -120,6 +120,7 @@ public:
     static Hooks &hooks();
 
     static inline const QString kLoadFailed = QStringLiteral("Failed to load store data");
+    static inline const QString kUnreachable = QStringLiteral("Could not reach the server to load the stores");
 
     explicit StoreController(QObject *parent = nullptr);
     ~StoreController() override;

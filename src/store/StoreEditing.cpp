@@ -367,7 +367,7 @@ void StoreController::getParentCategories()
                     for (const Json &e : answer.data["data"])
                         list.push_back(StoreParentCategory::fromJson(e));
             } else {
-                Utils::showToast(answer.message.value_or(QStringLiteral("Failed To get Category")));
+                Utils::showToast(answer.message.value_or(LocalString::instance().text(QStringLiteral("fail_to_get_cat"))));
             }
             self->m_parentCategories = std::move(list);
             self->setSelectedParentCategoryId(QStringLiteral("0"));

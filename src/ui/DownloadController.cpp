@@ -1,6 +1,7 @@
 #include "ui/DownloadController.h"
 
 #include "core/Clock.h"
+#include "i18n/LocalString.h"
 #include "ui/ExternalLauncher.h"
 
 #include <QCoroSignal>
@@ -76,7 +77,7 @@ QString DownloadController::desktopFolder()
 #ifdef Q_OS_WIN
         const QString profile = qEnvironmentVariable("USERPROFILE");
         if (profile.isEmpty())
-            fail(QStringLiteral("Unable to access Desktop: USERPROFILE environment variable not found"));
+            fail(LocalString::instance().text(QStringLiteral("dl_no_userprofile")));
         desktop = profile + QStringLiteral("\\Desktop");
 #else
         desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -152,7 +153,7 @@ QCoro::Task<> DownloadController::download(QString url)
         qWarning().noquote() << "❌ Download failed:" << reason;
         setDownloadState(DownloadStatus::Error);
         Clock::singleShot(2000, this, [this, reason] {
-            setFailureMessage(QStringLiteral("Failed to download the file: ") + reason);
+            setFailureMessage(LocalString::instance().text(QStringLiteral("dl_failed_prefix")) + reason);
             Q_EMIT failureNotice(failureMessage());
         });
     }

@@ -357,6 +357,56 @@ private Q_SLOTS:
         UserController::storeContext() = nullptr;
     }
 
+    // The staff list's order sorts and a member's status heading in the session's language.
+    void staffSortAndStatusInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("orderSorts"); // ascending, descending
+        QTest::addColumn<QString>("statusHeading");
+        QTest::newRow("English") << "en_US" << QStringList{"Low to High Order", "High to Low Order"} << "STAFF STATUS:";
+        QTest::newRow("Hindi") << "hi_IN" << QStringList{"कम से ज़्यादा ऑर्डर", "ज़्यादा से कम ऑर्डर"} << "स्टाफ़ की स्थिति:";
+        QTest::newRow("Bengali") << "bn_IN" << QStringList{"অর্ডার কম থেকে বেশি", "অর্ডার বেশি থেকে কম"} << "কর্মীর অবস্থা:";
+    }
+    void staffSortAndStatusInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, orderSorts);
+        QFETCH(QString, statusHeading);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] {
+            ls.setLocale(before);
+            UserController::storeContext() = nullptr;
+        });
+        const BaseResponse login = await(AuthRepo().validateOtp("Windows_t", demo::kOwnerMobile, TestBackend::devOtp()));
+        SessionManager().saveToken(json::lenient::toString(login.data, "token"));
+        UserController::storeContext() = [] {
+            StaffStoreContext c;
+            c.storeId = QString::fromLatin1(demo::kStoreId);
+            c.ownerId = demo::kOwnerId;
+            return c;
+        };
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        auto *users = Registry::instance().put(std::make_unique<UserController>(), true);
+        auto view = show("ManageStaffs.qml");
+        QVERIFY(view);
+        QTRY_VERIFY(users->member("STAFF", demo::kStaffId).has_value());
+        QVERIFY(click(*view, QStringLiteral("sortButton")));
+        QQuickItem *ascending = nullptr;
+        QQuickItem *descending = nullptr;
+        QTRY_VERIFY((ascending = findItem(view->contentItem(), "sortOption3")) &&
+                    (descending = findItem(view->contentItem(), "sortOption4")) && ascending->isVisible());
+        QCOMPARE((QStringList{ascending->property("text").toString(), descending->property("text").toString()}), orderSorts);
+
+        auto history = show("StaffHistory.qml");
+        QVERIFY(history);
+        history->rootObject()->setProperty("staffType", QStringLiteral("STAFF"));
+        history->rootObject()->setProperty("staffId", int(demo::kStaffId));
+        QTRY_VERIFY2(kiravo::test::itemWithText(history->contentItem(), statusHeading),
+                     qPrintable(kiravo::test::textsOf(history->contentItem())));
+    }
+
     // The staff list read again (a search cleared, a period chosen again) keeps the rows that stay: the list
     // keeps its place instead of being made again from its top.
     void staffReloadKeepsTheRows()

@@ -932,6 +932,9 @@ const char *const kAllKeys[] = {
     "%s selections", "No filters applied",
     "Unknown Printer",
     "Failed to delete supplier", "Failed to fetch supplier dues", "Failed to fetch suppliers", "Failed to update supplier", "Supplier created successfully", "Supplier deleted successfully", "Supplier updated successfully",
+    "High to Low Order", "Low to High Order", "ai_banner_limit", "ai_enter_prompt", "ai_gen_banner", "ai_gen_logo", "ai_gen_product", "ai_image_done", "ai_image_limit", "ai_logo_limit", "ai_no_image", "ai_unknown_error", "auth_staff_status_label", "close_time_hint", "dl_no_userprofile", "fail_to_get_cat", "notif_new_body", "notif_order_received", "open_time_hint", "sc_add_from_grid", "sc_add_highlighted", "sc_back_to_search", "sc_bill_discount", "sc_category", "sc_change_qty", "sc_close_dialog", "sc_create_order", "sc_create_sale", "sc_edit_last_line", "sc_find_product", "sc_held_carts", "sc_hold_cart", "sc_next_field", "sc_press_button", "sc_product_grid", "sc_search_field", "sc_search_field_m", "store_load_failed", "store_load_unreachable", "upload_failed", "usb_printer_settings", "vendalo_disconnect_q",
+    "dl_failed_prefix",
+    "Failed to fetch settings",
 };
 // clang-format on
 
@@ -1004,8 +1007,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5752));
-        QCOMPARE(allKeys().size(), 5752);
+        QCOMPARE(std::size(kAllKeys), size_t(5796));
+        QCOMPARE(allKeys().size(), 5796);
     }
 
     void membership_data()
@@ -1013,12 +1016,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5751;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5752;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5751;
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5751;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5752;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5751;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5795;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5796;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5795;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5795;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5796;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5795;
     }
     void membership()
     {
@@ -1042,7 +1045,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5751);
+        QCOMPARE(shared, 5795);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1117,6 +1120,35 @@ private Q_SLOTS:
             {"use_barcode", "Using Barcode", "बारकोड से", "বারকোড দিয়ে"},
             {"bulk_update_by", "Update By", "इतना बदलें", "এতটা বদলান"},
             {"bulk_change_value", "Change Value", "नया मान", "নতুন মান"},
+            // The online-store payment settings: cash on delivery and the online payment methods.
+            {"onl_pay", "Online Payment", "ऑनलाइन पेमेंट", "অনলাইন পেমেন্ট"},
+            {"cash_on_del", "Cash on delivery", "कैश ऑन डिलीवरी", "ক্যাশ অন ডেলিভারি"},
+            {"ena_cash_on_del", "Enable cash on delivery payment method", "कैश ऑन डिलीवरी पेमेंट का तरीका चालू करें",
+             "ক্যাশ অন ডেলিভারি পেমেন্টের পদ্ধতি চালু করুন"},
+            {"ena_upi_wall_card", "Enable UPI / Card / Wallets / Netbanking payment methods",
+             "UPI / कार्ड / वॉलेट / नेटबैंकिंग पेमेंट के तरीके चालू करें", "UPI / কার্ড / ওয়ালেট / নেটব্যাংকিং পেমেন্টের পদ্ধতি চালু করুন"},
+            {"onl", "Online", "ऑनलाइन", "অনলাইন"},
+            {"offl", "Offline", "ऑफ़लाइन", "অফলাইন"},
+            // The staff form: its fields, checks and answers. The rights heading is drawn with a blank after it.
+            {"full_name", "Full Name", "पूरा नाम", "পুরো নাম"},
+            {"mobi_num", "Mobile Number", "मोबाइल नंबर", "মোবাইল নম্বর"},
+            {"sel_user_type", "Select User Type", "यूज़र का प्रकार चुनें", "ইউজারের ধরন বেছে নিন"},
+            {"sel_user_type_staff", "Select User Type for this staff", "इस स्टाफ के लिए यूज़र का प्रकार चुनें",
+             "এই স্টাফের জন্য ইউজারের ধরন বেছে নিন"},
+            {"auth_assign_permission_access", "Assign Permission / Access", "अनुमति / पहुँच दें", "অনুমতি / অ্যাক্সেস দিন"},
+            {"submit", "Submit", "सबमिट करें", "জমা দিন"},
+            {"view", "View", "देखें", "দেখুন"},
+            {"ent_full_name", "Please enter full name", "कृपया पूरा नाम डालें", "অনুগ্রহ করে পুরো নাম লিখুন"},
+            {"ent_mob_num", "Please enter mobile number", "कृपया मोबाइल नंबर डालें", "অনুগ্রহ করে মোবাইল নম্বর লিখুন"},
+            {"ent_val_mob", "Please enter valid mobile number", "कृपया सही मोबाइल नंबर डालें", "অনুগ্রহ করে সঠিক মোবাইল নম্বর লিখুন"},
+            {"cant_add_own_num", "You can't add your own number", "आप अपना ख़ुद का नंबर नहीं जोड़ सकते", "আপনি নিজের নম্বর যোগ করতে পারবেন না"},
+            {"staff_added", "Staff added successfully", "स्टाफ सफलतापूर्वक जोड़ा गया", "স্টাফ সফলভাবে যোগ হয়েছে"},
+            {"staff_updt", "Staff updated successfully", "स्टाफ सफलतापूर्वक अपडेट हो गया", "স্টাফ সফলভাবে আপডেট হয়েছে"},
+            // A download that cannot find the Windows profile folder says why, under its lead-in.
+            {"dl_no_userprofile", "Unable to access Desktop: USERPROFILE environment variable not found",
+             "डेस्कटॉप नहीं खुल सका: USERPROFILE एनवायरनमेंट वेरिएबल नहीं मिला",
+             "ডেস্কটপ খোলা যায়নি: USERPROFILE এনভায়রনমেন্ট ভেরিয়েবল পাওয়া যায়নি"},
+            {"dl_failed_prefix", "Failed to download the file: ", "फ़ाइल डाउनलोड नहीं हो सकी: ", "ফাইল ডাউনলোড করা যায়নি: "},
         };
         for (const auto &row : all) {
             QTest::addRow("en %s", row.key) << "en_US" << row.key << QString::fromUtf8(row.en);

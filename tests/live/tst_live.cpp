@@ -8,6 +8,7 @@
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "RecordingLiveServices.h"
 #include "live/MilkEvents.h"
 #include "live/NotificationEvents.h"
@@ -15,6 +16,7 @@
 #include "net/SocketController.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -392,6 +394,30 @@ private Q_SLOTS:
         n["id"] = "N1";
         handle(payload(n));
         QCOMPARE(callTexts(*services, {"printKotById", "printOrderById"}), prints);
+    }
+
+    // A notification without a title or a text is toasted with the app's own words, in the session's language.
+    void missingTitleAndTextInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown"); // title|text
+        QTest::newRow("English") << "en_US" << "Notification|You have a new notification";
+        QTest::newRow("Hindi") << "hi_IN" << "नोटिफ़िकेशन|आपके लिए एक नई सूचना है";
+        QTest::newRow("Bengali") << "bn_IN" << "নোটিফিকেশন|আপনার একটি নতুন বিজ্ঞপ্তি আছে";
+    }
+    void missingTitleAndTextInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
+        QStringList toasts;
+        connect(socket.get(), &SocketController::toastRequested, this,
+                [&](QObject *, const QString &title, const QString &text, int, bool) { toasts << title + "|" + text; });
+        handle(payload({{"customerType", "ORDER"}, {"id", ("N-" + locale).toStdString()}}));
+        QCOMPARE(toasts, QStringList{shown});
     }
 
     // What each kind does besides printing: the service calls, the toasts and the dialog requested.

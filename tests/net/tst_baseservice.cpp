@@ -697,13 +697,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("locale");
         QTest::newRow("too large") << 413 << QByteArray("<html>413</html>")
-                                   << "File size is too large. Please upload smaller files.";
-        QTest::newRow("server message") << 400 << QByteArray(R"({"message":"Only images"})") << "Only images";
-        QTest::newRow("other success") << 201 << QByteArray(R"({"status":true})") << "Upload failed";
+                                   << "File size is too large. Please upload smaller files." << "en_US";
+        QTest::newRow("server message") << 400 << QByteArray(R"({"message":"Only images"})") << "Only images" << "hi_IN";
+        QTest::newRow("other success") << 201 << QByteArray(R"({"status":true})") << "Upload failed" << "en_US";
+        // The app's own words are in the session's language.
+        QTest::newRow("other success, Hindi") << 201 << QByteArray(R"({"status":true})") << "अपलोड विफल" << "hi_IN";
+        QTest::newRow("other success, Bengali") << 201 << QByteArray(R"({"status":true})") << "আপলোড ব্যর্থ" << "bn_IN";
     }
     void uploadMultipleToasts()
     {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
         QFETCH(int, status);
         QFETCH(QByteArray, raw);
         backend.queueRawAnswer("uploadFiles", status, raw);

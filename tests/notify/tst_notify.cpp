@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Preferences.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "notify/LocalNotifications.h"
 #include "notify/NotificationController.h"
 #include "notify/NotificationSettingsController.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -414,6 +416,35 @@ private Q_SLOTS:
         QCOMPARE(toasts(spy).last(), QStringLiteral("Nope"));
     }
 
+    // Settings the server does not give or take, without a word of its own, are said in the session's language.
+    void refusedSettingsSaySoInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("notFetched");
+        QTest::addColumn<QString>("notSaved");
+        QTest::newRow("English") << "en_US" << "Failed to fetch settings" << "Failed to save settings";
+        QTest::newRow("Hindi") << "hi_IN" << "सेटिंग लाई नहीं जा सकीं" << "सेटिंग सहेजी नहीं जा सकीं";
+        QTest::newRow("Bengali") << "bn_IN" << "সেটিংস আনা যায়নি" << "সেটিং সংরক্ষণ করা গেল না";
+    }
+    void refusedSettingsSaySoInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, notFetched);
+        QFETCH(QString, notSaved);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
+        repo->loadAnswer.status = false;
+        repo->saveAnswer.status = false;
+        QSignalSpy spy(&ToastBus::instance(), &ToastBus::toastRequested);
+        auto c = make();
+        kiravo::test::await(c->fetchSettings());
+        c->updateSettingJson("kot_add", "enabled", false);
+        kiravo::test::await(c->saveSettings());
+        QCOMPARE(toasts(spy), (QStringList{notFetched, notSaved}));
+    }
+
     void mapsGenericTypes_data()
     {
         QTest::addColumn<QString>("payload");
@@ -533,15 +564,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("channelId");
         QTest::addColumn<QString>("subText");
         QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("locale");
         QTest::newRow("order with its name") << true << "Create Order" << "Kiravo Order " << "Create Order"
-                                             << "kiravo order";
-        QTest::newRow("order without a name") << true << "" << "Kiravo Order " << "Order Received" << "kiravo order";
+                                             << "kiravo order" << "en_US";
+        QTest::newRow("order without a name") << true << "" << "Kiravo Order " << "Order Received" << "kiravo order"
+                                              << "en_US";
+        // The sub-text the app words itself is in the session's language; the tag is the system's.
+        QTest::newRow("order without a name, Hindi") << true << "" << "Kiravo Order " << "ऑर्डर मिला" << "kiravo order"
+                                                     << "hi_IN";
+        QTest::newRow("order without a name, Bengali") << true << "" << "Kiravo Order " << "অর্ডার পাওয়া গেছে"
+                                                       << "kiravo order" << "bn_IN";
         QTest::newRow("promotional") << false << "Promotional" << "Kiravo Promotional" << "Promotional"
-                                     << "promotional";
-        QTest::newRow("promotional without a name") << false << "" << "Kiravo Promotional" << "" << "promotional";
+                                     << "promotional" << "en_US";
+        QTest::newRow("promotional without a name") << false << "" << "Kiravo Promotional" << "" << "promotional"
+                                                    << "hi_IN";
     }
     void notificationRequest()
     {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
         QFETCH(bool, isOrder);
         QFETCH(QString, name);
         QFETCH(QString, channelId);

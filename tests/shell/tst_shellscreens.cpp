@@ -4,6 +4,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "auth/MetaDataController.h"
 #include "auth/UserController.h"
@@ -791,6 +792,63 @@ private Q_SLOTS:
         QTRY_VERIFY(find(*view, "staffDashboardList") && find(*view, "staffDashboardList")->isVisible());
         render(*view, "shell_desktop_manage_staff");
         UserController::storeContext() = nullptr;
+    }
+
+    // In a Hindi session the keyboard shortcuts' dialog and the menu's printer settings page are worded from
+    // the tables.
+    void shortcutsAndPrinterPageInHindi()
+    {
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        QVERIFY(home);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto english = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_COMPARE(home->selectedBottomIndex(), 0);
+        QObject *state = view->rootObject()->property("shellState").value<QObject *>();
+        QVERIFY(state);
+        // Read anew at each use: the menu is made again when the store's settings arrive.
+        auto indexOf = [home](const QString &title) {
+            const QVariantList menu = home->menuOptions();
+            for (int i = 0; i < menu.size(); ++i)
+                if (menu[i].toMap().value("title").toString() == title)
+                    return i;
+            return -1;
+        };
+        // The help page's header holds the shortcuts button.
+        QVERIFY(indexOf("Help & Support") > 0);
+        QMetaObject::invokeMethod(state, "handleMenuTap", Q_ARG(int, indexOf("Help & Support")));
+        QTRY_VERIFY(find(*view, "shortcutButton") && find(*view, "shortcutButton")->isVisible());
+        QVERIFY(click(*view, "shortcutButton"));
+        QQuickItem *shortcuts = nullptr;
+        QTRY_VERIFY(shortcuts = kiravo::test::itemWithText(view->contentItem(), QStringLiteral("CTRL + Enter = ऑर्डर बनाएं")));
+        for (const char *line : {"CTRL + S = सर्च फ़ील्ड चुनें", "CTRL + F = प्रोडक्ट खोजें", "CTRL + C = कैटेगरी सेक्शन"})
+            QVERIFY2(kiravo::test::itemWithText(view->contentItem(), QString::fromUtf8(line)), line);
+        for (const char *line : {"CTRL + Enter = Create Order", "CTRL + S = Select Search Feild", "CTRL + F = Find Product",
+                                 "CTRL + C = Category Section"})
+            QVERIFY2(!kiravo::test::itemWithText(view->contentItem(), QString::fromLatin1(line)), line);
+        QObject *dialog = view->rootObject()->findChild<QObject *>(QStringLiteral("shortcutDialog"));
+        QVERIFY(dialog && dialog->property("opened").toBool());
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        const int settings = indexOf("Settings");
+        QVERIFY(settings > 0);
+        int printers = -1;
+        const QVariantList subs = home->menuOptions().at(settings).toMap().value("subMenu").toList();
+        for (int i = 0; i < subs.size(); ++i)
+            if (subs[i].toMap().value("title").toString() == QLatin1String("Printer Settings"))
+                printers = i;
+        QVERIFY2(printers >= 0, "no printer settings entry");
+        QMetaObject::invokeMethod(state, "handleMenuTap", Q_ARG(int, settings));
+        QMetaObject::invokeMethod(state, "handleSubMenuTap", Q_ARG(int, settings), Q_ARG(int, printers));
+        QQuickItem *bar = nullptr;
+        QTRY_VERIFY2((bar = findShown(view->contentItem(), "printerTitleBar")),
+                     qPrintable(kiravo::test::textsOf(view->contentItem())));
+        QQuickItem *title = findShown(bar, "toolbarTitleText");
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("USB प्रिंटर सेटिंग"));
     }
 
     // A newer announced version arriving after the shell opened is offered once, as optional when the

@@ -940,6 +940,105 @@ private Q_SLOTS:
         QVERIFY(!ai->isGenerating());
     }
 
+    // The image generator's words in the session's language: the prompt before any attempt, the progress while
+    // the image is made, the success, an image-less answer, a reply without a message, and the refusal once
+    // the kind's three images are made.
+    void aiTextsInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QStringList>("said"); // prompt, progress, done, no image, unknown error, refusal
+        QTest::newRow("Hindi banner") << "hi_IN" << "banner" << AiController::kBannerCount
+            << QStringList{"प्रॉम्प्ट लिखें और इमेज बनाएं!", "बैनर बन रहा है...", "इमेज सफलतापूर्वक बन गई!", "कोई इमेज नहीं मिली।",
+                           "अज्ञात त्रुटि", "एक स्टोर के लिए आप केवल 3 बैनर बना सकते हैं।"};
+        QTest::newRow("Bengali logo") << "bn_IN" << "logo" << AiController::kLogoCount
+            << QStringList{"প্রম্পট লিখুন আর ছবি তৈরি করুন!", "লোগো তৈরি হচ্ছে...", "ছবি সফলভাবে তৈরি হয়েছে!", "কোনো ছবি পাওয়া যায়নি।",
+                           "অজানা ত্রুটি", "একটি স্টোরের জন্য আপনি মাত্র 3টি লোগো তৈরি করতে পারেন।"};
+        QTest::newRow("Hindi product") << "hi_IN" << "product" << AiController::productCounterKey("Tea", "Drinks")
+            << QStringList{"प्रॉम्प्ट लिखें और इमेज बनाएं!", "प्रोडक्ट इमेज बन रही है...", "इमेज सफलतापूर्वक बन गई!", "कोई इमेज नहीं मिली।",
+                           "अज्ञात त्रुटि", "एक प्रोडक्ट के लिए आप केवल 3 इमेज बना सकते हैं।"};
+    }
+    void aiTextsInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, kind);
+        QFETCH(QString, counter);
+        QFETCH(QStringList, said);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        signIn(demo::kOwnerMobile);
+        freshController();
+        AiController *ai = store->aiController();
+        QVERIFY(ai);
+        QCOMPARE(ai->statusMessage(), said[0]);
+        QStringList statuses;
+        connect(ai, &AiController::statusMessageChanged, this, [&] { statuses << ai->statusMessage(); });
+        auto generate = [&] {
+            if (kind == "banner")
+                await(ai->generateBannerImage("Tea Corner", "Cafe"));
+            else if (kind == "logo")
+                await(ai->generateLogoImage("Tea Corner", "Cafe"));
+            else
+                await(ai->generateProductImage("Tea", "Drinks", "Cafe"));
+        };
+        generate();
+        QCOMPARE(statuses, (QStringList{said[1], said[2]}));
+        QVERIFY(backend.queueAnswer("ai/generate-image", 200, Json{{"status", true}, {"data", Json{{"candidates", Json::array()}}}}));
+        generate();
+        QCOMPARE(ai->statusMessage(), said[3]);
+        QCOMPARE(toasts.last(), said[3]);
+        QVERIFY(backend.queueAnswer("ai/generate-image", 200, Json{{"status", false}}));
+        generate();
+        QCOMPARE(ai->statusMessage(), said[4]);
+        QCOMPARE(toasts.last(), said[4]);
+        Preferences::shared().setInt(counter, 3);
+        generate();
+        QCOMPARE(ai->statusMessage(), said[5]);
+        QCOMPARE(toasts.last(), said[5]);
+    }
+
+    // The store list's failures as the no-internet card shows them, and a refused category list's toast, in
+    // the session's language.
+    void storeFailuresInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("emptyList");
+        QTest::addColumn<QString>("unreachable");
+        QTest::addColumn<QString>("noCategories");
+        QTest::newRow("Hindi") << "hi_IN" << "स्टोर का डेटा लोड नहीं हो सका" << "स्टोर लोड करने के लिए सर्वर से संपर्क नहीं हो सका"
+                               << "कैटेगरी नहीं मिल सकी";
+        QTest::newRow("Bengali") << "bn_IN" << "স্টোরের ডেটা লোড করা যায়নি" << "স্টোর লোড করতে সার্ভারে পৌঁছানো যায়নি"
+                                 << "ক্যাটাগরি পাওয়া যায়নি";
+        QTest::newRow("English") << "en_US" << "Failed to load store data" << "Could not reach the server to load the stores"
+                                 << "Failed To get Category";
+    }
+    void storeFailuresInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, emptyList);
+        QFETCH(QString, unreachable);
+        QFETCH(QString, noCategories);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        signIn(demo::kOwnerMobile);
+        freshController();
+        QVERIFY(backend.queueAnswer("auth/getRelatedStores", 200, Json{{"status", true}, {"message", "ok"}, {"data", Json::array()}}));
+        QVERIFY_THROWS_EXCEPTION(StoreInitializationException, await(store->initializeStores()));
+        QCOMPARE(store->initializationError(), emptyList);
+        StoreRepo::forgetStoredStores();
+        QVERIFY(backend.queueAnswer("auth/getRelatedStores", 503, Json{{"status", false}, {"message", "down"}}));
+        QVERIFY_THROWS_EXCEPTION(StoreInitializationException, await(store->initializeStores()));
+        QCOMPARE(store->initializationError(), unreachable);
+        QVERIFY(backend.queueAnswer("storeCategory/parentCategory", 200, Json{{"status", false}}));
+        toasts.clear();
+        store->loadParentCategories();
+        QTRY_VERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts, QStringList{noCategories});
+    }
+
     // The catalogue's AI product picture names the selected store's business category from the server's list;
     // with the store's category not in the list (another parent chosen) nothing is asked.
     void productPictureNamesTheStoresCategory()

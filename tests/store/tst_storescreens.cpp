@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "marketplace/VendaloController.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -363,6 +364,8 @@ private Q_SLOTS:
         ls.setLocale(QStringLiteral("hi_IN"));
         const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
         signIn(demo::kOwnerMobile);
+        if (!Registry::instance().tryFind<VendaloController>())
+            Registry::instance().put(std::make_unique<VendaloController>());
         auto view = show("StoreWebsitePage.qml", {1400, 1000});
         QVERIFY(view);
         QQuickItem *root = view->rootObject();
@@ -379,6 +382,19 @@ private Q_SLOTS:
             QVERIFY(!button->property("label").toString().contains(QRegularExpression(QStringLiteral("^[A-Za-z ]+$"))));
         }
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_website_page_hindi").isEmpty());
+
+        // Connected to the marketplace: "Connected" asks before disconnecting, in Hindi.
+        auto *vendalo = Registry::instance().tryFind<VendaloController>();
+        QVERIFY(vendalo);
+        vendalo->setIsVendaloConnected(true);
+        const auto unconnect = qScopeGuard([vendalo] { vendalo->setIsVendaloConnected(false); });
+        QQuickItem *connected = nullptr;
+        QTRY_VERIFY((connected = findItem(root, "vendaloConnected")) && connected->isVisible());
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(connected));
+        QTRY_VERIFY(kiravo::test::itemWithText(view->contentItem(), QStringLiteral("क्या आप सच में डिस्कनेक्ट करना चाहते हैं ?")));
+        QVERIFY(!kiravo::test::itemWithText(view->contentItem(), QStringLiteral("Sure you want to Disconnect ?")));
     }
 
     // The service rows (Delivery, Pickup, Dine In) are named by their codes from the tables, never in the
@@ -583,6 +599,17 @@ private Q_SLOTS:
             QQuickItem *field = findItem(view->rootObject(), QString::fromLatin1(name));
             QVERIFY2(field, name);
             QCOMPARE(field->property("maxLength").toInt(), 100);
+        }
+        // The opening and closing time boxes hint at a time in the session's language.
+        const std::pair<const char *, const char *> hints[] = {{"openTimeField", "open_time_hint"}, {"closeTimeField", "close_time_hint"}};
+        for (const auto &[name, key] : hints) {
+            QQuickItem *field = findItem(view->rootObject(), QString::fromLatin1(name));
+            QVERIFY2(field, name);
+            QCOMPARE(field->property("hintText").toString(), ls.tr(QString::fromLatin1(key)));
+        }
+        if (locale == QLatin1String("hi_IN")) {
+            QCOMPARE(findItem(view->rootObject(), "openTimeField")->property("hintText").toString(), QString("सुबह 10:00"));
+            QCOMPARE(findItem(view->rootObject(), "closeTimeField")->property("hintText").toString(), QString("रात 10:00"));
         }
         kiravo::test::WindowDriver drive;
         drive.setWindow(view.get());

@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/SessionManager.h"
 #include "ui/DownloadController.h"
@@ -18,6 +19,7 @@
 #include <QUrlQuery>
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -118,18 +120,31 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("lead"); // the message bar's words before the reason
         QTest::newRow("404 page is not saved") << 404 << "/r/missing.pdf"
-                                               << "HTTP status 404";
+                                               << "HTTP status 404" << "en_US" << "Failed to download the file: ";
         QTest::newRow("500") << 500 << "/r/broken.pdf"
-                             << "HTTP status 500";
+                             << "HTTP status 500" << "en_US" << "Failed to download the file: ";
         QTest::newRow("not a web address") << 0 << "file:///etc/passwd"
-                                           << "Not a web address: file:///etc/passwd";
+                                           << "Not a web address: file:///etc/passwd" << "en_US"
+                                           << "Failed to download the file: ";
+        QTest::newRow("500, Hindi") << 500 << "/r/broken.pdf"
+                                    << "HTTP status 500" << "hi_IN" << "फ़ाइल डाउनलोड नहीं हो सकी: ";
+        QTest::newRow("500, Bengali") << 500 << "/r/broken.pdf"
+                                      << "HTTP status 500" << "bn_IN" << "ফাইল ডাউনলোড করা যায়নি: ";
     }
     void failures()
     {
         QFETCH(int, status);
         QFETCH(QString, path);
         QFETCH(QString, reason);
+        QFETCH(QString, locale);
+        QFETCH(QString, lead);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
         if (status)
             http.answer(path, {status, "<html>error page</html>"});
         FakeClock clock;
@@ -146,7 +161,7 @@ private Q_SLOTS:
         clock.advance(1);
         Clock::install(nullptr);
         QCOMPARE(notices.count(), 1);
-        QCOMPARE(c.failureMessage(), "Failed to download the file: " + reason);
+        QCOMPARE(c.failureMessage(), lead + reason);
         QVERIFY(c.isCardVisible());
     }
 

@@ -98,7 +98,7 @@ Rectangle {
                 delegate: RadioButton {
                     required property var modelData
                     objectName: "sortOption" + modelData.id
-                    text: modelData.name
+                    text: LocalString.tr(modelData.name, LocalString.revision)
                     checked: sheet.choice === modelData.id
                     onToggled: sheet.choice = modelData.id
                 }

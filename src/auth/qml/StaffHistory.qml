@@ -154,7 +154,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
                     Rectangle { width: 14; height: 14; radius: 7; color: root.status === "ACTIVE" ? "#198754" : "#DC3545"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { textFormat: Text.PlainText; text: (LocalString.tr("auth_staff_status", LocalString.revision) + ":").toUpperCase(); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("auth_staff_status_label", LocalString.revision).toUpperCase(); font.family: Theme.fontFamily; font.pixelSize: 13; font.bold: true }
                 }
                 Row {
                     anchors.right: parent.right

@@ -12,13 +12,15 @@ Page {
     property var help: Registry.get("HelpSupportController")
     readonly property string guideLink: help && help.printerConnectionYoutubeLink ? help.printerConnectionYoutubeLink : ""
     readonly property bool scanning: manager ? manager.isScanning : false
+    // The title bar's text; the main menu's page names the USB printers.
+    property string pageTitle: LocalString.tr("print_settings", LocalString.revision)
 
     // The page's title bar over its two tabs.
     header: Column {
         TavoToolBar {
             objectName: "printerTitleBar"
             width: parent.width
-            title: LocalString.tr("print_settings", LocalString.revision)
+            title: screen.pageTitle
             showBackButton: Navigator.currentRoute === "/printer_settings"
         }
         TabBar {

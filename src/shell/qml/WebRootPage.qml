@@ -474,18 +474,14 @@ Item {
         contentItem: Column {
             spacing: 10
             Repeater {
-                model: ["CTRL + N = Create Sale", "CTRL + Enter = Create Order", "CTRL + S = Select Search Feild",
-                        "CTRL + F = Find Product", "CTRL + M = Select Search Feild", "CTRL + C = Category Section",
-                        "Enter in Search = Add the Highlighted Product",
-                        "Down / Arrows + Enter = Add Product from the Grid", "CTRL + G = Product Grid",
-                        "+ / - = Change Quantity", "Esc = Back to Search", "CTRL + H = Hold Cart",
-                        "CTRL + SHIFT + H = Held Carts", "CTRL + D = Bill Discount",
-                        "CTRL + E = Edit the Last Cart Line", "Tab / Shift + Tab = Next / Previous Field",
-                        "Enter / Space = Press the Focused Button", "Esc = Close a Dialog (No)"]
+                model: ["sc_create_sale", "sc_create_order", "sc_search_field", "sc_find_product", "sc_search_field_m",
+                        "sc_category", "sc_add_highlighted", "sc_add_from_grid", "sc_product_grid", "sc_change_qty",
+                        "sc_back_to_search", "sc_hold_cart", "sc_held_carts", "sc_bill_discount", "sc_edit_last_line",
+                        "sc_next_field", "sc_press_button", "sc_close_dialog"]
                 Text {
                     textFormat: Text.PlainText
                     required property string modelData
-                    text: modelData
+                    text: LocalString.tr(modelData, LocalString.revision)
                     font.family: Theme.fontFamily; font.pixelSize: 15; color: "#212529"
                 }
             }

@@ -96,9 +96,9 @@ Page {
                     validator: function(v) { return screen.store.emailMessage(v) } }
                 Row {
                     width: parent.width; spacing: 10
-                    MyTextField { objectName: "openTimeField"; width: (parent.width - 10) / 2; name: screen.t("open_time"); hintText: "10:00 AM"; readOnly: true; isRequired: true; text: screen.openTime
+                    MyTextField { objectName: "openTimeField"; width: (parent.width - 10) / 2; name: screen.t("open_time"); hintText: screen.t("open_time_hint"); readOnly: true; isRequired: true; text: screen.openTime
                         MouseArea { anchors.fill: parent; onClicked: screen.pickTime(true) } }
-                    MyTextField { objectName: "closeTimeField"; width: (parent.width - 10) / 2; name: screen.t("close_time"); hintText: "10:00 PM"; readOnly: true; isRequired: true; text: screen.closeTime
+                    MyTextField { objectName: "closeTimeField"; width: (parent.width - 10) / 2; name: screen.t("close_time"); hintText: screen.t("close_time_hint"); readOnly: true; isRequired: true; text: screen.closeTime
                         MouseArea { anchors.fill: parent; onClicked: screen.pickTime(false) } }
                 }
                 MyTextField { objectName: "fssaiField"; width: parent.width; name: screen.t("fssai_num1"); hintText: screen.t("fssai_num1"); maxLength: 100; text: screen.store.fssaiNumberController; onTextChanged: screen.store.fssaiNumberController = text }
