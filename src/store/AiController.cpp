@@ -314,7 +314,7 @@ QCoro::Task<std::optional<QString>> AiController::generateProductAdditionalImage
     payload["storeCategory"] = ss(storeCategory);
     payload["productCategory"] = ss(productCategory);
     payload["index"] = index;
-    Kind kind{QStringLiteral("product_thumbnail"), QStringLiteral("Generating Product Additional Image... %1").arg(index + 2),
+    Kind kind{QStringLiteral("product_thumbnail"), LocalString::fill(shown(QStringLiteral("ai_gen_additional")), QString::number(index + 2)),
               QStringLiteral("product_thumbnail"), Target::Product};
     QString key = productCounterKey(productName, productCategory);
     QString refusal = shown(QStringLiteral("ai_image_limit"));

@@ -935,6 +935,7 @@ const char *const kAllKeys[] = {
     "High to Low Order", "Low to High Order", "ai_banner_limit", "ai_enter_prompt", "ai_gen_banner", "ai_gen_logo", "ai_gen_product", "ai_image_done", "ai_image_limit", "ai_logo_limit", "ai_no_image", "ai_unknown_error", "auth_staff_status_label", "close_time_hint", "dl_no_userprofile", "fail_to_get_cat", "notif_new_body", "notif_order_received", "open_time_hint", "sc_add_from_grid", "sc_add_highlighted", "sc_back_to_search", "sc_bill_discount", "sc_category", "sc_change_qty", "sc_close_dialog", "sc_create_order", "sc_create_sale", "sc_edit_last_line", "sc_find_product", "sc_held_carts", "sc_hold_cart", "sc_next_field", "sc_press_button", "sc_product_grid", "sc_search_field", "sc_search_field_m", "store_load_failed", "store_load_unreachable", "upload_failed", "usb_printer_settings", "vendalo_disconnect_q",
     "dl_failed_prefix",
     "Failed to fetch settings",
+    "ai_gen_additional",
 };
 // clang-format on
 
@@ -944,7 +945,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "qty", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1007,8 +1008,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5796));
-        QCOMPARE(allKeys().size(), 5796);
+        QCOMPARE(std::size(kAllKeys), size_t(5797));
+        QCOMPARE(allKeys().size(), 5797);
     }
 
     void membership_data()
@@ -1016,12 +1017,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5795;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5796;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5795;
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5795;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5796;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5795;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5796;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5797;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5796;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5796;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5797;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5796;
     }
     void membership()
     {
@@ -1045,7 +1046,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5795);
+        QCOMPARE(shared, 5796);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -948,22 +948,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("counter");
+        QTest::addColumn<int>("limit");
         QTest::addColumn<QStringList>("said"); // prompt, progress, done, no image, unknown error, refusal
-        QTest::newRow("Hindi banner") << "hi_IN" << "banner" << AiController::kBannerCount
+        QTest::newRow("Hindi banner") << "hi_IN" << "banner" << AiController::kBannerCount << 3
             << QStringList{"प्रॉम्प्ट लिखें और इमेज बनाएं!", "बैनर बन रहा है...", "इमेज सफलतापूर्वक बन गई!", "कोई इमेज नहीं मिली।",
                            "अज्ञात त्रुटि", "एक स्टोर के लिए आप केवल 3 बैनर बना सकते हैं।"};
-        QTest::newRow("Bengali logo") << "bn_IN" << "logo" << AiController::kLogoCount
+        QTest::newRow("Bengali logo") << "bn_IN" << "logo" << AiController::kLogoCount << 3
             << QStringList{"প্রম্পট লিখুন আর ছবি তৈরি করুন!", "লোগো তৈরি হচ্ছে...", "ছবি সফলভাবে তৈরি হয়েছে!", "কোনো ছবি পাওয়া যায়নি।",
                            "অজানা ত্রুটি", "একটি স্টোরের জন্য আপনি মাত্র 3টি লোগো তৈরি করতে পারেন।"};
-        QTest::newRow("Hindi product") << "hi_IN" << "product" << AiController::productCounterKey("Tea", "Drinks")
+        QTest::newRow("Hindi product") << "hi_IN" << "product" << AiController::productCounterKey("Tea", "Drinks") << 3
             << QStringList{"प्रॉम्प्ट लिखें और इमेज बनाएं!", "प्रोडक्ट इमेज बन रही है...", "इमेज सफलतापूर्वक बन गई!", "कोई इमेज नहीं मिली।",
                            "अज्ञात त्रुटि", "एक प्रोडक्ट के लिए आप केवल 3 इमेज बना सकते हैं।"};
+        QTest::newRow("Bengali additional") << "bn_IN" << "additional" << AiController::productCounterKey("Chai", "Hot") << 15
+            << QStringList{"প্রম্পট লিখুন আর ছবি তৈরি করুন!", "পণ্যের অতিরিক্ত ছবি তৈরি হচ্ছে... 3", "ছবি সফলভাবে তৈরি হয়েছে!",
+                           "কোনো ছবি পাওয়া যায়নি।", "অজানা ত্রুটি", "একটি পণ্যের জন্য আপনি মাত্র 3টি ছবি তৈরি করতে পারেন।"};
     }
     void aiTextsInTheSessionLanguage()
     {
         QFETCH(QString, locale);
         QFETCH(QString, kind);
         QFETCH(QString, counter);
+        QFETCH(int, limit);
         QFETCH(QStringList, said);
         LocalString &ls = LocalString::instance();
         ls.setLocale(locale);
@@ -980,8 +985,10 @@ private Q_SLOTS:
                 await(ai->generateBannerImage("Tea Corner", "Cafe"));
             else if (kind == "logo")
                 await(ai->generateLogoImage("Tea Corner", "Cafe"));
-            else
+            else if (kind == "product")
                 await(ai->generateProductImage("Tea", "Drinks", "Cafe"));
+            else
+                await(ai->generateProductAdditionalImage("Chai", "Hot", "Cafe", 1));
         };
         generate();
         QCOMPARE(statuses, (QStringList{said[1], said[2]}));
@@ -993,7 +1000,7 @@ private Q_SLOTS:
         generate();
         QCOMPARE(ai->statusMessage(), said[4]);
         QCOMPARE(toasts.last(), said[4]);
-        Preferences::shared().setInt(counter, 3);
+        Preferences::shared().setInt(counter, limit);
         generate();
         QCOMPARE(ai->statusMessage(), said[5]);
         QCOMPARE(toasts.last(), said[5]);
