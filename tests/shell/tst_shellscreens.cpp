@@ -828,6 +828,7 @@ private Q_SLOTS:
         for (const char *line : {"CTRL + Enter = Create Order", "CTRL + S = Select Search Feild", "CTRL + F = Find Product",
                                  "CTRL + C = Category Section"})
             QVERIFY2(!kiravo::test::itemWithText(view->contentItem(), QString::fromLatin1(line)), line);
+        render(*view, "shell_shortcuts_hindi");
         QObject *dialog = view->rootObject()->findChild<QObject *>(QStringLiteral("shortcutDialog"));
         QVERIFY(dialog && dialog->property("opened").toBool());
         QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
@@ -849,6 +850,7 @@ private Q_SLOTS:
         QQuickItem *title = findShown(bar, "toolbarTitleText");
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("USB प्रिंटर सेटिंग"));
+        render(*view, "shell_usb_printer_settings_hindi");
     }
 
     // A newer announced version arriving after the shell opened is offered once, as optional when the

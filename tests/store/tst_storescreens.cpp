@@ -395,6 +395,7 @@ private Q_SLOTS:
         QVERIFY(drive.click(connected));
         QTRY_VERIFY(kiravo::test::itemWithText(view->contentItem(), QStringLiteral("क्या आप सच में डिस्कनेक्ट करना चाहते हैं ?")));
         QVERIFY(!kiravo::test::itemWithText(view->contentItem(), QStringLiteral("Sure you want to Disconnect ?")));
+        QVERIFY(!kiravo::test::renderToPng(view.get(), "store_vendalo_disconnect_hindi").isEmpty());
     }
 
     // The service rows (Delivery, Pickup, Dine In) are named by their codes from the tables, never in the
