@@ -932,6 +932,8 @@ const char *const kAllKeys[] = {
     "%s selections", "No filters applied",
     "Unknown Printer",
     "Failed to delete supplier", "Failed to fetch supplier dues", "Failed to fetch suppliers", "Failed to update supplier", "Supplier created successfully", "Supplier deleted successfully", "Supplier updated successfully",
+    "Bluetooth initialization failed. Please enable Bluetooth.", "Bluetooth not initialized", "Failed to connect to printer", "biz_llp", "biz_opc", "biz_partnership", "biz_private_limited", "biz_proprietorship", "gst_18", "ib_address", "ib_amount", "ib_amount_paid", "ib_bill_status", "ib_bill_to", "ib_disc_pct", "ib_discount", "ib_discount_tc", "ib_due_amount", "ib_extra_charges", "ib_item_total", "ib_kot_no", "ib_payment_method", "ib_payment_status", "ib_previous_due", "ib_remarks", "ib_scan_for_details", "ib_scan_to_pay", "ib_scan_to_visit", "ib_service", "ib_staff_name", "inv_faild_to_load", "kt_created_by", "kt_dine_in", "kt_kot_no", "kt_ordered_for", "kt_powered_by", "no_saved_printers_go", "paper_58mm", "paper_80mm", "sample_address", "sample_customer", "tap_scan_to_discover", "vnd_action_completed", "vnd_disconnect_q", "vnd_id", "vnd_mark_ready_q", "vnd_reject_q",
+    "kp_item_remark", "kp_kot_no", "kp_order_remarks", "kp_order_type", "kp_print_time", "kp_staff", "kp_table_no", "kp_title",
 };
 // clang-format on
 
@@ -941,7 +943,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "qty", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_saved_printers_go", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1004,8 +1006,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5752));
-        QCOMPARE(allKeys().size(), 5752);
+        QCOMPARE(std::size(kAllKeys), size_t(5807));
+        QCOMPARE(allKeys().size(), 5807);
     }
 
     void membership_data()
@@ -1013,12 +1015,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5751;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5752;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5751;
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5751;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5752;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5751;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5806;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5807;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5806;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5806;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5807;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5806;
     }
     void membership()
     {
@@ -1042,7 +1044,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5751);
+        QCOMPARE(shared, 5806);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1117,6 +1119,108 @@ private Q_SLOTS:
             {"use_barcode", "Using Barcode", "बारकोड से", "বারকোড দিয়ে"},
             {"bulk_update_by", "Update By", "इतना बदलें", "এতটা বদলান"},
             {"bulk_change_value", "Change Value", "नया मान", "নতুন মান"},
+            // The invoice settings' switch rows and their hints.
+            {"a4_logo_lbl", "A4 Logo", "A4 लोगो", "A4 লোগো"},
+            {"auto_print_lbl", "Auto Print", "अपने-आप प्रिंट", "নিজে থেকে প্রিন্ট"},
+            {"enable_item_name_wrap", "Enable Item Name Wrapping ", "लंबे आइटम नाम अगली पंक्ति में लिखें ", "লম্বা আইটেমের নাম পরের লাইনে লিখুন "},
+            {"inv_logo", "Invoice Logo", "इनवॉइस लोगो", "ইনভয়েসের লোগো"},
+            {"print_for_kitchen", "Print For Kitchen or Packing Area", "रसोई या पैकिंग के लिए प्रिंट", "রান্নাঘর বা প্যাকিংয়ের জন্য প্রিন্ট"},
+            {"print_only_bill", "Print Only Bill", "सिर्फ़ बिल प्रिंट करें", "শুধু বিল প্রিন্ট করুন"},
+            {"print_only_kot", "Print Only KOT (Item List) ", "सिर्फ़ KOT (आइटम सूची) प्रिंट करें ", "শুধু KOT (আইটেম তালিকা) প্রিন্ট করুন "},
+            {"print_regional_lang", "Print in Regional Language", "अपनी भाषा में प्रिंट करें", "নিজের ভাষায় প্রিন্ট করুন"},
+            {"show_bill_number", "Show Bill Number.", "बिल नंबर दिखाएं", "বিল নম্বর দেখান"},
+            {"show_kot_number", "Show KOT Number.", "KOT नंबर दिखाएं", "KOT নম্বর দেখান"},
+            {"bank_details", "Bank Details (it will be shown on A4 invoice)", "बैंक की जानकारी (यह A4 इनवॉइस पर दिखेगी)", "ব্যাঙ্কের তথ্য (এটি A4 ইনভয়েসে দেখানো হবে)"},
+            {"ena_disa", "Enable/Disable", "चालू / बंद करें", "চালু / বন্ধ করুন"},
+            {"hide_mobile_num", "Hide Mobile Number", "मोबाइल नंबर छिपाएं", "মোবাইল নম্বর লুকান"},
+            {"hide_rupees_sym", "Hide Rupee Symbol?", "रुपये का चिह्न छिपाएं?", "টাকার চিহ্ন লুকাবেন?"},
+            {"hide_sgst_cgst_num", "Hide SGST and CGST Number?", "SGST और CGST नंबर छिपाएं?", "SGST আর CGST নম্বর লুকাবেন?"},
+            {"print_order_kot_if_off", "Print ORDER + KOT \nif it is disable", "बंद होने पर ऑर्डर + KOT प्रिंट होंगे", "বন্ধ থাকলে অর্ডার + KOT প্রিন্ট হবে"},
+            {"only_black_white", "Only Black & White QR code & Store Logo is supported for thermal printer", "थर्मल प्रिंटर पर सिर्फ़ ब्लैक एंड व्हाइट QR कोड और स्टोर लोगो ही छपते हैं", "থার্মাল প্রিন্টারে শুধু সাদা-কালো QR কোড আর স্টোরের লোগো ছাপা যায়"},
+            {"terms", "Terms & Conditions", "नियम और शर्तें", "শর্তাবলী"},
+            // The business card screen, its toasts and its share options.
+            {"cre_bizz_card", "Create Business Card", "बिज़नेस कार्ड बनाएं", "বিজনেস কার্ড তৈরি করুন"},
+            {"share_bizz_card", "Share Business Card", "बिज़नेस कार्ड शेयर करें", "বিজনেস কার্ড শেয়ার করুন"},
+            {"change_qr", "Change QR Code", "QR कोड बदलें", "QR কোড বদলান"},
+            {"add_pay_qr", "Add your Paytm, PhonePe etc. QR code", "अपना Paytm, PhonePe आदि QR कोड जोड़ें", "আপনার Paytm, PhonePe ইত্যাদি QR কোড যোগ করুন"},
+            {"note", "Note", "नोट", "নোট"},
+            {"msg_text", "Message Text", "मैसेज का टेक्स्ट", "মেসেজের লেখা"},
+            {"share_options", "Share Options", "शेयर करने के विकल्प", "শেয়ার করার বিকল্প"},
+            {"share_your_card_with_vend_cust", "Share your business card with your business vendors and customers", "अपना बिज़नेस कार्ड अपने बिज़नेस वेंडर और ग्राहकों के साथ शेयर करें", "আপনার বিজনেস কার্ড আপনার ব্যবসার বিক্রেতা আর গ্রাহকদের সঙ্গে শেয়ার করুন"},
+            {"share", "Share", "शेयर करें", "শেয়ার করুন"},
+            {"whats_app", "WhatsApp", "व्हाट्सऐप", "হোয়াটসঅ্যাপ"},
+            {"download", "Download", "डाउनलोड करें", "ডাউনলোড করুন"},
+            {"custom_vis_card", "Custom Visiting Card", "मनपसंद विज़िटिंग कार्ड", "পছন্দমতো ভিজিটিং কার্ড"},
+            {"contact_for_custom_vis_card", "If you want custom visiting card as per your requirement, please contact us", "अगर आपको अपनी ज़रूरत के हिसाब से विज़िटिंग कार्ड चाहिए, तो कृपया हमसे संपर्क करें", "আপনার প্রয়োজন মতো ভিজিটিং কার্ড চাইলে অনুগ্রহ করে আমাদের সঙ্গে যোগাযোগ করুন"},
+            {"samp_des", "Sample Design", "सैंपल डिज़ाइन", "নমুনা ডিজাইন"},
+            {"ref_samp_des", "Here are some sample design for your reference", "आपके संदर्भ के लिए कुछ सैंपल डिज़ाइन", "আপনার সুবিধার জন্য কিছু নমুনা ডিজাইন"},
+            {"perm_den", "Permission Denied", "अनुमति नहीं मिली", "অনুমতি দেওয়া হয়নি"},
+            {"no_img_sel", "No image selected", "कोई फ़ोटो नहीं चुनी गई", "কোনো ছবি বাছা হয়নি"},
+            {"bizz_card_sett_upd", "Business card setting updated", "बिज़नेस कार्ड की सेटिंग अपडेट हो गई", "বিজনেস কার্ডের সেটিং আপডেট হয়েছে"},
+            {"bizz_card_sett_not_upd", "Business card setting not updated", "बिज़नेस कार्ड की सेटिंग अपडेट नहीं हुई", "বিজনেস কার্ডের সেটিং আপডেট হয়নি"},
+            {"only_90_allowed", "Only 90 characters allowed", "सिर्फ़ 90 अक्षर लिख सकते हैं", "শুধু 90টি অক্ষর লেখা যাবে"},
+            {"bizz_card_downloaded", "Business card downloaded successfully", "बिज़नेस कार्ड सफलतापूर्वक डाउनलोड हो गया", "বিজনেস কার্ড সফলভাবে ডাউনলোড হয়েছে"},
+            {"i_want_custom_vis_card", "I want custom visiting card", "मुझे मनपसंद विज़िटिंग कार्ड चाहिए", "আমি পছন্দমতো ভিজিটিং কার্ড চাই"},
+            // The bill and kitchen ticket drawn as images, the printer screens, the invoice preview and the marketplace.
+            {"kp_title", "KITCHEN ORDER TICKET (KOT)", "किचन ऑर्डर टिकट (KOT)", "কিচেন অর্ডার টিকিট (KOT)"},
+            {"kp_kot_no", "KOT No: ", "KOT नं: ", "KOT নং: "},
+            {"kp_order_type", "Order Type: ", "ऑर्डर का प्रकार: ", "অর্ডারের ধরন: "},
+            {"kp_table_no", "Table No: ", "टेबल नं: ", "টেবিল নং: "},
+            {"kp_staff", "Staff: ", "स्टाफ़: ", "স্টাফ: "},
+            {"kp_print_time", "Print Time: ", "प्रिंट का समय: ", "প্রিন্টের সময়: "},
+            {"kp_order_remarks", "Order Remarks:", "ऑर्डर की टिप्पणियाँ:", "অর্ডারের মন্তব্য:"},
+            {"kp_item_remark", "Item Remark", "आइटम की टिप्पणी", "আইটেমের মন্তব্য"},
+            {"ib_kot_no", "KOT NO.", "KOT नं.", "KOT নং"},
+            {"ib_bill_to", "Bill To : ", "बिल प्राप्तकर्ता : ", "বিল প্রাপক : "},
+            {"ib_address", "Address.", "पता.", "ঠিকানা."},
+            {"ib_staff_name", "Staff Name", "स्टाफ़ का नाम", "স্টাফের নাম"},
+            {"ib_service", "Service", "सेवा", "পরিষেবা"},
+            {"ib_amount", " Amount", " राशि", " পরিমাণ"},
+            {"ib_disc_pct", "Disc (%)", "छूट (%)", "ছাড় (%)"},
+            {"ib_item_total", "Item Total:", "आइटम का कुल:", "আইটেমের মোট:"},
+            {"ib_discount", "Discount:", "छूट:", "ছাড়:"},
+            {"ib_extra_charges", "Extra Charges:", "अतिरिक्त शुल्क:", "অতিরিক্ত চার্জ:"},
+            {"ib_previous_due", "Previous Due:", "पिछला बकाया:", "আগের বকেয়া:"},
+            {"ib_amount_paid", "Amount Paid:", "चुकाई गई राशि:", "পরিশোধিত টাকা:"},
+            {"ib_due_amount", "Due Amount:", "बकाया राशि:", "বকেয়া টাকা:"},
+            {"ib_payment_status", "Payment Status:", "भुगतान की स्थिति:", "পেমেন্টের অবস্থা:"},
+            {"ib_payment_method", "Payment Method:", "भुगतान का तरीका:", "পেমেন্টের পদ্ধতি:"},
+            {"ib_bill_status", "Bill Status:", "बिल की स्थिति:", "বিলের অবস্থা:"},
+            {"ib_remarks", "Remarks:", "टिप्पणियाँ:", "মন্তব্য:"},
+            {"ib_scan_to_pay", "Scan to Pay", "भुगतान के लिए स्कैन करें", "পেমেন্ট করতে স্ক্যান করুন"},
+            {"ib_scan_for_details", "Scan QR for more details", "ज़्यादा जानकारी के लिए QR स्कैन करें", "আরও তথ্যের জন্য QR স্ক্যান করুন"},
+            {"ib_scan_to_visit", "Scan to Visit", "देखने के लिए स्कैन करें", "দেখতে স্ক্যান করুন"},
+            {"ib_discount_tc", "Discount T&C", "छूट के नियम और शर्तें", "ছাড়ের শর্তাবলি"},
+            {"kt_kot_no", "Kot No:", "KOT नं:", "KOT নং:"},
+            {"kt_ordered_for", "Ordered for: ", "किसके लिए: ", "যার জন্য: "},
+            {"kt_created_by", "Created By: ", "किसने बनाया: ", "কে তৈরি করেছেন: "},
+            {"kt_dine_in", "Dine In ", "डाइन इन ", "ডাইন ইন "},
+            {"kt_powered_by", "Powered By Kiravo", "Kiravo द्वारा संचालित", "Kiravo দ্বারা চালিত"},
+            {"paper_58mm", "58mm", "58 मिमी", "58 মিমি"},
+            {"paper_80mm", "80mm", "80 मिमी", "80 মিমি"},
+            {"tap_scan_to_discover", "Tap the scan button to start discovery.", "खोज शुरू करने के लिए स्कैन बटन दबाएं।", "খোঁজ শুরু করতে স্ক্যান বোতাম চাপুন।"},
+            {"no_saved_printers_go", "Go to \"%s\" tab to add one.", "जोड़ने के लिए \"%s\" टैब पर जाएं।", "যোগ করতে \"%s\" ট্যাবে যান।"},
+            {"Bluetooth initialization failed. Please enable Bluetooth.", "Bluetooth initialization failed. Please enable Bluetooth.", "ब्लूटूथ शुरू नहीं हो सका। कृपया ब्लूटूथ चालू करें।", "ব্লুটুথ চালু করা যায়নি। অনুগ্রহ করে ব্লুটুথ চালু করুন।"},
+            {"Bluetooth not initialized", "Bluetooth not initialized", "ब्लूटूथ शुरू नहीं हुआ है", "ব্লুটুথ চালু হয়নি"},
+            {"Failed to connect to printer", "Failed to connect to printer", "प्रिंटर से कनेक्ट नहीं हो सका", "প্রিন্টারের সঙ্গে সংযোগ করা যায়নি"},
+            {"inv_faild_to_load", "Faild to Load", "लोड नहीं हो सका", "লোড করা যায়নি"},
+            {"sample_customer", "Sample Customer", "नमूना ग्राहक", "নমুনা গ্রাহক"},
+            {"sample_address", "123 Sample Street, Sample City", "123 नमूना गली, नमूना शहर", "123 নমুনা রাস্তা, নমুনা শহর"},
+            {"vnd_disconnect_q", "Sure you want to Disconnect ?", "क्या आप सच में डिस्कनेक्ट करना चाहते हैं ?", "আপনি কি সত্যিই সংযোগ বিচ্ছিন্ন করতে চান ?"},
+            {"vnd_action_completed", "Action completed", "काम पूरा हुआ", "কাজ সম্পন্ন হয়েছে"},
+            {"vnd_mark_ready_q", "Mark As Ready ?", "तैयार के रूप में चिह्नित करें ?", "প্রস্তুত হিসেবে চিহ্নিত করবেন ?"},
+            {"vnd_reject_q", "Sure, Want to Reject", "क्या आप सच में अस्वीकार करना चाहते हैं", "আপনি কি সত্যিই বাতিল করতে চান"},
+            {"vnd_id", "Vendalo ID", "Vendalo आईडी", "Vendalo আইডি"},
+            {"biz_proprietorship", "Proprietorship", "प्रोप्राइटरशिप", "প্রোপ্রাইটরশিপ"},
+            {"biz_partnership", "Partnership", "पार्टनरशिप", "পার্টনারশিপ"},
+            {"biz_private_limited", "Private Limited", "प्राइवेट लिमिटेड", "প্রাইভেট লিমিটেড"},
+            {"biz_llp", "Limited Liability Partnership", "लिमिटेड लायबिलिटी पार्टनरशिप", "লিমিটেড লায়াবিলিটি পার্টনারশিপ"},
+            {"biz_opc", "One Person Company", "वन पर्सन कंपनी", "ওয়ান পারসন কোম্পানি"},
+            {"gst_18", "18% GST", "18% जीएसटी", "18% জিএসটি"},
+            {"scan_discover", "Scan & Discover", "स्कैन करें और खोजें", "স্ক্যান করে খুঁজুন"},
+            {"scan_auto_connect", "Scan & Auto-Connect", "स्कैन करें और अपने-आप जोड़ें", "স্ক্যান করে নিজে থেকে সংযোগ"},
+            {"no_printers_found", "No printers found.", "कोई प्रिंटर नहीं मिला।", "কোনো প্রিন্টার পাওয়া যায়নি।"},
+            {"no_saved_printers", "No saved printers found.", "कोई सेव किया प्रिंटर नहीं है।", "কোনো সেভ করা প্রিন্টার নেই।"},
         };
         for (const auto &row : all) {
             QTest::addRow("en %s", row.key) << "en_US" << row.key << QString::fromUtf8(row.en);

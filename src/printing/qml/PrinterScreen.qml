@@ -52,7 +52,8 @@ Page {
                 visible: screen.manager && !screen.manager.isLoading && screen.manager.savedPrinters.count === 0
                 horizontalAlignment: Text.AlignHCenter
                 color: "grey"
-                text: LocalString.tr("no_saved_printers", LocalString.revision)
+                text: LocalString.tr("no_saved_printers", LocalString.revision) + "\n"
+                      + LocalString.trFill("no_saved_printers_go", LocalString.tr("scan_discover", LocalString.revision), LocalString.revision)
             }
             ListView {
                 id: savedList
@@ -178,7 +179,7 @@ Page {
                     visible: !screen.manager || screen.manager.foundDevices.count === 0
                     horizontalAlignment: Text.AlignHCenter
                     color: "grey"
-                    text: LocalString.tr("no_printers_found", LocalString.revision)
+                    text: LocalString.tr("no_printers_found", LocalString.revision) + "\n" + LocalString.tr("tap_scan_to_discover", LocalString.revision)
                 }
                 ListView {
                     id: foundList
