@@ -344,6 +344,12 @@ private Q_SLOTS:
                 QVERIFY2(english == text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))) || text.isEmpty(),
                          qPrintable(locale + ": " + text));
         }
+        // The sample customer and address too.
+        for (const char *field : {"customerName", "addressLine1"}) {
+            const QString text = QString::fromStdString(sample[field].get<std::string>());
+            QVERIFY2((locale == QLatin1String("en_US")) == text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))),
+                     qPrintable(locale + ": " + text));
+        }
     }
 
     void sampleSummary()

@@ -39,7 +39,7 @@ Rectangle {
         dialogs.showConfirmationDialog(function() {}, function() {
             view.vendalo.disconnectWithVendalo()
             Navigator.toNamed("/splashScreen")
-        }, { message: "Sure you want to Disconnect ?" })
+        }, { message: LocalString.tr("vnd_disconnect_q", LocalString.revision) })
     }
 
     // One service type: its own switch value until the list is reloaded.
