@@ -29,6 +29,7 @@
 #include <QImage>
 #include <bit>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -458,9 +459,15 @@ private slots:
                 return out;
             if (found->inherits("QQuickText"))
                 out << found->property("text").toString();
-            for (QQuickItem *child : found->findChildren<QQuickItem *>())
-                if (child->inherits("QQuickText") && child->isVisible())
-                    out << child->property("text").toString();
+            for (QQuickItem *child : found->findChildren<QQuickItem *>()) {
+                if (!child->inherits("QQuickText") || !child->isVisible())
+                    continue;
+                QString text = child->property("text").toString();
+                // A button's label holds its text with mnemonic marks: "&&" draws "&", a lone "&" nothing.
+                if (child->inherits("QQuickMnemonicLabel"))
+                    text.replace(QRegularExpression(QStringLiteral("&(&?)")), QStringLiteral("\\1"));
+                out << text;
+            }
             return out;
         };
         QTRY_VERIFY2(drawn().contains(shown), qPrintable(drawn().join(QStringLiteral(" | "))));

@@ -26,7 +26,8 @@ Page {
             objectName: "printerTabs"
             width: parent.width
             TabButton { text: LocalString.tr("saved_printers", LocalString.revision); objectName: "savedTab" }
-            TabButton { text: LocalString.tr("scan_discover", LocalString.revision); objectName: "scanTab" }
+            // A button reads "&" as a mnemonic mark and draws "&&" as the sign itself.
+            TabButton { text: LocalString.tr("scan_discover", LocalString.revision).replace(/&/g, "&&"); objectName: "scanTab" }
         }
     }
 
@@ -254,7 +255,7 @@ Page {
         Button {
             objectName: "scanConnectButton"
             enabled: !screen.scanning
-            text: screen.scanning ? LocalString.tr("scanning_dots", LocalString.revision) : LocalString.tr("scan_auto_connect", LocalString.revision)
+            text: screen.scanning ? LocalString.tr("scanning_dots", LocalString.revision) : LocalString.tr("scan_auto_connect", LocalString.revision).replace(/&/g, "&&")
             ToolTip.visible: hovered
             ToolTip.text: screen.scanning ? LocalString.tr("scan_in_progress", LocalString.revision) : LocalString.tr("scan_connect_saved", LocalString.revision)
             onClicked: screen.manager.scanAndConnect()
