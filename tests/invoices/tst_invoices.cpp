@@ -514,14 +514,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << 500 << QByteArray(R"({"status":false,"message":"down"})") << "down";
-        QTest::newRow("no data") << 200 << QByteArray(R"({"status":true,"data":null})") << "Faild to Load";
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("refused") << 500 << QByteArray(R"({"status":false,"message":"down"})") << "down" << "en_US";
+        QTest::newRow("no data") << 200 << QByteArray(R"({"status":true,"data":null})") << "Faild to Load" << "en_US";
+        QTest::newRow("no data, Hindi") << 200 << QByteArray(R"({"status":true,"data":null})") << "लोड नहीं हो सका" << "hi_IN";
     }
     void loadFailureKeepsValues()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, toast);
+        QFETCH(QString, locale);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         QVERIFY(backend.queueAnswer("storeSetting", status, json::parse(body)));
         InvoiceController c;
         c.setFooterText("mine");
