@@ -182,6 +182,8 @@ private Q_SLOTS:
                                           << "Mark As Ready ?";
         QTest::newRow("Bengali reject") << "bn_IN" << card << "placed" << "rejectButton" << "আপনি কি সত্যিই বাতিল করতে চান"
                                         << "Sure, Want to Reject";
+        QTest::newRow("Hindi disconnect") << "hi_IN" << "qrc:/Kiravo/store/qml/CatalogWebView.qml" << "" << "vendaloConnected"
+                                          << "क्या आप सच में डिस्कनेक्ट करना चाहते हैं ?" << "Sure you want to Disconnect ?";
         QTest::newRow("Hindi business type") << "hi_IN" << "qrc:/Kiravo/marketplace/qml/DocumentRegistration.qml" << ""
                                              << "" << "प्रोप्राइटरशिप" << "Proprietorship";
     }
