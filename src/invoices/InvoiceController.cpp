@@ -202,7 +202,7 @@ QCoro::Task<> InvoiceController::getInvoiceSetting()
         setIsSettingLoaded(true);
         co_return;
     }
-    ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Faild to Load"));
+    ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : LocalString::instance().text(QStringLiteral("inv_faild_to_load")));
 }
 
 void InvoiceController::refreshInvoiceSetting()

@@ -179,9 +179,9 @@ Json InvoiceDocuments::sampleOrderJson()
     Json o = Json::object();
     o["id"] = 999;
     o["billNo"] = "SAMPLE-001";
-    o["customerName"] = "Sample Customer";
+    o["customerName"] = json::ss(word("sample_customer"));
     o["customerPhone"] = "1234567890";
-    o["addressLine1"] = "123 Sample Street, Sample City";
+    o["addressLine1"] = json::ss(word("sample_address"));
     o["createdAt"] = now;
     o["forDate"] = now;
     o["itemTotal"] = 1005.0;

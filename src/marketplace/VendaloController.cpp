@@ -1,6 +1,7 @@
 #include "marketplace/VendaloController.h"
 
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
 #include "store/CurrentStore.h"
@@ -259,7 +260,7 @@ QCoro::Task<> VendaloController::deleteVendaloOrder(QString id)
         const BaseResponse r = co_await m_repo.deleteVendaloOrder(id);
         if (!self)
             co_return;
-        Utils::showToast(r.message.value_or(QStringLiteral("Action completed")));
+        Utils::showToast(r.message.value_or(LocalString::instance().text(QStringLiteral("vnd_action_completed"))));
         if (r.ok()) {
             auto progress = reload(ListKind::Progress);
             auto fresh = reload(ListKind::New);

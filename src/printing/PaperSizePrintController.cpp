@@ -246,7 +246,7 @@ PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProdu
     } catch (const std::exception &e) {
         qWarning().noquote() << tag + " ❌ Error: " + QString::fromUtf8(e.what());
         outcome.kind = LabelOutcome::Failed;
-        outcome.message = localText("bk_printing_failed") + QString::fromUtf8(e.what());
+        outcome.message = localText("bk_printing_failed") + LocalString::instance().text(QString::fromUtf8(e.what()));
     }
     co_return outcome;
 }
@@ -363,7 +363,8 @@ QCoro::Task<> PaperSizePrintController::sendOne(Send send)
         qDebug().noquote() << "✅ Successfully printed on " + name;
         co_return;
     } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
+        // A printer's own message ("Failed to connect to printer") shows in the language in force.
+        message = LocalString::instance().text(QString::fromUtf8(e.what()));
     }
     qWarning().noquote() << "❌ Failed to print on " + name + ": " + message;
     keepFailed(send, message);

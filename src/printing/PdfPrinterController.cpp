@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "printing/PrinterController.h"
 #include "store/CurrentStore.h"
 #include "ui/LogoCache.h"
@@ -24,6 +25,12 @@
 #include <QStandardPaths>
 
 namespace {
+// The A4 ticket is drawn, not sent as printer characters: its words are those of the language in force.
+QString pdfWord(const char *key)
+{
+    return LocalString::instance().text(QString::fromLatin1(key));
+}
+
 PdfPrinterController::Services defaultServices()
 {
     PdfPrinterController::Services s;
@@ -167,7 +174,7 @@ QByteArray PdfPrinterController::kotPdfBytes(const OrderModel &order, const Stor
     if (store.address)
         y = pg.text(*store.address, 10, false, 0, y, textW);
     if (store.mobile)
-        y = pg.text(QStringLiteral("Phone: ") + *store.mobile, 10, false, 0, y, textW);
+        y = pg.text(pdfWord("sup_phone") + *store.mobile, 10, false, 0, y, textW);
     y += 8 * pt;
     if (!store.gstNumber.value_or(QString()).isEmpty())
         y = pg.text(QStringLiteral("GSTIN: ") + *store.gstNumber, 8, false, 0, y, textW);
@@ -179,24 +186,24 @@ QByteArray PdfPrinterController::kotPdfBytes(const OrderModel &order, const Stor
     }
     y = std::max(y, box) + 8 * pt;
     pg.divider(y);
-    y = pg.text(QStringLiteral("KITCHEN ORDER TICKET (KOT)"), 16, true, 0, y + 8 * pt, W, Qt::AlignHCenter) + 8 * pt;
+    y = pg.text(pdfWord("kp_title"), 16, true, 0, y + 8 * pt, W, Qt::AlignHCenter) + 8 * pt;
     pg.divider(y);
     y += 15 * pt;
 
     const QString orderType = order.customerType ? QString(*order.customerType).replace(QLatin1Char('_'), QLatin1Char(' '))
-                                                 : QStringLiteral("N/A");
-    const QString table = order.tableNo && *order.tableNo != 0 ? QString::number(*order.tableNo) : QStringLiteral("N/A");
-    const QString staff = order.createdByName.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("N/A") : *order.createdByName;
+                                                 : pdfWord("N/A");
+    const QString table = order.tableNo && *order.tableNo != 0 ? QString::number(*order.tableNo) : pdfWord("N/A");
+    const QString staff = order.createdByName.value_or(QString()).trimmed().isEmpty() ? pdfWord("N/A") : *order.createdByName;
     auto pair = [&](const QString &l, const QString &r) {
         const qreal a = pg.text(l, 12, true, 0, y, W / 2);
         const qreal b = pg.text(r, 12, true, W / 2, y, W / 2, Qt::AlignRight);
         y = std::max(a, b) + 5 * pt;
     };
-    pair(QStringLiteral("KOT No: ") + order.kotNosString(), QStringLiteral("Order Type: ") + orderType);
-    pair(QStringLiteral("Table No: ") + table, QStringLiteral("Staff: ") + staff);
-    y = pg.text(QStringLiteral("Print Time: ") + printedAt.toString(QStringLiteral("dd-MM-yyyy HH:mm")), 12, false, 0, y, W) + 15 * pt;
-    y = pg.text(QStringLiteral("Order Remarks:"), 12, true, 0, y, W);
-    const QString remarks = order.remarks().trimmed().isEmpty() ? QStringLiteral("None") : order.remarks();
+    pair(pdfWord("kp_kot_no") + order.kotNosString(), pdfWord("kp_order_type") + orderType);
+    pair(pdfWord("kp_table_no") + table, pdfWord("kp_staff") + staff);
+    y = pg.text(pdfWord("kp_print_time") + printedAt.toString(QStringLiteral("dd-MM-yyyy HH:mm")), 12, false, 0, y, W) + 15 * pt;
+    y = pg.text(pdfWord("kp_order_remarks"), 12, true, 0, y, W);
+    const QString remarks = order.remarks().trimmed().isEmpty() ? pdfWord("none_lbl") : order.remarks();
     y = pg.text(remarks, 10, false, 0, y, W) + 15 * pt;
 
     // Item table.
@@ -226,7 +233,7 @@ QByteArray PdfPrinterController::kotPdfBytes(const OrderModel &order, const Stor
         }
         y += h;
     };
-    tableRow({QStringLiteral("Item Name"), QStringLiteral("Quantity"), QStringLiteral("Item Remark")}, 9, true);
+    tableRow({pdfWord("Item Name"), pdfWord("lkg_quantity"), pdfWord("kp_item_remark")}, 9, true);
     for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
         if (y > pg.bottom - 60 * pt) {
             // Items that do not fit continue on a further page.
@@ -237,7 +244,7 @@ QByteArray PdfPrinterController::kotPdfBytes(const OrderModel &order, const Stor
     }
     const qreal foot = std::max(y + 10 * pt, pg.bottom - 20 * pt);
     pg.divider(foot);
-    pg.text(QStringLiteral("Powered by Kiravo"), 8, true, 0, foot + 4 * pt, W, Qt::AlignHCenter);
+    pg.text(pdfWord("pow_by"), 8, true, 0, foot + 4 * pt, W, Qt::AlignHCenter);
     painter.end();
     buffer.close();
     return pdf;

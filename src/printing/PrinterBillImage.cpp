@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/TavoConfig.h"
+#include "i18n/LocalString.h"
 #include "printing/BillDate.h"
 #include "printing/EscPos.h"
 #include "printing/PrinterController.h"
@@ -20,6 +21,12 @@
 
 namespace {
 constexpr int kWidth = 500;
+
+// The image bill is drawn, not sent as printer characters, so its words are those of the language in force.
+QString billWord(const char *key)
+{
+    return LocalString::instance().text(QString::fromLatin1(key));
+}
 
 QFont billFont(int px, int weight)
 {
@@ -95,6 +102,18 @@ private:
     QPainter m_painter;
     qreal m_bottom = 0;
 };
+
+// The QR caption of qrContent (printed as it is on the text bill) in the language in force.
+QString shownCaption(const QString &english)
+{
+    if (english == QLatin1String("Scan to Pay"))
+        return billWord("ib_scan_to_pay");
+    if (english == QLatin1String("Scan to Visit"))
+        return billWord("ib_scan_to_visit");
+    if (english == QLatin1String("Scan QR for more details"))
+        return billWord("ib_scan_for_details");
+    return english;
+}
 
 QString plainNumber(const Json &obj, const char *key)
 {
@@ -184,44 +203,44 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
 
         // Order details
         if (st.enableBillNo)
-            y = c.row(st.billNoLabel.isEmpty() ? QStringLiteral("Bill No.") : st.billNoLabel, B, order.billNo(), B, y) + R;
+            y = c.row(st.billNoLabel.isEmpty() ? billWord("od_bill_no_title") : st.billNoLabel, B, order.billNo(), B, y) + R;
         if (st.enableKotNo && !order.kotNosString().isEmpty())
-            y = c.row(st.kotNoLabel.isEmpty() ? QStringLiteral("KOT NO.") : st.kotNoLabel, B, order.kotNosString(), B, y) + R;
+            y = c.row(st.kotNoLabel.isEmpty() ? billWord("ib_kot_no") : st.kotNoLabel, B, order.kotNosString(), B, y) + R;
         const QString name = order.customerName.value_or(QString());
         const QString phone = order.customerPhone.value_or(QString());
         const QString type = order.customerType.value_or(QString());
         if (!name.isEmpty() || !phone.isEmpty()) {
-            y = c.row(QStringLiteral("Bill To : "), B, name + (phone.isEmpty() ? QString() : QStringLiteral(", ") + phone), N, y) + R;
+            y = c.row(billWord("ib_bill_to"), B, name + (phone.isEmpty() ? QString() : QStringLiteral(", ") + phone), N, y) + R;
             if (!order.customerGst.value_or(QString()).isEmpty())
                 y = c.row(QStringLiteral("GSTIN - "), B, *order.customerGst, N, y) + R;
             static const QStringList away{QStringLiteral("DELIVERY"), QStringLiteral("ZOMATO"), QStringLiteral("SWIGGY"),
                                           QStringLiteral("OTHERS")};
             if (away.contains(type) && !order.addressLine1.value_or(QString()).isEmpty())
-                y = c.row(QStringLiteral("Address."), B, *order.addressLine1, N, y) + R;
+                y = c.row(billWord("ib_address"), B, *order.addressLine1, N, y) + R;
             c.rule(y);
             y += S;
         }
         if (order.tableNo && *order.tableNo != 0)
-            y = c.row(QStringLiteral("Table"), B, order.tableName(), N, y) + R;
+            y = c.row(billWord("table"), B, order.tableName(), N, y) + R;
         else
-            y = c.row(QStringLiteral("Bill for"), B, QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')), N, y) + R;
+            y = c.row(billWord("rcpt_bill_for"), B, QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')), N, y) + R;
         const QString staff = order.assignedStaffName();
         if (!staff.isEmpty() && staff != QLatin1String("OWNER"))
-            y = c.row(QStringLiteral("Staff Name"), B, staff, N, y) + R;
-        y = c.row(QStringLiteral("Created By"), B, order.createdByName.value_or(QStringLiteral("OWNER")), N, y);
+            y = c.row(billWord("ib_staff_name"), B, staff, N, y) + R;
+        y = c.row(billWord("created_by"), B, order.createdByName.value_or(QStringLiteral("OWNER")), N, y);
         const QString dateSource = billdate::source(order.forDate.value_or(QString()), order.createdAt.value_or(QString()));
         const QDateTime when = billDateTime(dateSource);
-        y = c.row(QStringLiteral("Date"), B, DateTimeUtils::format(when, QStringLiteral("dd MMM yyyy")), N, y + R);
+        y = c.row(billWord("mpk_date"), B, DateTimeUtils::format(when, QStringLiteral("dd MMM yyyy")), N, y + R);
         y = c.right(DateTimeUtils::format(when, QStringLiteral("hh:mm a")), N, y + R);
         y += R;
         c.rule(y);
 
         // Items
         const qreal head = y + R;
-        c.text(services().isServiceProvider() ? QStringLiteral("Service") : QStringLiteral("Item"), B, 5, head, kWidth / 2.0, Qt::AlignLeft);
-        c.text(QStringLiteral("Qty"), B, kWidth / 2.0 - 20, head, 80, Qt::AlignLeft);
-        c.text(QStringLiteral("Price"), B, kWidth - 200, head, 100, Qt::AlignLeft);
-        y = c.text(QStringLiteral(" Amount"), B, 0, head, kWidth - 5, Qt::AlignRight);
+        c.text(services().isServiceProvider() ? billWord("ib_service") : billWord("item"), B, 5, head, kWidth / 2.0, Qt::AlignLeft);
+        c.text(billWord("qty"), B, kWidth / 2.0 - 20, head, 80, Qt::AlignLeft);
+        c.text(billWord("price"), B, kWidth - 200, head, 100, Qt::AlignLeft);
+        y = c.text(billWord("ib_amount"), B, 0, head, kWidth - 5, Qt::AlignRight);
         c.rule(y + R);
         y = y + R + S;
         for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
@@ -239,7 +258,7 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
                 note = QStringLiteral(" (MRP: ") + amount(*mrp) + QStringLiteral(")");
             if (discount > 0) {
                 note += note.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" | ");
-                note += QStringLiteral("(") + (dtype == QLatin1String("percentage") ? QStringLiteral("Disc (%)") : QStringLiteral("Disc")) +
+                note += QStringLiteral("(") + (dtype == QLatin1String("percentage") ? billWord("ib_disc_pct") : billWord("od_disc")) +
                         QStringLiteral(": ") + amount(discount) + QStringLiteral(")");
             }
             const qreal a = c.text(line.productFullName() + line.extraFieldNames() + note.trimmed(), N, 5, y, kWidth / 2.0 - 30, Qt::AlignLeft);
@@ -254,27 +273,27 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
                 c.right(money(addOn.price.value_or(0) * addOn.selectedQuantity), N, y - QFontMetricsF(N).height());
             }
             if (!line.remark.value_or(QString()).isEmpty())
-                y = c.text(QStringLiteral("Remark: ") + *line.remark, N, 20, y, kWidth - 40, Qt::AlignLeft);
+                y = c.text(billWord("purchase_remark") + *line.remark, N, 20, y, kWidth - 40, Qt::AlignLeft);
             y += 8;
         }
 
         // Totals
         c.rule(y + S);
-        y = c.row(QStringLiteral("Item Total:"), B,
+        y = c.row(billWord("ib_item_total"), B,
                   money(itemTotalOf(order)), B,
                   y + S + R);
         c.rule(y + R);
         y = y + R + S;
         if (order.discount.value_or(0) != 0)
-            y = c.row(QStringLiteral("Discount:"), N, QStringLiteral("(-) ") + money(std::fabs(*order.discount)), N, y) + S;
+            y = c.row(billWord("ib_discount"), N, QStringLiteral("(-) ") + money(std::fabs(*order.discount)), N, y) + S;
         if (order.totalOtherCharges() != 0) {
-            y = c.row(QStringLiteral("Extra Charges:"), N, money(order.totalOtherCharges()), N, y) + S;
+            y = c.row(billWord("ib_extra_charges"), N, money(order.totalOtherCharges()), N, y) + S;
             for (const ExtraCharge &charge : order.getExtraCharges())
                 if (charge.amount != 0)
                     y = c.row(QStringLiteral("  ") + charge.name, N, money(charge.amount), N, y) + S;
         }
         if (order.tableCharges() != 0)
-            y = c.row(QStringLiteral("Table Charges:"), N, money(order.tableCharges()), N, y) + S;
+            y = c.row(billWord("Table Charges:"), N, money(order.tableCharges()), N, y) + S;
         if (!st.hideCgstSgst) {
             const double cgst = order.cgstAmount.value_or(0), sgst = order.sgstAmount.value_or(0), igst = order.igstAmount.value_or(0);
             const double tax = order.tax.value_or(0);
@@ -288,28 +307,28 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
                 y = c.row(QStringLiteral("IGST"), N, money(igst), N, y) + S;
         }
         if (order.roundOff() != 0)
-            y = c.row(QStringLiteral("Round Off:"), N, money(order.roundOff()), N, y) + S;
+            y = c.row(billWord("Round Off:"), N, money(order.roundOff()), N, y) + S;
         if (order.previousDue.value_or(0) != 0)
-            y = c.row(QStringLiteral("Previous Due:"), N, money(*order.previousDue), N, y) + S;
+            y = c.row(billWord("ib_previous_due"), N, money(*order.previousDue), N, y) + S;
         c.rule(y);
-        y = c.row(QStringLiteral("Grand Total:"), B, money(printedGrandTotal(order)), B, y + R) + R;
+        y = c.row(billWord("pai_grand_total_colon"), B, money(printedGrandTotal(order)), B, y + R) + R;
         const double collected = order.amountCollected.value_or(0);
         if (!st.hideAmountPaid && collected != 0 && order.paymentStatus() == QLatin1String("PAID")) {
             c.rule(y);
-            y = c.row(QStringLiteral("Amount Paid:"), B, money(collected), B, y + R) + R;
+            y = c.row(billWord("ib_amount_paid"), B, money(collected), B, y + R) + R;
         }
         if (std::fabs(order.dueAmount()) > 0.01)
-            y = c.row(QStringLiteral("Due Amount:"), B, money(order.dueAmount()), B, y) + S;
+            y = c.row(billWord("ib_due_amount"), B, money(order.dueAmount()), B, y) + S;
         if (st.showPaymentStatus)
-            y = c.row(QStringLiteral("Payment Status:"), N, order.paymentStatus(), N, y) + S;
-        y = c.row(QStringLiteral("Payment Method:"), N,
+            y = c.row(billWord("ib_payment_status"), N, order.paymentStatus(), N, y) + S;
+        y = c.row(billWord("ib_payment_method"), N,
                   order.paymentMethod.is_null() ? QString() : json::textForm(order.paymentMethod), N, y) + S;
         if (st.showBillStatus)
-            y = c.row(QStringLiteral("Bill Status:"), N, order.orderStatus(), N, y) + S;
+            y = c.row(billWord("ib_bill_status"), N, order.orderStatus(), N, y) + S;
         c.rule(y);
         y += S;
         if (!order.remarks().isEmpty())
-            y = c.row(QStringLiteral("Remarks:"), B, order.remarks(), N, y + 5) + S;
+            y = c.row(billWord("ib_remarks"), B, order.remarks(), N, y + 5) + S;
 
         // Payment QR, footer, offer
         if (showInvoiceQr() && st.showInvoiceQr) {
@@ -317,7 +336,7 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
             if (!qrText.isEmpty()) {
                 const QImage qr = QrCodeItem::render(qrText, 200);
                 if (!qr.isNull()) {
-                    const qreal cap = c.centre(caption, N, y + R);
+                    const qreal cap = c.centre(shownCaption(caption), N, y + R);
                     c.image(qr, kWidth / 2.0 - 100, cap + 20, 200, 200);
                     y = cap + 220;
                 }
@@ -329,12 +348,12 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
         if (st.belowFooterNotesEnable && !st.belowFooterNotes.toUpper().isEmpty())
             y = c.centre(st.belowFooterNotes.toUpper(), st.belowFooterNotesBold ? B : N, y);
         if (st.enablePoweredByKiravo)
-            y = c.centre(QStringLiteral("Powered by Kiravo"), B, y);
+            y = c.centre(billWord("pow_by"), B, y);
         const Json &offer = nextVisitDiscount();
         if (st.enableLoyaltyDiscount && !order.customerPhone.value_or(QString()).isEmpty() && offer.is_object() &&
             offer.contains("discountValue") && !offer["discountValue"].is_null()) {
             c.rule(y + 20);
-            y = c.left(QStringLiteral("Discount T&C"), B, y + 24);
+            y = c.left(billWord("ib_discount_tc"), B, y + 24);
             const QString value = plainNumber(offer, "discountValue");
             const QString discount = json::lenient::toString(offer, "discountType") == QLatin1String("PERCENT")
                                          ? value + QStringLiteral("%")

@@ -2,6 +2,7 @@
 #include "printing/PrinterController.h"
 #include "printing/PrinterControllerHelpers.h"
 
+#include "i18n/LocalString.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
 
@@ -130,6 +131,8 @@ QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByNam
     const ReceiptSettings st = ReceiptSettings::current();
     const int W = 500;
     const QFont L = kotFont(28, 700), V = kotFont(27, 400), M = kotFont(24.3, 400, true), R = kotFont(20, 400, true);
+    // The ticket is drawn, not sent as printer characters: its words are those of the language in force.
+    auto word = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
     const qreal u = textHeight(QStringLiteral("text height"), V);
     qreal height = (st.enablePoweredByKiravo ? 10 : 9) * u;
     for (const KotImageEntry &e : items) {
@@ -165,17 +168,17 @@ QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByNam
         draw(label, L, 3, y, W, Qt::AlignLeft);
         return draw(value, V, valueX, y, W, Qt::AlignRight);
     };
-    y = row(st.kotNoLabel.isEmpty() ? QStringLiteral("Kot No:") : st.kotNoLabel, kotNo, -5) + 3;
-    y = row(QStringLiteral("Date:"), DateTimeUtils::format(printedAt, QStringLiteral("dd-MM-yyyy h:mm a")), -5) + 3;
+    y = row(st.kotNoLabel.isEmpty() ? word("kt_kot_no") : st.kotNoLabel, kotNo, -5) + 3;
+    y = row(word("od_date"), DateTimeUtils::format(printedAt, QStringLiteral("dd-MM-yyyy h:mm a")), -5) + 3;
     QString table = tableName;
     if (table.isEmpty() || table == QLatin1String("0") || table == QLatin1String("null"))
         table.clear();
-    y = row(QStringLiteral("Ordered for: "), orderFor.isEmpty() ? QStringLiteral("Dine In ") + table : orderFor, 0) + 3;
-    y = row(QStringLiteral("Created By: "), createdByName, 0) + 3 + 9;
+    y = row(word("kt_ordered_for"), orderFor.isEmpty() ? word("kt_dine_in") + table : orderFor, 0) + 3;
+    y = row(word("kt_created_by"), createdByName, 0) + 3 + 9;
     rule(y);
     y += 9;
-    draw(QStringLiteral("Item"), L, 3, y, W, Qt::AlignLeft);
-    draw(QStringLiteral("Qty"), L, -5, y, W, Qt::AlignRight);
+    draw(word("item"), L, 3, y, W, Qt::AlignLeft);
+    draw(word("qty"), L, -5, y, W, Qt::AlignRight);
     y += 35 + 6;
     rule(y);
     y += 9;
@@ -186,7 +189,7 @@ QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByNam
         y += a + 10;
         const QString remark = remarks.value(e.name);
         if (!remark.isEmpty()) {
-            const QString text = QStringLiteral("Remark: ") + remark;
+            const QString text = word("purchase_remark") + remark;
             draw(text, M, 23, y, 350, Qt::AlignLeft);
             y += textHeight(text, V, 370) + 5;
         }
@@ -200,7 +203,7 @@ QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByNam
     rule(y);
     y += 9;
     if (st.enablePoweredByKiravo)
-        draw(QStringLiteral("Powered By Kiravo"), L, 0, y, W, Qt::AlignHCenter);
+        draw(word("kt_powered_by"), L, 0, y, W, Qt::AlignHCenter);
     p.end();
     QByteArray png;
     QBuffer buffer(&png);

@@ -936,6 +936,8 @@ const char *const kAllKeys[] = {
     "dl_failed_prefix",
     "Failed to fetch settings",
     "ai_gen_additional",
+    "Bluetooth initialization failed. Please enable Bluetooth.", "Bluetooth not initialized", "Failed to connect to printer", "biz_llp", "biz_opc", "biz_partnership", "biz_private_limited", "biz_proprietorship", "gst_18", "ib_address", "ib_amount", "ib_amount_paid", "ib_bill_status", "ib_bill_to", "ib_disc_pct", "ib_discount", "ib_discount_tc", "ib_due_amount", "ib_extra_charges", "ib_item_total", "ib_kot_no", "ib_payment_method", "ib_payment_status", "ib_previous_due", "ib_remarks", "ib_scan_for_details", "ib_scan_to_pay", "ib_scan_to_visit", "ib_service", "ib_staff_name", "inv_faild_to_load", "kt_created_by", "kt_dine_in", "kt_kot_no", "kt_ordered_for", "kt_powered_by", "no_saved_printers_go", "paper_58mm", "paper_80mm", "sample_address", "sample_customer", "tap_scan_to_discover", "vnd_action_completed", "vnd_id", "vnd_mark_ready_q", "vnd_reject_q",
+    "kp_item_remark", "kp_kot_no", "kp_order_remarks", "kp_order_type", "kp_print_time", "kp_staff", "kp_table_no", "kp_title",
 };
 // clang-format on
 
@@ -945,7 +947,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "qty", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1008,8 +1010,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5797));
-        QCOMPARE(allKeys().size(), 5797);
+        QCOMPARE(std::size(kAllKeys), size_t(5851));
+        QCOMPARE(allKeys().size(), 5851);
     }
 
     void membership_data()
@@ -1017,12 +1019,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5796;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5797;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5796;
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5796;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5797;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5796;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5850;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5851;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5850;
     }
     void membership()
     {
@@ -1046,7 +1045,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5796);
+        QCOMPARE(shared, 5850);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -144,6 +144,14 @@ private Q_SLOTS:
         QTest::newRow("bulk delete kinds") << "hi_IN" << QByteArray("BulkDeleteDialog {}")
             << "" << "bulkDeleteDialog" << QStringList{"Vendalo ऑर्डर"} << QStringList{"Vendalo orders", "Orders", "Expenses", "Purchases"};
 
+        QTest::newRow("bluetooth start failed toast") << "hi_IN"
+            << QByteArray("ToastOverlay { width: 700; height: 300; shownMs: 600000;"
+                          " Component.onCompleted: show(\"Bluetooth initialization failed. Please enable Bluetooth.\") }")
+            << "" << "" << QStringList{"ब्लूटूथ शुरू नहीं हो सका। कृपया ब्लूटूथ चालू करें।"}
+            << QStringList{"Bluetooth initialization failed. Please enable Bluetooth."};
+        QTest::newRow("marketplace connect form") << "hi_IN" << QByteArray("DetailsWidget {}")
+            << "" << "" << QStringList{"Vendalo आईडी"} << QStringList{"Vendalo ID"};
+
         QTest::newRow("staff form editing") << "hi_IN"
             << QByteArray("StaffForm { width: 900; height: 650; users: null; editorMode: false; edit: true }")
             << "" << "" << QStringList{"स्टाफ़ संपादित करें"} << QStringList{"Edit Staff"};

@@ -344,6 +344,12 @@ private Q_SLOTS:
                 QVERIFY2(english == text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))) || text.isEmpty(),
                          qPrintable(locale + ": " + text));
         }
+        // The sample customer and address too.
+        for (const char *field : {"customerName", "addressLine1"}) {
+            const QString text = QString::fromStdString(sample[field].get<std::string>());
+            QVERIFY2((locale == QLatin1String("en_US")) == text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))),
+                     qPrintable(locale + ": " + text));
+        }
     }
 
     void sampleSummary()
@@ -508,14 +514,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << 500 << QByteArray(R"({"status":false,"message":"down"})") << "down";
-        QTest::newRow("no data") << 200 << QByteArray(R"({"status":true,"data":null})") << "Faild to Load";
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("refused") << 500 << QByteArray(R"({"status":false,"message":"down"})") << "down" << "en_US";
+        QTest::newRow("no data") << 200 << QByteArray(R"({"status":true,"data":null})") << "Faild to Load" << "en_US";
+        QTest::newRow("no data, Hindi") << 200 << QByteArray(R"({"status":true,"data":null})") << "लोड नहीं हो सका" << "hi_IN";
     }
     void loadFailureKeepsValues()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, toast);
+        QFETCH(QString, locale);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         QVERIFY(backend.queueAnswer("storeSetting", status, json::parse(body)));
         InvoiceController c;
         c.setFooterText("mine");

@@ -499,6 +499,14 @@ private Q_SLOTS:
         QCOMPARE(toasts.last(), QString("Order deleted"));
         QCOMPARE(backend.requests("external/getAllOrdersByStoreId").size(), sent + 1 + 3);
         QVERIFY(!vendalo->isNewLoading() && !vendalo->isProgressLoading() && !vendalo->isCompletedLoading());
+        // An answer without a message: the toast says the action is done, in the session's language.
+        {
+            LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+            const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+            QVERIFY(backend.queueAnswer("external/deleteOrder/105", 200, Json{{"status", true}}));
+            await(vendalo->deleteVendaloOrder("105"));
+            QCOMPARE(toasts.last(), QStringLiteral("काम पूरा हुआ"));
+        }
 
         await(vendalo->getOrderByOrderId("102"));
         QCOMPARE(vendalo->currentOrder().orderId, qint64(5002));

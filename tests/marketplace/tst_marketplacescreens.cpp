@@ -167,6 +167,61 @@ private Q_SLOTS:
             QVERIFY2(!shown(view->rootObject(), name), qPrintable(name));
     }
 
+    // The marketplace's questions and choices in the session's language: an order card's confirmations and
+    // the document form's business type (sent in English, shown under its name in the tables).
+    void marketplaceWordsInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("status"); // an order card's status, or empty for a screen
+        QTest::addColumn<QString>("tap");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("notShown");
+        const QString card = QStringLiteral("qrc:/Kiravo/marketplace/qml/VendaloCard.qml");
+        QTest::newRow("Hindi mark ready") << "hi_IN" << card << "ACCEPTED" << "readyButton" << "तैयार के रूप में चिह्नित करें ?"
+                                          << "Mark As Ready ?";
+        QTest::newRow("Bengali reject") << "bn_IN" << card << "placed" << "rejectButton" << "আপনি কি সত্যিই বাতিল করতে চান"
+                                        << "Sure, Want to Reject";
+        QTest::newRow("Hindi disconnect") << "hi_IN" << "qrc:/Kiravo/store/qml/CatalogWebView.qml" << "" << "vendaloConnected"
+                                          << "क्या आप सच में डिस्कनेक्ट करना चाहते हैं ?" << "Sure you want to Disconnect ?";
+        QTest::newRow("Hindi business type") << "hi_IN" << "qrc:/Kiravo/marketplace/qml/DocumentRegistration.qml" << ""
+                                             << "" << "प्रोप्राइटरशिप" << "Proprietorship";
+    }
+    void marketplaceWordsInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, url);
+        QFETCH(QString, status);
+        QFETCH(QString, tap);
+        QFETCH(QString, expected);
+        QFETCH(QString, notShown);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QVariantMap props;
+        if (!status.isEmpty())
+            props = {{"item", QVariantMap{{"id", 101}, {"orderId", 5001}, {"status", status}, {"customerName", "Ravi"},
+                                          {"createdAt", "2026-01-05T10:30:00.000Z"}, {"orderValue", 220.0},
+                                          {"orderProducts", QVariantList{QVariantMap{{"name", "Dosa"}, {"quantity", 2}}}}}}};
+        auto view = status.isEmpty() ? show(url) : show(url, props, {420, 500});
+        QVERIFY(view);
+        if (!tap.isEmpty()) {
+            QTRY_VERIFY(shown(view->rootObject(), tap));
+            QQuickItem *button = findItem(view->rootObject(), tap);
+            QTest::mouseClick(view.get(), Qt::LeftButton, {},
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        }
+        // Every text drawn in the window, popups and a combo box's shown choice included.
+        auto texts = [&] {
+            QStringList out;
+            for (QQuickItem *item : view->contentItem()->findChildren<QQuickItem *>())
+                if ((item->inherits("QQuickText") || item->inherits("QQuickTextInput")) && item->isVisible())
+                    out << item->property("text").toString();
+            return out;
+        };
+        QTRY_VERIFY2(texts().contains(expected), qPrintable(texts().join(QStringLiteral(" | "))));
+        QVERIFY(!texts().contains(notShown));
+    }
+
     // Help & Support in Hindi: its own words in Hindi (the FAQs and videos are the server's texts).
     void helpInHindi()
     {

@@ -34,6 +34,7 @@
 #include "printing/ReceiptSettings.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSizeF>
 #include <QJSEngine>
 #include <QDateTime>
@@ -217,6 +218,7 @@ class FakeTransport : public PrinterTransport
 public:
     QList<QList<PrinterDevice>> emissions;
     QSet<QString> refuse; // addresses whose connect yields false and whose send fails
+    QString refusal = QStringLiteral("refused"); // the message of a refused send
     QStringList connects;
     QList<QPair<QString, QByteArray>> sent;
     int discoveries = 0;
@@ -247,7 +249,7 @@ public:
         if (QPointer<Gate> gate = hold.value(device.address))
             co_await qCoro(gate.data(), &Gate::opened);
         if (refuse.contains(device.address))
-            throw std::runtime_error("refused");
+            throw std::runtime_error(refusal.toStdString());
         sent << qMakePair(device.address, bytes);
         co_return;
     }
@@ -1107,15 +1109,16 @@ private slots:
         installDocumentServices(parse(kOrder));
     }
 
-    // The paper speaks as printed in English whatever the window's language: the text road's bytes on both
-    // papers and the image road's raster (the store's texts in their own script) are the English window's.
-    void paperKeepsItsWordsInEveryLanguage_data()
+    // The text road's bytes on both papers keep their English words whatever the window's language (the
+    // printer's code table is Latin only); the bill and the kitchen ticket drawn as images are drawn in the
+    // window's language, so they are not the English window's.
+    void paperWordsInEveryLanguage_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::newRow("Hindi") << "hi_IN";
         QTest::newRow("Bengali") << "bn_IN";
     }
-    void paperKeepsItsWordsInEveryLanguage()
+    void paperWordsInEveryLanguage()
     {
         QFETCH(QString, locale);
         struct English { ~English() { LocalString::instance().setLocale(LocalString::kFallbackLocale); } } restore;
@@ -1126,7 +1129,25 @@ private slots:
         const Json order = regionalOrder();
         QImage bill;
         QVERIFY(bill.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
-        QVERIFY(matchesGoldenImage(QStringLiteral("bill_image_bn"), bill));
+        LocalString::instance().setLocale(LocalString::kFallbackLocale);
+        QImage english;
+        QVERIFY(english.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
+        QVERIFY(matchesGoldenImage(QStringLiteral("bill_image_bn"), english));
+        QVERIFY(bill != english);
+        // The kitchen ticket drawn as an image, with none of its words the store's own.
+        auto kot = [&] {
+            const QList<PrinterController::KotImageEntry> items{{QStringLiteral("पनीर"), {}, 2}};
+            QImage img;
+            img.loadFromData(run(printer->generateKOTImage("Asha", {{"पनीर", "hot"}}, items, "B-1", "",
+                                                           QDateTime(QDate(2026, 3, 5), QTime(14, 7)), "0")),
+                             "PNG");
+            return img;
+        };
+        const QImage englishKot = kot();
+        LocalString::instance().setLocale(locale);
+        const QImage localKot = kot();
+        QVERIFY(!englishKot.isNull() && !localKot.isNull());
+        QVERIFY(localKot != englishKot);
         installDocumentServices(parse(kOrder));
     }
 
@@ -1149,6 +1170,21 @@ private slots:
                               "Print Time: 05-03-2026 14:07", "Less spicy", "Item Name", "Quantity", "Item Remark", "no onion",
                               "Powered by Kiravo", "GSTIN: 19AAACK1234A1Z2"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+        // In a Hindi session the ticket's own words are Hindi, the store's and the order's stay as they are.
+        {
+            LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+            const auto english = qScopeGuard([] { LocalString::instance().setLocale(LocalString::kFallbackLocale); });
+            QBuffer hindi;
+            hindi.setData(PdfPrinterController::kotPdfBytes(o, demoStore(), {}, QDateTime(QDate(2026, 3, 5), QTime(14, 7))));
+            hindi.open(QIODevice::ReadOnly);
+            QPdfDocument hiDoc;
+            hiDoc.load(&hindi);
+            const QString hiText = hiDoc.getAllText(0).text();
+            for (const char *t : {"KITCHEN ORDER TICKET", "Order Type:", "Print Time:", "Item Name", "Item Remark"})
+                QVERIFY2(!hiText.contains(QString::fromUtf8(t)), t);
+            for (const char *t : {"GSTIN: 19AAACK1234A1Z2", "Less spicy", "no onion"})
+                QVERIFY2(hiText.contains(QString::fromUtf8(t)), t);
+        }
         // Defaults: no type, table, creator or remarks.
         Json bare = Json::object();
         bare["id"] = 1;
@@ -1686,6 +1722,36 @@ private slots:
         QCOMPARE(printer->selectedPageSize(), 1);      // the index keeps the last width written
         QCOMPARE(dispatcher->paperSizeSummary().size(), 2);
         QVERIFY(transport->connects.isEmpty()); // saved printers are sent to without a connect
+    }
+
+    // A printer's own message ("Failed to connect to printer") reads in the language in force where the
+    // failed job is listed.
+    void failureMessageInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Hindi connect") << "hi_IN" << "Failed to connect to printer" << "प्रिंटर से कनेक्ट नहीं हो सका";
+        QTest::newRow("Bengali Bluetooth") << "bn_IN" << "Bluetooth not initialized" << "ব্লুটুথ চালু হয়নি";
+        QTest::newRow("English connect") << "en_US" << "Failed to connect to printer" << "Failed to connect to printer";
+        QTest::newRow("Hindi own words") << "hi_IN" << "socket closed" << "socket closed";
+    }
+    void failureMessageInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, refusal);
+        QFETCH(QString, shown);
+        LocalString::instance().setLocale(locale);
+        const auto back = qScopeGuard([this] {
+            LocalString::instance().setLocale(LocalString::kFallbackLocale);
+            transport->refusal = QStringLiteral("refused");
+        });
+        manager->setSavedPrinterList({savedPrinter(1, "Down", "down", "80mm", {"ORDER"})});
+        transport->refuse = {QStringLiteral("down")};
+        transport->refusal = refusal;
+        run(dispatcher->printerOrderMain(OrderModel::fromJson(parse(kOrder))));
+        QCOMPARE(dispatcher->failedPrintsView().size(), 1);
+        QCOMPARE(dispatcher->failedPrintsView()[0].toMap()["message"].toString(), shown);
     }
 
     void failingPrinterDoesNotStopTheJob()

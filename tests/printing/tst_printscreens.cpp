@@ -29,6 +29,7 @@
 #include <QImage>
 #include <bit>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -413,6 +414,63 @@ private slots:
         QTRY_VERIFY((nick = kiravo::test::findItem(view->contentItem(), "nickNameField")) && nick->isVisible());
         QCOMPARE(nick->property("name").toString(), ls.tr(QStringLiteral("printer_nickname")));
         QCOMPARE(nick->property("text").toString(), QStringLiteral("Counter one"));
+    }
+
+    // The printer screen's own words as drawn, in the session's language: the empty lists' two lines, the
+    // tab and button holding "&" (drawn as the sign, not taken as a mnemonic) and the add dialog's paper widths.
+    void printerScreenWords_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English no saved") << "en_US" << "noSavedPrinters"
+                                          << "No saved printers found.\nGo to \"Scan & Discover\" tab to add one.";
+        QTest::newRow("Hindi no saved") << "hi_IN" << "noSavedPrinters"
+                                        << "कोई सेव किया प्रिंटर नहीं है।\nजोड़ने के लिए \"स्कैन करें और खोजें\" टैब पर जाएं।";
+        QTest::newRow("English none found") << "en_US" << "noFoundPrinters"
+                                            << "No printers found.\nTap the scan button to start discovery.";
+        QTest::newRow("Bengali none found") << "bn_IN" << "noFoundPrinters"
+                                            << "কোনো প্রিন্টার পাওয়া যায়নি।\nখোঁজ শুরু করতে স্ক্যান বোতাম চাপুন।";
+        QTest::newRow("English scan tab") << "en_US" << "scanTab" << "Scan & Discover";
+        QTest::newRow("English scan and connect") << "en_US" << "scanConnectButton" << "Scan & Auto-Connect";
+        QTest::newRow("English 58") << "en_US" << "paper58" << "58mm";
+        QTest::newRow("Hindi 58") << "hi_IN" << "paper58" << "58 मिमी";
+        QTest::newRow("Bengali 80") << "bn_IN" << "paper80" << "80 মিমি";
+    }
+    void printerScreenWords()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, item);
+        QFETCH(QString, shown);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
+        manager->setSavedPrinterList({});
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
+        QVERIFY(view);
+        if (item.startsWith(QLatin1String("paper")))
+            QMetaObject::invokeMethod(view->rootObject(), "openDialog", Q_ARG(QVariant, false), Q_ARG(QVariant, 0),
+                                      Q_ARG(QVariant, -1));
+        // The texts drawn by the item: its own, or those of the text items it holds.
+        auto drawn = [&] {
+            QStringList out;
+            QQuickItem *found = kiravo::test::findItem(view->contentItem(), item);
+            if (!found)
+                return out;
+            if (found->inherits("QQuickText"))
+                out << found->property("text").toString();
+            for (QQuickItem *child : found->findChildren<QQuickItem *>()) {
+                if (!child->inherits("QQuickText") || !child->isVisible())
+                    continue;
+                QString text = child->property("text").toString();
+                // A button's label holds its text with mnemonic marks: "&&" draws "&", a lone "&" nothing.
+                if (child->inherits("QQuickMnemonicLabel"))
+                    text.replace(QRegularExpression(QStringLiteral("&(&?)")), QStringLiteral("\\1"));
+                out << text;
+            }
+            return out;
+        };
+        QTRY_VERIFY2(drawn().contains(shown), qPrintable(drawn().join(QStringLiteral(" | "))));
     }
 
     // A saved printer's card names its connection type, and a printer without a name, in the session's

@@ -27,7 +27,7 @@ Column {
     MyTextField {
         objectName: "vendaloIdField"
         width: form.width - 40
-        name: "Vendalo ID"
+        name: LocalString.tr("vnd_id", LocalString.revision)
         isRequired: true
         keyboardType: "url"
         textInputAction: "next"

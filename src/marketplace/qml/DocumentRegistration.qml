@@ -10,6 +10,10 @@ Page {
     objectName: "documentRegistration"
     readonly property var doc: Registry.get("DocumentController")
     function t(key) { return LocalString.tr(key, LocalString.revision) }
+    // The business types are sent as they are; each shows under its name in the tables.
+    readonly property var businessTypeKeys: ({ "Proprietorship": "biz_proprietorship", "Partnership": "biz_partnership",
+        "Private Limited": "biz_private_limited", "Limited Liability Partnership": "biz_llp",
+        "One Person Company": "biz_opc", "OTHERS": "others" })
     function required(key) { return function(text) { return text.length === 0 ? screen.t(key) : "" } }
     Component.onCompleted: if (doc) doc.loadTypes()
 
@@ -73,7 +77,7 @@ Page {
             ComboBox {
                 objectName: "businessType"
                 width: parent.width
-                model: screen.doc ? screen.doc.businessTypes : []
+                model: screen.doc ? screen.doc.businessTypes.map(type => screen.t(screen.businessTypeKeys[type] || type)) : []
                 currentIndex: screen.doc ? Math.max(0, screen.doc.businessTypes.indexOf(screen.doc.selectedBusinessType)) : 0
                 onActivated: (i) => screen.doc.selectedBusinessType = screen.doc.businessTypes[i]
             }
@@ -117,7 +121,7 @@ Page {
                 font.pixelSize: 20
                 color: "#212529"
                 text: screen.t("have_to_pay") + " <font color='green' size='5'>" + (screen.doc ? screen.doc.totalText : "")
-                      + " + 18% GST</font>" + screen.t("aft_dis_call")
+                      + " + " + screen.t("gst_18") + "</font>" + screen.t("aft_dis_call")
             }
             CustomButtons { objectName: "getExpertNow"; label: screen.t("get_exp_now"); onTapped: screen.submit() }
         }

@@ -38,7 +38,7 @@ Rectangle {
         stopSound()
         dialogs.showConfirmationDialog(function() {}, function() {
             vendalo.requestReady(item.id)
-        }, { message: "Mark As Ready ?" })
+        }, { message: LocalString.tr("vnd_mark_ready_q", LocalString.revision) })
     }
     function acceptPlaced() {
         dialogs.showTavoDialog(prepDialog, { width: card.Window.height * 0.42 })
@@ -50,7 +50,7 @@ Rectangle {
             closeNotification()
         }, function() {
             vendalo.requestReject(item.id, isFromNotification, function() { closeNotification() })
-        }, { message: "Sure, Want to Reject" })
+        }, { message: LocalString.tr("vnd_reject_q", LocalString.revision) })
     }
     function deleteOrder() {
         stopSound()

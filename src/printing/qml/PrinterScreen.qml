@@ -28,7 +28,8 @@ Page {
             objectName: "printerTabs"
             width: parent.width
             TabButton { text: LocalString.tr("saved_printers", LocalString.revision); objectName: "savedTab" }
-            TabButton { text: LocalString.tr("scan_discover", LocalString.revision); objectName: "scanTab" }
+            // A button reads "&" as a mnemonic mark and draws "&&" as the sign itself.
+            TabButton { text: LocalString.tr("scan_discover", LocalString.revision).replace(/&/g, "&&"); objectName: "scanTab" }
         }
     }
 
@@ -54,7 +55,8 @@ Page {
                 visible: screen.manager && !screen.manager.isLoading && screen.manager.savedPrinters.count === 0
                 horizontalAlignment: Text.AlignHCenter
                 color: "grey"
-                text: LocalString.tr("no_saved_printers", LocalString.revision)
+                text: LocalString.tr("no_saved_printers", LocalString.revision) + "\n"
+                      + LocalString.trFill("no_saved_printers_go", LocalString.tr("scan_discover", LocalString.revision), LocalString.revision)
             }
             ListView {
                 id: savedList
@@ -180,7 +182,7 @@ Page {
                     visible: !screen.manager || screen.manager.foundDevices.count === 0
                     horizontalAlignment: Text.AlignHCenter
                     color: "grey"
-                    text: LocalString.tr("no_printers_found", LocalString.revision)
+                    text: LocalString.tr("no_printers_found", LocalString.revision) + "\n" + LocalString.tr("tap_scan_to_discover", LocalString.revision)
                 }
                 ListView {
                     id: foundList
@@ -255,7 +257,7 @@ Page {
         Button {
             objectName: "scanConnectButton"
             enabled: !screen.scanning
-            text: screen.scanning ? LocalString.tr("scanning_dots", LocalString.revision) : LocalString.tr("scan_auto_connect", LocalString.revision)
+            text: screen.scanning ? LocalString.tr("scanning_dots", LocalString.revision) : LocalString.tr("scan_auto_connect", LocalString.revision).replace(/&/g, "&&")
             ToolTip.visible: hovered
             ToolTip.text: screen.scanning ? LocalString.tr("scan_in_progress", LocalString.revision) : LocalString.tr("scan_connect_saved", LocalString.revision)
             onClicked: screen.manager.scanAndConnect()

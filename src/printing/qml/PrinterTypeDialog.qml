@@ -64,8 +64,8 @@ Dialog {
             }
             Label { textFormat: Text.PlainText; text: LocalString.tr("paper_size_lbl", LocalString.revision); font.bold: true }
             RowLayout {
-                RadioButton { objectName: "paper58"; text: "58mm"; checked: dialog.paperChoice === 0; onClicked: dialog.paperChoice = 0 }
-                RadioButton { objectName: "paper80"; text: "80mm"; checked: dialog.paperChoice === 1; onClicked: dialog.paperChoice = 1 }
+                RadioButton { objectName: "paper58"; text: LocalString.tr("paper_58mm", LocalString.revision); checked: dialog.paperChoice === 0; onClicked: dialog.paperChoice = 0 }
+                RadioButton { objectName: "paper80"; text: LocalString.tr("paper_80mm", LocalString.revision); checked: dialog.paperChoice === 1; onClicked: dialog.paperChoice = 1 }
             }
             RowLayout {
                 Label { textFormat: Text.PlainText; text: LocalString.tr("assigned_operations", LocalString.revision); font.bold: true; Layout.fillWidth: true }
