@@ -175,11 +175,8 @@ public:
     // "pid-vid" → {wantToManageStock, stockCount, variant}: stored counts raised locally, then sent in bulk.
     QCoro::Task<bool> updateVariantStockCountById(QVariantMap changes);
 
-    // ---- bulk actions (products/ProductSelection) and low stock --------------------------------
+    // ---- the bulk selection (products/ProductSelection), the product order and low stock -------
     ProductSelection &selection() const { return *m_selection; }
-    QCoro::Task<bool> bulkDeleteProduct();
-    // `type` "change" or "reset".
-    QCoro::Task<bool> updateBulkStock(double value, QString type, bool doNotManage);
     QCoro::Task<bool> changeProductOrder(qint64 productId, qint64 position);
     QCoro::Task<> getLowStockProduct();
 

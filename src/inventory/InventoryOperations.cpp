@@ -134,13 +134,6 @@ void InventoryController::useSelection()
     };
 }
 
-QCoro::Task<bool> InventoryController::bulkDeleteProduct() { return m_selection->bulkDelete(); }
-
-QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString type, bool doNotManage)
-{
-    return m_selection->bulkStock(value, std::move(type), doNotManage);
-}
-
 QCoro::Task<bool> InventoryController::changeProductOrder(qint64 productId, qint64 position)
 {
     return m_writes->changeProductOrder(productId, position);

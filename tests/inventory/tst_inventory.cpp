@@ -697,7 +697,7 @@ private slots:
     void selectionIsOneState_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("entry"); // "qml": the invokable by name; "cpp": the service; "controller"
+        QTest::addColumn<QString>("entry"); // "qml": the invokable by name; "cpp": the C++ call
         QTest::addColumn<int>("count");     // -1: every listed product
         for (const char *entry : {"qml", "cpp"}) {
             QTest::addRow("pick one, %s", entry) << "one" << entry << 1;
@@ -705,7 +705,6 @@ private slots:
             QTest::addRow("clear, %s", entry) << "clear" << entry << 0;
         }
         QTest::newRow("bulk delete, cpp") << "delete" << "cpp" << 0;
-        QTest::newRow("bulk delete, controller") << "delete" << "controller" << 0;
     }
     void selectionIsOneState()
     {
@@ -722,7 +721,7 @@ private slots:
         QSignalSpy overlay(c.get(), &InventoryController::isOverlayShownChanged);
         static const QHash<QString, const char *> names{{"one", "toggle"}, {"all", "selectAll"}, {"clear", "clear"}};
         if (action == "delete")
-            QVERIFY(run(entry == "controller" ? c->bulkDeleteProduct() : s.bulkDelete()));
+            QVERIFY(run(s.bulkDelete()));
         else if (entry == "qml" && action == "one")
             QVERIFY(QMetaObject::invokeMethod(&s, names[action], Q_ARG(qint64, a)));
         else if (entry == "qml")
@@ -764,7 +763,7 @@ private slots:
 
         s.toggle(a);
         s.toggle(b);
-        QVERIFY(run(c->bulkDeleteProduct()));
+        QVERIFY(run(s.bulkDelete()));
         const Json products = backend.state()["products"];
         int deleted = 0;
         for (const Json &p : products)
@@ -775,7 +774,7 @@ private slots:
 
         const qint64 d = *c->products()[0].id;
         s.toggle(d);
-        QVERIFY(run(c->updateBulkStock(0, "reset", true)));
+        QVERIFY(run(s.bulkStock(0, "reset", true)));
         const Json sent = backend.requests("product/bulkUpdateOrResetStock").back()["body"];
         QCOMPARE(text(sent["type"]), QString("reset"));
         QCOMPARE(sent["wantToManageStock"], Json(false));
