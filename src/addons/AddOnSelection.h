@@ -1,8 +1,7 @@
 #pragma once
-// The add-ons chosen for the product being edited or added to the cart (a service; no QML registration):
-// the add-on maps and their ids, in the order they were picked. The pickers write it; the product form,
-// the loose-item dialogs and the cart's add-on change read it. The inventory facade shows it to QML as
-// `selectedAddOns` / `selectedAddOnIds`.
+// The add-ons chosen for the product being edited or added to the cart (a service; QML:
+// `Registry.get("AddOnSelection")`): the add-on maps and their ids, in the order they were picked. The
+// pickers write it; the product form, the loose-item dialogs and the cart's add-on change read it.
 
 #include <QObject>
 #include <QVariantList>
@@ -10,6 +9,8 @@
 class AddOnSelection : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QVariantList addOns READ addOns WRITE setAddOns NOTIFY addOnsChanged)
+    Q_PROPERTY(QVariantList ids READ ids WRITE setIds NOTIFY idsChanged)
 
 public:
     using QObject::QObject;

@@ -435,6 +435,7 @@ void registerStartupControllers()
     r.lazyPut<HSNController>([] { return new HSNController; }, true);
     modules::cart::registerControllers();
     modules::billing::registerControllers();
+    modules::tables::registerControllers();
     modules::inventory::registerControllers();
     modules::addons::registerControllers();
     modules::products::registerControllers();

@@ -35,5 +35,5 @@ namespace shell { void compose(Assembly &); }
 namespace stock { void compose(Assembly &); }
 namespace store { void compose(Assembly &); void registerControllers(); } // the store controller, when none is
 namespace sync { void compose(Assembly &); void registerControllers(); }
-namespace tables { void compose(Assembly &); }
+namespace tables { void compose(Assembly &); void registerControllers(); }
 } // namespace modules

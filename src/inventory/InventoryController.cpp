@@ -39,7 +39,6 @@
 #include "sync/PullServices.h"
 #include "sync/SyncQueueService.h"
 #include "sync/SyncSupport.h"
-#include "tables/TableService.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -48,7 +47,6 @@
 void modules::inventory::registerControllers()
 {
     auto &registry = Registry::instance();
-    TableWrites::instance(); // before the controller, which shows the tables and their writes
     if (!registry.isRegistered<InventoryController>())
         registry.put(std::make_unique<InventoryController>(), true);
     if (!registry.isRegistered<NavigationController>())
@@ -90,8 +88,6 @@ InventoryController::InventoryController(QObject *parent)
     m_stockUpdates = std::make_shared<StockUpdates>(*m_writes);
     m_lowStock = std::make_shared<LowStock>(m_repo);
     m_addOnSelection = std::make_shared<AddOnSelection>();
-    connect(m_addOnSelection.get(), &AddOnSelection::addOnsChanged, this, &InventoryController::selectedAddOnsChanged);
-    connect(m_addOnSelection.get(), &AddOnSelection::idsChanged, this, &InventoryController::selectedAddOnIdsChanged);
     m_form = std::make_shared<ProductFormState>(m_addOnSelection.get(), m_categoryList.get());
     useProductForm();
     useCatalogWrites();
@@ -108,7 +104,6 @@ InventoryController::InventoryController(QObject *parent)
     forwardListing();
     m_selection = std::make_shared<ProductSelection>(*m_listing, *m_writes);
     useSelection();
-    useTableService();
 }
 
 void InventoryController::onClose()
@@ -135,11 +130,6 @@ void InventoryController::onClose()
     if (registry.tryFind<ProductSelection>() == m_selection.get())
         registry.remove<ProductSelection>(true);
 }
-
-QVariantList InventoryController::selectedAddOns() const { return m_addOnSelection->addOns(); }
-void InventoryController::setSelectedAddOns(const QVariantList &addOns) { m_addOnSelection->setAddOns(addOns); }
-QVariantList InventoryController::selectedAddOnIds() const { return m_addOnSelection->ids(); }
-void InventoryController::setSelectedAddOnIds(const QVariantList &ids) { m_addOnSelection->setIds(ids); }
 
 const QList<UnitModel> &InventoryController::unitModels() const { return m_unitList->units(); }
 
@@ -329,43 +319,6 @@ void InventoryController::pullCatalogueInBackground(bool force)
         QStringLiteral("Catalogue pull after a forced list load"));
 }
 
-// ---- restaurant tables: QML's names for tables/TableService and tables/TableWrites ----------------
-
-void InventoryController::useTableService()
-{
-    auto &registry = Registry::instance();
-    if (auto *service = registry.tryFind<TableService>()) {
-        m_tableService = service;
-    } else {
-        m_ownTables = std::make_unique<TableService>();
-        m_tableService = m_ownTables.get();
-    }
-    if (auto *writes = registry.tryFind<TableWrites>()) {
-        m_tableWrites = writes;
-    } else {
-        m_ownTableWrites = std::make_unique<TableWrites>(m_tableService);
-        m_tableWrites = m_ownTableWrites.get();
-    }
-    connect(m_tableService, &TableService::tablesChanged, this, &InventoryController::tablesChanged);
-    connect(m_tableService, &TableService::isTablesLoadingChanged, this, &InventoryController::isTablesLoadingChanged);
-    connect(m_tableService, &TableService::selectedTableCategoryIdChanged, this,
-            &InventoryController::selectedTableCategoryIdChanged);
-    m_tableWrites->forwardChanges(this);
-}
-
-QVariantList InventoryController::tables() const { return m_tableService->tables(); }
-bool InventoryController::isTablesLoading() const { return m_tableService->isTablesLoading(); }
-QVariant InventoryController::selectedTableCategoryId() const { return m_tableService->selectedTableCategoryId(); }
-void InventoryController::setSelectedTableCategoryId(const QVariant &id) { m_tableService->setSelectedTableCategoryId(id); }
-QVariant InventoryController::findTable(const QVariant &id) const { return m_tableService->findTable(id); }
-void InventoryController::startMergeSelection() { m_tableWrites->startMergeSelection(); }
-void InventoryController::cancelMergeSelection() { m_tableWrites->cancelMergeSelection(); }
-void InventoryController::setMainMergeTable(qint64 id) { m_tableWrites->setMainMergeTable(id); }
-QStringList InventoryController::tableChargesTypes() const { return TableWrites::chargesTypes(); }
-QStringList InventoryController::tableTypes() const { return TableWrites::types(); }
-void InventoryController::clearTable() { m_tableWrites->clearTable(); }
-void InventoryController::setEditTableValuesFrom(const QVariant &table) { m_tableWrites->setEditTableValuesFrom(table); }
-
 // ---- QML forms ------------------------------------------------------------------------------------
 
 void InventoryController::loadProducts(bool forceUpdate, int page)
@@ -387,12 +340,4 @@ void InventoryController::loadUnits(bool forceRefreshFromApi)
 void InventoryController::loadPriceCategories(bool forceRefresh)
 {
     kvsync::startDetached(getAllPriceCategory(forceRefresh), QStringLiteral("Price categories"));
-}
-
-void InventoryController::loadTables(bool fromTableScreen, const QVariant &tableCategoryId)
-{
-    const std::optional<QString> category = tableCategoryId.isValid() && !tableCategoryId.isNull()
-                                                ? std::optional<QString>(tableCategoryId.toString())
-                                                : std::nullopt;
-    kvsync::startDetached(m_tableService->getStoreTables(fromTableScreen, category), QStringLiteral("Store tables"));
 }

@@ -1,14 +1,12 @@
 #pragma once
 // The store's catalogue state for every screen that lists, picks or edits catalogue entries: the
-// product listing with its filters and pages, the categories, units, price categories and restaurant
-// tables, and the catalogue writes. Writes are offline-first: online they go to the server; offline, or
+// product listing with its filters and pages, the categories, units and price categories, and the
+// catalogue writes. Writes are offline-first: online they go to the server; offline, or
 // when the attempt meets a connection error or a time-out, the change is written to the store database
 // (new entities under a temporary negative id, marked "pending") and queued for the push.
 
 #include "core/Seam.h"
 #include "catalog/CatalogWrites.h"
-#include "orders/BulkTableResponse.h"
-#include "tables/TableWrites.h"
 #include "catalog/PriceCategory.h"
 #include "catalog/Product.h"
 #include "catalog/ProductCategory.h"
@@ -43,7 +41,6 @@ struct ProductEditorServices;
 class AddOnSelection;
 class StockUpdates;
 class SyncQueueService;
-class TableService;
 
 class InventoryController : public QObject
 {
@@ -58,51 +55,19 @@ class InventoryController : public QObject
     Q_PROPERTY(QString catalogueMatchesQuery READ catalogueMatchesQuery NOTIFY catalogueMatchesChanged)
     Q_PROPERTY(QVariantList unitList READ unitList NOTIFY unitListChanged)
     Q_PROPERTY(QVariantList priceCategories READ priceCategories NOTIFY priceCategoriesChanged)
-    Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
     KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
     KV_READONLY_PROPERTY(bool, isPriceCategoryLoading, setIsPriceCategoryLoading, false)
-    // The restaurant tables of tables/TableService, under their old names.
-    Q_PROPERTY(bool isTablesLoading READ isTablesLoading NOTIFY isTablesLoadingChanged)
     KV_READONLY_PROPERTY(QVariantList, categoryPickerList, setCategoryPickerList, {})
     KV_READONLY_PROPERTY(QVariantList, categoryFilterList, setCategoryFilterList, {})
     KV_READONLY_PROPERTY(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
     KV_READONLY_PROPERTY(QString, unitListStoreId, setUnitListStoreId, {})
-    Q_PROPERTY(QVariant selectedTableCategoryId READ selectedTableCategoryId WRITE setSelectedTableCategoryId NOTIFY
-                   selectedTableCategoryIdChanged)
-    // The table writes' staff member and merge selection (tables/TableWrites), under their old names.
-    KV_TABLE_WRITES_PROPERTY(int, selectedStaffId, setSelectedStaffId)
-    KV_TABLE_WRITES_READONLY_PROPERTY(bool, isMergeMode)
-    KV_TABLE_WRITES_READONLY_PROPERTY(QVariantList, mergeSelectedTableIds)
-    KV_TABLE_WRITES_READONLY_PROPERTY(QVariant, mainMergeTableId)
-    // The add-on selection (addons/AddOnSelection), under its old names.
-    Q_PROPERTY(QVariantList selectedAddOns READ selectedAddOns WRITE setSelectedAddOns NOTIFY selectedAddOnsChanged)
-    Q_PROPERTY(QVariantList selectedAddOnIds READ selectedAddOnIds WRITE setSelectedAddOnIds NOTIFY selectedAddOnIdsChanged)
     KV_READONLY_PROPERTY(int, lowStockLimit, setLowStockLimit, 5)
     // The busy overlay (loading dialog) of the operations that wait on the server.
     KV_READONLY_PROPERTY(bool, isOverlayShown, setIsOverlayShown, false)
-
-    // Selection for the bulk actions (products/ProductSelection), under its old names.
-    Q_PROPERTY(QVariantList selectedProductIds READ selectedProductIds NOTIFY selectedProductIdsChanged)
-    Q_PROPERTY(bool isAllSelected READ isAllSelected NOTIFY isAllSelectedChanged)
-    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged)
     // Low stock.
     KV_READONLY_PROPERTY(QVariantList, lowStockProducts, setLowStockProducts, {})
     KV_READONLY_PROPERTY(int, lowStockCount, setLowStockCount, 0)
     KV_READONLY_PROPERTY(bool, isLowStockLoading, setIsLowStockLoading, false)
-
-    // The table form of tables/TableWrites, under its old names.
-    KV_TABLE_WRITES_PROPERTY(QString, tableNoController, setTableNoController)
-    KV_TABLE_WRITES_PROPERTY(QString, tableNameController, setTableNameController)
-    KV_TABLE_WRITES_PROPERTY(QString, tableChargesController, setTableChargesController)
-    KV_TABLE_WRITES_PROPERTY(QString, tableChargesTaxRateController, setTableChargesTaxRateController)
-    KV_TABLE_WRITES_PROPERTY(QString, tableCapacityController, setTableCapacityController)
-    KV_TABLE_WRITES_PROPERTY(QString, tableCountController, setTableCountController)
-    KV_TABLE_WRITES_PROPERTY(QString, tableChargesType, setTableChargesType)
-    KV_TABLE_WRITES_PROPERTY(QString, tableType, setTableType)
-    KV_TABLE_WRITES_PROPERTY(QVariant, tableCategoryId, setTableCategoryId)
-    KV_TABLE_WRITES_PROPERTY(bool, tableAvailable, setTableAvailable)
-    Q_PROPERTY(QStringList tableChargesTypes READ tableChargesTypes CONSTANT)
-    Q_PROPERTY(QStringList tableTypes READ tableTypes CONSTANT)
 
 
 public:
@@ -201,20 +166,6 @@ public:
     Product setInitialValueFromSyncPayload(const Json &payload);
     void clearFailedSyncOperationOnSuccess();
 
-    // ---- restaurant tables: QML's names for tables/TableService and tables/TableWrites --------
-    QVariantList tables() const;
-    bool isTablesLoading() const;
-    QVariant selectedTableCategoryId() const;
-    void setSelectedTableCategoryId(const QVariant &id);
-    Q_INVOKABLE QVariant findTable(const QVariant &id) const;
-    Q_INVOKABLE void startMergeSelection();
-    Q_INVOKABLE void cancelMergeSelection();
-    Q_INVOKABLE void setMainMergeTable(qint64 id);
-    QStringList tableChargesTypes() const;
-    QStringList tableTypes() const;
-    Q_INVOKABLE void clearTable();
-    Q_INVOKABLE void setEditTableValuesFrom(const QVariant &table);
-
     // ---- stock (online; stock/StockUpdates) ----------------------------------------------------
     StockUpdates &stockUpdates() const { return *m_stockUpdates; }
     // POST "stock" with the absolute change and its direction; the server's count goes into stockMap.
@@ -224,21 +175,8 @@ public:
     // "pid-vid" → {wantToManageStock, stockCount, variant}: stored counts raised locally, then sent in bulk.
     QCoro::Task<bool> updateVariantStockCountById(QVariantMap changes);
 
-    // ---- bulk actions (products/ProductSelection) and low stock --------------------------------
+    // ---- the bulk selection (products/ProductSelection), the product order and low stock -------
     ProductSelection &selection() const { return *m_selection; }
-    QVariantList selectedProductIds() const;
-    bool isAllSelected() const;
-    bool hasSelection() const;
-    Q_INVOKABLE void selectItem(qint64 id);
-    Q_INVOKABLE void clearSelectedItem(qint64 id);
-    Q_INVOKABLE void selectAllItems();
-    Q_INVOKABLE void clearSelectedItems();
-    // True only while select-all was chosen on the unfiltered listing with every page loaded: then a
-    // bulk action may address the whole store; otherwise it names the selected ids.
-    Q_INVOKABLE bool selectionCoversStore() const;
-    QCoro::Task<bool> bulkDeleteProduct();
-    // `type` "change" or "reset".
-    QCoro::Task<bool> updateBulkStock(double value, QString type, bool doNotManage);
     QCoro::Task<bool> changeProductOrder(qint64 productId, qint64 position);
     QCoro::Task<> getLowStockProduct();
 
@@ -252,28 +190,14 @@ public:
     Q_INVOKABLE void loadCategories(bool forceUpdate = false);
     Q_INVOKABLE void loadUnits(bool forceRefreshFromApi = false);
     Q_INVOKABLE void loadPriceCategories(bool forceRefresh = false);
-    Q_INVOKABLE void loadTables(bool fromTableScreen = false, const QVariant &tableCategoryId = {});
-
-    QVariantList selectedAddOns() const;
-    void setSelectedAddOns(const QVariantList &addOns);
-    QVariantList selectedAddOnIds() const;
-    void setSelectedAddOnIds(const QVariantList &ids);
 
 Q_SIGNALS:
-    void selectedAddOnsChanged();
-    void selectedAddOnIdsChanged();
     void productListChanged();
     void localSearchResultsChanged();
     void catalogueMatchesChanged();
     void productLabelsChanged();
     void unitListChanged();
     void priceCategoriesChanged();
-    void tablesChanged();
-    void isTablesLoadingChanged();
-    void selectedTableCategoryIdChanged();
-    void selectedProductIdsChanged();
-    void isAllSelectedChanged();
-    void hasSelectionChanged();
 
 private:
     QString storeId() const;
@@ -299,8 +223,6 @@ private:
     void useProductForm();
     void useProductImages();
     std::shared_ptr<ProductFormState> m_form;
-    void useTableService();
-    TableWrites &tableWrites() const { return *m_tableWrites; }
     // The writes and master lists of catalog/, registered with this controller.
     void useCatalogWrites();
     void useMasterLists();
@@ -318,9 +240,4 @@ private:
     // The units' service (catalog/CatalogUnits), registered with this controller.
     CatalogUnits *unitsService() const { return m_unitList.get(); }
     std::shared_ptr<CatalogUnits> m_unitList;
-    // The registered table service, or one of its own when none is registered (a controller made alone).
-    std::unique_ptr<TableService> m_ownTables;
-    TableService *m_tableService = nullptr;
-    std::unique_ptr<TableWrites> m_ownTableWrites;
-    TableWrites *m_tableWrites = nullptr;
 };

@@ -132,26 +132,6 @@ void InventoryController::useSelection()
         if (self)
             self->setIsOverlayShown(busy);
     };
-    connect(m_selection.get(), &ProductSelection::changed, this, [this] {
-        Q_EMIT selectedProductIdsChanged();
-        Q_EMIT isAllSelectedChanged();
-        Q_EMIT hasSelectionChanged();
-    });
-}
-
-QVariantList InventoryController::selectedProductIds() const { return m_selection->ids(); }
-bool InventoryController::isAllSelected() const { return m_selection->isAllSelected(); }
-bool InventoryController::hasSelection() const { return m_selection->hasSelection(); }
-void InventoryController::selectItem(qint64 id) { m_selection->toggle(id); }
-void InventoryController::clearSelectedItem(qint64 id) { m_selection->unselect(id); }
-void InventoryController::selectAllItems() { m_selection->selectAll(); }
-void InventoryController::clearSelectedItems() { m_selection->clear(); }
-bool InventoryController::selectionCoversStore() const { return m_selection->coversStore(); }
-QCoro::Task<bool> InventoryController::bulkDeleteProduct() { return m_selection->bulkDelete(); }
-
-QCoro::Task<bool> InventoryController::updateBulkStock(double value, QString type, bool doNotManage)
-{
-    return m_selection->bulkStock(value, std::move(type), doNotManage);
 }
 
 QCoro::Task<bool> InventoryController::changeProductOrder(qint64 productId, qint64 position)

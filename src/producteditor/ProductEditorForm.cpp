@@ -134,6 +134,7 @@ ProductEditorForm::ProductEditorForm(ProductEditorServices services, QObject *pa
 QObject *ProductEditorForm::fields() const { return m_s.form.data(); }
 QObject *ProductEditorForm::listing() const { return m_s.listing.data(); }
 QObject *ProductEditorForm::inventory() const { return m_s.form ? m_s.form->lists() : nullptr; }
+QObject *ProductEditorForm::addOnSelection() const { return m_s.addOns; }
 
 QString ProductEditorForm::title() const { return isEdit() ? trKey("edit_product") : trKey("add_product"); }
 

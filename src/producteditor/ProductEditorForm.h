@@ -26,8 +26,10 @@ class ProductEditorForm : public QObject
     // The form's fields (ProductFormState) and the listing (CatalogListing: the stock shown per product).
     Q_PROPERTY(QObject *fields READ fields CONSTANT)
     Q_PROPERTY(QObject *listing READ listing CONSTANT)
-    // The catalogue's lists the screens pick from (categories, units, price categories, the add-ons).
+    // The catalogue's lists the screens pick from (categories, units, price categories).
     Q_PROPERTY(QObject *inventory READ inventory CONSTANT)
+    // The product's own add-ons (AddOnSelection: `addOns`, `ids`).
+    Q_PROPERTY(QObject *addOnSelection READ addOnSelection CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY modeChanged)
     KV_READONLY_PROPERTY(bool, isEdit, setIsEdit, false)
     KV_READONLY_PROPERTY(bool, isCorrection, setIsCorrection, false)
@@ -66,6 +68,7 @@ public:
     QObject *fields() const;
     QObject *listing() const;
     QObject *inventory() const;
+    QObject *addOnSelection() const;
     QString title() const;
 
     // Arguments: {isEdit|edit, product, syncPayload, pendingOperationId, isFactorySynced}, or a list

@@ -1,7 +1,6 @@
 #pragma once
-// The product list's selection for the bulk actions (a service; no QML registration): the chosen product
-// ids, whether select-all was chosen, and the bulk delete and bulk stock change on them. The inventory
-// facade shows it to QML as `selectedProductIds`, `isAllSelected`, `hasSelection`.
+// The product list's selection for the bulk actions (a service; QML: `Registry.get("ProductSelection")`):
+// the chosen product ids, whether select-all was chosen, and the bulk delete and bulk stock change on them.
 
 #include <QCoroTask>
 #include <QObject>
@@ -15,6 +14,9 @@ class CatalogWrites;
 class ProductSelection : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QVariantList ids READ ids NOTIFY changed)
+    Q_PROPERTY(bool isAllSelected READ isAllSelected NOTIFY changed)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
 
 public:
     ProductSelection(CatalogListing &listing, CatalogWrites &writes, QObject *parent = nullptr);
@@ -28,13 +30,13 @@ public:
     bool hasSelection() const { return !m_ids.isEmpty(); }
 
     // Adds the id, or takes it off when it is chosen already.
-    void toggle(qint64 id);
-    void unselect(qint64 id);
-    void selectAll();
-    void clear();
+    Q_INVOKABLE void toggle(qint64 id);
+    Q_INVOKABLE void unselect(qint64 id);
+    Q_INVOKABLE void selectAll();
+    Q_INVOKABLE void clear();
     // True only while select-all was chosen on the unfiltered listing with every page loaded: then a
     // bulk action may address the whole store; otherwise it names the selected ids.
-    bool coversStore() const;
+    Q_INVOKABLE bool coversStore() const;
 
     // The bulk actions: on success the listing's first page is read from the server again and the
     // selection is emptied. `type` "change" or "reset".

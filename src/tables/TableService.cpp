@@ -95,6 +95,14 @@ std::optional<BulkTables> TableService::findTableById(std::optional<qint64> id) 
     return std::nullopt;
 }
 
+void TableService::loadTables(bool fromTableScreen, const QVariant &tableCategoryId)
+{
+    const std::optional<QString> category = tableCategoryId.isValid() && !tableCategoryId.isNull()
+                                                ? std::optional<QString>(tableCategoryId.toString())
+                                                : std::nullopt;
+    kvsync::startDetached(getStoreTables(fromTableScreen, category), QStringLiteral("Store tables"));
+}
+
 QVariant TableService::findTable(const QVariant &id) const
 {
     if (!id.isValid() || id.isNull())

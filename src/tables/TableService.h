@@ -1,7 +1,6 @@
 #pragma once
-// The store's restaurant tables as every feature reads them (a service; no QML registration): the list
-// loaded from the server, its loading flag, the category the board shows, and look-ups by id. The
-// inventory facade shows them to the screens under their old names.
+// The store's restaurant tables as every feature reads them (a service; QML: `Registry.get("TableService")`):
+// the list loaded from the server, its loading flag, the category the board shows, and look-ups by id.
 
 #include "core/Property.h"
 #include "core/Seam.h"
@@ -18,6 +17,7 @@
 class TableService : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
     KV_READONLY_PROPERTY(bool, isTablesLoading, setIsTablesLoading, false)
     // The table category the board shows; empty for all.
     KV_PROPERTY(QVariant, selectedTableCategoryId, setSelectedTableCategoryId, {})
@@ -43,12 +43,14 @@ public:
     // Completes when the request is under way; the reply is handled when it arrives. From the table
     // screen every table is kept; elsewhere unavailable ones are left out and a new online order sounds.
     QCoro::Task<> getStoreTables(bool fromTableScreen = false, std::optional<QString> tableCategoryId = std::nullopt);
+    // The same, started without waiting; no category (undefined or null) for all.
+    Q_INVOKABLE void loadTables(bool fromTableScreen = false, const QVariant &tableCategoryId = {});
     // The board's tables again, in the scope it shows (the selected category, or all when none is).
     QCoro::Task<> reloadStoreTables();
     // Every table, as the table screen lists them.
     QCoro::Task<> reloadAllTables();
     std::optional<BulkTables> findTableById(std::optional<qint64> id) const;
-    QVariant findTable(const QVariant &id) const;
+    Q_INVOKABLE QVariant findTable(const QVariant &id) const;
 
 Q_SIGNALS:
     void tablesChanged();

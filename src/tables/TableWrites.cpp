@@ -70,19 +70,6 @@ TableWrites *TableWrites::instance()
     return Registry::instance().put(std::make_unique<TableWrites>(TableService::instance()), true);
 }
 
-void TableWrites::forwardChanges(QObject *facade) const
-{
-    const QMetaObject *mine = metaObject();
-    const QMetaObject *theirs = facade->metaObject();
-    for (int i = mine->propertyOffset(); i < mine->propertyCount(); ++i) {
-        const QMetaProperty property = mine->property(i);
-        const int at = theirs->indexOfProperty(property.name());
-        if (at < 0 || !property.hasNotifySignal() || !theirs->property(at).hasNotifySignal())
-            continue;
-        QObject::connect(this, property.notifySignal(), facade, theirs->property(at).notifySignal());
-    }
-}
-
 TableService &TableWrites::tables() const { return m_tables ? *m_tables : *TableService::instance(); }
 
 // ---- the form -------------------------------------------------------------------------------------

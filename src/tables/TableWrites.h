@@ -1,8 +1,8 @@
 #pragma once
-// The restaurant table writes and the state they read (a service; no QML registration): the table form's
-// fields, the staff member a table is assigned to, the merge selection, and the create, edit, availability,
-// delete, assign, merge and unmerge requests. After a write the list of `TableService` is loaded again.
-// The inventory facade shows the form and the selection to the screens under their old names.
+// The restaurant table writes and the state they read (a service; QML: `Registry.get("TableWrites")`): the
+// table form's fields, the staff member a table is assigned to, the merge selection, and the create, edit,
+// availability, delete, assign, merge and unmerge requests. After a write the list of `TableService` is
+// loaded again.
 
 #include "core/Property.h"
 #include "orders/BulkTableResponse.h"
@@ -40,6 +40,9 @@ class TableWrites : public QObject
     KV_READONLY_PROPERTY(QVariant, mainMergeTableId, setMainMergeTableId, {})
     // A write is waiting on the server.
     KV_READONLY_PROPERTY(bool, isBusy, setIsBusy, false)
+    // The choices of the form's charges type and table type.
+    Q_PROPERTY(QStringList tableChargesTypes READ chargesTypes CONSTANT)
+    Q_PROPERTY(QStringList tableTypes READ types CONSTANT)
 
 public:
     // `tables`: the list reloaded after a write (the registered service when none is given).
@@ -47,9 +50,6 @@ public:
 
     // The registered service; made and registered when none is.
     static TableWrites *instance();
-
-    // Every change signal of these properties re-emitted by the facade's signal of the same name.
-    void forwardChanges(QObject *facade) const;
 
     static QStringList chargesTypes() { return {QStringLiteral("FIXED"), QStringLiteral("HOURLY")}; }
     static QStringList types()
@@ -59,17 +59,17 @@ public:
     }
 
     // ---- the form ----
-    void clearTable();
+    Q_INVOKABLE void clearTable();
     void setEditTableValues(const BulkTables &table);
     // The same from a table as QML holds it; an unreadable one changes nothing.
-    void setEditTableValuesFrom(const QVariant &table);
+    Q_INVOKABLE void setEditTableValuesFrom(const QVariant &table);
 
     // ---- the merge selection ----
-    void startMergeSelection();
-    void cancelMergeSelection();
+    Q_INVOKABLE void startMergeSelection();
+    Q_INVOKABLE void cancelMergeSelection();
     // Empty on success, else the refusal shown to the user.
     QString toggleTableForMerge(const BulkTables &table);
-    void setMainMergeTable(qint64 id);
+    Q_INVOKABLE void setMainMergeTable(qint64 id);
     bool canSubmitMergeSelection() const;
     QList<BulkTables> selectedMergeTables() const;
 
@@ -89,22 +89,3 @@ private:
 
     QPointer<TableService> m_tables; // when gone, the registered one
 };
-
-// A facade's property that reads and writes the one of `tableWrites()` under the same name; the facade
-// re-emits the change signals (TableWrites::forwardChanges).
-#define KV_TABLE_WRITES_PROPERTY(Type, name, setter)                                                                   \
-    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                  \
-public:                                                                                                                \
-    Type name() const { return tableWrites().name(); }                                                                 \
-    void setter(const Type &value) { tableWrites().setter(value); }                                                    \
-    Q_SIGNAL void name##Changed();                                                                                     \
-                                                                                                                       \
-private:
-
-#define KV_TABLE_WRITES_READONLY_PROPERTY(Type, name)                                                                  \
-    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                                               \
-public:                                                                                                                \
-    Type name() const { return tableWrites().name(); }                                                                 \
-    Q_SIGNAL void name##Changed();                                                                                     \
-                                                                                                                       \
-private:

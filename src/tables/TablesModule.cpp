@@ -7,6 +7,7 @@
 #include "tables/TableBoard.h"
 #include "tables/TableCategories.h"
 #include "tables/TableForms.h"
+#include "tables/TableService.h"
 #include "tables/TableWrites.h"
 
 #include <QQmlEngine>
@@ -20,6 +21,13 @@ QObject *owned(QObject *o)
     return o;
 }
 } // namespace
+
+void modules::tables::registerControllers()
+{
+    // The tables and their writes, which the screens bind to.
+    TableService::instance();
+    TableWrites::instance();
+}
 
 void modules::tables::compose(Assembly &a)
 {
@@ -50,6 +58,7 @@ void TableRoutes::bindTables()
     Registry &r = Registry::instance();
     if (!r.isRegistered<UserController>())
         r.put(std::make_unique<UserController>(), true);
+    modules::tables::registerControllers();
     categories();
     TableBoard::instance();
     TableForms::instance();

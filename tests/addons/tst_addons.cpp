@@ -3,6 +3,7 @@
 // cart settings row and server copy, other charges and the loyalty lookup against the stand-in backend
 // and a real store database; and the three menu screens.
 
+#include "addons/AddOnSelection.h"
 #include "app/Application.h"
 #include "core/TavoConfig.h"
 #include "Await.h"
@@ -532,7 +533,7 @@ private Q_SLOTS:
         if (!Registry::instance().isRegistered<InventoryController>())
             Registry::instance().put(std::make_unique<InventoryController>(), true);
         AddOnsController::ensureRegistered();
-        Registry::instance().find<InventoryController>()->setSelectedAddOns({});
+        AddOnSelection::find()->setAddOns({});
     }
 
     void selection_data()
@@ -579,7 +580,7 @@ private Q_SLOTS:
         if (selected) {
             QCOMPARE(p->selectedAddOns()[0].selectedQuantity, qint64(std::max(1, minQty)));
             // The selection reaches the inventory controller's list.
-            QCOMPARE(Registry::instance().find<InventoryController>()->selectedAddOnIds(), QVariantList{2});
+            QCOMPARE(AddOnSelection::find()->ids(), QVariantList{2});
         }
         QCOMPARE(toasts().isEmpty() ? QString() : toasts().last(), toast);
     }
@@ -601,7 +602,7 @@ private Q_SLOTS:
         const AddOn a = stockAddOn(2, 10, std::nullopt, 9);
         cart.cartProductItem = {{"p1", 2}};
         cart.cartProductAddons = {{"p1", {a.copyWithQuantity(1)}}};
-        Registry::instance().find<InventoryController>()->setSelectedAddOns({json::toVariant(a.copyWithQuantity(1).toJson())});
+        AddOnSelection::find()->setAddOns({json::toVariant(a.copyWithQuantity(1).toJson())});
         auto p = picker(true, true);
         p->productAddons = QList<AddOn>{a};
         p->open();
@@ -624,7 +625,7 @@ private Q_SLOTS:
         const AddOn other = stockAddOn(4, 100);
         cart.cartProductItem = {{"p1", 3}};
         cart.cartProductAddons = {{"p1", {other.copyWithQuantity(1)}}};
-        Registry::instance().find<InventoryController>()->setSelectedAddOns({json::toVariant(other.copyWithQuantity(1).toJson())});
+        AddOnSelection::find()->setAddOns({json::toVariant(other.copyWithQuantity(1).toJson())});
         auto p = picker(true, true);
         p->productAddons = QList<AddOn>{other, a};
         p->open();

@@ -33,6 +33,10 @@
 #include "catalog/UnitConverter.h"
 #include "net/SessionManager.h"
 #include "tables/KotActions.h"
+#include "tables/TableService.h"
+#include "tables/TableWrites.h"
+#include "addons/AddOnSelection.h"
+#include "products/ProductSelection.h"
 
 #include <QScopeGuard>
 #include <QCoreApplication>
@@ -896,16 +900,17 @@ private slots:
         QCOMPARE(shown->property(name.constData()), value);
     }
 
-    // Every name a screen reads on a sale's service it takes from the registry is that service's own (a
-    // property, an invokable or, for an on…() handler of its Connections, a signal): a name the service
-    // lacks reads as undefined in QML and shows nothing. One row per QML file that takes such a service.
+    // Every name a screen reads on a service it takes from the registry (the sale's, the tables', the
+    // add-on and bulk selections) is that service's own (a property, an invokable or, for an on…() handler
+    // of its Connections, a signal): a name the service lacks reads as undefined in QML and shows nothing.
+    // One row per QML file that takes such a service.
     void qmlNamesAreTheServices_data()
     {
         QTest::addColumn<QString>("file");
         QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
                         QDirIterator::Subdirectories);
         static const QRegularExpression taken(
-            QStringLiteral(R"re(Registry\.get\("(Sale|SalePayment|SaleTable|TableSale|OrderSubmission|SaleHolding|CustomerForm|CartController)"\))re"));
+            QStringLiteral(R"re(Registry\.get\("(Sale|SalePayment|SaleTable|TableSale|OrderSubmission|SaleHolding|CustomerForm|CartController|TableService|TableWrites|AddOnSelection|ProductSelection)"\))re"));
         QStringList found;
         while (it.hasNext()) {
             const QString path = it.next();
@@ -929,7 +934,11 @@ private slots:
             {QStringLiteral("OrderSubmission"), &OrderSubmission::staticMetaObject},
             {QStringLiteral("SaleHolding"), &SaleHolding::staticMetaObject},
             {QStringLiteral("CustomerForm"), &CustomerForm::staticMetaObject},
-            {QStringLiteral("CartController"), &CartController::staticMetaObject}};
+            {QStringLiteral("CartController"), &CartController::staticMetaObject},
+            {QStringLiteral("TableService"), &TableService::staticMetaObject},
+            {QStringLiteral("TableWrites"), &TableWrites::staticMetaObject},
+            {QStringLiteral("AddOnSelection"), &AddOnSelection::staticMetaObject},
+            {QStringLiteral("ProductSelection"), &ProductSelection::staticMetaObject}};
         QFile source(QStringLiteral(KIRAVO_SOURCE_DIR "/") + file);
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(source.readAll());

@@ -2,6 +2,7 @@
 // the order/KOT switch with the admin PIN, the split payment, the discount question, the loyalty lookup,
 // the extra charges and their dialog, the summary's round-off, and the panel screen itself.
 
+#include "addons/AddOnSelection.h"
 #include "../cart/CartFixtures.h"
 #include "Await.h"
 #include "Render.h"
@@ -686,7 +687,7 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(picker, "toggle", Q_RETURN_ARG(bool, toggled), Q_ARG(QVariantMap, offered)));
             QVERIFY(toggled);
             panel.closeAddOnPicker(take);
-            QVERIFY(Registry::instance().tryFind<InventoryController>()->selectedAddOns().isEmpty());
+            QVERIFY(AddOnSelection::find()->addOns().isEmpty());
             QTest::qWait(50);
             QCOMPARE(cart->sale()->cartItems().first().lineAddons().size(), take ? 1 : 0);
         }

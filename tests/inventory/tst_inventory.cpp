@@ -29,6 +29,7 @@
 #include "db/daos/VariantDao.h"
 #include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "producteditor/ProductEditorServices.h"
 #include "producteditor/ProductFormState.h"
 #include "products/ProductSelection.h"
 #include "tables/TableService.h"
@@ -690,26 +691,25 @@ private slots:
         InventoryController::hooks().closeRoutes = {};
     }
 
-    // The bulk selection is one state in the facade and in products/ProductSelection: a change made
-    // through either reads the same from both and is told to QML once; a bulk request made through the
-    // service shows the facade's busy overlay and hides it again.
+    // The bulk selection (products/ProductSelection) as the product list's QML uses it: a change made by
+    // the invokable's name or in C++ reads the same under the properties QML binds and is told to QML
+    // once; a bulk request shows the controller's busy overlay and hides it again.
     void selectionIsOneState_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("throughFacade");
-        QTest::addColumn<int>("count"); // -1: every listed product
-        for (bool facade : {true, false}) {
-            const char *via = facade ? "via facade" : "via service";
-            QTest::addRow("pick one %s", via) << "one" << facade << 1;
-            QTest::addRow("pick all %s", via) << "all" << facade << -1;
-            QTest::addRow("clear %s", via) << "clear" << facade << 0;
-            QTest::addRow("bulk delete %s", via) << "delete" << facade << 0;
+        QTest::addColumn<QString>("entry"); // "qml": the invokable by name; "cpp": the C++ call
+        QTest::addColumn<int>("count");     // -1: every listed product
+        for (const char *entry : {"qml", "cpp"}) {
+            QTest::addRow("pick one, %s", entry) << "one" << entry << 1;
+            QTest::addRow("pick all, %s", entry) << "all" << entry << -1;
+            QTest::addRow("clear, %s", entry) << "clear" << entry << 0;
         }
+        QTest::newRow("bulk delete, cpp") << "delete" << "cpp" << 0;
     }
     void selectionIsOneState()
     {
         QFETCH(QString, action);
-        QFETCH(bool, throughFacade);
+        QFETCH(QString, entry);
         QFETCH(int, count);
         auto c = make();
         run(c->getProductList(false, 1));
@@ -717,23 +717,28 @@ private slots:
         const qint64 a = *c->products()[0].id;
         if (action == "clear" || action == "delete")
             s.toggle(a);
-        QSignalSpy ids(c.get(), &InventoryController::selectedProductIdsChanged);
+        QSignalSpy ids(&s, &ProductSelection::changed);
         QSignalSpy overlay(c.get(), &InventoryController::isOverlayShownChanged);
-        if (action == "one")
-            throughFacade ? c->selectItem(a) : s.toggle(a);
-        else if (action == "all")
-            throughFacade ? c->selectAllItems() : s.selectAll();
-        else if (action == "clear")
-            throughFacade ? c->clearSelectedItems() : s.clear();
+        static const QHash<QString, const char *> names{{"one", "toggle"}, {"all", "selectAll"}, {"clear", "clear"}};
+        if (action == "delete")
+            QVERIFY(run(s.bulkDelete()));
+        else if (entry == "qml" && action == "one")
+            QVERIFY(QMetaObject::invokeMethod(&s, names[action], Q_ARG(qint64, a)));
+        else if (entry == "qml")
+            QVERIFY(QMetaObject::invokeMethod(&s, names[action]));
+        else if (action == "one")
+            s.toggle(a);
         else
-            QVERIFY(run(throughFacade ? c->bulkDeleteProduct() : s.bulkDelete()));
+            action == "all" ? s.selectAll() : s.clear();
         const int expected = count < 0 ? int(c->products().size()) : count;
-        QCOMPARE(c->property("selectedProductIds").toList(), s.ids());
+        QCOMPARE(s.property("ids").toList(), s.ids());
         QCOMPARE(int(s.ids().size()), expected);
-        QCOMPARE(c->property("hasSelection").toBool(), expected > 0);
-        QCOMPARE(c->property("isAllSelected").toBool(), count < 0);
+        QCOMPARE(s.property("hasSelection").toBool(), expected > 0);
+        QCOMPARE(s.property("isAllSelected").toBool(), count < 0);
         QCOMPARE(s.isAllSelected(), count < 0);
-        QCOMPARE(c->selectionCoversStore(), s.coversStore());
+        bool covers = !s.coversStore();
+        QVERIFY(QMetaObject::invokeMethod(&s, "coversStore", Q_RETURN_ARG(bool, covers)));
+        QCOMPARE(covers, s.coversStore());
         QCOMPARE(ids.count(), 1);
         QCOMPARE(overlay.count(), action == "delete" ? 2 : 0);
         QVERIFY(!c->isOverlayShown());
@@ -744,31 +749,32 @@ private slots:
         auto c = make();
         run(c->getProductList(false, 1));
         const qint64 a = *c->products()[0].id, b = *c->products()[1].id;
-        c->selectItem(a);
-        c->selectItem(b);
-        QVERIFY(c->hasSelection());
-        QVERIFY(!c->isAllSelected());
-        c->selectItem(b); // a second tap takes it out
-        QCOMPARE(c->selectedProductIds().size(), 1);
-        c->selectAllItems();
-        QVERIFY(c->isAllSelected());
-        c->clearSelectedItems();
-        QVERIFY(!c->hasSelection());
+        ProductSelection &s = c->selection();
+        s.toggle(a);
+        s.toggle(b);
+        QVERIFY(s.hasSelection());
+        QVERIFY(!s.isAllSelected());
+        s.toggle(b); // a second tap takes it out
+        QCOMPARE(s.ids().size(), 1);
+        s.selectAll();
+        QVERIFY(s.isAllSelected());
+        s.clear();
+        QVERIFY(!s.hasSelection());
 
-        c->selectItem(a);
-        c->selectItem(b);
-        QVERIFY(run(c->bulkDeleteProduct()));
+        s.toggle(a);
+        s.toggle(b);
+        QVERIFY(run(s.bulkDelete()));
         const Json products = backend.state()["products"];
         int deleted = 0;
         for (const Json &p : products)
             if ((p["id"] == a || p["id"] == b) && !p["deletedAt"].is_null())
                 ++deleted;
         QCOMPARE(deleted, 2);
-        QVERIFY(!c->hasSelection());
+        QVERIFY(!s.hasSelection());
 
         const qint64 d = *c->products()[0].id;
-        c->selectItem(d);
-        QVERIFY(run(c->updateBulkStock(0, "reset", true)));
+        s.toggle(d);
+        QVERIFY(run(s.bulkStock(0, "reset", true)));
         const Json sent = backend.requests("product/bulkUpdateOrResetStock").back()["body"];
         QCOMPARE(text(sent["type"]), QString("reset"));
         QCOMPARE(sent["wantToManageStock"], Json(false));
@@ -1105,12 +1111,12 @@ private slots:
         const QList<Product> two = {Product::fromJson(obj(R"({"id": 51, "name": "Atta"})")),
                                     Product::fromJson(obj(R"({"id": 52, "name": "Besan"})"))};
         c->setProducts(two);
-        c->selectAllItems();
-        QVERIFY(c->selectionCoversStore());
+        c->selection().selectAll();
+        QVERIFY(c->selection().coversStore());
         c->listing().clearProductList();
         c->listing().setProducts(two);
-        QCOMPARE(c->selectedProductIds().size(), 2);
-        QVERIFY(!c->selectionCoversStore());
+        QCOMPARE(c->selection().ids().size(), 2);
+        QVERIFY(!c->selection().coversStore());
     }
 
     // The catalogue writes, the master lists and the stock changes are services (catalog/, stock/): the
@@ -1165,24 +1171,29 @@ private slots:
         QVERIFY(run(StockUpdates::find()->updateStockCount(id, 2)));
         QCOMPARE(c->listing().stockMap().value(key).toDouble(), before + 2);
 
-        // The pickers' selection is the one the product form's QML reads (and is told of).
-        QSignalSpy addOns(c, &InventoryController::selectedAddOnsChanged);
-        QSignalSpy addOnIds(c, &InventoryController::selectedAddOnIdsChanged);
+        // The pickers' selection is the one the product form's QML reads (and is told of), under the
+        // names QML binds.
+        AddOnSelection *selection = AddOnSelection::find();
+        QVERIFY(selection);
+        QCOMPARE(selection, c->editorServices().addOns.data());
+        QSignalSpy addOns(selection, &AddOnSelection::addOnsChanged);
+        QSignalSpy addOnIds(selection, &AddOnSelection::idsChanged);
         const QVariantList chosen{QVariantMap{{"id", 7}, {"name", "Cheese"}}};
-        AddOnSelection::find()->setAddOns(chosen);
-        AddOnSelection::find()->setIds({7});
-        QCOMPARE(c->selectedAddOns(), chosen);
-        QCOMPARE(c->property("selectedAddOnIds").toList(), QVariantList{7});
+        selection->setAddOns(chosen);
+        selection->setIds({7});
+        QCOMPARE(selection->property("addOns").toList(), chosen);
+        QCOMPARE(selection->property("ids").toList(), QVariantList{7});
         QCOMPARE(addOns.count(), 1);
         QCOMPARE(addOnIds.count(), 1);
-        c->setProperty("selectedAddOns", QVariantList{});
-        QVERIFY(AddOnSelection::find()->addOns().isEmpty());
+        QVERIFY(selection->setProperty("addOns", QVariantList{}));
+        QVERIFY(selection->addOns().isEmpty());
+        QCOMPARE(addOns.count(), 2);
 
         QVERIFY(Registry::instance().remove<InventoryController>(true));
         QVERIFY(none());
     }
 
-    // The table list lives in tables/TableService (the controller forwards to it).
+    // The table list lives in tables/TableService.
     void tablesFilterUnavailableOutsideTheTableScreen()
     {
         TableService c;

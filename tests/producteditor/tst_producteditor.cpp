@@ -18,9 +18,11 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "addons/AddOnSelection.h"
 #include "producteditor/PriceCategoryEditor.h"
 #include "catalog/CatalogListing.h"
 #include "producteditor/ProductEditorForm.h"
+#include "producteditor/ProductEditorServices.h"
 #include "producteditor/ProductFormState.h"
 #include "sync/SyncQueueService.h"
 
@@ -220,6 +222,9 @@ private slots:
         QCOMPARE(fields, static_cast<QObject *>(&form));
         QCOMPARE(editor.listing(), static_cast<QObject *>(&c->listing()));
         QCOMPARE(editor.inventory(), static_cast<QObject *>(c.get()));
+        // The add-on cards bind the selection the editor maps from, not one of their own.
+        QCOMPARE(editor.addOnSelection(), static_cast<QObject *>(c->editorServices().addOns.data()));
+        QVERIFY(editor.addOnSelection());
         const QByteArray key = name.toLatin1();
         const QMetaProperty field = fields->metaObject()->property(fields->metaObject()->indexOfProperty(key));
         QVERIFY(field.hasNotifySignal());

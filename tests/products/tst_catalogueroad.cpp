@@ -3,6 +3,8 @@
 // would (category chips, select-all, the bulk stock and bulk delete dialogs, the card's menu, the product
 // editor and the quick variant editor). What counts is what the stand-in and the store database hold after.
 
+#include "products/ProductSelection.h"
+#include "addons/AddOnSelection.h"
 #include "Await.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -323,7 +325,7 @@ private slots:
         QVERIFY(click(QStringLiteral("categoryChip_") + QString::number(category)));
         QTRY_COMPARE_WITH_TIMEOUT(inventory->products().size(), ids.size(), 20000);
         QVERIFY(click(QStringLiteral("selectAllToggle")));
-        QTRY_COMPARE(inventory->selectedProductIds().size(), ids.size());
+        QTRY_COMPARE(inventory->selection().ids().size(), ids.size());
         const QString count = QStringLiteral("Selected: %1 Items").arg(ids.size());
         QSet<qint64> liveBefore;
         QHash<qint64, double> stockBefore;
@@ -359,7 +361,7 @@ private slots:
         // "Update By" moves the stock ("change"), "Change Value" sets it ("reset").
         if (action != "delete")
             QCOMPARE(text(body["type"]), mode == "Update By" ? QStringLiteral("change") : QStringLiteral("reset"));
-        QTRY_VERIFY_WITH_TIMEOUT(!inventory->hasSelection(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!inventory->selection().hasSelection(), 20000);
         // The list's forced reload pulls the whole catalogue into the store database behind it.
         QTRY_VERIFY_WITH_TIMEOUT(pullPages() > pullsBefore, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!DatabaseService::productSyncService().isRunning(), 60000);
@@ -401,14 +403,14 @@ private slots:
         QVERIFY(showOnly(text(before["name"])));
         QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), QString::number(stock, 'f', 2), 20000);
         QVERIFY(click(QStringLiteral("selectAllToggle")));
-        QTRY_COMPARE(inventory->selectedProductIds().size(), 1);
+        QTRY_COMPARE(inventory->selection().ids().size(), 1);
         QVERIFY(click(QStringLiteral("bulkUpdateStock")));
         QVERIFY(waitFor(QStringLiteral("bulkStockCount")));
         QVERIFY(clickText(QStringLiteral("Update By")));
         QVERIFY(typeInto(QStringLiteral("bulkStockValue"), QStringLiteral("5"), false));
         QVERIFY(click(QStringLiteral("bulkStockUpdate")));
         QTRY_COMPARE_WITH_TIMEOUT(serverProduct(backend, id)["currentStockCount"].get<double>(), stock + 5, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!inventory->hasSelection(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!inventory->selection().hasSelection(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(cardStock(id), QString::number(stock + 5, 'f', 2), 20000);
     }
 
@@ -1324,7 +1326,7 @@ private slots:
         run(addOns->fetchAllAddOnCategories(true));
         QVERIFY(editFromCard(5));
         QTest::qWait(1000); // the editor's look-ups have answered
-        const QVariantList before = inventory->selectedAddOns();
+        const QVariantList before = AddOnSelection::find()->addOns();
         QVERIFY(click(QStringLiteral("addAddOns_-1")));
         QVERIFY(waitFor(QStringLiteral("addOnsPicker")));
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
@@ -1332,7 +1334,7 @@ private slots:
         QTRY_VERIFY(!toasts.isEmpty());
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Category is inactive, cannot select this add-on"));
         const auto mapped = [&](qint64 id) -> QVariantMap {
-            for (const QVariant &a : inventory->selectedAddOns())
+            for (const QVariant &a : AddOnSelection::find()->addOns())
                 if (a.toMap().value("id").toLongLong() == id)
                     return a.toMap();
             return {};
@@ -1344,7 +1346,7 @@ private slots:
         QCOMPARE(mapped(3).value("selectedQuantity").toInt(), 1);
         QVERIFY(click(QStringLiteral("pickerClose")));
         QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("addOnsPicker")));
-        QCOMPARE(inventory->selectedAddOns().size(), before.size() + 1);
+        QCOMPARE(AddOnSelection::find()->addOns().size(), before.size() + 1);
         run(addOns->editAddOnCategory(QStringLiteral("2"), QStringLiteral("Packing"), 2, true));
         Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
     }

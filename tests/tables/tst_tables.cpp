@@ -633,10 +633,10 @@ private slots:
         QCOMPARE(body["tableChargesTaxRate"], Json("5"));
     }
 
-    // The screens bind the table form and the merge state through the inventory facade: what they write
-    // reaches the writes' service, and the service's own changes (a cleared form, a started merge) are
-    // announced under the facade's names, or the bound fields show stale text.
-    void facadeFollowsTheWrites_data()
+    // The screens bind the table form and the merge state on the writes' service itself: each field they
+    // write is a writable property with a change signal, and what QML writes and the service's own changes
+    // (a cleared form, a started merge) are each told once, or the bound fields show stale text.
+    void formFieldsAreQmlProperties_data()
     {
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("value");
@@ -652,41 +652,41 @@ private slots:
         QTest::newRow("available") << "tableAvailable" << QVariant(false);
         QTest::newRow("staff") << "selectedStaffId" << QVariant(7);
     }
-    void facadeFollowsTheWrites()
+    void formFieldsAreQmlProperties()
     {
         QFETCH(QString, property);
         QFETCH(QVariant, value);
         const QByteArray name = property.toLatin1();
-        const QMetaProperty shown = inventory->metaObject()->property(inventory->metaObject()->indexOfProperty(name));
+        QCOMPARE(Registry::instance().get(QStringLiteral("TableWrites")), static_cast<QObject *>(writes));
+        const QMetaProperty shown = writes->metaObject()->property(writes->metaObject()->indexOfProperty(name));
         QVERIFY(shown.isValid() && shown.isWritable() && shown.hasNotifySignal());
         writes->clearTable();
         writes->setTableCountController(QString());
         writes->setTableAvailable(true);
         writes->setSelectedStaffId(0);
         const QVariant before = writes->property(name);
-        QSignalSpy changed(inventory, shown.notifySignal());
-        QVERIFY(inventory->setProperty(name, value));
+        QSignalSpy changed(writes, shown.notifySignal());
+        QVERIFY(writes->setProperty(name, value));
         QCOMPARE(writes->property(name), value);
         QCOMPARE(changed.count(), 1);
         QVERIFY(writes->setProperty(name, before));
-        QCOMPARE(inventory->property(name), before);
+        QCOMPARE(writes->property(name), before);
         QCOMPARE(changed.count(), 2);
     }
-    void facadeFollowsTheMergeSelection()
+    void mergeSelectionByQmlNames()
     {
         reload();
-        QSignalSpy mode(inventory, &InventoryController::isMergeModeChanged);
-        QSignalSpy ids(inventory, &InventoryController::mergeSelectedTableIdsChanged);
-        QSignalSpy main(inventory, &InventoryController::mainMergeTableIdChanged);
-        inventory->startMergeSelection();
-        QVERIFY(writes->isMergeMode() && inventory->isMergeMode());
+        QSignalSpy mode(writes, &TableWrites::isMergeModeChanged);
+        QSignalSpy ids(writes, &TableWrites::mergeSelectedTableIdsChanged);
+        QSignalSpy main(writes, &TableWrites::mainMergeTableIdChanged);
+        QVERIFY(QMetaObject::invokeMethod(writes, "startMergeSelection"));
+        QVERIFY(writes->property("isMergeMode").toBool());
         board->tapTable(json::toVariant(table(2).toJson()));
         board->tapTable(json::toVariant(table(3).toJson()));
-        QCOMPARE(inventory->mergeSelectedTableIds(), (QVariantList{qint64(2), qint64(3)}));
-        inventory->setMainMergeTable(3);
-        QCOMPARE(inventory->mainMergeTableId().toLongLong(), 3);
-        QCOMPARE(writes->mainMergeTableId().toLongLong(), 3);
-        inventory->cancelMergeSelection();
+        QCOMPARE(writes->property("mergeSelectedTableIds").toList(), (QVariantList{qint64(2), qint64(3)}));
+        QVERIFY(QMetaObject::invokeMethod(writes, "setMainMergeTable", Q_ARG(qint64, 3)));
+        QCOMPARE(writes->property("mainMergeTableId").toLongLong(), 3);
+        QVERIFY(QMetaObject::invokeMethod(writes, "cancelMergeSelection"));
         QVERIFY(!writes->isMergeMode());
         QCOMPARE(mode.count(), 2);
         QCOMPARE(ids.count(), 3); // two taps, then cleared by the cancel

@@ -11,9 +11,9 @@ ColumnLayout {
     property var dialog
     property ProductEditorForm form
     property int row: -1
-    readonly property var inv: form ? form.inventory : null
+    readonly property var addOnSelection: form ? form.addOnSelection : null
     readonly property var fields: form ? form.fields : null
-    readonly property var mapped: inv && fields ? (fields.variantRows, inv.selectedAddOns, form.mappedAddOns(row)) : []
+    readonly property var mapped: addOnSelection && fields ? (fields.variantRows, addOnSelection.addOns, form.mappedAddOns(row)) : []
     readonly property string mappedKey: mapped.map(a => String(a.id)).join(",")
     readonly property bool isVariant: row >= 0
     spacing: 8

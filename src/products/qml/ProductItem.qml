@@ -13,6 +13,7 @@ Rectangle {
     property bool isInDialog: false
     property bool showActions: true
     property var inventory: Registry.get("InventoryController")
+    readonly property var selection: Registry.get("ProductSelection")
     readonly property var catalogListing: Registry.get("CatalogListing")
     property bool showAllTags: false
     property bool variantsOpen: false
@@ -20,7 +21,7 @@ Rectangle {
     property bool favorite: view.favorite === true
     readonly property int selectedMenu: catalogListing ? catalogListing.selectedMenu : 0
     readonly property var view: ProductCardRules.card(product, catalogListing ? catalogListing.stockMap : ({}),
-                                                      inventory ? inventory.selectedProductIds : [],
+                                                      selection ? selection.ids : [],
                                                       inventory ? inventory.priceCategories : [])
     readonly property string menuPrice: selectedMenu !== 0 ? ProductCardRules.menuPrice(product, selectedMenu) : ""
 
@@ -36,24 +37,24 @@ Rectangle {
     onProductChanged: favorite = view.favorite === true
 
     function toggleSelection() {
-        if (!inventory || product.id === undefined)
+        if (!selection || product.id === undefined)
             return
-        const ids = inventory.selectedProductIds
+        const ids = selection.ids
         let chosen = false
         for (let i = 0; i < ids.length; ++i)
             if (Number(ids[i]) === Number(product.id))
                 chosen = true
         if (chosen)
-            inventory.clearSelectedItem(product.id)
+            selection.unselect(product.id)
         else
-            inventory.selectItem(product.id)
+            selection.toggle(product.id)
     }
 
     MouseArea {
         anchors.fill: parent
         enabled: card.showActions
         onClicked: {
-            if (card.inventory && card.inventory.hasSelection)
+            if (card.selection && card.selection.hasSelection)
                 card.toggleSelection()
             else
                 card.actionsRequested(card.product)

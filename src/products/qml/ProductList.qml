@@ -11,6 +11,7 @@ Rectangle {
     objectName: "productListScreen"
     color: "white"
     property var inventory: Registry.get("InventoryController")
+    readonly property var selection: Registry.get("ProductSelection")
     readonly property var catalogListing: Registry.get("CatalogListing")
     readonly property var fields: Registry.get("ProductFormState")
     property var store: Registry.get("StoreController")
@@ -20,7 +21,7 @@ Rectangle {
     readonly property real winH: Window.window ? Window.window.height : height
     ProductListModel { id: listing }
     readonly property int productCount: listing.count
-    readonly property bool selecting: inventory ? inventory.hasSelection : false
+    readonly property bool selecting: selection ? selection.hasSelection : false
     readonly property bool mayAdd: Utils.hasPermission("product", "add", Utils.permissionRevision)
     readonly property bool mayEdit: Utils.hasPermission("product", "edit", Utils.permissionRevision)
     readonly property bool isService: store && store.isServiceProvider === true
@@ -49,14 +50,15 @@ Rectangle {
         if (!inventory)
             return
         catalogListing.searchQuery = ""
-        inventory.clearSelectedItems()
+        if (selection)
+            selection.clear()
     }
 
     function chooseTab(index) {
         selectedTab = index
         tabs.currentIndex = index
         if (index === 0) {
-            inventory.clearSelectedItems()
+            selection.clear()
             if (inventory.priceCategories.length === 0)
                 inventory.loadPriceCategories(false)
             inventory.loadProducts(false, 1)
@@ -124,7 +126,7 @@ Rectangle {
     }
     function openBulkStock() { dialogs.showTavoDialog(bulkStock, { width: winW * 0.5 }) }
     function selectionText() {
-        return "Selected: " + inventory.selectedProductIds.length + " " + LocalString.tr("items", LocalString.revision)
+        return "Selected: " + selection.ids.length + " " + LocalString.tr("items", LocalString.revision)
     }
     function openBulkDelete() {
         dialogs.showConfirmationDialog2(selectionText() + "\n\nAre you sure you want to delete the selected products? This action cannot be undone.",
@@ -153,7 +155,7 @@ Rectangle {
             title: LocalString.tr(page.isService ? "services" : "menu_product", LocalString.revision)
             showBackButton: false
             subtitle: page.selectedTab === 0 && page.selecting
-                      ? LocalString.tr("selected_lbl", LocalString.revision) + ": " + page.inventory.selectedProductIds.length + " " + LocalString.tr("items", LocalString.revision) : ""
+                      ? LocalString.tr("selected_lbl", LocalString.revision) + ": " + page.selection.ids.length + " " + LocalString.tr("items", LocalString.revision) : ""
             // The selection's bulk actions replace the usual controls.
             ToolButton {
                 objectName: "bulkUpdateStock"
@@ -224,13 +226,13 @@ Rectangle {
                     Text {
                         textFormat: Text.PlainText
                         objectName: "selectAllToggle"
-                        text: page.inventory && page.inventory.isAllSelected ? "☑" : "☐"
+                        text: page.selection && page.selection.isAllSelected ? "☑" : "☐"
                         font.pixelSize: 18
                         MouseArea {
                             anchors.fill: parent
                             onClicked: {
-                                if (page.inventory.isAllSelected) page.inventory.clearSelectedItems()
-                                else page.inventory.selectAllItems()
+                                if (page.selection.isAllSelected) page.selection.clear()
+                                else page.selection.selectAll()
                             }
                         }
                     }

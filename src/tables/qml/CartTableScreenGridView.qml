@@ -9,12 +9,13 @@ Page {
     objectName: "cartTableScreen"
     property var board: TableScreens.board()
     property var categories: TableScreens.categories()
-    property var inventory: Registry.get("InventoryController")
+    property var tableService: Registry.get("TableService")
+    property var tableWrites: Registry.get("TableWrites")
     property var store: Registry.get("StoreController")
     readonly property int rev: Utils.permissionRevision
     readonly property var shape: board.gridShapeFor(width)
     readonly property real scale9: 9 * (0.9 + (Math.max(360, Math.min(1600, width)) - 360) / 1240 * 0.5)
-    readonly property var selectedCategory: inventory ? inventory.selectedTableCategoryId : null
+    readonly property var selectedCategory: tableService ? tableService.selectedTableCategoryId : null
 
     function can(m, a) { return Utils.hasPermission(m, a, rev) }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
@@ -23,7 +24,7 @@ Page {
         const printer = Registry.get("PrinterController")
         if (printer && typeof printer.getStoreSetting === "function") printer.getStoreSetting(true)
         Qt.callLater(() => { if (screen.categories.tableCategories.length > 0) screen.board.reload() })
-        if (screen.categories.tableCategories.length === 0 && screen.inventory && screen.inventory.tables.length === 0)
+        if (screen.categories.tableCategories.length === 0 && screen.tableService && screen.tableService.tables.length === 0)
             screen.board.reload()
     }
     Connections {
@@ -119,14 +120,14 @@ Page {
                 }
             }
             BusyIndicator {
-                visible: screen.inventory && screen.inventory.isTablesLoading && screen.board.tileModel.count === 0
+                visible: screen.tableService && screen.tableService.isTablesLoading && screen.board.tileModel.count === 0
                 running: visible
                 anchors.horizontalCenter: parent.horizontalCenter
                 height: visible ? screen.height * 0.6 : 0
             }
             Column {
                 objectName: "noTables"
-                visible: !(screen.inventory && screen.inventory.isTablesLoading) && screen.board.tileModel.count === 0
+                visible: !(screen.tableService && screen.tableService.isTablesLoading) && screen.board.tileModel.count === 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
                 topPadding: 60
@@ -181,18 +182,18 @@ Page {
     // Merge button and selection bar.
     Rectangle {
         objectName: "mergeButton"
-        readonly property bool on: screen.inventory && screen.inventory.isMergeMode
+        readonly property bool on: screen.tableWrites && screen.tableWrites.isMergeMode
         anchors.right: parent.right; anchors.bottom: mergeBar.visible ? mergeBar.top : parent.bottom; anchors.margins: 16
         width: mergeText.implicitWidth + 40; height: 44; radius: 22
         color: on ? "#E53935" : "#0E7CF4"
         Text { textFormat: Text.PlainText; id: mergeText; anchors.centerIn: parent; color: "white"; font.bold: true; text: parent.on ? "✕ " + screen.t("cancel_lbl") : "⇆ " + screen.t("merge_btn") }
         MouseArea { anchors.fill: parent
-            onClicked: { if (parent.on) screen.inventory.cancelMergeSelection(); else { screen.inventory.startMergeSelection(); Utils.showToast(LocalString.tr("select_tables_to_merge", LocalString.revision)) } } }
+            onClicked: { if (parent.on) screen.tableWrites.cancelMergeSelection(); else { screen.tableWrites.startMergeSelection(); Utils.showToast(LocalString.tr("select_tables_to_merge", LocalString.revision)) } } }
     }
     Rectangle {
         id: mergeBar
         objectName: "mergeBar"
-        visible: screen.inventory && screen.inventory.isMergeMode
+        visible: screen.tableWrites && screen.tableWrites.isMergeMode
         anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
         height: 64; color: "white"
         Rectangle { width: parent.width; height: 1; color: "#22000000" }
@@ -208,12 +209,12 @@ Page {
                     delegate: Rectangle {
                         id: chip
                         readonly property var chipTile: model.record
-                        readonly property bool main: screen.inventory && String(screen.inventory.mainMergeTableId) === String(chipTile.id)
+                        readonly property bool main: screen.tableWrites && String(screen.tableWrites.mainMergeTableId) === String(chipTile.id)
                         objectName: "mergeChip_" + chipTile.text
                         width: chipLabel.implicitWidth + 20; height: 32; radius: 16
                         color: main ? "#0E7CF4" : "#F5F5F5"
                         Text { textFormat: Text.PlainText; id: chipLabel; anchors.centerIn: parent; text: (chip.main ? "★ " : "") + chip.chipTile.text; color: chip.main ? "white" : "#212529" }
-                        MouseArea { anchors.fill: parent; onClicked: screen.inventory.setMainMergeTable(chip.chipTile.id) }
+                        MouseArea { anchors.fill: parent; onClicked: screen.tableWrites.setMainMergeTable(chip.chipTile.id) }
                     }
                 }
             }
@@ -222,7 +223,7 @@ Page {
             id: barButtons
             anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            Button { objectName: "mergeCancel"; text: LocalString.tr("cancel", LocalString.revision); onClicked: screen.inventory.cancelMergeSelection() }
+            Button { objectName: "mergeCancel"; text: LocalString.tr("cancel", LocalString.revision); onClicked: screen.tableWrites.cancelMergeSelection() }
             Button { objectName: "mergeSubmit"; text: "✓ " + screen.t("merge_btn"); enabled: screen.board.canMerge
                 onClicked: screen.board.submitMerge() }
         }

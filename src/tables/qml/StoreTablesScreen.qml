@@ -7,7 +7,8 @@ import Kiravo
 Page {
     id: screen
     objectName: "storeTablesScreen"
-    property var inventory: Registry.get("InventoryController")
+    property var tableService: Registry.get("TableService")
+    property var tableWrites: Registry.get("TableWrites")
     property var store: Registry.get("StoreController")
     property var categories: TableScreens.categories()
     property var forms: TableScreens.forms()
@@ -19,7 +20,7 @@ Page {
 
     function can(m, a) { return Utils.hasPermission(m, a, rev) }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
-    function reloadTables() { if (inventory) inventory.loadTables(true, categoryFilterId) }
+    function reloadTables() { if (tableService) tableService.loadTables(true, categoryFilterId) }
     // A key's text in the language in force, or `fallback` where the tables have none.
     function shownLabel(key, fallback, revision) {
         const shown = LocalString.tr(key, revision)
@@ -123,22 +124,22 @@ Page {
                             width: label.implicitWidth + 24; height: 32; radius: 16
                             color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
                             Text { textFormat: Text.PlainText; id: label; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
-                            MouseArea { anchors.fill: parent; onClicked: { screen.categoryFilterId = modelData.id; screen.inventory.loadTables(true, modelData.id) } }
+                            MouseArea { anchors.fill: parent; onClicked: { screen.categoryFilterId = modelData.id; screen.tableService.loadTables(true, modelData.id) } }
                         }
                     }
                 }
             }
-            BusyIndicator { visible: screen.inventory && screen.inventory.isTablesLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-            EmptyState { visible: screen.inventory && !screen.inventory.isTablesLoading && screen.inventory.tables.length === 0
+            BusyIndicator { visible: screen.tableService && screen.tableService.isTablesLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+            EmptyState { visible: screen.tableService && !screen.tableService.isTablesLoading && screen.tableService.tables.length === 0
                 width: parent.width; height: 240 }
             Grid {
                 id: cards
-                visible: screen.inventory && !screen.inventory.isTablesLoading && screen.inventory.tables.length > 0
+                visible: screen.tableService && !screen.tableService.isTablesLoading && screen.tableService.tables.length > 0
                 columns: screen.columns
                 spacing: 10
                 readonly property real cellW: (tablesColumn.width - (columns - 1) * spacing) / columns
                 Repeater {
-                    model: screen.inventory ? screen.inventory.tables : []
+                    model: screen.tableService ? screen.tableService.tables : []
                     delegate: Rectangle {
                         id: card
                         required property var modelData
@@ -272,7 +273,7 @@ Page {
         id: formBody
         TableFormBody {
             id: tableForm
-            adding: screen.editingTable === null; inventory: screen.inventory; categories: screen.categories
+            adding: screen.editingTable === null; writes: screen.tableWrites; categories: screen.categories
             Shortcut { sequences: ["Return", "Enter"]; enabled: tableForm.visible
                 onActivated: if (screen.focusInside(tableForm) && screen.forms.submitTable(screen.editingTable === null, screen.editingTable) && tableForm.dialog) tableForm.dialog.closeWith(true) }
         }
@@ -285,7 +286,7 @@ Page {
             spacing: 10
             padding: 10
             MyTextField { objectName: "tableCountField"; width: parent.width - 20; name: screen.t("tbl_count"); isRequired: true; keyboardType: "number"; autofocus: true
-                text: screen.inventory.tableCountController; onEdited: (v) => screen.inventory.tableCountController = v
+                text: screen.tableWrites.tableCountController; onEdited: (v) => screen.tableWrites.tableCountController = v
                 validator: (v) => v === "" ? screen.t("enr_tbl_count") : (isNaN(Number(v)) || (Number.isInteger(Number(v)) && Number(v) < 0) ? screen.t("enr_vld_tbl_count") : "") }
             Shortcut { sequences: ["Return", "Enter"]; enabled: submitBulk.visible; onActivated: if (screen.focusInside(submitBulk.parent)) submitBulk.clicked() }
             Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_category", LocalString.revision); font.bold: true }
@@ -295,8 +296,8 @@ Page {
                 model: [{ id: null, name: LocalString.tr("no_category", LocalString.revision) }].concat(screen.categories.tableCategories)
                 textRole: "name"
                 displayText: currentIndex < 0 ? LocalString.tr("sel_cat", LocalString.revision) : currentText
-                currentIndex: { const id = screen.inventory.tableCategoryId; for (let i = 0; i < model.length; ++i) if (String(model[i].id) === String(id)) return i; return -1 }
-                onActivated: (i) => screen.inventory.tableCategoryId = model[i].id
+                currentIndex: { const id = screen.tableWrites.tableCategoryId; for (let i = 0; i < model.length; ++i) if (String(model[i].id) === String(id)) return i; return -1 }
+                onActivated: (i) => screen.tableWrites.tableCategoryId = model[i].id
             }
             Button { id: submitBulk; objectName: "bulkSubmit"; anchors.horizontalCenter: parent.horizontalCenter; width: screen.width * 0.4 > 300 ? 200 : 160
                 text: screen.t("submit"); onClicked: if (screen.forms.submitBulk()) dialog.closeWith(true) }

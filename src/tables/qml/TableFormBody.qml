@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// The add/edit form of one table, bound to the inventory controller's table form.
+// The add/edit form of one table, bound to the table writes' form.
 Column {
     id: form
     objectName: "tableForm"
     property var dialog: null
     property bool adding: true
-    property var inventory: null
+    property var writes: Registry.get("TableWrites")
     property var categories: null
     readonly property bool mobile: Window.width > 0 && Window.width < 600
     readonly property real fieldW: (width - 30) / 2
@@ -20,7 +20,7 @@ Column {
         return shown === key ? String(code) : shown
     }
     function categoryLabel() {
-        const id = inventory ? inventory.tableCategoryId : null
+        const id = writes ? writes.tableCategoryId : null
         const list = categories ? categories.tableCategories : []
         if (id === null || id === undefined || id === "") return chosenNone ? LocalString.tr("no_category", LocalString.revision) : LocalString.tr("sel_cat", LocalString.revision)
         for (const c of list) if (String(c.id) === String(id)) return c.name
@@ -39,8 +39,8 @@ Column {
         isRequired: true
         keyboardType: "number"
         autofocus: form.adding
-        text: form.inventory ? form.inventory.tableNoController : ""
-        onEdited: (v) => form.inventory.tableNoController = v
+        text: form.writes ? form.writes.tableNoController : ""
+        onEdited: (v) => form.writes.tableNoController = v
         validator: (v) => v === "" ? form.t("enr_tbl_no") : (isNaN(Number(v)) ? form.t("enr_vld_tble_no") : "")
     }
     MyTextField {
@@ -48,34 +48,34 @@ Column {
         width: form.width - 20
         name: LocalString.tr("tbl_name_or_note", LocalString.revision)
         autofocus: !form.adding
-        text: form.inventory ? form.inventory.tableNameController : ""
-        onEdited: (v) => form.inventory.tableNameController = v
+        text: form.writes ? form.writes.tableNameController : ""
+        onEdited: (v) => form.writes.tableNameController = v
     }
     Row {
         spacing: 10
         MyTextField { objectName: "tableChargeField"; width: form.fieldW; name: form.t(form.adding ? "tbl_charge" : "tbl_charges"); keyboardType: "number"
-            text: form.inventory ? form.inventory.tableChargesController : ""; onEdited: (v) => form.inventory.tableChargesController = v }
+            text: form.writes ? form.writes.tableChargesController : ""; onEdited: (v) => form.writes.tableChargesController = v }
         MyTextField { objectName: "tableTaxField"; width: form.fieldW; name: LocalString.tr("tbl_charge_tax_rate", LocalString.revision); keyboardType: "number"
-            text: form.inventory ? form.inventory.tableChargesTaxRateController : ""; onEdited: (v) => form.inventory.tableChargesTaxRateController = v }
+            text: form.writes ? form.writes.tableChargesTaxRateController : ""; onEdited: (v) => form.writes.tableChargesTaxRateController = v }
     }
     Row {
         spacing: 10
         MyTextField { objectName: "tableCapacityField"; width: form.fieldW; name: form.t("tbl_capacity"); keyboardType: "number"
-            text: form.inventory ? form.inventory.tableCapacityController : ""; onEdited: (v) => form.inventory.tableCapacityController = v }
+            text: form.writes ? form.writes.tableCapacityController : ""; onEdited: (v) => form.writes.tableCapacityController = v }
         Rectangle {
             objectName: "tableCategoryField"
             width: form.fieldW; height: 44; radius: 10; border.color: "#BDBDBD"
             anchors.bottom: parent.bottom
-            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 12; text: { form.inventory ? form.inventory.tableCategoryId : null; return form.categoryLabel() } }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; x: 12; text: { form.writes ? form.writes.tableCategoryId : null; return form.categoryLabel() } }
             Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; anchors.right: parent.right; anchors.rightMargin: 10; text: "▾" }
             MouseArea { anchors.fill: parent; onClicked: categoryMenu.popup(0, parent.height) }
             Menu {
                 id: categoryMenu
                 width: parent.width
-                MenuItem { text: LocalString.tr("no_category", LocalString.revision); onTriggered: { form.chosenNone = true; form.inventory.tableCategoryId = null } }
+                MenuItem { text: LocalString.tr("no_category", LocalString.revision); onTriggered: { form.chosenNone = true; form.writes.tableCategoryId = null } }
                 Repeater {
                     model: form.categories ? form.categories.tableCategories : []
-                    delegate: MenuItem { required property var modelData; text: modelData.name; onTriggered: form.inventory.tableCategoryId = modelData.id }
+                    delegate: MenuItem { required property var modelData; text: modelData.name; onTriggered: form.writes.tableCategoryId = modelData.id }
                 }
             }
         }
@@ -85,15 +85,15 @@ Column {
         columns: 4
         spacing: 8
         Repeater {
-            model: form.inventory ? form.inventory.tableChargesTypes : []
+            model: form.writes ? form.writes.tableChargesTypes : []
             delegate: Rectangle {
                 required property var modelData
-                readonly property bool on: form.inventory.tableChargesType === modelData
+                readonly property bool on: form.writes.tableChargesType === modelData
                 objectName: "chargeType_" + modelData
                 width: (form.width - 20 - 24) / 4; height: 34; radius: 6
                 color: on ? "#B5CEE9" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: form.codeName("tbl_charge_", modelData) }
-                MouseArea { anchors.fill: parent; onClicked: form.inventory.tableChargesType = modelData }
+                MouseArea { anchors.fill: parent; onClicked: form.writes.tableChargesType = modelData }
             }
         }
     }
@@ -102,15 +102,15 @@ Column {
         columns: form.mobile ? 3 : 4
         spacing: 8
         Repeater {
-            model: form.inventory ? form.inventory.tableTypes : []
+            model: form.writes ? form.writes.tableTypes : []
             delegate: Rectangle {
                 required property var modelData
-                readonly property bool on: form.inventory.tableType === modelData
+                readonly property bool on: form.writes.tableType === modelData
                 objectName: "tableType_" + modelData
                 width: (form.width - 20 - 24) / 4; height: 34; radius: 6
                 color: on ? "#B5CEE9" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: form.codeName("tbl_type_", modelData) }
-                MouseArea { anchors.fill: parent; onClicked: form.inventory.tableType = modelData }
+                MouseArea { anchors.fill: parent; onClicked: form.writes.tableType = modelData }
             }
         }
     }
