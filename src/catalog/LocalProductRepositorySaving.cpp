@@ -129,9 +129,7 @@ struct CacheBoost
 };
 
 // The write-ahead log of a bulk write copied into the store file on a worker thread with its own
-// connection. The connection's own checkpoint (every 1,000 pages, at a commit) is off meanwhile: it ran
-// on the thread that commits and held it 15-40 ms at every few chunks of a replace, and longer on a
-// busy disk.
+// connection, as often as the write needs; the store's own copies (at 1,000 pages) are off meanwhile.
 class WalCheckpoints
 {
 public:
@@ -139,18 +137,13 @@ public:
     {
         if (m_path.isEmpty())
             return;
-        if (auto r = selectOne(db, "PRAGMA wal_autocheckpoint"))
-            m_previous = r->toInt(QStringLiteral("wal_autocheckpoint"), 1000);
         exec(db, "PRAGMA wal_autocheckpoint = 0");
     }
+    // The store's own copies of the log (off the committing thread) again.
     ~WalCheckpoints()
     {
-        if (m_path.isEmpty())
-            return;
-        try {
-            exec(m_db, QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_previous));
-        } catch (const std::exception &) {
-        }
+        if (!m_path.isEmpty())
+            m_db.copyLogAside();
     }
     // Starts a checkpoint unless one is running.
     void nudge()
@@ -194,7 +187,6 @@ public:
 private:
     AppDatabase &m_db;
     QString m_path;
-    qint64 m_previous = 1000;
     QFuture<void> m_running;
 };
 } // namespace

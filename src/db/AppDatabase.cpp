@@ -6,12 +6,17 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QThread>
+#include <sqlite3.h>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace db;
 
 namespace {
+
+// Pages in the write-ahead log at which it is copied into the file (SQLite's own mark).
+constexpr int kLogCopyPages = 1000;
 
 void console(const QString &line)
 {
@@ -129,6 +134,7 @@ void AppDatabase::open()
     // Each stock-history row would otherwise cost a disk sync.
     m_db.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     m_db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    copyLogAside();
     if (version == kSchemaVersion) {
         // Indexes added since the file was made at this version (no upgrade step runs for it).
         for (const QString &sql : db::creationIndexStatements()) {
@@ -171,6 +177,45 @@ void AppDatabase::throwIfCancelled() const
 {
     if (cancelRequested())
         throw std::runtime_error("the store database is closing");
+}
+
+void AppDatabase::copyLogAside()
+{
+    if (!m_db.isOpen() || m_db.path().isEmpty())
+        return;
+    // (replaces SQLite's own checkpoint, which ran inside the commit: 20 ms to a second on a busy disk
+    // between a sale's answer and its invoice)
+    sqlite3_wal_hook(
+        m_db.handle(),
+        [](void *self, sqlite3 *, const char *, int pages) {
+            if (pages >= kLogCopyPages) {
+                // After the commit that called, from the event loop.
+                auto *db = static_cast<AppDatabase *>(self);
+                QMetaObject::invokeMethod(db, [db] { db->startLogCopy(); }, Qt::QueuedConnection);
+            }
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void AppDatabase::startLogCopy()
+{
+    if (m_closed || !m_db.isOpen() || m_logCopying->exchange(true))
+        return;
+    QThread *worker = QThread::create([path = m_db.path().toUtf8(), running = m_logCopying] {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(h, 1000);
+            // A new connection opens the log at its first read; a checkpoint before that copies nothing.
+            sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK)
+                qWarning().noquote() << "⚠️ Store log copy:" << sqlite3_errmsg(h);
+        }
+        sqlite3_close_v2(h);
+        running->store(false);
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
 }
 
 void AppDatabase::close()

@@ -12,6 +12,7 @@
 #include "db/tables/Tables.h"
 
 #include <QObject>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -51,6 +52,10 @@ public:
     // Ends the connection; the object is not opened again.
     void close();
     bool isClosed() const { return m_closed; }
+    // The write-ahead log is copied into the file on a worker thread of its own connection once it holds
+    // 1,000 pages, never inside the commit that filled it (on the thread that commits). Set at the
+    // opening; a bulk write that copies its log itself sets it again when it ends.
+    void copyLogAside();
 
     // Long work on this database (a full replace, a queue push) holds a Use while it runs, and checks
     // `cancelRequested()` between its steps. Whoever closes the database first asks them to stop and
@@ -155,6 +160,7 @@ private:
     void open();
     void create();
     void upgrade(int from, int to);
+    void startLogCopy();
 
     QString m_storeId;
     Options m_options;
@@ -163,6 +169,7 @@ private:
     bool m_opening = false;
     bool m_cancel = false;
     int m_uses = 0;
+    std::shared_ptr<std::atomic_bool> m_logCopying = std::make_shared<std::atomic_bool>(false);
     std::exception_ptr m_failure;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_members;
 

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "db/AppDatabase.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,6 +322,39 @@ private slots:
         }
         auto reopened = make(QStringLiteral("again"));
         QVERIFY(userIndexes(reopened->connection()).contains(QStringLiteral("idx_products_listing")));
+    }
+
+    // A commit that fills the write-ahead log past 1,000 pages leaves its copy into the file to a worker:
+    // the file is as it was when the commit returns (the counter goes on), and the pages reach it after.
+    // A bulk write's own copies, ended, hand back to the store's.
+    void logIsCopiedBesideTheCommit_data()
+    {
+        QTest::addColumn<bool>("afterBulkWrite");
+        QTest::newRow("opened") << false;
+        QTest::newRow("after a bulk write set its own copies") << true;
+    }
+    void logIsCopiedBesideTheCommit()
+    {
+        QFETCH(bool, afterBulkWrite);
+        const QString id = afterBulkWrite ? QStringLiteral("logbulk") : QStringLiteral("log");
+        auto a = make(id);
+        Database &c = a->connection();
+        c.execute(QStringLiteral("CREATE TABLE filler (x BLOB)"));
+        if (afterBulkWrite) {
+            c.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            a->copyLogAside();
+        }
+        const QString file = m_dir.filePath(QStringLiteral("store_%1.db").arg(id));
+        const qint64 before = QFileInfo(file).size();
+        {
+            Transaction tx(c);
+            for (int i = 0; i < 1200; ++i)
+                c.execute(QStringLiteral("INSERT INTO filler VALUES (zeroblob(4000))"));
+            tx.commit();
+        }
+        QCOMPARE(QFileInfo(file).size(), before);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > before + 1000 * 4000, 20000);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM filler")), SqlValue(qint64(1200)));
     }
 
     // The store file holds orders and customers' numbers: only this user reads it, its -wal and -shm

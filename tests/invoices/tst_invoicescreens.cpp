@@ -262,16 +262,36 @@ private Q_SLOTS:
     }
 
     // A long bill's receipt makes the rows in view only (it opens as fast as a short one); the rest come as
-    // it scrolls, with their remarks, and the totals below the rows are there from the start.
+    // it scrolls, with their remarks, and the totals below the rows are there from the start. The first and
+    // the last line read whole (name, quantity, price, amount, remark) in the window's language.
+    void longOrderMakesOnlyTheRowsInView_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("heads");
+        QTest::addColumn<QStringList>("first"); // the first line's texts, cell by cell
+        QTest::addColumn<QStringList>("last");
+        QTest::newRow("English") << "en_US" << QStringList{"Items", "Qty", "Price", "Amount"}
+                                 << QStringList{"Line 001", "2", "1.00", "₹ 2.00"}
+                                 << QStringList{"Line 300", "Remark: last one", "2", "300.00", "₹ 600.00"};
+        QTest::newRow("Hindi") << "hi_IN" << QStringList{"आइटम", "मात्रा", "कीमत", "राशि"}
+                               << QStringList{"Line 001", "2", "1.00", "₹ 2.00"}
+                               << QStringList{"Line 300", "टिप्पणी: last one", "2", "300.00", "₹ 600.00"};
+    }
     void longOrderMakesOnlyTheRowsInView()
     {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, heads);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, last);
+        const auto restore = qScopeGuard([] { LocalString::instance().setLocale(LocalString::kFallbackLocale); });
+        LocalString::instance().setLocale(locale);
         Json order = json::parse(QByteArray(R"({"id":13,"billNo":"B-13","invoiceId":"INV13","customerType":"PICKUP",
-            "tableNo":0,"grandTotal":300,"amountCollected":300,"orderProducts":[]})"));
+            "tableNo":0,"grandTotal":90300,"amountCollected":90300,"orderProducts":[]})"));
         for (int i = 1; i <= 300; ++i) {
             Json line = Json::object();
             line["productName"] = QStringLiteral("line %1").arg(i, 3, 10, QLatin1Char('0')).toStdString();
-            line["price"] = 1;
-            line["quantity"] = 1;
+            line["price"] = i;
+            line["quantity"] = 2;
             if (i == 300)
                 line["remark"] = "last one";
             order["orderProducts"].push_back(line);
@@ -294,13 +314,56 @@ private Q_SLOTS:
             walk(root);
             return out;
         };
+        // The rows the list has made (its header, footer and card are no rows).
+        auto *content = qvariant_cast<QQuickItem *>(table->property("contentItem"));
+        QVERIFY(content);
+        const auto rowsMade = [&] {
+            int n = 0;
+            for (QQuickItem *child : content->childItems())
+                n += child->property("modelData").isValid() ? 1 : 0;
+            return n;
+        };
+        // Row `index`'s visible texts in reading order, once it is made.
+        const auto rowTexts = [&](int index) {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(table, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+            QStringList out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!item->isVisible())
+                    return;
+                if (item->inherits("QQuickText"))
+                    out << item->property("text").toString().trimmed();
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            if (row)
+                walk(row);
+            return out;
+        };
+        const auto columnHeads = [&] {
+            QStringList out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("columnHead"))
+                    out << item->property("text").toString();
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(table);
+            return out;
+        };
         QTRY_COMPARE(made("Line 001").size(), 1);
+        QTRY_COMPARE(columnHeads(), heads);
+        QTRY_COMPARE(rowTexts(0), first);
         QVERIFY2(made("Line ").size() < 60, qPrintable(QString::number(made("Line ").size())));
+        QVERIFY2(rowsMade() > 0 && rowsMade() < 60, qPrintable(QString::number(rowsMade())));
         QVERIFY(made("Line 300").isEmpty());
         QVERIFY(!summaryTexts(root).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(table, "positionViewAtIndex", Q_ARG(int, 299), Q_ARG(int, 2 /* ListView.End */)));
+        QTRY_COMPARE(rowTexts(299), last);
+        QCOMPARE(made("Line 300").size(), 1);
+        QVERIFY2(rowsMade() < 60, qPrintable(QString::number(rowsMade())));
         QVERIFY(QMetaObject::invokeMethod(table, "positionViewAtEnd"));
-        QTRY_COMPARE(made("Line 300").size(), 1);
-        QTRY_COMPARE(made("Remark: last one").size(), 1);
+        QTRY_VERIFY(!summaryTexts(root).isEmpty());
         QTRY_VERIFY(made("Line ").size() < 60);
     }
 
