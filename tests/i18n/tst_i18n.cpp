@@ -932,6 +932,9 @@ const char *const kAllKeys[] = {
     "%s selections", "No filters applied",
     "Unknown Printer",
     "Failed to delete supplier", "Failed to fetch supplier dues", "Failed to fetch suppliers", "Failed to update supplier", "Supplier created successfully", "Supplier deleted successfully", "Supplier updated successfully",
+    "Add Contact", "Addon Stock not available", "An unexpected error occurred. Please try again.", "Anniversary", "Automatically send reports at scheduled time", "Batch #", "Batch Not Available", "Batch added successfully", "Batch deleted successfully", "Birthday", "Connection Error", "DUE AMOUNT", "Delivery Channels", "Enable Daily Report", "Error loading product", "Failed to link", "Failed to parse product data. Please try again.", "Failed to unlink", "Female", "GST Rate Summary", "Include Excel in daily report", "Insufficient Quantity", "Invalid input data. Please check and try again.", "Male", "No internet connection. Please check your network and try again.", "Not enough items available in the selected batch.", "Other", "Product not found", "Report Selection", "Request Timeout", "Request timed out. Please check your connection and try again.", "Save Setting", "Schedule Time", "Selected batch is no longer available.", "Serial Number Mismatch", "Serial Number Unavailable", "Serial number added successfully", "Serial number deleted successfully", "Serial number does not belong to the selected batch.", "Serial number is not available or already in use.", "Serial number unlinked from batch", "Serial numbers linked to batch successfully", "TOTAL SALES", "The selected product could not be retrieved.", "Validation Error", "When enabled, Excel files are included with automated daily reports.", "contacts_enter_page_between", "contacts_page_of_total", "contacts_supplier_page", "contacts_txn_id_n", "contacts_valid_page_between", "stock_n_serials", "stock_selected_n_of", "sync_phase_master_data",
+    "Confirmed", "Delivered", "Out for Delivery", "Preparing", "Unknown Bank",
+    "Invalid response format from server", "Unable to open sync dialog. Please try again.", "Unknown error",
 };
 // clang-format on
 
@@ -1004,8 +1007,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5752));
-        QCOMPARE(allKeys().size(), 5752);
+        QCOMPARE(std::size(kAllKeys), size_t(5814));
+        QCOMPARE(allKeys().size(), 5814);
     }
 
     void membership_data()
@@ -1013,12 +1016,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5751;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5752;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5751;
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5751;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5752;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5751;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5813;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5814;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5813;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5813;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5814;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5813;
     }
     void membership()
     {
@@ -1042,7 +1045,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5751);
+        QCOMPARE(shared, 5813);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1117,6 +1120,27 @@ private Q_SLOTS:
             {"use_barcode", "Using Barcode", "बारकोड से", "বারকোড দিয়ে"},
             {"bulk_update_by", "Update By", "इतना बदलें", "এতটা বদলান"},
             {"bulk_change_value", "Change Value", "नया मान", "নতুন মান"},
+            // The sale's add-on stock toast, the batch and serial dialogs' counts and the serial screen's toasts.
+            {"Addon Stock not available", "Addon Stock not available", "ऐड-ऑन का स्टॉक नहीं है", "অ্যাড-অনের স্টক নেই"},
+            {"stock_n_serials", "%1 serials", "%1 सीरियल", "%1টি সিরিয়াল"},
+            {"stock_selected_n_of", "Selected: %1/%2", "चुने गए: %1/%2", "বাছাই করা: %1/%2"},
+            {"Serial number added successfully", "Serial number added successfully", "सीरियल नंबर जोड़ दिया गया", "সিরিয়াল নম্বর যোগ করা হয়েছে"},
+            {"Batch added successfully", "Batch added successfully", "बैच जोड़ दिया गया", "ব্যাচ যোগ করা হয়েছে"},
+            {"Serial numbers linked to batch successfully", "Serial numbers linked to batch successfully", "सीरियल नंबर बैच से जोड़ दिए गए", "সিরিয়াল নম্বরগুলি ব্যাচের সঙ্গে যুক্ত করা হয়েছে"},
+            // The order filters' statuses, the contact history's figures and ledger rows, and the Z-report's GST card.
+            {"Confirmed", "Confirmed", "कन्फ़र्म", "কনফার্মড"},
+            {"Preparing", "Preparing", "तैयार हो रहा है", "তৈরি হচ্ছে"},
+            {"Out for Delivery", "Out for Delivery", "डिलीवरी के लिए निकला", "ডেলিভারির পথে"},
+            {"Delivered", "Delivered", "डिलीवर हो गया", "ডেলিভারি হয়েছে"},
+            {"TOTAL SALES", "TOTAL SALES", "कुल बिक्री", "মোট বিক্রি"},
+            {"DUE AMOUNT", "DUE AMOUNT", "बकाया राशि", "বকেয়া টাকা"},
+            {"contacts_txn_id_n", "Txn Id #%1", "लेनदेन आईडी #%1", "লেনদেন আইডি #%1"},
+            {"contacts_supplier_page", "Page %1 / %2  •  %3 suppliers", "पेज %1 / %2  •  %3 सप्लायर", "পৃষ্ঠা %1 / %2  •  %3 সাপ্লায়ার"},
+            {"GST Rate Summary", "GST Rate Summary", "GST दर सारांश", "GST হারের সারাংশ"},
+            // The sync dialog's failures, the AI image's and the table categories' fallbacks.
+            {"Unable to open sync dialog. Please try again.", "Unable to open sync dialog. Please try again.", "सिंक डायलॉग नहीं खुल सका। कृपया फिर से कोशिश करें।", "সিঙ্ক ডায়ালগ খোলা যায়নি। অনুগ্রহ করে আবার চেষ্টা করুন।"},
+            {"Unknown error", "Unknown error", "अज्ञात त्रुटि", "অজানা ত্রুটি"},
+            {"Invalid response format from server", "Invalid response format from server", "सर्वर से मिला जवाब सही रूप में नहीं है", "সার্ভারের উত্তরের ধরন সঠিক নয়"},
         };
         for (const auto &row : all) {
             QTest::addRow("en %s", row.key) << "en_US" << row.key << QString::fromUtf8(row.en);
