@@ -2,6 +2,7 @@
 
 #include "core/Preferences.h"
 #include "core/Registry.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
@@ -161,7 +162,7 @@ QCoro::Task<std::optional<Json>> AiController::generateImageViaBackend(Json payl
             co_return answer["data"];
         message = answer.is_object() && answer.contains("message") && !answer["message"].is_null()
             ? textForm(answer["message"])
-            : QStringLiteral("Unknown error");
+            : LocalString::instance().text(QStringLiteral("Unknown error"));
     } catch (const HttpError &e) {
         message = storewire::failureMessage(e.failure()).value_or(QStringLiteral("Error"));
     } catch (const std::exception &e) {

@@ -28,6 +28,8 @@ QString localText(const char *key) { return LocalString::instance().tr(QString::
 // The phase labels stay English in the progress value; they are translated where shown.
 QString phaseText(const QString &phase)
 {
+    if (phase == QLatin1String("Master Data"))
+        return localText("sync_phase_master_data");
     if (phase == QLatin1String("Products"))
         return localText("sync_phase_products");
     if (phase == QLatin1String("Categories"))
@@ -435,7 +437,7 @@ QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()
     SyncProgressHolder *progress = holder;
     progress->reset();
     if (!host().openProgress || !host().openProgress(progress, false)) {
-        out.message = QStringLiteral("Unable to open sync dialog. Please try again.");
+        out.message = localText("Unable to open sync dialog. Please try again.");
         co_return out;
     }
     QMetaObject::Connection cancelling;

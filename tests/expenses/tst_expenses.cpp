@@ -1041,6 +1041,12 @@ private Q_SLOTS:
         await(bank.getbanks());
         QCOMPARE(bank.banks().size(), 2);
         QCOMPARE(bank.banksModel()[1].toMap()["bankName"].toString(), QString("Unknown Bank"));
+        {
+            LocalString &ls = LocalString::instance();
+            ls.setLocale(QStringLiteral("hi_IN"));
+            const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            QCOMPARE(bank.banksModel()[1].toMap()["bankName"].toString(), QStringLiteral("अज्ञात बैंक"));
+        }
 
         await(bank.getOwnerBanks());
         QCOMPARE(bank.ownerBanks().size(), 1);

@@ -1,12 +1,14 @@
 // The sync status sheet in a window: its texts in the session's language and its way to the full
 // "/syncStatus" page.
 
+#include "Await.h"
 #include "Screens.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "i18n/LocalString.h"
+#include "sync/ProductSyncRunner.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -47,6 +49,52 @@ private Q_SLOTS:
     {
         kiravo::test::isolateHome();
         kiravo::registerQmlModule();
+    }
+
+    // The progress dialog's title names each phase in the session's language.
+    void progressTitleNamesThePhase_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("master data, Hindi") << "hi_IN" << "Master Data" << "मास्टर डेटा सिंक हो रहे हैं...";
+        QTest::newRow("master data, Bengali") << "bn_IN" << "Master Data" << "মাস্টার ডেটা সিঙ্ক হচ্ছে...";
+        QTest::newRow("products, Hindi") << "hi_IN" << "Products" << "उत्पाद सिंक हो रहे हैं...";
+    }
+    void progressTitleNamesThePhase()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, phase);
+        QFETCH(QString, title);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        SyncProgressHolder progress;
+        progress.update({}, {}, {}, {}, {}, phase);
+        QCOMPARE(progress.title(), title);
+    }
+
+    // The sync run that finds no window to show its dialog in says so in the session's language.
+    void runWithoutADialogSpeaksTheSessionsLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Hindi") << "hi_IN" << "सिंक डायलॉग नहीं खुल सका। कृपया फिर से कोशिश करें।";
+        QTest::newRow("Bengali") << "bn_IN" << "সিঙ্ক ডায়ালগ খোলা যায়নি। অনুগ্রহ করে আবার চেষ্টা করুন।";
+    }
+    void runWithoutADialogSpeaksTheSessionsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        const SyncDialogHost before = ProductSyncRunner::host();
+        const auto back = qScopeGuard([before] { ProductSyncRunner::host() = before; });
+        ProductSyncRunner::host().openProgress = nullptr;
+        const BaseResponse r = kiravo::test::await(ProductSyncRunner::runSyncWithDialog());
+        QCOMPARE(r.status, std::optional<bool>(false));
+        QCOMPARE(r.message.value_or(QString()), message);
     }
 
     // "Open full page" closes the sheet and shows "/syncStatus"; the sheet speaks the session's language.
