@@ -935,6 +935,7 @@ const char *const kAllKeys[] = {
     "Add Contact", "Addon Stock not available", "An unexpected error occurred. Please try again.", "Anniversary", "Automatically send reports at scheduled time", "Batch #", "Batch Not Available", "Batch added successfully", "Batch deleted successfully", "Birthday", "Connection Error", "DUE AMOUNT", "Delivery Channels", "Enable Daily Report", "Error loading product", "Failed to link", "Failed to parse product data. Please try again.", "Failed to unlink", "Female", "GST Rate Summary", "Include Excel in daily report", "Insufficient Quantity", "Invalid input data. Please check and try again.", "Male", "No internet connection. Please check your network and try again.", "Not enough items available in the selected batch.", "Other", "Product not found", "Report Selection", "Request Timeout", "Request timed out. Please check your connection and try again.", "Save Setting", "Schedule Time", "Selected batch is no longer available.", "Serial Number Mismatch", "Serial Number Unavailable", "Serial number added successfully", "Serial number deleted successfully", "Serial number does not belong to the selected batch.", "Serial number is not available or already in use.", "Serial number unlinked from batch", "Serial numbers linked to batch successfully", "TOTAL SALES", "The selected product could not be retrieved.", "Validation Error", "When enabled, Excel files are included with automated daily reports.", "contacts_enter_page_between", "contacts_page_of_total", "contacts_supplier_page", "contacts_txn_id_n", "contacts_valid_page_between", "stock_n_serials", "stock_selected_n_of", "sync_phase_master_data",
     "Confirmed", "Delivered", "Out for Delivery", "Preparing", "Unknown Bank",
     "Invalid response format from server", "Unable to open sync dialog. Please try again.", "Unknown error",
+    "Batch Number *", "Serial Number *",
 };
 // clang-format on
 
@@ -1007,8 +1008,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5814));
-        QCOMPARE(allKeys().size(), 5814);
+        QCOMPARE(std::size(kAllKeys), size_t(5816));
+        QCOMPARE(allKeys().size(), 5816);
     }
 
     void membership_data()
@@ -1016,12 +1017,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5813;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5814;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5813;
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5813;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5814;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5813;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5815;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5816;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5815;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5815;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5816;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5815;
     }
     void membership()
     {
@@ -1045,7 +1046,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5813);
+        QCOMPARE(shared, 5815);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -155,6 +155,13 @@ private Q_SLOTS:
             << "" << "filters" << QStringList{"नकद", "कार्ड", "नकद + UPI", "उधार", "डाइन इन"}
             << QStringList{"CASH", "CARD", "CASH + UPI", "CREDIT", "DINE IN"};
 
+        // The batch and serial forms' required numbers: the name once, then the red mark.
+        QTest::newRow("add batch form") << "hi_IN" << QByteArray("AddBatchDialog { width: 500 }")
+            << "" << "" << QStringList{"बैच नंबर", " *", "बैच नंबर डालें"} << QStringList{"बैच नंबर *", "बैच नंबर * डालें", "Batch Number"};
+        QTest::newRow("add serial form") << "bn_IN" << QByteArray("AddSerialDialog { width: 500 }")
+            << "" << "" << QStringList{"সিরিয়াল নম্বর", " *", "সিরিয়াল নম্বর লিখুন"}
+            << QStringList{"সিরিয়াল নম্বর *", "সিরিয়াল নম্বর * লিখুন", "Serial Number"};
+
         // A failed batch or serial step: the title of its code and its message.
         const QByteArray failed = "BatchSerialErrorDialog { objectName: \"failed\"; ";
         QTest::newRow("batch step offline") << "hi_IN"
