@@ -341,7 +341,7 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         if (!result.success) {
             Q_EMIT closeProgressRequested();
             qInfo().noquote() << "Sync failed: " + result.message.value_or(QString());
-            Q_EMIT failureRequested(result.message.value_or(QString()));
+            Q_EMIT failureRequested(ProductSyncRunner::shownFailure(result.message.value_or(QString())));
             setIsSyncing(false);
             co_return;
         }
@@ -400,12 +400,22 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         co_return;
     if (failed) {
         Q_EMIT closeProgressRequested();
-        Q_EMIT failureRequested(failure);
+        Q_EMIT failureRequested(ProductSyncRunner::shownFailure(failure));
     }
     setIsSyncing(false);
 }
 
 // ---- the runner ---------------------------------------------------------------------------------
+
+QString ProductSyncRunner::shownFailure(const QString &text)
+{
+    for (const char *opening : {"Network timeout: ", "Network error: "}) {
+        const QString o = QString::fromLatin1(opening);
+        if (text.startsWith(o))
+            return LocalString::instance().text(o) + shownFailure(text.mid(o.size()));
+    }
+    return LocalString::instance().text(text);
+}
 
 SyncDialogHost &ProductSyncRunner::host()
 {
@@ -466,7 +476,7 @@ QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()
             co_return out;
         if (!result.success) {
             const QString message = result.message.value_or(QStringLiteral("Sync failed"));
-            progress->update({}, {}, {}, true, message);
+            progress->update({}, {}, {}, true, ProductSyncRunner::shownFailure(message));
             out.message = message;
             co_return out;
         }

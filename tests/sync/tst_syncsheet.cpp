@@ -74,6 +74,33 @@ private Q_SLOTS:
         QCOMPARE(progress.title(), title);
     }
 
+    // A run's failure in the dialogs: its known texts translated, the server's own words as they came.
+    void failureAsShown_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("time-out, Hindi") << "hi_IN" << "Network timeout: Request timeout after 60 seconds"
+                                         << "नेटवर्क टाइमआउट: 60 सेकंड में जवाब नहीं आया";
+        QTest::newRow("time-out, Bengali") << "bn_IN" << "Network timeout: Request timeout after 60 seconds"
+                                           << "নেটওয়ার্ক টাইমআউট: 60 সেকেন্ডে উত্তর আসেনি";
+        QTest::newRow("time-out, English") << "en_US" << "Network timeout: Request timeout after 60 seconds"
+                                           << "Network timeout: Request timeout after 60 seconds";
+        QTest::newRow("no pull service") << "hi_IN" << "Init failed" << "सिंक शुरू नहीं हो सका";
+        QTest::newRow("no pull service, dialog run") << "bn_IN" << "Sync service init failed" << "সিঙ্ক পরিষেবা শুরু করা যায়নি";
+        QTest::newRow("server's words") << "hi_IN" << "Network error: Bad gateway" << "नेटवर्क त्रुटि: Bad gateway";
+    }
+    void failureAsShown()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, failure);
+        QFETCH(QString, shown);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QCOMPARE(ProductSyncRunner::shownFailure(failure), shown);
+    }
+
     // The sync run that finds no window to show its dialog in says so in the session's language.
     void runWithoutADialogSpeaksTheSessionsLanguage_data()
     {
