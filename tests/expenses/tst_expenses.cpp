@@ -422,6 +422,13 @@ private Q_SLOTS:
         noNote.note.reset();
         const auto plain = ExpenseController::receiptData(noNote, store, std::nullopt, std::nullopt);
         QCOMPARE(ExpenseController::shareText(*plain), QString("Check out this expense from My Shop - Expense Receipt Office"));
+        {
+            LocalString &ls = LocalString::instance();
+            ls.setLocale(QStringLiteral("hi_IN"));
+            const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            QCOMPARE(ExpenseController::shareText(*plain), QStringLiteral("My Shop का यह खर्च देखें - खर्च की रसीद Office"));
+            QCOMPARE(ExpenseController::shareText(*data), QStringLiteral("My Shop का यह खर्च देखें - Tea Office"));
+        }
         QVERIFY(!plain->signatureBytes);
 
         ExpenseItem undated = item;
