@@ -939,6 +939,7 @@ const char *const kAllKeys[] = {
     "Amount (₹)", "Amount In Words:", "Authorized Signatory", "Date & Time: ", "EXPENSE RECEIPT", "Expense Type: ", "For %1:", "Item/Remark", "Phone: ", "Sub Total: ₹", "Total Amount: ₹",
     "Init failed", "Network error: ", "Network timeout: ", "Request timeout after 60 seconds", "Sync service init failed",
     "Expense Receipt", "exp_share_text",
+    "Conflict: ", "Operation failed", "Rejected: ",
 };
 // clang-format on
 
@@ -1011,8 +1012,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5834));
-        QCOMPARE(allKeys().size(), 5834);
+        QCOMPARE(std::size(kAllKeys), size_t(5837));
+        QCOMPARE(allKeys().size(), 5837);
     }
 
     void membership_data()
@@ -1020,12 +1021,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5833;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5834;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5833;
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5833;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5834;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5833;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5836;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5837;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5836;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5836;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5837;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5836;
     }
     void membership()
     {
@@ -1049,7 +1050,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5833);
+        QCOMPARE(shared, 5836);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
