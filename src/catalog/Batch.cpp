@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogJson.h"
 #include "core/Clock.h"
+#include "i18n/LocalString.h"
 
 #include <QTimeZone>
 
@@ -168,7 +169,7 @@ QString Batch::displayName() const
 {
     if (batchNumber && !batchNumber->isEmpty())
         return *batchNumber;
-    return QStringLiteral("Batch #") + (id ? QString::number(*id) : QStringLiteral("New"));
+    return LocalString::instance().text(QStringLiteral("Batch #")) + (id ? QString::number(*id) : QStringLiteral("New"));
 }
 
 std::optional<QString> Batch::formattedExpiryDate() const

@@ -1,5 +1,7 @@
 #include "expenses/BankModels.h"
 
+#include "i18n/LocalString.h"
+
 using namespace json;
 
 BankModel BankModel::fromJson(const Json &j)
@@ -23,7 +25,7 @@ Json BankModel::toJson() const
 
 QVariantMap BankModel::toVariant() const
 {
-    return {{"id", id}, {"bankName", bankName.value_or(QStringLiteral("Unknown Bank"))}, {"logoUrl", logoUrl.value_or(QString())}};
+    return {{"id", id}, {"bankName", bankName.value_or(LocalString::instance().text(QStringLiteral("Unknown Bank")))}, {"logoUrl", logoUrl.value_or(QString())}};
 }
 
 BankModelOwner BankModelOwner::fromJson(const Json &j)

@@ -959,8 +959,9 @@ QString ExpenseController::successText(const ExpenseData &data)
 
 QString ExpenseController::shareText(const ExpenseData &data)
 {
-    return QString::fromUtf8("Check out this expense from ") + data.storeName + QString::fromUtf8(" - ") +
-           data.expenseNote.value_or(QString::fromUtf8("Expense Receipt")) + QLatin1Char(' ') + data.expenseName;
+    const LocalString &ls = LocalString::instance();
+    return ls.text(QStringLiteral("exp_share_text"))
+        .arg(data.storeName, data.expenseNote.value_or(ls.text(QStringLiteral("Expense Receipt"))), data.expenseName);
 }
 
 QString ExpenseController::receiptFileName(const QString &storeName, qint64 msecs)

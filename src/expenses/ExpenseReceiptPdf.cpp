@@ -1,5 +1,6 @@
 // The one-page A4 expense receipt, drawn with QPdfWriter.
 #include "expenses/ExpenseController.h"
+#include "i18n/LocalString.h"
 #include "ui/Utils.h"
 
 #include <QDateTime>
@@ -12,13 +13,17 @@
 #include <QStandardPaths>
 
 namespace {
+// The receipt's own words, in the session's language.
+QString word(const char *english) { return LocalString::instance().text(QString::fromUtf8(english)); }
+
 const QColor kAccent(0x0E, 0x7C, 0xF4);
 constexpr double kPageW = 595.28, kPageH = 841.89, kMargin = 30;
 
 QFont face(double size, bool bold = false, bool italic = false)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Montserrat"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari")});
+    f.setFamilies({QStringLiteral("Montserrat"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari"),
+                   QStringLiteral("Noto Sans Bengali")});
     f.setPointSizeF(size);
     f.setBold(bold);
     f.setItalic(italic);
@@ -75,7 +80,7 @@ QString ExpenseController::generateAndSharePDFReceipt(const ExpenseData &data)
         const double headTop = y;
         text(data.storeName, face(24, true), Qt::AlignLeft, left, width - logoW, kAccent);
         text(data.storeAddress, face(10), Qt::AlignRight, left, width - logoW - 10);
-        text(QStringLiteral("Phone: ") + data.storeMobile, face(10), Qt::AlignRight, left, width - logoW - 10);
+        text(word("Phone: ") + data.storeMobile, face(10), Qt::AlignRight, left, width - logoW - 10);
         y += 5;
         if (data.storeGstNumber)
             text(QStringLiteral("GSTIN: ") + *data.storeGstNumber, face(8), Qt::AlignLeft, left, width - logoW);
@@ -86,21 +91,20 @@ QString ExpenseController::generateAndSharePDFReceipt(const ExpenseData &data)
         y = std::max(y, headTop + (data.logoBytes ? 85 : 50));
 
         rule(12, 1.5, kAccent);
-        text(QStringLiteral("EXPENSE RECEIPT"), face(16, true), Qt::AlignHCenter, left, width);
+        text(word("EXPENSE RECEIPT"), face(16, true), Qt::AlignHCenter, left, width);
         y += 5;
         rule(5, 1.5, kAccent);
         y += 15;
 
         const double rowTop = y;
-        text(QStringLiteral("Expense Type: ") + data.expenseName, face(12, true), Qt::AlignLeft, left, width / 2);
+        text(word("Expense Type: ") + data.expenseName, face(12, true), Qt::AlignLeft, left, width / 2);
         y = rowTop;
-        text(QStringLiteral("Date & Time: ") + data.expenseDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+        text(word("Date & Time: ") + data.expenseDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
              face(12, true), Qt::AlignRight, left + width / 2, width / 2);
         y += 15;
 
         // Table
-        const QStringList header{QStringLiteral("#"), QStringLiteral("Item/Remark"), QStringLiteral("Quantity"),
-                                 QStringLiteral("Amount (₹)")};
+        const QStringList header{QStringLiteral("#"), word("Item/Remark"), word("Quantity"), word("Amount (₹)")};
         const double cols[] = {0.1, 0.5, 0.17, 0.23};
         auto tableRow = [&](const QStringList &cells, bool bold) {
             double x = left;
@@ -128,10 +132,10 @@ QString ExpenseController::generateAndSharePDFReceipt(const ExpenseData &data)
             tableRow(row, false);
         y += 20;
 
-        text(QStringLiteral("Sub Total: ₹") + Utils::shortestNumber(data.receiptAmount), face(10), Qt::AlignHCenter, right - 250, 250);
-        text(QStringLiteral("Total Amount: ₹") + Utils::shortestNumber(data.receiptAmount), face(10), Qt::AlignHCenter, right - 250, 250);
+        text(word("Sub Total: ₹") + Utils::shortestNumber(data.receiptAmount), face(10), Qt::AlignHCenter, right - 250, 250);
+        text(word("Total Amount: ₹") + Utils::shortestNumber(data.receiptAmount), face(10), Qt::AlignHCenter, right - 250, 250);
         y += 15;
-        text(QStringLiteral("Amount In Words:"), face(10, true), Qt::AlignLeft, left, width);
+        text(word("Amount In Words:"), face(10, true), Qt::AlignLeft, left, width);
         text(data.amountInWords, face(10, false, true), Qt::AlignLeft, left, width);
 
         // Footer at the bottom of the page.
@@ -142,8 +146,8 @@ QString ExpenseController::generateAndSharePDFReceipt(const ExpenseData &data)
             drawImage(p, *data.signatureBytes, QRectF(right - 150, y, 150, 50));
             y += 50;
         }
-        text(QStringLiteral("For ") + data.storeName + QStringLiteral(":"), face(10), Qt::AlignRight, left, width);
-        text(QStringLiteral("Authorized Signatory"), face(10, true), Qt::AlignRight, left, width);
+        text(word("For %1:").arg(data.storeName), face(10), Qt::AlignRight, left, width);
+        text(word("Authorized Signatory"), face(10, true), Qt::AlignRight, left, width);
         p.end();
     }
     if (!QFileInfo::exists(path))

@@ -254,7 +254,7 @@ QCoro::Task<> SerialNumberScreen::runWrite(Write kind, QVariantMap a)
         fallback = r.ok() ? QStringLiteral("Serial numbers linked to batch successfully") : QStringLiteral("Failed to link");
     if (kind == Write::Unlink)
         fallback = r.ok() ? QStringLiteral("Serial number unlinked from batch") : QStringLiteral("Failed to unlink");
-    ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : fallback);
+    ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : LocalString::instance().text(fallback));
     if (self)
         Q_EMIT self->changed();
 }

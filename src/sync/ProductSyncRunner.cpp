@@ -28,6 +28,8 @@ QString localText(const char *key) { return LocalString::instance().tr(QString::
 // The phase labels stay English in the progress value; they are translated where shown.
 QString phaseText(const QString &phase)
 {
+    if (phase == QLatin1String("Master Data"))
+        return localText("sync_phase_master_data");
     if (phase == QLatin1String("Products"))
         return localText("sync_phase_products");
     if (phase == QLatin1String("Categories"))
@@ -339,7 +341,7 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         if (!result.success) {
             Q_EMIT closeProgressRequested();
             qInfo().noquote() << "Sync failed: " + result.message.value_or(QString());
-            Q_EMIT failureRequested(result.message.value_or(QString()));
+            Q_EMIT failureRequested(ProductSyncRunner::shownFailure(result.message.value_or(QString())));
             setIsSyncing(false);
             co_return;
         }
@@ -398,12 +400,22 @@ QCoro::Task<> ProductSyncButtonState::syncProducts()
         co_return;
     if (failed) {
         Q_EMIT closeProgressRequested();
-        Q_EMIT failureRequested(failure);
+        Q_EMIT failureRequested(ProductSyncRunner::shownFailure(failure));
     }
     setIsSyncing(false);
 }
 
 // ---- the runner ---------------------------------------------------------------------------------
+
+QString ProductSyncRunner::shownFailure(const QString &text)
+{
+    for (const char *opening : {"Network timeout: ", "Network error: "}) {
+        const QString o = QString::fromLatin1(opening);
+        if (text.startsWith(o))
+            return LocalString::instance().text(o) + shownFailure(text.mid(o.size()));
+    }
+    return LocalString::instance().text(text);
+}
 
 SyncDialogHost &ProductSyncRunner::host()
 {
@@ -435,7 +447,7 @@ QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()
     SyncProgressHolder *progress = holder;
     progress->reset();
     if (!host().openProgress || !host().openProgress(progress, false)) {
-        out.message = QStringLiteral("Unable to open sync dialog. Please try again.");
+        out.message = localText("Unable to open sync dialog. Please try again.");
         co_return out;
     }
     QMetaObject::Connection cancelling;
@@ -464,7 +476,7 @@ QCoro::Task<BaseResponse> ProductSyncRunner::runSyncWithDialog()
             co_return out;
         if (!result.success) {
             const QString message = result.message.value_or(QStringLiteral("Sync failed"));
-            progress->update({}, {}, {}, true, message);
+            progress->update({}, {}, {}, true, ProductSyncRunner::shownFailure(message));
             out.message = message;
             co_return out;
         }

@@ -157,5 +157,8 @@ class ProductSyncRunner
 {
 public:
     static SyncDialogHost &host();
+    // A run's failure as the dialogs show it: the known texts and their "Network ...: " openings in the
+    // session's language, anything else (the server's own words) as it came.
+    static QString shownFailure(const QString &text);
     static QCoro::Task<BaseResponse> runSyncWithDialog();
 };

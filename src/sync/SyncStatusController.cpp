@@ -209,6 +209,19 @@ void SyncStatusController::startRetryFailedSync()
 }
 
 namespace {
+// A stored refusal as the row shows it: its opening and the app's own texts in the session's language,
+// the server's words as they came. The stored text itself stays English (its openings are matched).
+QString shownError(const QString &stored)
+{
+    const LocalString &ls = LocalString::instance();
+    for (const char *opening : {"Rejected: ", "Conflict: "}) {
+        const QString o = QString::fromLatin1(opening);
+        if (stored.startsWith(o))
+            return ls.text(o) + ls.text(stored.mid(o.size()));
+    }
+    return ls.text(stored);
+}
+
 QVariantMap operationMap(const PendingSyncOperation &op, bool failed)
 {
     QVariantMap m;
@@ -220,6 +233,7 @@ QVariantMap operationMap(const PendingSyncOperation &op, bool failed)
     const QDateTime shown = SyncStatusController::normalizeDisplayDate(op.createdAt).toLocalTime();
     m.insert(QStringLiteral("createdText"), DateTimeUtils::shown(shown, QStringLiteral("dd MMM yyyy, HH:mm")));
     m.insert(QStringLiteral("errorMessage"), op.errorMessage.value_or(QString()));
+    m.insert(QStringLiteral("errorText"), shownError(op.errorMessage.value_or(QString())));
     m.insert(QStringLiteral("retryCount"), op.retryCount);
     m.insert(QStringLiteral("isFailed"), failed);
     m.insert(QStringLiteral("canEdit"), failed && op.type == QLatin1String("product_create"));

@@ -157,7 +157,7 @@ QCoro::Task<TableCategoryResponse> TableCategoryRepo::getTableCategories(QString
         if (body.is_object())
             co_return TableCategoryResponse::fromJson(body);
         r.status = false;
-        r.message = QStringLiteral("Invalid response format from server");
+        r.message = LocalString::instance().text(QStringLiteral("Invalid response format from server"));
     } catch (const HttpError &e) {
         r.status = false;
         r.message = failureText(e);

@@ -11,10 +11,12 @@
 #include "catalog/ProductCategory.h"
 #include "catalog/StockHistory.h"
 #include "catalog/UnitModel.h"
+#include "i18n/LocalString.h"
 #include "catalog/Variants.h"
 #include "core/Clock.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
@@ -649,6 +651,13 @@ private slots:
         QCOMPARE(b.toJson()["expiryDate"], Json("2025-03-05"));
         QCOMPARE(Batch::fromJson(parse(R"({"id":7.0})")).displayName(), QString("Batch #New"));
         QCOMPARE(Batch::fromJson(parse(R"({"id":3,"batchNumber":""})")).displayName(), QString("Batch #3"));
+        {
+            // The shown name of a batch without a number speaks the language in force.
+            LocalString &ls = LocalString::instance();
+            ls.setLocale(QStringLiteral("hi_IN"));
+            const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            QCOMPARE(Batch::fromJson(parse(R"({"id":3,"batchNumber":""})")).displayName(), QString("बैच #3"));
+        }
         QVERIFY(!Batch{}.hasStock());
 
         struct Case

@@ -1313,6 +1313,64 @@ private Q_SLOTS:
         QVERIFY(period);
         QVERIFY2(!period->property("text").toString().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
                  qPrintable(period->property("text").toString()));
+        // The page bar's summary, and the toast of a page beyond the last.
+        CustomerController *c = ContactsBook::customers();
+        QQuickItem *summary = nullptr;
+        QTRY_VERIFY((summary = findItem(findItem(view->contentItem(), QStringLiteral("customerPageBar")),
+                                        QStringLiteral("pageSummary"))));
+        QTRY_COMPARE(summary->property("text").toString(), QStringLiteral("पेज %1 / %2 (कुल: %3)")
+                                                               .arg(c->currentPage()).arg(c->totalPages()).arg(c->totalItems()));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("goToPageField")));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view.get(), Qt::Key_9);
+        clickOn(*view, findItem(view->contentItem(), QStringLiteral("goButton")));
+        QTRY_VERIFY(toasts.size() > 0);
+        QCOMPARE(toasts.last().first().toString(),
+                 QStringLiteral("कृपया 1 से %1 के बीच सही पेज नंबर डालें").arg(c->totalPages()));
+    }
+
+    // The customer form's gender choices, date fields and button, in each language; the gender is kept in English.
+    void customerFormWords_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("isEdit");
+        QTest::addColumn<QStringList>("words"); // button, the three genders, the two dates
+        QTest::newRow("English, editing") << "en_US" << true
+                                          << QStringList{"EDIT CONTACT", "Male", "Female", "Other", "Birthday", "Anniversary"};
+        QTest::newRow("English, adding") << "en_US" << false
+                                         << QStringList{"ADD CONTACT", "Male", "Female", "Other", "Birthday", "Anniversary"};
+        QTest::newRow("Hindi, adding") << "hi_IN" << false
+                                       << QStringList{"संपर्क जोड़ें", "पुरुष", "महिला", "अन्य", "जन्मदिन", "सालगिरह"};
+        QTest::newRow("Bengali, editing") << "bn_IN" << true
+                                          << QStringList{"কন্টাক্ট এডিট করুন", "পুরুষ", "মহিলা", "অন্যান্য", "জন্মদিন", "বিবাহবার্ষিকী"};
+    }
+    void customerFormWords()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, isEdit);
+        QFETCH(QStringList, words);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        CustomerController *cc = ContactsBook::customers();
+        const QString gender = cc->genderController();
+        const auto restore = qScopeGuard([&ls, cc, gender] {
+            ls.setLocale(QStringLiteral("en_US"));
+            cc->setGenderController(gender);
+        });
+        auto view = show(QStringLiteral("CustomerForm.qml"), {1000, 760});
+        QVERIFY(view);
+        QQuickItem *submit = nullptr;
+        QTRY_VERIFY((submit = findItem(view->contentItem(), QStringLiteral("customerFormSubmit"))));
+        view->rootObject()->setProperty("isEdit", isEdit);
+        QCOMPARE(submit->property("label").toString(), words[0]);
+        QQuickItem *box = findItem(view->contentItem(), QStringLiteral("customerGenderBox"));
+        QVERIFY(box);
+        QCOMPARE(box->property("model").toStringList(), words.mid(1, 3));
+        QCOMPARE(findItem(view->contentItem(), QStringLiteral("customerBirthdayField"))->property("name").toString(), words[4]);
+        QCOMPARE(findItem(view->contentItem(), QStringLiteral("customerAnniversaryField"))->property("name").toString(), words[5]);
+        QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 1)));
+        QCOMPARE(cc->genderController(), QStringLiteral("Female"));
     }
 
     // In a Hindi session the due dialogs' field messages (empty amount, zero, letters, a remark of 256

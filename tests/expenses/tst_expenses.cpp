@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPdfDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -421,11 +422,63 @@ private Q_SLOTS:
         noNote.note.reset();
         const auto plain = ExpenseController::receiptData(noNote, store, std::nullopt, std::nullopt);
         QCOMPARE(ExpenseController::shareText(*plain), QString("Check out this expense from My Shop - Expense Receipt Office"));
+        {
+            LocalString &ls = LocalString::instance();
+            ls.setLocale(QStringLiteral("hi_IN"));
+            const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            QCOMPARE(ExpenseController::shareText(*plain), QStringLiteral("My Shop का यह खर्च देखें - खर्च की रसीद Office"));
+            QCOMPARE(ExpenseController::shareText(*data), QStringLiteral("My Shop का यह खर्च देखें - Tea Office"));
+        }
         QVERIFY(!plain->signatureBytes);
 
         ExpenseItem undated = item;
         undated.createdAt = QString("yesterday");
         QVERIFY(!ExpenseController::receiptData(undated, store, std::nullopt, std::nullopt));
+    }
+
+    // The receipt's own words are the session's language; the store's and the expense's stay as written.
+    void receiptWords_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("English") << "en_US"
+                                 << QStringList{"EXPENSE RECEIPT", "Authorized Signatory", "Amount In Words:", "For My Shop:"};
+        // Words the PDF's text layer gives back unchanged (a vowel sign written before its letter is not).
+        QTest::newRow("Hindi") << "hi_IN" << QStringList{"रसीद", "तारीख और समय: 2025-03-04", "उप-योग: ₹250.0"};
+        QTest::newRow("Bengali") << "bn_IN" << QStringList{"ধরন: Office", "টাকা (₹)"};
+    }
+    void receiptWords()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, words);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        QString shared;
+        ExpenseController::setShareHandler([&shared](const QString &path, const QString &) { shared = path; });
+        const auto restore = qScopeGuard([&ls] {
+            ls.setLocale(QStringLiteral("en_US"));
+            ExpenseController::setShareHandler({});
+        });
+        ExpenseData data;
+        data.storeName = QStringLiteral("My Shop");
+        data.expenseName = QStringLiteral("Office");
+        data.expenseDate = QDateTime(QDate(2025, 3, 4), QTime(10, 15));
+        data.lineItems = {LineItem{QStringLiteral("Tea"), 1, 250}};
+        data.receiptAmount = 250;
+        data.amountInWords = QStringLiteral("Two Hundred Fifty Rupees Only");
+        ExpenseController c;
+        const QString path = c.generateAndSharePDFReceipt(data);
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(shared, path);
+        QPdfDocument doc;
+        QCOMPARE(doc.load(path), QPdfDocument::Error::None);
+        const QString all = doc.getAllText(0).text();
+        for (const QString &w : words)
+            QVERIFY2(all.contains(w), qPrintable(w + " | " + all));
+        if (locale != QLatin1String("en_US"))
+            for (const char *english : {"EXPENSE RECEIPT", "Authorized Signatory", "Amount In Words:", "Sub Total", "Expense Type"})
+                QVERIFY2(!all.contains(QLatin1String(english)), english);
+        QFile::remove(path);
     }
 };
 
@@ -1041,6 +1094,12 @@ private Q_SLOTS:
         await(bank.getbanks());
         QCOMPARE(bank.banks().size(), 2);
         QCOMPARE(bank.banksModel()[1].toMap()["bankName"].toString(), QString("Unknown Bank"));
+        {
+            LocalString &ls = LocalString::instance();
+            ls.setLocale(QStringLiteral("hi_IN"));
+            const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+            QCOMPARE(bank.banksModel()[1].toMap()["bankName"].toString(), QStringLiteral("अज्ञात बैंक"));
+        }
 
         await(bank.getOwnerBanks());
         QCOMPARE(bank.ownerBanks().size(), 1);

@@ -938,6 +938,14 @@ const char *const kAllKeys[] = {
     "ai_gen_additional",
     "Bluetooth initialization failed. Please enable Bluetooth.", "Bluetooth not initialized", "Failed to connect to printer", "biz_llp", "biz_opc", "biz_partnership", "biz_private_limited", "biz_proprietorship", "gst_18", "ib_address", "ib_amount", "ib_amount_paid", "ib_bill_status", "ib_bill_to", "ib_disc_pct", "ib_discount", "ib_discount_tc", "ib_due_amount", "ib_extra_charges", "ib_item_total", "ib_kot_no", "ib_payment_method", "ib_payment_status", "ib_previous_due", "ib_remarks", "ib_scan_for_details", "ib_scan_to_pay", "ib_scan_to_visit", "ib_service", "ib_staff_name", "inv_faild_to_load", "kt_created_by", "kt_dine_in", "kt_kot_no", "kt_ordered_for", "kt_powered_by", "no_saved_printers_go", "paper_58mm", "paper_80mm", "sample_address", "sample_customer", "tap_scan_to_discover", "vnd_action_completed", "vnd_id", "vnd_mark_ready_q", "vnd_reject_q",
     "kp_item_remark", "kp_kot_no", "kp_order_remarks", "kp_order_type", "kp_print_time", "kp_staff", "kp_table_no", "kp_title",
+    "Add Contact", "Addon Stock not available", "An unexpected error occurred. Please try again.", "Anniversary", "Automatically send reports at scheduled time", "Batch #", "Batch Not Available", "Batch added successfully", "Batch deleted successfully", "Birthday", "Connection Error", "DUE AMOUNT", "Delivery Channels", "Enable Daily Report", "Error loading product", "Failed to link", "Failed to parse product data. Please try again.", "Failed to unlink", "Female", "GST Rate Summary", "Include Excel in daily report", "Insufficient Quantity", "Invalid input data. Please check and try again.", "Male", "No internet connection. Please check your network and try again.", "Not enough items available in the selected batch.", "Other", "Product not found", "Report Selection", "Request Timeout", "Request timed out. Please check your connection and try again.", "Save Setting", "Schedule Time", "Selected batch is no longer available.", "Serial Number Mismatch", "Serial Number Unavailable", "Serial number added successfully", "Serial number deleted successfully", "Serial number does not belong to the selected batch.", "Serial number is not available or already in use.", "Serial number unlinked from batch", "Serial numbers linked to batch successfully", "TOTAL SALES", "The selected product could not be retrieved.", "Validation Error", "When enabled, Excel files are included with automated daily reports.", "contacts_enter_page_between", "contacts_page_of_total", "contacts_supplier_page", "contacts_txn_id_n", "contacts_valid_page_between", "stock_n_serials", "stock_selected_n_of", "sync_phase_master_data",
+    "Confirmed", "Delivered", "Out for Delivery", "Preparing", "Unknown Bank",
+    "Invalid response format from server", "Unable to open sync dialog. Please try again.", "Unknown error",
+    "Batch Number *", "Serial Number *",
+    "Amount (₹)", "Amount In Words:", "Authorized Signatory", "Date & Time: ", "EXPENSE RECEIPT", "Expense Type: ", "For %1:", "Item/Remark", "Phone: ", "Sub Total: ₹", "Total Amount: ₹",
+    "Init failed", "Network error: ", "Network timeout: ", "Request timeout after 60 seconds", "Sync service init failed",
+    "Expense Receipt", "exp_share_text",
+    "Conflict: ", "Operation failed", "Rejected: ",
 };
 // clang-format on
 
@@ -1010,8 +1018,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5851));
-        QCOMPARE(allKeys().size(), 5851);
+        QCOMPARE(std::size(kAllKeys), size_t(5936));
+        QCOMPARE(allKeys().size(), 5936);
     }
 
     void membership_data()
@@ -1019,9 +1027,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5850;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5851;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5850;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5935;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5936;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5935;
     }
     void membership()
     {
@@ -1045,7 +1053,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5850);
+        QCOMPARE(shared, 5935);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1149,6 +1157,27 @@ private Q_SLOTS:
              "डेस्कटॉप नहीं खुल सका: USERPROFILE एनवायरनमेंट वेरिएबल नहीं मिला",
              "ডেস্কটপ খোলা যায়নি: USERPROFILE এনভায়রনমেন্ট ভেরিয়েবল পাওয়া যায়নি"},
             {"dl_failed_prefix", "Failed to download the file: ", "फ़ाइल डाउनलोड नहीं हो सकी: ", "ফাইল ডাউনলোড করা যায়নি: "},
+            // The sale's add-on stock toast, the batch and serial dialogs' counts and the serial screen's toasts.
+            {"Addon Stock not available", "Addon Stock not available", "ऐड-ऑन का स्टॉक नहीं है", "অ্যাড-অনের স্টক নেই"},
+            {"stock_n_serials", "%1 serials", "%1 सीरियल", "%1টি সিরিয়াল"},
+            {"stock_selected_n_of", "Selected: %1/%2", "चुने गए: %1/%2", "বাছাই করা: %1/%2"},
+            {"Serial number added successfully", "Serial number added successfully", "सीरियल नंबर जोड़ दिया गया", "সিরিয়াল নম্বর যোগ করা হয়েছে"},
+            {"Batch added successfully", "Batch added successfully", "बैच जोड़ दिया गया", "ব্যাচ যোগ করা হয়েছে"},
+            {"Serial numbers linked to batch successfully", "Serial numbers linked to batch successfully", "सीरियल नंबर बैच से जोड़ दिए गए", "সিরিয়াল নম্বরগুলি ব্যাচের সঙ্গে যুক্ত করা হয়েছে"},
+            // The order filters' statuses, the contact history's figures and ledger rows, and the Z-report's GST card.
+            {"Confirmed", "Confirmed", "कन्फ़र्म", "কনফার্মড"},
+            {"Preparing", "Preparing", "तैयार हो रहा है", "তৈরি হচ্ছে"},
+            {"Out for Delivery", "Out for Delivery", "डिलीवरी के लिए निकला", "ডেলিভারির পথে"},
+            {"Delivered", "Delivered", "डिलीवर हो गया", "ডেলিভারি হয়েছে"},
+            {"TOTAL SALES", "TOTAL SALES", "कुल बिक्री", "মোট বিক্রি"},
+            {"DUE AMOUNT", "DUE AMOUNT", "बकाया राशि", "বকেয়া টাকা"},
+            {"contacts_txn_id_n", "Txn Id #%1", "लेनदेन आईडी #%1", "লেনদেন আইডি #%1"},
+            {"contacts_supplier_page", "Page %1 / %2  •  %3 suppliers", "पेज %1 / %2  •  %3 सप्लायर", "পৃষ্ঠা %1 / %2  •  %3 সাপ্লায়ার"},
+            {"GST Rate Summary", "GST Rate Summary", "GST दर सारांश", "GST হারের সারাংশ"},
+            // The sync dialog's failures, the AI image's and the table categories' fallbacks.
+            {"Unable to open sync dialog. Please try again.", "Unable to open sync dialog. Please try again.", "सिंक डायलॉग नहीं खुल सका। कृपया फिर से कोशिश करें।", "সিঙ্ক ডায়ালগ খোলা যায়নি। অনুগ্রহ করে আবার চেষ্টা করুন।"},
+            {"Unknown error", "Unknown error", "अज्ञात त्रुटि", "অজানা ত্রুটি"},
+            {"Invalid response format from server", "Invalid response format from server", "सर्वर से मिला जवाब सही रूप में नहीं है", "সার্ভারের উত্তরের ধরন সঠিক নয়"},
         };
         for (const auto &row : all) {
             QTest::addRow("en %s", row.key) << "en_US" << row.key << QString::fromUtf8(row.en);

@@ -157,6 +157,33 @@ private Q_SLOTS:
             << "" << "" << QStringList{"स्टाफ़ संपादित करें"} << QStringList{"Edit Staff"};
         QTest::newRow("staff editor adding") << "bn_IN" << QByteArray("StaffForm { width: 900; height: 650; users: null }")
             << "" << "" << QStringList{"স্টাফ যোগ করুন"} << QStringList{"Add Staff"};
+
+        // The sales filters' payment and order-type chips; the codes stay what is stored.
+        QTest::newRow("sales filter chips") << "hi_IN" << QByteArray("SalesSummaryFiltersSheet { objectName: \"filters\" }")
+            << "" << "filters" << QStringList{"नकद", "कार्ड", "नकद + UPI", "उधार", "डाइन इन"}
+            << QStringList{"CASH", "CARD", "CASH + UPI", "CREDIT", "DINE IN"};
+
+        // The batch and serial forms' required numbers: the name once, then the red mark.
+        QTest::newRow("add batch form") << "hi_IN" << QByteArray("AddBatchDialog { width: 500 }")
+            << "" << "" << QStringList{"बैच नंबर", " *", "बैच नंबर डालें"} << QStringList{"बैच नंबर *", "बैच नंबर * डालें", "Batch Number"};
+        QTest::newRow("add serial form") << "bn_IN" << QByteArray("AddSerialDialog { width: 500 }")
+            << "" << "" << QStringList{"সিরিয়াল নম্বর", " *", "সিরিয়াল নম্বর লিখুন"}
+            << QStringList{"সিরিয়াল নম্বর *", "সিরিয়াল নম্বর * লিখুন", "Serial Number"};
+
+        // A failed batch or serial step: the title of its code and its message.
+        const QByteArray failed = "BatchSerialErrorDialog { objectName: \"failed\"; ";
+        QTest::newRow("batch step offline") << "hi_IN"
+            << failed + "code: \"NETWORK_ERROR\"; message: \"No internet connection. Please check your network and try again.\" }"
+            << "" << "failed"
+            << QStringList{"कनेक्शन त्रुटि", "इंटरनेट कनेक्शन नहीं है। कृपया अपना नेटवर्क जाँचें और फिर से कोशिश करें।"}
+            << QStringList{"Connection Error", "No internet connection. Please check your network and try again."};
+        QTest::newRow("batch step short") << "bn_IN"
+            << failed + "code: \"INSUFFICIENT_QUANTITY\"; message: \"Not enough items available in the selected batch.\" }"
+            << "" << "failed" << QStringList{"পরিমাণ যথেষ্ট নয়", "বাছাই করা ব্যাচে যথেষ্ট আইটেম নেই।"}
+            << QStringList{"Insufficient Quantity", "Not enough items available in the selected batch."};
+        QTest::newRow("batch step server text") << "hi_IN"
+            << failed + "code: \"API_ERROR\"; message: \"Exception: Store ID not found\" }"
+            << "" << "failed" << QStringList{"त्रुटि", "Exception: Store ID not found"} << QStringList{"Error"};
     }
     void shownInTheChosenLanguage()
     {

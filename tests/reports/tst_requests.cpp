@@ -7,6 +7,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "WindowDriver.h"
 #include "app/Application.h"
 #include "core/Preferences.h"
 #include "i18n/LocalString.h"
@@ -778,6 +779,30 @@ private slots:
         QTRY_COMPARE(title(), titles[1]);
         QVERIFY(kiravo::test::click(view, today));
         QTRY_COMPARE(title(), titles[2]);
+    }
+
+    // The daily report schedule's words in the session's language.
+    void dailyScheduleSpeaksTheSessionsLanguage()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        Registry::instance().lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DailyReportSettingsScreen.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const QString &hindi : {QStringLiteral("दैनिक रिपोर्ट चालू करें\nतय समय पर रिपोर्ट अपने-आप भेजें"),
+                                     QStringLiteral("दैनिक रिपोर्ट में एक्सेल जोड़ें\nचालू होने पर, अपने-आप भेजी जाने वाली दैनिक रिपोर्ट के साथ एक्सेल फ़ाइलें भी जाती हैं।"),
+                                     QStringLiteral("रिपोर्ट चुनें"), QStringLiteral("भेजने के माध्यम"),
+                                     QStringLiteral("सेटिंग सेव करें"), QStringLiteral("तय समय")})
+            QTRY_VERIFY2(kiravo::test::itemWithText(view.contentItem(), hindi), qPrintable(hindi));
+        for (const char *english : {"Report Selection", "Delivery Channels", "Save Setting", "Schedule Time"})
+            QVERIFY2(!kiravo::test::itemWithText(view.contentItem(), QString::fromLatin1(english)), english);
     }
 
     // The Z-report's Print with no printer assigned reports says so (it said nothing).

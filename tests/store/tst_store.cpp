@@ -612,6 +612,22 @@ private Q_SLOTS:
 
     // The business categories are a store service: the registered controller's list, loaded under the parent
     // the editor chose, loaded once for callers that only need a list, kept whole on a refusal.
+    // A refusal without a message says so in the session's language.
+    void aiRefusalWithoutAMessage()
+    {
+        signIn(demo::kOwnerMobile);
+        QTemporaryDir tmp;
+        AiController::setOutputFolder(tmp.filePath("docs"));
+        Preferences::shared().setInt(AiController::kBannerCount, 0);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QVERIFY(backend.queueAnswer("ai/generate-image", 200, Json{{"status", false}}));
+        AiController ai;
+        await(ai.generateBannerImage(QStringLiteral("Shop"), QStringLiteral("Cafe")));
+        QCOMPARE(ai.statusMessage(), QStringLiteral("अज्ञात त्रुटि"));
+    }
+
     void businessCategoriesService()
     {
         Registry::instance().reset();

@@ -431,6 +431,33 @@ private slots:
         QTRY_VERIFY(!scene.find(QStringLiteral("syncStatusScreen")));
     }
 
+    // A refused operation's reason in a Hindi session: the app's own words in Hindi.
+    void refusalReasonSpeaksHindi()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("hi_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        waitForIdlePull();
+        const qint64 id = PendingSyncOperationsDao(DatabaseService::database())
+                              .enqueue(dao::Columns()
+                                           .set("type", QStringLiteral("product_edit"))
+                                           .set("entity_type", QStringLiteral("product"))
+                                           .set("payload_json", QStringLiteral("{}"))
+                                           .set("status", QStringLiteral("failed"))
+                                           .set("error_message", QStringLiteral("Rejected: Operation failed")));
+        const auto drop = qScopeGuard([id] { PendingSyncOperationsDao(DatabaseService::database()).deleteById(id); });
+        WindowDriver scene{WindowDriver::Options{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150}};
+        scene.setWindow(window);
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/syncStatus")));
+        const auto leave = qScopeGuard([] {
+            if (Navigator::instance().currentRoute() == QLatin1String("/syncStatus"))
+                Navigator::instance().pop();
+        });
+        QVERIFY(drive.waitFor(QStringLiteral("syncStatusScreen"), 15000));
+        QVERIFY(scene.waitForText(QStringLiteral("अस्वीकार: काम पूरा नहीं हुआ"), false, 10000));
+        QVERIFY(!kiravo::test::itemWithText(window->contentItem(), QStringLiteral("Rejected: Operation failed")));
+    }
+
     // The link drops (the offline test fails too): a favourite set then is queued and the window shows
     // offline. The link comes back: within seconds the window shows online again and the queue is pushed
     // with no press; the server holds the favourite.

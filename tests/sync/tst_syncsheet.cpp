@@ -1,12 +1,14 @@
 // The sync status sheet in a window: its texts in the session's language and its way to the full
 // "/syncStatus" page.
 
+#include "Await.h"
 #include "Screens.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "i18n/LocalString.h"
+#include "sync/ProductSyncRunner.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -47,6 +49,79 @@ private Q_SLOTS:
     {
         kiravo::test::isolateHome();
         kiravo::registerQmlModule();
+    }
+
+    // The progress dialog's title names each phase in the session's language.
+    void progressTitleNamesThePhase_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("master data, Hindi") << "hi_IN" << "Master Data" << "मास्टर डेटा सिंक हो रहे हैं...";
+        QTest::newRow("master data, Bengali") << "bn_IN" << "Master Data" << "মাস্টার ডেটা সিঙ্ক হচ্ছে...";
+        QTest::newRow("products, Hindi") << "hi_IN" << "Products" << "उत्पाद सिंक हो रहे हैं...";
+    }
+    void progressTitleNamesThePhase()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, phase);
+        QFETCH(QString, title);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        SyncProgressHolder progress;
+        progress.update({}, {}, {}, {}, {}, phase);
+        QCOMPARE(progress.title(), title);
+    }
+
+    // A run's failure in the dialogs: its known texts translated, the server's own words as they came.
+    void failureAsShown_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("time-out, Hindi") << "hi_IN" << "Network timeout: Request timeout after 60 seconds"
+                                         << "नेटवर्क टाइमआउट: 60 सेकंड में जवाब नहीं आया";
+        QTest::newRow("time-out, Bengali") << "bn_IN" << "Network timeout: Request timeout after 60 seconds"
+                                           << "নেটওয়ার্ক টাইমআউট: 60 সেকেন্ডে উত্তর আসেনি";
+        QTest::newRow("time-out, English") << "en_US" << "Network timeout: Request timeout after 60 seconds"
+                                           << "Network timeout: Request timeout after 60 seconds";
+        QTest::newRow("no pull service") << "hi_IN" << "Init failed" << "सिंक शुरू नहीं हो सका";
+        QTest::newRow("no pull service, dialog run") << "bn_IN" << "Sync service init failed" << "সিঙ্ক পরিষেবা শুরু করা যায়নি";
+        QTest::newRow("server's words") << "hi_IN" << "Network error: Bad gateway" << "नेटवर्क त्रुटि: Bad gateway";
+    }
+    void failureAsShown()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, failure);
+        QFETCH(QString, shown);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QCOMPARE(ProductSyncRunner::shownFailure(failure), shown);
+    }
+
+    // The sync run that finds no window to show its dialog in says so in the session's language.
+    void runWithoutADialogSpeaksTheSessionsLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Hindi") << "hi_IN" << "सिंक डायलॉग नहीं खुल सका। कृपया फिर से कोशिश करें।";
+        QTest::newRow("Bengali") << "bn_IN" << "সিঙ্ক ডায়ালগ খোলা যায়নি। অনুগ্রহ করে আবার চেষ্টা করুন।";
+    }
+    void runWithoutADialogSpeaksTheSessionsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        const SyncDialogHost before = ProductSyncRunner::host();
+        const auto back = qScopeGuard([before] { ProductSyncRunner::host() = before; });
+        ProductSyncRunner::host().openProgress = nullptr;
+        const BaseResponse r = kiravo::test::await(ProductSyncRunner::runSyncWithDialog());
+        QCOMPARE(r.status, std::optional<bool>(false));
+        QCOMPARE(r.message.value_or(QString()), message);
     }
 
     // "Open full page" closes the sheet and shows "/syncStatus"; the sheet speaks the session's language.

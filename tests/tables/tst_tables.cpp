@@ -24,6 +24,7 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "db/AppDatabase.h"
 #include "db/DatabaseService.h"
 #include "inventory/InventoryController.h"
@@ -43,6 +44,7 @@
 
 #include <QGuiApplication>
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,6 +284,18 @@ private slots:
         QCOMPARE(r.data ? int(r.data->size()) : -1, count);
         if (r.data && !r.data->isEmpty() && !json.contains("Hall"))
             QVERIFY(!r.data->first().description.has_value() && r.data->first().name.isEmpty());
+    }
+
+    // A category answer that is no JSON object says so in the session's language.
+    void categoryAnswerThatIsNoObject()
+    {
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(QStringLiteral("bn_IN"));
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        QVERIFY(backend.queueRawAnswer("tableCategory", 200, QByteArray("maintenance")));
+        const TableCategoryResponse r = run(TableCategoryRepo().getTableCategories(QString(demo::kStoreId)));
+        QCOMPARE(r.status, std::optional<bool>(false));
+        QCOMPARE(r.message.value_or(QString()), QStringLiteral("সার্ভারের উত্তরের ধরন সঠিক নয়"));
     }
 
     // Categories round-trip through the server; a blank name never leaves the form.

@@ -410,7 +410,7 @@ Rectangle {
                     }
                     CustomButtons {
                         objectName: "addContactButton"
-                        label: LocalString.tr("add_cont", LocalString.revision)
+                        label: LocalString.tr("Add Contact", LocalString.revision)
                         buttonWidth: 150
                         onTapped: root.can("contacts", "add") ? root.openCustomerForm(false, 0) : Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
                     }
@@ -439,10 +439,10 @@ Rectangle {
                     pageSize: root.customerController.pageSize
                     isLoading: root.customerController.isLoading
                     isLoadingMore: root.customerController.isLoadingMore
-                    summary: LocalString.tr("Page ", LocalString.revision) + currentPage + LocalString.tr(" of ", LocalString.revision) + totalPages + LocalString.tr(" (Total: ", LocalString.revision) + totalItems + ")"
+                    summary: LocalString.tr("contacts_page_of_total", LocalString.revision).arg(currentPage).arg(totalPages).arg(totalItems)
                     sizeLabel: LocalString.tr("Items per page: ", LocalString.revision)
                     goLabel: LocalString.tr("Go to page: ", LocalString.revision)
-                    invalidPageToast: "Please enter a valid page number between 1 and " + totalPages
+                    invalidPageToast: LocalString.tr("contacts_valid_page_between", LocalString.revision).arg(totalPages)
                     goText: root.customerGoToPage
                     onGoTextEdited: t => root.customerGoToPage = t
                     onPageRequested: page => {
@@ -541,10 +541,10 @@ Rectangle {
                     pageSize: root.supplierController.pageSize
                     isLoading: root.supplierController.isLoading
                     isLoadingMore: root.supplierController.isLoadingMore
-                    summary: LocalString.tr("Page ", LocalString.revision) + currentPage + " / " + totalPages + "  •  " + totalItems + LocalString.tr(" suppliers", LocalString.revision)
+                    summary: LocalString.tr("contacts_supplier_page", LocalString.revision).arg(currentPage).arg(totalPages).arg(totalItems)
                     sizeLabel: LocalString.tr("Rows:", LocalString.revision)
                     goLabel: LocalString.tr("Go to:", LocalString.revision)
-                    invalidPageToast: "Enter a page between 1–" + totalPages
+                    invalidPageToast: LocalString.tr("contacts_enter_page_between", LocalString.revision).arg(totalPages)
                     goText: root.supplierGoToPage
                     onGoTextEdited: t => root.supplierGoToPage = t
                     onPageRequested: page => {

@@ -94,7 +94,8 @@ Item {
                 id: genderBox
                 objectName: "customerGenderBox"
                 width: parent.width
-                model: root.genders
+                // Shown in the session's language, stored as the English word.
+                model: root.genders.map(g => LocalString.tr(g, LocalString.revision))
                 // A stored gender outside the three stays in the field and is sent back unless changed.
                 Component.onCompleted: currentIndex = root.genders.indexOf(root.controller.genderController)
                 displayText: currentIndex >= 0 ? currentText : root.controller.genderController

@@ -302,8 +302,8 @@ Rectangle {
                         Layout.fillWidth: true
                         Repeater {
                             model: [
-                                { key: "sales", caption: "tot_sales" },
-                                { key: "due", caption: "due_amt" },
+                                { key: "sales", caption: "TOTAL SALES" },
+                                { key: "due", caption: "DUE AMOUNT" },
                                 { key: "orders", caption: "orders" }
                             ]
                             delegate: Column {

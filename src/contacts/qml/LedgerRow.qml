@@ -36,7 +36,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text { textFormat: Text.PlainText; text: (LocalString.tr("contacts_txn_id", LocalString.revision) + " #") + root.modelData.id; font.bold: true; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("contacts_txn_id_n", LocalString.revision).arg(root.modelData.id); font.bold: true; font.pixelSize: 13 }
             Text { textFormat: Text.PlainText; objectName: "ledgerDetail"; visible: text !== ""; text: root.detail(); font.pixelSize: 11; color: "#495057" }
             Text { textFormat: Text.PlainText; text: DateTimeUtils.formattedDateInEnglish(root.date); font.pixelSize: 10; color: "#868E96" }
         }

@@ -208,7 +208,7 @@ Rectangle {
                             required property string modelData
                             required property int index
                             objectName: "onlineStatusChip_" + index
-                            label: LocalString.codeText(modelData, modelData, LocalString.revision)
+                            label: LocalString.codeText(modelData, LocalString.tr(modelData, LocalString.revision), LocalString.revision)
                             selected: root.orders.selectedOnlineStatusIndex === index
                             onClicked: { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
                         }

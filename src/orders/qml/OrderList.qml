@@ -199,7 +199,7 @@ Rectangle {
                         required property string modelData
                         required property int index
                         objectName: "orderChip_" + index
-                        label: LocalString.codeText(modelData, modelData, LocalString.revision)
+                        label: LocalString.codeText(modelData, LocalString.tr(modelData, LocalString.revision), LocalString.revision)
                         selected: root.tab === 0 ? root.orders.selectedPaymentMethodIndex === index
                                                  : root.orders.selectedOnlineStatusIndex === index
                         onClicked: {

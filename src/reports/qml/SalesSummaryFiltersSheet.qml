@@ -72,7 +72,7 @@ Popup {
                         model: root.draft ? root.draft.customerTypeChoices : []
                         delegate: Chip {
                             required property string modelData
-                            label: root.draft.chipLabel(modelData)
+                            label: LocalString.codeText(modelData, root.draft.chipLabel(modelData), LocalString.revision)
                             selected: root.draft && root.draft.customerTypes.indexOf(modelData) >= 0
                             onToggled: root.draft.toggleCustomerType(modelData)
                         }
@@ -86,7 +86,7 @@ Popup {
                         model: root.draft ? root.draft.paymentMethodChoices : []
                         delegate: Chip {
                             required property string modelData
-                            label: modelData
+                            label: LocalString.codeText(modelData, modelData, LocalString.revision)
                             selected: root.draft && root.draft.paymentMethods.indexOf(modelData) >= 0
                             onToggled: root.draft.togglePaymentMethod(modelData)
                         }

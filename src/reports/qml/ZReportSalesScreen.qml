@@ -84,7 +84,7 @@ Rectangle {
                         width: body.width
                         visible: root.view.hasGst === true
                         height: visible ? implicitHeight : 0
-                        title: root.tr("% GST Rate Summary")
+                        title: "% " + root.tr("GST Rate Summary")
                         GstRow { cells: ["Rate", "Taxable", "CGST", "SGST", "IGST", "Total Tax"].map(root.tr); bold: true }
                         Repeater { model: root.view.gstRows || []; delegate: GstRow { required property var modelData; cells: modelData } }
                         Text { textFormat: Text.PlainText; objectName: "noGstRows"; visible: (root.view.gstRows || []).length === 0; text: root.tr("No GST data available"); color: "#6B7280" }

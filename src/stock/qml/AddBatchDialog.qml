@@ -32,7 +32,7 @@ Item {
         width: root.width - 32
         spacing: 10
         Text { textFormat: Text.PlainText; text: LocalString.tr("Add Batch", LocalString.revision); font.bold: true; font.pixelSize: 16 }
-        MyTextField { id: numberField; objectName: "batchNumberField"; Layout.fillWidth: true; name: LocalString.tr("Batch Number", LocalString.revision); isRequired: true }
+        MyTextField { id: numberField; objectName: "batchNumberField"; Layout.fillWidth: true; name: LocalString.tr("Batch Number *", LocalString.revision); isRequired: true }
         RowLayout {
             Layout.fillWidth: true
             MyTextField { id: mfgField; objectName: "mfgField"; Layout.fillWidth: true; name: LocalString.tr("Manufacturing Date", LocalString.revision); readOnly: true; onTapped: mfgPicker.open() }

@@ -46,7 +46,7 @@ Item {
                 Text { textFormat: Text.PlainText; text: LocalString.tr("Add Serial Number", LocalString.revision); font.bold: true; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
             }
             Text { textFormat: Text.PlainText; text: LocalString.tr("Serial Details", LocalString.revision); font.bold: true }
-            MyTextField { id: serialField; objectName: "serialField"; Layout.fillWidth: true; name: LocalString.tr("Serial Number", LocalString.revision); isRequired: true }
+            MyTextField { id: serialField; objectName: "serialField"; Layout.fillWidth: true; name: LocalString.tr("Serial Number *", LocalString.revision); isRequired: true }
             Text { textFormat: Text.PlainText; objectName: "deviceIdentifiers"; visible: root.tracksImei || root.tracksMac; text: LocalString.tr("Device Identifiers", LocalString.revision); font.bold: true }
             MyTextField { id: imeiField; objectName: "imeiField"; visible: root.tracksImei; Layout.fillWidth: true; name: LocalString.tr("IMEI", LocalString.revision) }
             MyTextField { id: macField; objectName: "macField"; visible: root.tracksMac; Layout.fillWidth: true; name: LocalString.tr("MAC Address", LocalString.revision) }

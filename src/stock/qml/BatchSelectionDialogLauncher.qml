@@ -38,7 +38,7 @@ Item {
         }
         function onMessageRequested(title, message) {
             const d = errorComp.createObject(Overlay.overlay || root, { code: "", message: message })
-            d.title = title
+            d.title = LocalString.tr(title, LocalString.revision)
             d.open()
         }
     }

@@ -16,7 +16,7 @@ Dialog {
     modal: true
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
-    title: StockUi.errorTitle(code)
+    title: LocalString.tr(StockUi.errorTitle(code), LocalString.revision)
 
     function answer(value) {
         answerValue = value
@@ -26,7 +26,7 @@ Dialog {
 
     Column {
         spacing: 12
-        Text { textFormat: Text.PlainText; objectName: "errorMessage"; text: root.message; wrapMode: Text.Wrap; width: Math.min(420, (Window.width || 480) * 0.8) }
+        Text { textFormat: Text.PlainText; objectName: "errorMessage"; text: LocalString.tr(root.message, LocalString.revision); wrapMode: Text.Wrap; width: Math.min(420, (Window.width || 480) * 0.8) }
         Row {
             spacing: 8
             CustomButtons {

@@ -156,7 +156,7 @@ Rectangle {
                             readonly property var serials: st.finalResult.serialNumbers || []
                             visible: serials.length > 0
                             text: LocalString.tr("Serial Numbers", LocalString.revision) + ": " + (serials.length === 1 ? serials[0]
-                                  : serials.length + " " + LocalString.tr("stock_serials", LocalString.revision) + "\n" + serials.map(s => "• " + s).join("\n"))
+                                  : LocalString.tr("stock_n_serials", LocalString.revision).arg(serials.length) + "\n" + serials.map(s => "• " + s).join("\n"))
                         }
                         Text {
                             textFormat: Text.PlainText

@@ -66,7 +66,7 @@ Item {
                 objectName: "serialCounter"
                 anchors.verticalCenter: parent.verticalCenter
                 x: 8
-                text: LocalString.tr("Selected: ", LocalString.revision) + selector.selectedSerials.length + "/" + root.quantity
+                text: LocalString.tr("stock_selected_n_of", LocalString.revision).arg(selector.selectedSerials.length).arg(root.quantity)
                 color: selector.selectedSerials.length === root.quantity ? "green" : "#1976D2"
             }
             Button {

@@ -44,7 +44,7 @@ Rectangle {
                 objectName: "operationError"
                 visible: (root.operation.errorMessage || "") !== ""
                 Layout.fillWidth: true
-                text: root.operation.errorMessage || ""
+                text: root.operation.errorText || root.operation.errorMessage || ""
                 color: "#8B0000"; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap
                 font.pixelSize: compact ? 11 : 13
             }

@@ -13,6 +13,8 @@ Item {
     property alias text: input.text
     property string hintText: ""
     property bool isRequired: false
+    // A required field's name that carries its own " *" shows it once, as the red mark.
+    readonly property string shownName: isRequired && name.endsWith(" *") ? name.slice(0, -2) : name
     property bool isPassword: false
     property bool readOnly: false
     // A read-only field that opens a picker: Enter opens it (as a tap does) instead of moving on.
@@ -372,7 +374,7 @@ Item {
                     textFormat: Text.PlainText
                     id: labelText
                     objectName: "fieldLabel"
-                    text: root.name
+                    text: root.shownName
                     color: "#212529"
                     font.family: Theme.fontFamily
                     font.bold: true
@@ -424,8 +426,8 @@ Item {
             background: null
             readOnly: root.readOnly
             placeholderText: root.hintText !== "" ? root.hintText
-                             : root.readOnly ? root.name // a picker: nothing is typed into it
-                             : LocalString.trFill("enter_hint", root.name, LocalString.revision)
+                             : root.readOnly ? root.shownName // a picker: nothing is typed into it
+                             : LocalString.trFill("enter_hint", root.shownName, LocalString.revision)
             placeholderTextColor: root.hintColor
             color: root.textColor
             font.family: Theme.fontFamily
