@@ -427,19 +427,7 @@ DemandController::DemandController(QObject *parent)
     m_list->setTransform(readDemand);
     m_list->setLoader([this](int page) {
         const auto scope = partnerScope();
-        Json args = Json::object();
-        if (scope)
-            args["partnerId"] = *scope;
-        if (given(statusFilter()))
-            args["status"] = json::ss(statusFilter());
-        if (given(shiftFilter()))
-            args["shift"] = json::ss(shiftFilter());
-        if (!dateFilter().isEmpty())
-            args["dateFilter"] = json::ss(dateFilter());
-        if (!dateFrom().isEmpty())
-            args["dateFrom"] = json::ss(dateFrom());
-        if (!dateTo().isEmpty())
-            args["dateTo"] = json::ss(dateTo());
+        Json args = filterArgs(scope);
         args["page"] = page;
         qInfo().noquote() << "🔍 Demand Access Check: viewAll" << canViewAll() << "level"
                           << (m_access ? m_access->userAccess().level() : QString()) << "scope"
@@ -475,6 +463,24 @@ QVariant DemandController::accessPartnerId() const
     if (!m_access || !m_access->userAccess().partnerId)
         return {};
     return QVariant::fromValue(*m_access->userAccess().partnerId);
+}
+
+Json DemandController::filterArgs(std::optional<qint64> scope) const
+{
+    Json args = Json::object();
+    if (scope)
+        args["partnerId"] = *scope;
+    if (given(statusFilter()))
+        args["status"] = json::ss(statusFilter());
+    if (given(shiftFilter()))
+        args["shift"] = json::ss(shiftFilter());
+    if (!dateFilter().isEmpty())
+        args["dateFilter"] = json::ss(dateFilter());
+    if (!dateFrom().isEmpty())
+        args["dateFrom"] = json::ss(dateFrom());
+    if (!dateTo().isEmpty())
+        args["dateTo"] = json::ss(dateTo());
+    return args;
 }
 
 std::optional<qint64> DemandController::partnerScope() const
@@ -530,19 +536,7 @@ QCoro::Task<> DemandController::fetchDemandsSummary()
     ++m_summaryLoads;
     Q_EMIT summaryLoadingChanged();
     if (!scope || *scope != 0) {
-        Json args = Json::object();
-        if (scope)
-            args["partnerId"] = *scope;
-        if (given(statusFilter()))
-            args["status"] = json::ss(statusFilter());
-        if (given(shiftFilter()))
-            args["shift"] = json::ss(shiftFilter());
-        if (!dateFilter().isEmpty())
-            args["dateFilter"] = json::ss(dateFilter());
-        if (!dateFrom().isEmpty())
-            args["dateFrom"] = json::ss(dateFrom());
-        if (!dateTo().isEmpty())
-            args["dateTo"] = json::ss(dateTo());
+        const Json args = filterArgs(scope);
         try {
             std::shared_ptr<MilkDistributionRepo> repo = m_repo;
             const BaseResponse answer = co_await repo->call(QStringLiteral("getDemandsSummary"), args);

@@ -136,6 +136,8 @@ public:
 
     // The partner the user is bound to: none for view-all users; 0 for a bound user without one.
     std::optional<qint64> partnerScope() const;
+    // The list's and the summary's filters: the partner scope and each filter set.
+    Json filterArgs(std::optional<qint64> scope) const;
 
     Q_INVOKABLE void applyFilters();
     Q_INVOKABLE void reloadAll();
