@@ -176,6 +176,10 @@ private:
     // A fresh credit read of the body's partner when it goes on credit; Failed after the
     // "could not be checked" toast (m_credit then holds no figures to go by).
     QCoro::Task<CreditRead> readCreditFor(Json body);
+    // A form's read: readCreditFor, and a zero or used-up limit refused (Failed) through `paymentRequired`.
+    QCoro::Task<CreditRead> formCreditFor(Json body);
+    // Whether the held figures refuse `body` over the limit: then marked exceeded and the refusal toasted.
+    bool refusedOverLimit(const Json &body);
     QCoro::Task<std::optional<Json>> fetchDemand(QString id);
     bool own(const Json &demand) const;
     // The loaded demand of `id`, or none after the refusal toast.
