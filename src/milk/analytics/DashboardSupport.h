@@ -124,4 +124,42 @@ QCoro::Task<std::optional<Json>> reportAnswer(QPointer<C> self, const quint64 &l
     co_return std::nullopt;
 }
 
+// One numbered load of a report over the selected store and the controller's range (the factory and partner
+// performance reports): `operation` with "storeId", "startDate", "endDate" and then `extra`'s keys; no store is
+// "md_msg_store_missing". A kept answer goes to `keep`; what throws before it is shown and toasted ("Error: …")
+// whatever the ticket, and the loading flag ends while this load is the latest.
+template <class C, class Read, class Keep>
+QCoro::Task<> rangedReport(C *controller, quint64 &latest, std::shared_ptr<MilkDistributionRepo> repo,
+                           const char *operation, Json extra, const char *failedKey, Read read, Keep keep)
+{
+    QPointer<C> self(controller);
+    const quint64 ticket = ++latest;
+    controller->setIsLoading(true);
+    controller->setErrorMessage(QString());
+    try {
+        const QString store = milk::selectedStoreId();
+        if (store.isEmpty()) {
+            controller->setErrorMessage(local("md_msg_store_missing"));
+        } else {
+            Json args = Json::object();
+            args["storeId"] = ss(store);
+            args["startDate"] = ss(controller->startDate());
+            args["endDate"] = ss(controller->endDate());
+            for (auto &[key, value] : extra.items())
+                args[key] = std::move(value);
+            auto kept = co_await reportAnswer(self, latest, ticket, repo, QString::fromLatin1(operation),
+                                              std::move(args), failedKey, read);
+            if (kept)
+                keep(std::move(*kept));
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        controller->setErrorMessage(local("md_msg_error_n").arg(QString::fromUtf8(e.what())));
+        ToastBus::show(controller->errorMessage());
+    }
+    if (self && ticket == latest)
+        controller->setIsLoading(false);
+}
+
 } // namespace milk::dash::support

@@ -65,36 +65,11 @@ Json FactoryDashboardController::read(const Json &data)
 
 QCoro::Task<> FactoryDashboardController::fetch()
 {
-    QPointer<FactoryDashboardController> self(this);
-    const auto repo = m_repo;
-    const quint64 ticket = ++m_ticket;
-    setIsLoading(true);
-    setErrorMessage(QString());
-    try {
-        const QString store = milk::selectedStoreId();
-        if (store.isEmpty()) {
-            setErrorMessage(local("md_msg_store_missing"));
-        } else {
-            Json args = Json::object();
-            args["storeId"] = ss(store);
-            args["startDate"] = ss(startDate());
-            args["endDate"] = ss(endDate());
-            const QString operation = QStringLiteral("getFactoryDashboardReport");
-            auto kept = co_await reportAnswer(self, m_ticket, ticket, repo, operation, std::move(args),
-                                              "md_msg_load_failed", &read);
-            if (kept) {
-                m_data = std::move(*kept);
-                Q_EMIT dataChanged();
-            }
-        }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        setErrorMessage(local("md_msg_error_n").arg(QString::fromUtf8(e.what())));
-        ToastBus::show(errorMessage());
-    }
-    if (self && ticket == m_ticket)
-        setIsLoading(false);
+    co_await rangedReport(this, m_ticket, m_repo, "getFactoryDashboardReport", Json::object(), "md_msg_load_failed",
+                          &read, [this](Json &&kept) {
+                              m_data = std::move(kept);
+                              Q_EMIT dataChanged();
+                          });
 }
 
 QVariantMap FactoryDashboardController::summary() const { return m_data ? mapOf((*m_data)["summary"]) : QVariantMap(); }

@@ -6,8 +6,9 @@
 #include "core/Toast.h"
 #include "db/CreateOnce.h"
 #include "i18n/LocalString.h"
-#include "milk/core/MilkDistributionRepo.h"
 #include "milk/core/BarHeights.h"
+#include "milk/core/LatestRequest.h"
+#include "milk/core/MilkDistributionRepo.h"
 #include "milk/core/RecordRules.h"
 #include "milk/core/UserAccess.h"
 
@@ -168,6 +169,26 @@ Json readEvents(const Json &payload)
         out.push_back(readEvent(e));
     }
     return out;
+}
+
+bool eventShown(const QVariantMap &event, const QString &tab, const QString &search)
+{
+    if (tab != QLatin1String("ALL")) {
+        const QString status = event.value(QStringLiteral("status")).toString().toUpper();
+        if (status != tab &&
+            !(tab == QLatin1String("CRITICAL") &&
+              event.value(QStringLiteral("severity")).toString().toUpper() == QLatin1String("CRITICAL")))
+            return false;
+    }
+    if (search.isEmpty())
+        return true;
+    const QString q = search.toLower();
+    for (const char *k : {"eventType", "description", "partnerName", "routeName"}) {
+        const QVariant v = event.value(QLatin1String(k));
+        if (v.isValid() && !v.isNull() && v.toString().toLower().contains(q))
+            return true;
+    }
+    return false;
 }
 
 Json writeEvent(const Json &event)
@@ -476,18 +497,33 @@ namespace {
 
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
-QString failure(const BaseResponse &answer, const char *fallback)
-{
-    return answer.message && !answer.message->isEmpty() ? *answer.message : localText(fallback);
-}
-
 QString errorText(const std::exception &e) { return localText("lkg_msg_error_n").arg(QString::fromUtf8(e.what())); }
 
 } // namespace
 
 LeakageReportController::LeakageReportController() : LeakageReportController(MilkDistributionRepo::registered()) {}
 
-LeakageReportController::LeakageReportController(std::shared_ptr<MilkDistributionRepo> repo) : m_repo(std::move(repo)) {}
+LeakageReportController::LeakageReportController(std::shared_ptr<MilkDistributionRepo> repo) : m_repo(std::move(repo))
+{
+    connect(this, &LeakageReportController::eventsTabChanged, this, &LeakageReportController::showEvents);
+    connect(this, &LeakageReportController::eventsSearchChanged, this, &LeakageReportController::showEvents);
+}
+
+void LeakageReportController::setEvents(const QVariantList &events)
+{
+    m_events = events;
+    setEventCount(int(m_events.size()));
+    showEvents();
+}
+
+void LeakageReportController::showEvents()
+{
+    QVariantList shown;
+    for (const QVariant &e : std::as_const(m_events))
+        if (milk::leakage::eventShown(e.toMap(), eventsTab(), eventsSearch()))
+            shown << e;
+    m_shownEvents.setRecords(shown, QStringLiteral("id"));
+}
 
 void LeakageReportController::onInit()
 {
@@ -497,23 +533,15 @@ void LeakageReportController::onInit()
     fetchReport();
 }
 
-// One load of a group: the flag is up while any of its requests runs, and only the latest one's answer
-// (its data, its error and its toast) is kept.
-#define LEAKAGE_BEGIN(group, setLoading, setError)                                                                     \
-    QPointer<LeakageReportController> self(this);                                                                      \
-    const int token = ++group.latest;                                                                                  \
-    ++group.running;                                                                                                   \
-    setLoading(true);                                                                                                  \
-    setError(QString());                                                                                               \
-    const auto finish = [this, &group = group] {                                                                       \
-        --group.running;                                                                                               \
-        return group.running == 0;                                                                                     \
-    };                                                                                                                 \
-    const auto current = [&] { return token == group.latest; };
-
+// The report shares its flag with the generations; without a store nothing is sent (and nothing toasted).
 QCoro::Task<> LeakageReportController::loadReport()
 {
-    LEAKAGE_BEGIN(g_report, setIsLoading, setErrorMessage)
+    QPointer<LeakageReportController> self(this);
+    const int token = ++g_report.latest;
+    ++g_report.running;
+    setIsLoading(true);
+    setErrorMessage(QString());
+    const auto current = [&] { return token == g_report.latest; };
     const auto fail = [&](const QString &message, bool toast) {
         if (!current())
             return;
@@ -535,13 +563,14 @@ QCoro::Task<> LeakageReportController::loadReport()
             if (!self)
                 co_return;
             if (!answer.ok() || answer.data.is_null()) {
-                fail(failure(answer, "lkg_msg_report_failed"), true);
+                fail(milk::refusalText(answer, "lkg_msg_report_failed"), true);
             } else {
                 const Json report = milk::leakage::readReport(answer.data);
                 if (current()) {
                     setSummary(json::toVariant(report["summary"]));
-                    setByRoute(json::toVariant(report["byRoute"]).toList());
-                    setByPartner(json::toVariant(report["byPartner"]).toList());
+                    m_byRoute.setRecords(json::toVariant(report["byRoute"]).toList(), QStringLiteral("routeName"));
+                    m_byPartner.setRecords(json::toVariant(report["byPartner"]).toList(),
+                                           QStringLiteral("partnerName"));
                 }
             }
         } catch (const std::exception &e) {
@@ -550,50 +579,39 @@ QCoro::Task<> LeakageReportController::loadReport()
             fail(errorText(e), true);
         }
     }
-    if (finish() && m_generating == 0)
+    if (--g_report.running == 0 && m_generating == 0)
         setIsLoading(false);
 }
 
 // The analyses share one shape: a GET whose payload one reader turns into the group's record.
-#define LEAKAGE_ANALYSIS(group, setLoading, setError, setRecord, operation, args, reader, fallback)                    \
-    LEAKAGE_BEGIN(group, setLoading, setError)                                                                         \
-    try {                                                                                                              \
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral(operation), args);                            \
-        if (!self)                                                                                                     \
-            co_return;                                                                                                 \
-        if (!answer.ok() || answer.data.is_null()) {                                                                   \
-            if (current()) {                                                                                           \
-                setError(failure(answer, fallback));                                                                   \
-                ToastBus::show(failure(answer, fallback));                                                             \
-            }                                                                                                          \
-        } else {                                                                                                       \
-            const Json record = reader(answer.data);                                                                   \
-            if (current())                                                                                             \
-                setRecord(json::toVariant(record));                                                                    \
-        }                                                                                                              \
-    } catch (const std::exception &e) {                                                                                \
-        if (!self)                                                                                                     \
-            co_return;                                                                                                 \
-        if (current()) {                                                                                               \
-            setError(errorText(e));                                                                                    \
-            ToastBus::show(errorText(e));                                                                              \
-        }                                                                                                              \
-    }                                                                                                                  \
-    if (finish())                                                                                                      \
-        setLoading(false);
+QCoro::Task<> LeakageReportController::loadAnalysis(Group &group, Setter<bool> setLoading, Setter<QString> setError,
+                                                    Setter<QVariant> setRecord, const char *operation, Json args,
+                                                    Json (*read)(const Json &), const char *fallbackKey)
+{
+    const auto store = [this, read, setRecord](const Json &data, bool latest) {
+        const Json record = read(data);
+        if (latest)
+            (this->*setRecord)(json::toVariant(record));
+    };
+    co_await milk::latestRequest(this, group, setLoading, setError, m_repo, operation, std::move(args), true,
+                                 fallbackKey, store);
+}
 
 QCoro::Task<> LeakageReportController::loadAnalyticsDashboard(QString timePeriod)
 {
     const Json args{{"timePeriod", json::ss(timePeriod)}};
-    LEAKAGE_ANALYSIS(g_dashboard, setIsLoadingAnalytics, setAnalyticsError, setAnalyticsDashboard,
-                     "getLeakageAnalyticsDashboard", args, milk::leakage::readDashboard, "lkg_msg_dashboard_failed")
+    co_await loadAnalysis(g_dashboard, &LeakageReportController::setIsLoadingAnalytics,
+                          &LeakageReportController::setAnalyticsError, &LeakageReportController::setAnalyticsDashboard,
+                          "getLeakageAnalyticsDashboard", args, milk::leakage::readDashboard,
+                          "lkg_msg_dashboard_failed");
 }
 
 QCoro::Task<> LeakageReportController::loadPredictive()
 {
     const Json args = Json::object();
-    LEAKAGE_ANALYSIS(g_predictive, setIsLoadingPredictive, setPredictiveError, setPredictiveInsights,
-                     "getPredictiveInsights", args, milk::leakage::readPredictive, "lkg_msg_predictive_failed")
+    co_await loadAnalysis(g_predictive, &LeakageReportController::setIsLoadingPredictive,
+                          &LeakageReportController::setPredictiveError, &LeakageReportController::setPredictiveInsights,
+                          "getPredictiveInsights", args, milk::leakage::readPredictive, "lkg_msg_predictive_failed");
 }
 
 QCoro::Task<> LeakageReportController::loadRootCause(std::optional<QString> scope)
@@ -601,8 +619,9 @@ QCoro::Task<> LeakageReportController::loadRootCause(std::optional<QString> scop
     Json args = Json::object();
     if (scope)
         args["scope"] = json::ss(*scope);
-    LEAKAGE_ANALYSIS(g_rootCause, setIsLoadingRootCause, setRootCauseError, setRootCauseAnalysis,
-                     "getRootCauseAnalysis", args, milk::leakage::readRootCause, "lkg_msg_root_cause_failed")
+    co_await loadAnalysis(g_rootCause, &LeakageReportController::setIsLoadingRootCause,
+                          &LeakageReportController::setRootCauseError, &LeakageReportController::setRootCauseAnalysis,
+                          "getRootCauseAnalysis", args, milk::leakage::readRootCause, "lkg_msg_root_cause_failed");
 }
 
 QCoro::Task<> LeakageReportController::loadTrends(std::optional<QString> start, std::optional<QString> end,
@@ -611,14 +630,13 @@ QCoro::Task<> LeakageReportController::loadTrends(std::optional<QString> start, 
     Json args{{"startDate", json::ss(start.value_or(startDate()))}, {"endDate", json::ss(end.value_or(endDate()))}};
     if (period)
         args["period"] = json::ss(*period);
-    LEAKAGE_ANALYSIS(g_trends, setIsLoadingTrends, setTrendsError, setTrends, "getLeakageTrends", args,
-                     milk::leakage::readTrends, "lkg_msg_trends_failed")
+    co_await loadAnalysis(g_trends, &LeakageReportController::setIsLoadingTrends,
+                          &LeakageReportController::setTrendsError, &LeakageReportController::setTrends,
+                          "getLeakageTrends", args, milk::leakage::readTrends, "lkg_msg_trends_failed");
 }
 
 QCoro::Task<> LeakageReportController::loadEvents()
 {
-    LEAKAGE_BEGIN(g_events, setIsLoadingEvents, setEventsError)
-    setEvents({});
     Json args = Json::object();
     for (const auto &[key, value] : {std::pair{"status", statusFilter()}, std::pair{"severity", severityFilter()},
                                      std::pair{"eventType", eventTypeFilter()}})
@@ -628,30 +646,16 @@ QCoro::Task<> LeakageReportController::loadEvents()
         args["startDate"] = json::ss(startDate());
     if (!endDate().isEmpty())
         args["endDate"] = json::ss(endDate());
-    try {
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("getLeakageEvents"), args);
-        if (!self)
-            co_return;
-        if (!answer.ok() || answer.data.is_null()) {
-            if (current()) {
-                setEventsError(failure(answer, "lkg_msg_events_failed"));
-                ToastBus::show(eventsError());
-            }
-        } else {
-            const Json list = milk::leakage::readEvents(answer.data);
-            if (current())
-                setEvents(json::toVariant(list).toList());
-        }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        if (current()) {
-            setEventsError(errorText(e));
-            ToastBus::show(eventsError());
-        }
-    }
-    if (finish())
-        setIsLoadingEvents(false);
+    // The list empties while it is read again.
+    setEvents({});
+    const auto store = [this](const Json &data, bool latest) {
+        const Json list = milk::leakage::readEvents(data);
+        if (latest)
+            setEvents(json::toVariant(list).toList());
+    };
+    co_await milk::latestRequest(this, g_events, &LeakageReportController::setIsLoadingEvents,
+                                 &LeakageReportController::setEventsError, m_repo, "getLeakageEvents", std::move(args),
+                                 true, "lkg_msg_events_failed", store);
 }
 
 QCoro::Task<bool> LeakageReportController::reportEvent(Json body)
@@ -673,7 +677,7 @@ QCoro::Task<bool> LeakageReportController::reportEvent(Json body)
         if (!self)
             co_return false;
         if (once.outcome == createonce::Outcome::Refused) {
-            setEventsError(failure(once.answer, "lkg_msg_report_event_failed"));
+            setEventsError(milk::refusalText(once.answer, "lkg_msg_report_event_failed"));
             ToastBus::show(eventsError());
         } else if (!once.saved()) {
             // Not made: a lost connection's words are no refusal; nothing was saved.
@@ -722,7 +726,7 @@ QCoro::Task<std::optional<QString>> LeakageReportController::generateReport(QStr
         if (!self)
             co_return std::nullopt;
         if (!answer.ok() || answer.data.is_null()) {
-            setErrorMessage(failure(answer, "lkg_msg_generate_failed"));
+            setErrorMessage(milk::refusalText(answer, "lkg_msg_generate_failed"));
             ToastBus::show(errorMessage());
         } else {
             if (const Json *rid = milk::rules::valueOf(answer.data, "reportId"))
@@ -758,10 +762,10 @@ void LeakageReportController::generateLeakageReport(const QString &type, const Q
 {
     QCoro::connect(generateReport(type, start, end), this, [this, type, start, end](const std::optional<QString> &id) {
         if (id && !id->isEmpty()) {
-            QVariantList reports = generatedReports();
+            QVariantList reports = m_generatedReports.records();
             reports.prepend(QVariantMap{{QStringLiteral("reportId"), *id}, {QStringLiteral("reportType"), type},
                                         {QStringLiteral("startDate"), start}, {QStringLiteral("endDate"), end}});
-            setGeneratedReports(reports);
+            m_generatedReports.setRecords(reports, QStringLiteral("reportId"));
         }
         Q_EMIT reportGenerated(id.value_or(QString()));
     });

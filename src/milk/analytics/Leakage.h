@@ -11,6 +11,7 @@
 // the whole answer.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -57,6 +58,10 @@ struct EventForm
 };
 EventForm eventBody(const QVariantMap &fields);
 
+// Whether the events screen shows an event under its tab ("ALL", a status, or "CRITICAL": that status or that
+// severity) and its search (the type, description, partner or route holding the text, case aside).
+bool eventShown(const QVariantMap &event, const QString &tab, const QString &search);
+
 // Whether a report range is refused: a date that is not "yyyy-MM-dd", or a start after the end.
 bool rangeRefused(const QString &startDate, const QString &endDate);
 
@@ -72,16 +77,21 @@ class LeakageReportController : public QObject
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(QString, errorMessage, setErrorMessage, QString())
     KV_READONLY_PROPERTY(QVariant, summary, setSummary, QVariant())
-    KV_READONLY_PROPERTY(QVariantList, byRoute, setByRoute, QVariantList())
-    KV_READONLY_PROPERTY(QVariantList, byPartner, setByPartner, QVariantList())
+    // The report's rows, one per route and one per partner (by name: the report names no ids).
+    Q_PROPERTY(KeyedRecordModel *byRoute READ byRouteModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *byPartner READ byPartnerModel CONSTANT)
     KV_PROPERTY(QString, startDate, setStartDate, QString())
     KV_PROPERTY(QString, endDate, setEndDate, QString())
     KV_PROPERTY(QString, selectedRouteId, setSelectedRouteId, QString())
     KV_PROPERTY(int, selectedPartnerId, setSelectedPartnerId, 0)
-    KV_READONLY_PROPERTY(QVariantList, events, setEvents, QVariantList())
-    // The reports this controller had generated, newest first: [{reportId, reportType, startDate, endDate}]
+    // The events read (`eventCount` of them); `events` shows those under `eventsTab` and `eventsSearch`.
+    Q_PROPERTY(KeyedRecordModel *events READ eventsModel CONSTANT)
+    KV_READONLY_PROPERTY(int, eventCount, setEventCount, 0)
+    KV_PROPERTY(QString, eventsTab, setEventsTab, QStringLiteral("ALL"))
+    KV_PROPERTY(QString, eventsSearch, setEventsSearch, QString())
+    // The reports this controller had generated, newest first: {reportId, reportType, startDate, endDate}
     // (the server offers no list of the reports it holds).
-    KV_READONLY_PROPERTY(QVariantList, generatedReports, setGeneratedReports, QVariantList())
+    Q_PROPERTY(KeyedRecordModel *generatedReports READ generatedReportsModel CONSTANT)
     KV_READONLY_PROPERTY(bool, isLoadingEvents, setIsLoadingEvents, false)
     KV_READONLY_PROPERTY(QString, eventsError, setEventsError, QString())
     KV_READONLY_PROPERTY(QVariant, analyticsDashboard, setAnalyticsDashboard, QVariant())
@@ -129,6 +139,13 @@ public:
     Q_INVOKABLE static QString colour(const QString &rule, const QString &value);
     Q_INVOKABLE static QVariantList barHeights(const QVariantList &values);
 
+    KeyedRecordModel *byRouteModel() { return &m_byRoute; }
+    KeyedRecordModel *byPartnerModel() { return &m_byPartner; }
+    KeyedRecordModel *eventsModel() { return &m_shownEvents; }
+    KeyedRecordModel *generatedReportsModel() { return &m_generatedReports; }
+    // Every event read, whatever the tab and search.
+    QVariantList events() const { return m_events; }
+
 Q_SIGNALS:
     // The report dialog's answer: the refused field ("description", "quantity"), or empty when sent; then
     // whether the server accepted it.
@@ -146,4 +163,12 @@ private:
     std::shared_ptr<MilkDistributionRepo> m_repo;
     Group g_report, g_events, g_dashboard, g_trends, g_predictive, g_rootCause;
     int m_generating = 0; // report generations running (they share the report's flag)
+    template <class T> using Setter = void (LeakageReportController::*)(const T &);
+    QCoro::Task<> loadAnalysis(Group &group, Setter<bool> setLoading, Setter<QString> setError,
+                               Setter<QVariant> setRecord, const char *operation, Json args, Json (*read)(const Json &),
+                               const char *fallbackKey);
+    void setEvents(const QVariantList &events);
+    void showEvents();
+    QVariantList m_events;
+    KeyedRecordModel m_byRoute, m_byPartner, m_shownEvents, m_generatedReports;
 };

@@ -49,38 +49,14 @@ Json PartnerPerformanceController::read(const Json &data)
 
 QCoro::Task<> PartnerPerformanceController::fetch()
 {
-    QPointer<PartnerPerformanceController> self(this);
-    const auto repo = m_repo;
-    const quint64 ticket = ++m_ticket;
-    setIsLoading(true);
-    setErrorMessage(QString());
-    try {
-        const QString store = milk::selectedStoreId();
-        if (store.isEmpty()) {
-            setErrorMessage(local("md_msg_store_missing"));
-        } else {
-            Json args = Json::object();
-            args["storeId"] = ss(store);
-            args["startDate"] = ss(startDate());
-            args["endDate"] = ss(endDate());
-            if (!partnerType().isEmpty())
-                args["partnerType"] = ss(partnerType());
-            const QString operation = QStringLiteral("getPartnerPerformanceReport");
-            auto kept = co_await reportAnswer(self, m_ticket, ticket, repo, operation, std::move(args),
-                                              "md_msg_performance_load_failed", &read);
-            if (kept) {
-                m_partners = std::move(*kept);
-                Q_EMIT dataChanged();
-            }
-        }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        setErrorMessage(local("md_msg_error_n").arg(QString::fromUtf8(e.what())));
-        ToastBus::show(errorMessage());
-    }
-    if (self && ticket == m_ticket)
-        setIsLoading(false);
+    Json extra = Json::object();
+    if (!partnerType().isEmpty())
+        extra["partnerType"] = ss(partnerType());
+    co_await rangedReport(this, m_ticket, m_repo, "getPartnerPerformanceReport", std::move(extra),
+                          "md_msg_performance_load_failed", &read, [this](Json &&kept) {
+                              m_partners = std::move(kept);
+                              Q_EMIT dataChanged();
+                          });
 }
 
 QVariantList PartnerPerformanceController::partners() const { return listOf(m_partners); }

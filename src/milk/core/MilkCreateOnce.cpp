@@ -176,19 +176,10 @@ QCoro::Task<std::optional<BaseResponse>> MilkMasterController::sendCreate(OnceLo
 QCoro::Task<bool> MilkMasterController::writeOnce(OnceLookUp lookUp, QString op, Json args, Json sent, Json listArgs, Texts texts,
                                                   bool right, std::function<QCoro::Task<>()> reload)
 {
-    if (!permitted(right, texts.refusal))
-        co_return false;
-    QPointer<MilkMasterController> self(this);
-    busy(+1);
-    const auto answer = co_await sendCreate(std::move(lookUp), std::move(op), std::move(args), std::move(sent), std::move(listArgs), texts);
-    if (!self)
-        co_return false;
-    if (answer) {
-        toast(answer->message.value_or(QString::fromUtf8(texts.success)));
-        if (reload)
-            co_await reload();
-    }
-    if (self)
-        busy(-1);
-    co_return answer.has_value();
+    const auto sending = [this, lookUp = std::move(lookUp), op = std::move(op), args = std::move(args),
+                          sent = std::move(sent), listArgs = std::move(listArgs), texts]() mutable {
+        return sendCreate(std::move(lookUp), std::move(op), std::move(args), std::move(sent), std::move(listArgs),
+                          texts);
+    };
+    co_return co_await writeWith(texts, right, sending, std::move(reload));
 }

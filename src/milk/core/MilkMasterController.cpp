@@ -311,11 +311,21 @@ QCoro::Task<std::optional<BaseResponse>> MilkMasterController::send(QString oper
 QCoro::Task<bool> MilkMasterController::write(QString operation, Json args, Texts texts, bool right,
                                               std::function<QCoro::Task<>()> reload)
 {
+    const auto sending = [this, operation, args = std::move(args), texts]() mutable {
+        return send(operation, std::move(args), texts, false);
+    };
+    co_return co_await writeWith(texts, right, sending, std::move(reload));
+}
+
+QCoro::Task<bool> MilkMasterController::writeWith(Texts texts, bool right,
+                                                  std::function<QCoro::Task<std::optional<BaseResponse>>()> sending,
+                                                  std::function<QCoro::Task<>()> reload)
+{
     if (!permitted(right, texts.refusal))
         co_return false;
     QPointer<MilkMasterController> self(this);
     busy(+1);
-    const auto answer = co_await send(operation, std::move(args), texts, false);
+    const auto answer = co_await sending();
     if (!self)
         co_return false;
     if (answer) {

@@ -115,6 +115,10 @@ protected:
                                 std::function<QCoro::Task<>()> reload);
     // A write: permission, call, success toast, the reload, true; or the failure toast and false.
     QCoro::Task<bool> write(QString operation, Json args, Texts texts, bool right, std::function<QCoro::Task<>()> reload);
+    // The frame of both writes: permission, the busy count around `sending()`, its success toast and the reload.
+    QCoro::Task<bool> writeWith(Texts texts, bool right,
+                                std::function<QCoro::Task<std::optional<BaseResponse>>()> sending,
+                                std::function<QCoro::Task<>()> reload);
     void busy(int delta);
     static void toast(const QString &text);
     // A list model whose loads count in this controller's busy count.

@@ -427,19 +427,7 @@ DemandController::DemandController(QObject *parent)
     m_list->setTransform(readDemand);
     m_list->setLoader([this](int page) {
         const auto scope = partnerScope();
-        Json args = Json::object();
-        if (scope)
-            args["partnerId"] = *scope;
-        if (given(statusFilter()))
-            args["status"] = json::ss(statusFilter());
-        if (given(shiftFilter()))
-            args["shift"] = json::ss(shiftFilter());
-        if (!dateFilter().isEmpty())
-            args["dateFilter"] = json::ss(dateFilter());
-        if (!dateFrom().isEmpty())
-            args["dateFrom"] = json::ss(dateFrom());
-        if (!dateTo().isEmpty())
-            args["dateTo"] = json::ss(dateTo());
+        Json args = filterArgs(scope);
         args["page"] = page;
         qInfo().noquote() << "🔍 Demand Access Check: viewAll" << canViewAll() << "level"
                           << (m_access ? m_access->userAccess().level() : QString()) << "scope"
@@ -475,6 +463,24 @@ QVariant DemandController::accessPartnerId() const
     if (!m_access || !m_access->userAccess().partnerId)
         return {};
     return QVariant::fromValue(*m_access->userAccess().partnerId);
+}
+
+Json DemandController::filterArgs(std::optional<qint64> scope) const
+{
+    Json args = Json::object();
+    if (scope)
+        args["partnerId"] = *scope;
+    if (given(statusFilter()))
+        args["status"] = json::ss(statusFilter());
+    if (given(shiftFilter()))
+        args["shift"] = json::ss(shiftFilter());
+    if (!dateFilter().isEmpty())
+        args["dateFilter"] = json::ss(dateFilter());
+    if (!dateFrom().isEmpty())
+        args["dateFrom"] = json::ss(dateFrom());
+    if (!dateTo().isEmpty())
+        args["dateTo"] = json::ss(dateTo());
+    return args;
 }
 
 std::optional<qint64> DemandController::partnerScope() const
@@ -530,19 +536,7 @@ QCoro::Task<> DemandController::fetchDemandsSummary()
     ++m_summaryLoads;
     Q_EMIT summaryLoadingChanged();
     if (!scope || *scope != 0) {
-        Json args = Json::object();
-        if (scope)
-            args["partnerId"] = *scope;
-        if (given(statusFilter()))
-            args["status"] = json::ss(statusFilter());
-        if (given(shiftFilter()))
-            args["shift"] = json::ss(shiftFilter());
-        if (!dateFilter().isEmpty())
-            args["dateFilter"] = json::ss(dateFilter());
-        if (!dateFrom().isEmpty())
-            args["dateFrom"] = json::ss(dateFrom());
-        if (!dateTo().isEmpty())
-            args["dateTo"] = json::ss(dateTo());
+        const Json args = filterArgs(scope);
         try {
             std::shared_ptr<MilkDistributionRepo> repo = m_repo;
             const BaseResponse answer = co_await repo->call(QStringLiteral("getDemandsSummary"), args);
@@ -828,6 +822,31 @@ QCoro::Task<DemandController::CreditRead> DemandController::readCreditFor(Json b
     co_return CreditRead::Read;
 }
 
+QCoro::Task<DemandController::CreditRead> DemandController::formCreditFor(Json body)
+{
+    QPointer<DemandController> self(this);
+    const CreditRead read = co_await readCreditFor(std::move(body));
+    if (!self)
+        co_return CreditRead::Failed;
+    if (read == CreditRead::Read &&
+        (num(*m_credit, "creditLimit") == 0 || m_credit->value("isCreditLimitExceeded", false))) {
+        Q_EMIT paymentRequired();
+        co_return CreditRead::Failed;
+    }
+    co_return read;
+}
+
+bool DemandController::refusedOverLimit(const Json &body)
+{
+    const QString refusal = creditRefusal(num(*m_credit, "currentBalance"), num(*m_credit, "creditLimit"), body);
+    if (refusal.isEmpty())
+        return false;
+    (*m_credit)["isCreditLimitExceeded"] = true;
+    Q_EMIT creditChanged();
+    toast(refusal);
+    return true;
+}
+
 namespace {
 // One demand per partner, day and shift: the look-up reads that partner's demands of the day and shift.
 MilkMasterController::OnceLookUp demandLookUp()
@@ -860,15 +879,8 @@ QCoro::Task<bool> DemandController::createDemand(Json body)
     const CreditRead read = fresh ? CreditRead::Read : co_await readCreditFor(body);
     if (!self || read == CreditRead::Failed)
         co_return false;
-    if (read == CreditRead::Read) {
-        const QString refusal = creditRefusal(num(*m_credit, "currentBalance"), num(*m_credit, "creditLimit"), body);
-        if (!refusal.isEmpty()) {
-            (*m_credit)["isCreditLimitExceeded"] = true;
-            Q_EMIT creditChanged();
-            toast(refusal);
-            co_return false;
-        }
-    }
+    if (read == CreditRead::Read && refusedOverLimit(body))
+        co_return false;
     busy(+1);
     setErrorMessage(QString());
     const Json args{{"body", body}};
@@ -1011,16 +1023,11 @@ QCoro::Task<bool> DemandController::createFromForm(Json body)
     if (!permitted(canCreate(), localBytes("mdm_msg_no_create").constData()))
         co_return false;
     QPointer<DemandController> self(this);
-    const CreditRead read = co_await readCreditFor(body);
+    const CreditRead read = co_await formCreditFor(body);
     if (!self || read == CreditRead::Failed)
         co_return false;
-    if (read == CreditRead::Read) {
-        if (num(*m_credit, "creditLimit") == 0 || m_credit->value("isCreditLimitExceeded", false)) {
-            Q_EMIT paymentRequired();
-            co_return false;
-        }
+    if (read == CreditRead::Read)
         m_creditJustRead = field(body, "partnerId")->get<qint64>();
-    }
     co_return co_await createDemand(std::move(body));
 }
 
@@ -1028,22 +1035,11 @@ QCoro::Task<bool> DemandController::updateFromForm(QString id, Json body)
 {
     // An edit on credit is held to the partner's limit as a new demand is.
     QPointer<DemandController> self(this);
-    const CreditRead read = co_await readCreditFor(body);
+    const CreditRead read = co_await formCreditFor(body);
     if (!self || read == CreditRead::Failed)
         co_return false;
-    if (read == CreditRead::Read) {
-        if (num(*m_credit, "creditLimit") == 0 || m_credit->value("isCreditLimitExceeded", false)) {
-            Q_EMIT paymentRequired();
-            co_return false;
-        }
-        const QString refusal = creditRefusal(num(*m_credit, "currentBalance"), num(*m_credit, "creditLimit"), body);
-        if (!refusal.isEmpty()) {
-            (*m_credit)["isCreditLimitExceeded"] = true;
-            Q_EMIT creditChanged();
-            toast(refusal);
-            co_return false;
-        }
-    }
+    if (read == CreditRead::Read && refusedOverLimit(body))
+        co_return false;
     co_return co_await updateDemand(std::move(id), std::move(body));
 }
 

@@ -136,6 +136,8 @@ public:
 
     // The partner the user is bound to: none for view-all users; 0 for a bound user without one.
     std::optional<qint64> partnerScope() const;
+    // The list's and the summary's filters: the partner scope and each filter set.
+    Json filterArgs(std::optional<qint64> scope) const;
 
     Q_INVOKABLE void applyFilters();
     Q_INVOKABLE void reloadAll();
@@ -174,6 +176,10 @@ private:
     // A fresh credit read of the body's partner when it goes on credit; Failed after the
     // "could not be checked" toast (m_credit then holds no figures to go by).
     QCoro::Task<CreditRead> readCreditFor(Json body);
+    // A form's read: readCreditFor, and a zero or used-up limit refused (Failed) through `paymentRequired`.
+    QCoro::Task<CreditRead> formCreditFor(Json body);
+    // Whether the held figures refuse `body` over the limit: then marked exceeded and the refusal toasted.
+    bool refusedOverLimit(const Json &body);
     QCoro::Task<std::optional<Json>> fetchDemand(QString id);
     bool own(const Json &demand) const;
     // The loaded demand of `id`, or none after the refusal toast.

@@ -32,6 +32,21 @@ using milk::lenient::nameOf;
 using milk::lenient::number;
 using milk::lenient::textJson;
 
+// One write of the pickup screens: none when the server took it, else its words (`fallback` without any), or
+// "Error: …" for what was thrown.
+QCoro::Task<std::optional<QString>> sendWrite(std::shared_ptr<MilkDistributionRepo> repo, const char *operation,
+                                              Json args, const char *fallback)
+{
+    try {
+        const BaseResponse answer = co_await repo->call(QString::fromLatin1(operation), args);
+        if (answer.ok())
+            co_return std::nullopt;
+        co_return answer.message.value_or(QString::fromLatin1(fallback));
+    } catch (const std::exception &e) {
+        co_return QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+    }
+}
+
 Json metadataOf(const Json &j)
 {
     const Json *m = field(j, "metadata");
@@ -619,26 +634,14 @@ QCoro::Task<bool> PickupController::acknowledgePickup()
     form.cratesGiven = cratesGiven();
     form.cratesReturned = cratesReturned();
     const Json body = partnerBody(*store, *m_dispatch, *partner, form);
-    bool ok = false;
-    QString failure;
-    try {
-        const Json args{{"body", body}};
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("acknowledgePickup"), args);
-        ok = answer.ok();
-        if (!ok)
-            failure = answer.message.value_or(QStringLiteral("Failed to acknowledge pickup"));
-    } catch (const std::exception &e) {
-        failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
-    }
+    const Json args{{"body", body}};
+    const std::optional<QString> failed =
+        co_await sendWrite(m_repo, "acknowledgePickup", args, "Failed to acknowledge pickup");
     if (!self)
         co_return false;
     setIsSubmitting(false);
-    if (!ok) {
-        setErrorMessage(failure);
-        toast(failure);
+    if (!writeEnded(failed, "mpk_ack_done"))
         co_return false;
-    }
-    toast(LocalString::instance().text(QStringLiteral("mpk_ack_done")));
     resetAcknowledgmentForm();
     reloadPickups();
     co_return true;
@@ -668,28 +671,17 @@ QCoro::Task<bool> PickupController::acknowledgePickupAtCounter(Counter counter)
         setIsSubmitting(false);
         co_return false;
     }
-    bool ok = false;
-    QString failure;
-    try {
-        const Json args{{"body", *body}};
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("acknowledgePickup"), args);
-        ok = answer.ok();
-        if (!ok)
-            failure = answer.message.value_or(QStringLiteral("Failed to acknowledge pickup"));
-    } catch (const std::exception &e) {
-        failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
-    }
+    const Json args{{"body", *body}};
+    const std::optional<QString> failed =
+        co_await sendWrite(m_repo, "acknowledgePickup", args, "Failed to acknowledge pickup");
     if (!self)
         co_return false;
     setIsSubmitting(false);
-    if (!ok) {
-        setErrorMessage(failure);
-        toast(failure.toLower().contains(QLatin1String("insufficient crate stock"))
-                  ? QStringLiteral("Insufficient crate stock at factory. Add stock from Crate Management.")
-                  : failure);
+    const bool noCrates = failed && failed->toLower().contains(QLatin1String("insufficient crate stock"));
+    if (!writeEnded(failed, "mpk_ack_done",
+                    noCrates ? QStringLiteral("Insufficient crate stock at factory. Add stock from Crate Management.")
+                             : QString()))
         co_return false;
-    }
-    toast(LocalString::instance().text(QStringLiteral("mpk_ack_done")));
     // Both lists move: the gate queue and the pickups.
     reloadQueue();
     reloadPickups();
@@ -713,26 +705,13 @@ QCoro::Task<bool> PickupController::verifyPickup(QString pickupId)
         setIsVerifying(false);
         co_return false;
     }
-    bool ok = false;
-    QString failure;
-    try {
-        const Json args{{"id", json::ss(pickupId)}, {"body", Json{{"storeId", json::ss(*store)}}}};
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("verifyPickup"), args);
-        ok = answer.ok();
-        if (!ok)
-            failure = answer.message.value_or(QStringLiteral("Failed to verify pickup"));
-    } catch (const std::exception &e) {
-        failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
-    }
+    const Json args{{"id", json::ss(pickupId)}, {"body", Json{{"storeId", json::ss(*store)}}}};
+    const std::optional<QString> failed = co_await sendWrite(m_repo, "verifyPickup", args, "Failed to verify pickup");
     if (!self)
         co_return false;
     setIsVerifying(false);
-    if (!ok) {
-        setErrorMessage(failure);
-        toast(failure);
+    if (!writeEnded(failed, "mpk_verified"))
         co_return false;
-    }
-    toast(LocalString::instance().text(QStringLiteral("mpk_verified")));
     reloadQueue();
     co_return true;
 }
@@ -756,28 +735,27 @@ QCoro::Task<bool> PickupController::recordGatePayment(QString pickupId, QString 
         busy(-1);
         co_return false;
     }
-    bool ok = false;
-    QString failure;
-    try {
-        const Json args{{"id", json::ss(pickupId)}, {"body", gatePaymentBody(*store, amount, method, receipt)}};
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral("recordGatePayment"), args);
-        ok = answer.ok();
-        if (!ok)
-            failure = answer.message.value_or(QStringLiteral("Failed to record payment"));
-    } catch (const std::exception &e) {
-        failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
-    }
+    const Json args{{"id", json::ss(pickupId)}, {"body", gatePaymentBody(*store, amount, method, receipt)}};
+    const std::optional<QString> failed =
+        co_await sendWrite(m_repo, "recordGatePayment", args, "Failed to record payment");
     if (!self)
         co_return false;
     busy(-1);
-    if (!ok) {
-        setErrorMessage(failure);
-        toast(failure);
+    if (!writeEnded(failed, "mms_msg_payment_recorded_successfully"))
         co_return false;
-    }
-    toast(LocalString::instance().text(QStringLiteral("mms_msg_payment_recorded_successfully")));
     reloadQueue();
     co_return true;
+}
+
+bool PickupController::writeEnded(const std::optional<QString> &failed, const char *doneKey, const QString &shown)
+{
+    if (failed) {
+        setErrorMessage(*failed);
+        toast(shown.isEmpty() ? *failed : shown);
+        return false;
+    }
+    toast(LocalString::instance().text(QString::fromLatin1(doneKey)));
+    return true;
 }
 
 void PickupController::acknowledge()

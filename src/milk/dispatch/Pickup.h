@@ -164,6 +164,9 @@ Q_SIGNALS:
     void paymentFinished(bool ok);
 
 private:
+    // A write's end: a failure becomes the error text and a toast (worded as `shown` when given) and false;
+    // success toasts `doneKey`'s text and is true.
+    bool writeEnded(const std::optional<QString> &failed, const char *doneKey, const QString &shown = QString());
     template <class T> void detachLoad(QCoro::Task<T> task);
     // A list load's start and end (the pickups' and the queue's): its number, a later load superseding it,
     // the list emptied first on a refresh; at the end false when it was superseded or failed (the failure

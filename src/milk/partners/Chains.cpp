@@ -4,8 +4,9 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
-#include "milk/core/MilkDistributionRepo.h"
 #include "milk/core/BarHeights.h"
+#include "milk/core/LatestRequest.h"
+#include "milk/core/MilkDistributionRepo.h"
 #include "milk/core/RecordRules.h"
 
 #include <QCoreApplication>
@@ -229,51 +230,12 @@ namespace {
 
 QString localText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
 
-QString failure(const BaseResponse &answer, const char *fallback)
-{
-    return answer.message && !answer.message->isEmpty() ? *answer.message : localText(fallback);
-}
-
 std::optional<QString> given(const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); }
 
 } // namespace
 
 ChainController::ChainController() : ChainController(MilkDistributionRepo::registered()) {}
 ChainController::ChainController(std::shared_ptr<MilkDistributionRepo> repo) : m_repo(std::move(repo)) {}
-
-// One request of a kind: the flag stays up while any runs; only the latest one's answer is kept.
-// `needsData`: a reply without data is a failure. `store(data)` keeps the record.
-#define CHAIN_RUN(group, setLoading, setError, operation, args, needsData, fallback, store, BAIL)                       \
-    QPointer<ChainController> self(this);                                                                              \
-    const int token = ++group.latest;                                                                                  \
-    ++group.running;                                                                                                   \
-    setLoading(true);                                                                                                  \
-    setError(QString());                                                                                               \
-    bool succeeded = false;                                                                                            \
-    try {                                                                                                              \
-        const BaseResponse answer = co_await m_repo->call(QStringLiteral(operation), args);                            \
-        if (!self)                                                                                                     \
-            BAIL;                                                                                                    \
-        if (!answer.ok() || (needsData && answer.data.is_null())) {                                                    \
-            if (token == group.latest) {                                                                               \
-                setError(failure(answer, fallback));                                                                   \
-                ToastBus::show(failure(answer, fallback));                                                             \
-            }                                                                                                          \
-        } else {                                                                                                       \
-            store(answer.data, token == group.latest);                                                                 \
-            succeeded = true;                                                                                          \
-        }                                                                                                              \
-    } catch (const std::exception &e) {                                                                                \
-        if (!self)                                                                                                     \
-            BAIL;                                                                                                    \
-        const QString text = localText("lkg_msg_error_n").arg(QString::fromUtf8(e.what()));                           \
-        if (token == group.latest) {                                                                                   \
-            setError(text);                                                                                            \
-            ToastBus::show(text);                                                                                      \
-        }                                                                                                              \
-    }                                                                                                                  \
-    if (--group.running == 0)                                                                                          \
-        setLoading(false);
 
 QCoro::Task<> ChainController::loadHierarchy()
 {
@@ -283,18 +245,18 @@ QCoro::Task<> ChainController::loadHierarchy()
         if (latest)
             setDistributorHierarchy(json::toVariant(record));
     };
-    CHAIN_RUN(m_hierarchy, setIsLoadingHierarchy, setHierarchyError, "getDistributorHierarchy", args, true,
-              "chn_msg_hierarchy_failed", store, co_return)
-    Q_UNUSED(succeeded)
+    co_await milk::latestRequest(this, m_hierarchy, &ChainController::setIsLoadingHierarchy,
+                                 &ChainController::setHierarchyError, m_repo, "getDistributorHierarchy", args, true,
+                                 "chn_msg_hierarchy_failed", store);
 }
 
 QCoro::Task<bool> ChainController::runCommissions(QString startDate, QString endDate)
 {
     const Json args{{"body", {{"startDate", json::ss(startDate)}, {"endDate", json::ss(endDate)}}}};
     const auto store = [](const Json &, bool) { ToastBus::show(localText("chn_msg_commissions_done")); };
-    CHAIN_RUN(m_commissions, setIsLoadingCommissions, setCommissionError, "calculateCommissions", args, false,
-              "chn_msg_commissions_failed", store, co_return false)
-    co_return succeeded;
+    co_return co_await milk::latestRequest(this, m_commissions, &ChainController::setIsLoadingCommissions,
+                                           &ChainController::setCommissionError, m_repo, "calculateCommissions", args,
+                                           false, "chn_msg_commissions_failed", store);
 }
 
 QCoro::Task<bool> ChainController::runProfitSharing(QString period, double pool, std::optional<QString> startDate,
@@ -312,9 +274,9 @@ QCoro::Task<bool> ChainController::runProfitSharing(QString period, double pool,
             setProfitShareResult(json::toVariant(record));
         ToastBus::show(localText("chn_msg_profit_done"));
     };
-    CHAIN_RUN(m_profit, setIsLoadingProfitShare, setProfitShareError, "calculateProfitSharing", args, true,
-              "chn_msg_profit_failed", store, co_return false)
-    co_return succeeded;
+    co_return co_await milk::latestRequest(this, m_profit, &ChainController::setIsLoadingProfitShare,
+                                           &ChainController::setProfitShareError, m_repo, "calculateProfitSharing",
+                                           args, true, "chn_msg_profit_failed", store);
 }
 
 QCoro::Task<> ChainController::loadPerformance(std::optional<QString> startDate, std::optional<QString> endDate)
@@ -329,9 +291,9 @@ QCoro::Task<> ChainController::loadPerformance(std::optional<QString> startDate,
         if (latest)
             setChainPerformance(json::toVariant(record));
     };
-    CHAIN_RUN(m_performance, setIsLoadingPerformance, setPerformanceError, "getChainPerformance", args, true,
-              "chn_msg_performance_failed", store, co_return)
-    Q_UNUSED(succeeded)
+    co_await milk::latestRequest(this, m_performance, &ChainController::setIsLoadingPerformance,
+                                 &ChainController::setPerformanceError, m_repo, "getChainPerformance", args, true,
+                                 "chn_msg_performance_failed", store);
 }
 
 void ChainController::getDistributorHierarchy() { detached::start(loadHierarchy()); }

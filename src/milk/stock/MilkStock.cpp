@@ -33,6 +33,33 @@ namespace milk {
 
 // ---- records ------------------------------------------------------------------------------------
 
+namespace {
+// The flat key's value, else (when it has none) the `inner` value of the record under `object`.
+const Json &flatOrNested(const Json &j, const char *flat, const char *object, const char *inner)
+{
+    return absent(j, flat) && at(j, object).is_object() ? at(at(j, object), inner) : at(j, flat);
+}
+
+// The record under `key`, or null for anything else.
+Json objectOrNull(const Json &j, const char *key)
+{
+    return at(j, key).is_object() ? at(j, key) : Json();
+}
+
+// The records under `key`, each through `read`, when the key holds any value; one that is no list fails.
+template <class Read> void strictList(const Json &from, Json &to, const char *key, Read read)
+{
+    if (absent(from, key))
+        return;
+    if (!at(from, key).is_array())
+        throw JsonTypeError(std::string("\"") + key + "\" is not a list");
+    Json list = Json::array();
+    for (const Json &e : at(from, key))
+        list.push_back(read(e));
+    to[key] = list;
+}
+} // namespace
+
 Json readReturnItem(const Json &j)
 {
     if (!j.is_object())
@@ -40,14 +67,12 @@ Json readReturnItem(const Json &j)
     Json o = Json::object();
     o["id"] = lenientInt(at(j, "id"));
     o["productId"] = lenientInt(at(j, "productId"));
-    o["productName"] = lenientText(absent(j, "productName") && at(j, "product").is_object() ? at(at(j, "product"), "name")
-                                                                                             : at(j, "productName"));
+    o["productName"] = lenientText(flatOrNested(j, "productName", "product", "name"));
     o["variantId"] = lenientInt(at(j, "variantId"));
-    o["variantName"] = lenientText(absent(j, "variantName") && at(j, "variant").is_object() ? at(at(j, "variant"), "name")
-                                                                                             : at(j, "variantName"));
+    o["variantName"] = lenientText(flatOrNested(j, "variantName", "variant", "name"));
     o["batchId"] = lenientInt(at(j, "batchId"));
     const Json &batch = at(j, "batch");
-    o["batchNumber"] = lenientText(absent(j, "batchNumber") && batch.is_object() ? at(batch, "batchNumber") : at(j, "batchNumber"));
+    o["batchNumber"] = lenientText(flatOrNested(j, "batchNumber", "batch", "batchNumber"));
     Json expiry;
     if (!absent(j, "expiryAt"))
         expiry = at(j, "expiryAt");
@@ -91,7 +116,7 @@ Json readReturn(const Json &j)
     o["evidencePhotos"] = photos;
     for (const char *key : {"notes", "pickupPreferredAt", "pickupContactName", "pickupContactPhone"})
         o[key] = lenientText(at(j, key));
-    o["metadata"] = at(j, "metadata").is_object() ? at(j, "metadata") : Json();
+    o["metadata"] = objectOrNull(j, "metadata");
     return o;
 }
 
@@ -120,16 +145,29 @@ struct StopRead
     void name(const char *key, const char *object, const char *inner, const char *flat) { text(key, nestedOr(from, object, inner, flat)); }
 };
 
-Json readTransferItem(const Json &j)
+// A transfer-family record: every key null, then `read` in order; a value of the wrong kind ends the reading
+// there (logged as "Error parsing <what>: …") with the rest left null.
+template <class Read>
+Json readStopping(const Json &j, std::initializer_list<const char *> keys, const char *what, Read read)
 {
     Json o = Json::object();
-    for (const char *key : {"id", "transferId", "productId", "productName", "variantId", "variantName", "batchId", "batchNumber",
-                            "quantity", "unit", "unitPrice", "totalPrice", "metadata"})
+    for (const char *key : keys)
         o[key] = nullptr;
     if (!j.is_object())
         return o;
     StopRead r{j, o};
     try {
+        read(r);
+    } catch (const std::exception &e) {
+        qInfo().noquote() << QStringLiteral("Error parsing ") + QLatin1String(what) + QStringLiteral(": ") +
+                                 QString::fromUtf8(e.what());
+    }
+    return o;
+}
+
+Json readTransferItem(const Json &j)
+{
+    const auto read = [&j](StopRead &r) {
         r.id("id");
         r.id("transferId");
         r.whole("productId");
@@ -142,25 +180,18 @@ Json readTransferItem(const Json &j)
         r.text("unit");
         r.decimal("unitPrice");
         r.decimal("totalPrice");
-        o["metadata"] = at(j, "metadata").is_object() ? at(j, "metadata") : Json();
-    } catch (const std::exception &e) {
-        qInfo().noquote() << "Error parsing TransferItem: " + QString::fromUtf8(e.what());
-    }
-    return o;
+        r.to["metadata"] = objectOrNull(j, "metadata");
+    };
+    return readStopping(j,
+                        {"id", "transferId", "productId", "productName", "variantId", "variantName", "batchId",
+                         "batchNumber", "quantity", "unit", "unitPrice", "totalPrice", "metadata"},
+                        "TransferItem", read);
 }
 } // namespace
 
 Json readTransfer(const Json &j)
 {
-    Json o = Json::object();
-    for (const char *key : {"id", "transferNumber", "storeId", "senderPartnerId", "senderPartnerName", "recipientPartnerId",
-                            "recipientPartnerName", "status", "pricingMode", "totalAmount", "notes", "requestedAt", "approvedAt",
-                            "transferredAt", "cancelledAt", "cancelReason", "items", "metadata"})
-        o[key] = nullptr;
-    if (!j.is_object())
-        return o;
-    StopRead r{j, o};
-    try {
+    const auto read = [&j](StopRead &r) {
         r.id("id");
         r.text("transferNumber");
         r.id("storeId");
@@ -173,20 +204,15 @@ Json readTransfer(const Json &j)
         r.decimal("totalAmount");
         for (const char *key : {"notes", "requestedAt", "approvedAt", "transferredAt", "cancelledAt", "cancelReason"})
             r.text(key);
-        if (!absent(j, "items")) {
-            Json items = Json::array();
-            if (at(j, "items").is_array())
-                for (const Json &i : at(j, "items"))
-                    items.push_back(readTransferItem(i));
-            else
-                throw JsonTypeError("\"items\" is not a list");
-            o["items"] = items;
-        }
-        o["metadata"] = at(j, "metadata").is_object() ? at(j, "metadata") : Json();
-    } catch (const std::exception &e) {
-        qInfo().noquote() << "Error parsing Transfer: " + QString::fromUtf8(e.what());
-    }
-    return o;
+        strictList(j, r.to, "items", readTransferItem);
+        r.to["metadata"] = objectOrNull(j, "metadata");
+    };
+    return readStopping(j,
+                        {"id", "transferNumber", "storeId", "senderPartnerId", "senderPartnerName",
+                         "recipientPartnerId", "recipientPartnerName", "status", "pricingMode", "totalAmount", "notes",
+                         "requestedAt", "approvedAt", "transferredAt", "cancelledAt", "cancelReason", "items",
+                         "metadata"},
+                        "Transfer", read);
 }
 
 Json readCratePolicy(const Json &j)
@@ -230,14 +256,7 @@ Json readCrateLedger(const Json &j)
     for (const char *key : {"issued", "returned", "damaged", "pending"})
         strictInt(j, o, key);
     strictMoney(j, o, "outstandingDeposit");
-    if (!absent(j, "transactions")) {
-        if (!at(j, "transactions").is_array())
-            throw JsonTypeError("\"transactions\" is not a list");
-        Json list = Json::array();
-        for (const Json &t : at(j, "transactions"))
-            list.push_back(readCrateTransaction(t));
-        o["transactions"] = list;
-    }
+    strictList(j, o, "transactions", readCrateTransaction);
     return o;
 }
 
@@ -249,25 +268,19 @@ Json readCrateAging(const Json &j)
     strictInt(j, o, "totalOverdueCrates");
     strictMoney(j, o, "totalOverdueAmount");
     strictInt(j, o, "autoChargeEligibleCount");
-    if (!absent(j, "partners")) {
-        if (!at(j, "partners").is_array())
-            throw JsonTypeError("\"partners\" is not a list");
-        Json list = Json::array();
-        for (const Json &p : at(j, "partners")) {
-            requireObjectOr(p);
-            Json r = Json::object();
-            strictInt(p, r, "partnerId");
-            for (const char *key : {"partnerName", "partnerType", "partnerPhone"})
-                strictText(p, r, key);
-            strictInt(p, r, "totalPendingCrates");
-            strictInt(p, r, "daysOverdue");
-            strictMoney(p, r, "overdueAmount");
-            strictText(p, r, "lastIssueDate");
-            strictText(p, r, "status");
-            list.push_back(r);
-        }
-        o["partners"] = list;
-    }
+    strictList(j, o, "partners", [](const Json &p) {
+        requireObjectOr(p);
+        Json r = Json::object();
+        strictInt(p, r, "partnerId");
+        for (const char *key : {"partnerName", "partnerType", "partnerPhone"})
+            strictText(p, r, key);
+        strictInt(p, r, "totalPendingCrates");
+        strictInt(p, r, "daysOverdue");
+        strictMoney(p, r, "overdueAmount");
+        strictText(p, r, "lastIssueDate");
+        strictText(p, r, "status");
+        return r;
+    });
     return o;
 }
 
@@ -295,22 +308,16 @@ Json readMilkBatch(const Json &j)
     Json ignored = Json::object();
     strictText(j, ignored, "createdAt");
     strictText(j, ignored, "updatedAt");
-    if (!absent(j, "allocations")) {
-        if (!at(j, "allocations").is_array())
-            throw JsonTypeError("\"allocations\" is not a list");
-        Json list = Json::array();
-        for (const Json &a : at(j, "allocations")) {
-            requireObjectOr(a);
-            Json r = Json::object();
-            strictText(a, r, "id");
-            strictText(a, r, "dispatchId");
-            strictMoney(a, r, "allocatedQuantity");
-            strictText(a, r, "status");
-            strictText(a, ignored, "createdAt");
-            list.push_back(r);
-        }
-        o["allocations"] = list;
-    }
+    strictList(j, o, "allocations", [&ignored](const Json &a) {
+        requireObjectOr(a);
+        Json r = Json::object();
+        strictText(a, r, "id");
+        strictText(a, r, "dispatchId");
+        strictMoney(a, r, "allocatedQuantity");
+        strictText(a, r, "status");
+        strictText(a, ignored, "createdAt");
+        return r;
+    });
     return o;
 }
 
@@ -320,11 +327,9 @@ Json readNearExpiry(const Json &j)
     o["batchId"] = lenientInt(absent(j, "batchId") ? at(j, "id") : at(j, "batchId"));
     o["batchNumber"] = lenientText(at(j, "batchNumber"));
     o["productId"] = lenientInt(at(j, "productId"));
-    o["productName"] = lenientText(absent(j, "productName") && at(j, "product").is_object() ? at(at(j, "product"), "name")
-                                                                                             : at(j, "productName"));
+    o["productName"] = lenientText(flatOrNested(j, "productName", "product", "name"));
     o["variantId"] = lenientInt(at(j, "variantId"));
-    o["variantName"] = lenientText(absent(j, "variantName") && at(j, "variant").is_object() ? at(at(j, "variant"), "name")
-                                                                                             : at(j, "variantName"));
+    o["variantName"] = lenientText(flatOrNested(j, "variantName", "variant", "name"));
     o["availableQuantity"] = lenientNumber(at(j, "availableQuantity"));
     o["unit"] = absent(j, "unit") ? Json("LITER") : lenientText(at(j, "unit"));
     o["expiryAt"] = lenientText(at(j, "expiryAt"));
@@ -346,7 +351,7 @@ Json readWastage(const Json &j)
     o["batchNumber"] = lenientText(at(j, "batchNumber"));
     o["quantity"] = lenientNumber(at(j, "quantity"));
     o["unit"] = absent(j, "unit") ? Json("LITER") : lenientText(at(j, "unit"));
-    o["metadata"] = at(j, "metadata").is_object() ? at(j, "metadata") : Json();
+    o["metadata"] = objectOrNull(j, "metadata");
     return o;
 }
 

@@ -163,9 +163,11 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("leakageEvent_LE-0002")));
         const size_t loads = sent(QStringLiteral("distribution/leakage/events"), "GET").size();
         // Client-side tabs: "Critical" keeps the critical severity of a REPORTED event.
+        // A tab keeps the cards of the events it still shows as they were.
+        const QPointer<QQuickItem> critical = driver.find(QStringLiteral("leakageEvent_LE-0002"));
         QVERIFY(clickName(QStringLiteral("leakageTab_CRITICAL")));
         QTRY_VERIFY(!driver.find(QStringLiteral("leakageEvent_LE-0001")));
-        QVERIFY(driver.find(QStringLiteral("leakageEvent_LE-0002")));
+        QVERIFY(critical && driver.find(QStringLiteral("leakageEvent_LE-0002")) == critical.data());
         QVERIFY(clickName(QStringLiteral("leakageTab_ALL")));
         QVERIFY(waitFor(QStringLiteral("leakageEvent_LE-0001")));
 
@@ -211,9 +213,10 @@ private Q_SLOTS:
 
         // A search keeps the new event by its description; the driver's name is not searched.
         toastGone();
+        const QPointer<QQuickItem> added = driver.find(QStringLiteral("leakageEvent_LE-0003"));
         QVERIFY(typeInto(QStringLiteral("leakageSearch"), QStringLiteral("van")));
         QTRY_VERIFY(!driver.find(QStringLiteral("leakageEvent_LE-0002")));
-        QVERIFY(driver.find(QStringLiteral("leakageEvent_LE-0003")));
+        QVERIFY(added && driver.find(QStringLiteral("leakageEvent_LE-0003")) == added.data());
         QVERIFY(typeInto(QStringLiteral("leakageSearch"), QStringLiteral("ramesh"), true));
         QVERIFY(waitFor(QStringLiteral("leakageNoEvents")));
         back();
@@ -245,6 +248,7 @@ private Q_SLOTS:
         driver.key(Qt::Key_Escape);
         QTRY_VERIFY(!driver.find(QStringLiteral("calendarPicker")));
 
+        const QPointer<QQuickItem> firstCard = waitFor(QStringLiteral("leakageGenerated_LR-1001"));
         QVERIFY(driver.choose(QStringLiteral("leakageReportType"), QStringLiteral("Trend Analysis")));
         toastGone();
         QVERIFY(clickName(QStringLiteral("leakageGenerate")));
@@ -256,6 +260,8 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("leakageGenerated_LR-1001")));
         QQuickItem *newest = waitFor(QStringLiteral("leakageGenerated_LR-1002"));
         QVERIFY(newest && newest->y() < driver.find(QStringLiteral("leakageGenerated_LR-1001"))->y());
+        // The earlier report's card stays the one drawn before the newer one came.
+        QVERIFY(firstCard && driver.find(QStringLiteral("leakageGenerated_LR-1001")) == firstCard.data());
         QVERIFY(!driver.find(QStringLiteral("leakageNoReports")) || !drawn(driver.find(QStringLiteral("leakageNoReports"))));
         back();
     }

@@ -8,6 +8,8 @@
 #include "milk/analytics/Leakage.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -263,6 +265,52 @@ private Q_SLOTS:
         QFETCH(QString, end);
         QFETCH(bool, refused);
         QCOMPARE(milk::leakage::rangeRefused(start, end), refused);
+    }
+
+    // The events screen's tabs and search.
+    void eventsShown_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("shown");
+        const QString reported =
+            R"({"status":"REPORTED","severity":"CRITICAL","eventType":"TRANSIT_LOSS","description":"Van door open","driverName":"Ramesh"})";
+        const QString resolved =
+            R"({"status":"resolved","severity":"LOW","partnerName":"Sharma Dairy","routeName":null})";
+        QTest::newRow("all, unsearched") << resolved << "ALL"
+                                         << "" << true;
+        QTest::newRow("its status") << reported << "REPORTED"
+                                    << "" << true;
+        QTest::newRow("a status written small") << resolved << "RESOLVED"
+                                                << "" << true;
+        QTest::newRow("another status") << resolved << "INVESTIGATING"
+                                        << "" << false;
+        QTest::newRow("critical by severity") << reported << "CRITICAL"
+                                              << "" << true;
+        QTest::newRow("critical, low severity") << resolved << "CRITICAL"
+                                                << "" << false;
+        QTest::newRow("description, case aside") << reported << "ALL"
+                                                 << "VAN" << true;
+        QTest::newRow("type") << reported << "ALL"
+                              << "transit" << true;
+        QTest::newRow("partner") << resolved << "RESOLVED"
+                                 << "sharma" << true;
+        QTest::newRow("driver not searched") << reported << "ALL"
+                                             << "ramesh" << false;
+        QTest::newRow("null route not searched as text") << resolved << "ALL"
+                                                         << "null" << false;
+        QTest::newRow("tab and search both hold") << reported << "RESOLVED"
+                                                  << "van" << false;
+    }
+    void eventsShown()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, tab);
+        QFETCH(QString, search);
+        QFETCH(bool, shown);
+        const QVariantMap e = QJsonDocument::fromJson(event.toUtf8()).object().toVariantMap();
+        QCOMPARE(milk::leakage::eventShown(e, tab, search), shown);
     }
 
     void nodeWriting()

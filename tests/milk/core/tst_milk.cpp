@@ -21,6 +21,7 @@
 #include "milk/MilkScreens.h"
 #include "milk/analytics/ComprehensiveDashboardController.h"
 #include "milk/analytics/FactoryDashboardController.h"
+#include "milk/analytics/Leakage.h"
 #include "milk/analytics/PartnerDashboardController.h"
 #include "milk/analytics/PartnerPerformanceController.h"
 #include "milk/core/MilkDistributionRepo.h"
@@ -48,6 +49,7 @@
 #include "milk/partners/Pricing.h"
 #include "milk/stock/CrateController.h"
 #include "milk/stock/ExpiryController.h"
+#include "milk/stock/MilkBatchController.h"
 #include "milk/stock/TransferController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -1527,6 +1529,8 @@ class MilkKitTest : public QObject
             {QStringLiteral("FactoryDashboardController"), &FactoryDashboardController::staticMetaObject},
             {QStringLiteral("ComprehensiveDashboardController"), &ComprehensiveDashboardController::staticMetaObject},
             {QStringLiteral("MilkDetailModel"), &MilkDetailModel::staticMetaObject},
+            {QStringLiteral("LeakageReportController"), &LeakageReportController::staticMetaObject},
+            {QStringLiteral("MilkBatchController"), &milk::MilkBatchController::staticMetaObject},
         };
         return classes.value(name);
     }
@@ -1571,6 +1575,10 @@ private Q_SLOTS:
         QTest::newRow("owner dashboard") << "ComprehensiveDashboardController" << QStringList{}
                                          << QStringList{"ownerCards"};
         QTest::newRow("details") << "MilkDetailModel" << QStringList{} << QStringList{"actions"};
+        QTest::newRow("leakage") << "LeakageReportController"
+                                 << QStringList{"byRoute", "byPartner", "events", "generatedReports"} << QStringList{};
+        // The batch and transfer forms' product picker narrows the whole catalogue as the user types.
+        QTest::newRow("batches") << "MilkBatchController" << QStringList{} << QStringList{"catalogue"};
     }
     void listsAreModels()
     {

@@ -1003,6 +1003,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(drive.waitFor(QStringLiteral("pickupPayment_") + pickupId)->property("text").toString(),
                                   QStringLiteral("💳 Paid at Gate - ₹1053.00"), 10000);
 
+        // A refused write is the error text and the toast, in the server's words: the other partner's pickup
+        // is not acknowledged yet.
+        toastGone();
+        PickupController *pickups = Registry::instance().tryFind<PickupController>();
+        QVERIFY(pickups);
+        const QString scheduled = text(records(backend, "milkPickups")[1]["id"]);
+        bool verified = true, answered = false;
+        QCoro::connect(pickups->verifyPickup(scheduled), pickups, [&](bool v) { verified = v; answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QVERIFY(!verified);
+        QCOMPARE(pickups->errorMessage(), QStringLiteral("The partner has not acknowledged this pickup yet"));
+        QVERIFY(drive.waitForText(QStringLiteral("The partner has not acknowledged this pickup yet")));
+        QCOMPARE(text(records(backend, "milkPickups")[1]["status"]), QStringLiteral("SCHEDULED"));
+
         toastGone();
         QVERIFY(press(QStringLiteral("verifyPickup_") + pickupId));
         QVERIFY(press(QStringLiteral("confirmVerify")));

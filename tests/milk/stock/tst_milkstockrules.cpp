@@ -342,6 +342,132 @@ private Q_SLOTS:
         QVERIFY(w["metadata"].is_null());
     }
 
+    // A record's nested lists and names: a list key holding anything but a list fails a strict record and ends a
+    // transfer's reading there; a flat name wins over the nested record's in the lenient readers.
+    void nestedParts_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected"); // the value under key, or "throws"
+        QTest::newRow("ledger transactions not a list") << "ledger"
+                                                        << R"({"transactions":{}})"
+                                                        << ""
+                                                        << "throws";
+        QTest::newRow("ledger transaction read strictly") << "ledger"
+                                                          << R"({"transactions":[{"quantity":"2"}]})"
+                                                          << ""
+                                                          << "throws";
+        QTest::newRow("ledger transactions")
+            << "ledger"
+            << R"({"transactions":[{"id":4,"quantity":2}]})"
+            << "transactions"
+            << R"([{"id":4,"partnerId":null,"transactionType":null,"quantity":2,"depositImpact":null,"reason":null,"referenceId":null,"batchId":null,"transactionDate":null,"recordedBy":null,"createdAt":null}])";
+        QTest::newRow("aging partners not a list") << "aging"
+                                                   << R"({"partners":"x"})"
+                                                   << ""
+                                                   << "throws";
+        QTest::newRow("aging partner not a record") << "aging"
+                                                    << R"({"partners":[3]})"
+                                                    << ""
+                                                    << "throws";
+        QTest::newRow("aging partners")
+            << "aging"
+            << R"({"partners":[{"partnerId":2,"daysOverdue":9}]})"
+            << "partners"
+            << R"([{"partnerId":2,"partnerName":null,"partnerType":null,"partnerPhone":null,"totalPendingCrates":null,"daysOverdue":9,"overdueAmount":null,"lastIssueDate":null,"status":null}])";
+        QTest::newRow("aging partners null") << "aging"
+                                             << R"({"partners":null})"
+                                             << "partners"
+                                             << "absent";
+        QTest::newRow("batch allocations not a list") << "batch"
+                                                      << R"({"allocations":5})"
+                                                      << ""
+                                                      << "throws";
+        QTest::newRow("batch allocation's stamp of another kind") << "batch"
+                                                                  << R"({"allocations":[{"createdAt":1}]})"
+                                                                  << ""
+                                                                  << "throws";
+        QTest::newRow("batch allocations") << "batch"
+                                           << R"({"allocations":[{"id":"A","allocatedQuantity":"2.5"}]})"
+                                           << "allocations"
+                                           << R"([{"id":"A","dispatchId":null,"allocatedQuantity":2.5,"status":null}])";
+        QTest::newRow("transfer items not a list") << "transfer"
+                                                   << R"({"id":"1","items":{},"metadata":{"a":1}})"
+                                                   << "items"
+                                                   << "null";
+        QTest::newRow("transfer stops before metadata") << "transfer"
+                                                        << R"({"id":"1","items":{},"metadata":{"a":1}})"
+                                                        << "metadata"
+                                                        << "null";
+        QTest::newRow("transfer metadata") << "transfer"
+                                           << R"({"id":"1","metadata":{"a":1}})"
+                                           << "metadata"
+                                           << R"({"a":1})";
+        QTest::newRow("transfer item stops at its bad key")
+            << "transfer"
+            << R"({"items":[{"id":3,"productId":"7","unit":"L"}]})"
+            << "items"
+            << R"([{"id":"3","transferId":null,"productId":null,"productName":null,"variantId":null,"variantName":null,"batchId":null,"batchNumber":null,"quantity":null,"unit":null,"unitPrice":null,"totalPrice":null,"metadata":null}])";
+        QTest::newRow("transfer item names nested")
+            << "transfer"
+            << R"({"items":[{"product":{"name":"N"},"productName":"F","batch":{"batchNumber":"B"},"metadata":[1]}]})"
+            << "items"
+            << R"([{"id":null,"transferId":null,"productId":null,"productName":"N","variantId":null,"variantName":null,"batchId":null,"batchNumber":"B","quantity":null,"unit":null,"unitPrice":null,"totalPrice":null,"metadata":null}])";
+        QTest::newRow("return line: flat name first") << "return line"
+                                                      << R"({"productName":"F","product":{"name":"N"}})"
+                                                      << "productName"
+                                                      << R"("F")";
+        QTest::newRow("return line: nested name") << "return line"
+                                                  << R"({"variant":{"name":"V"}})"
+                                                  << "variantName"
+                                                  << R"("V")";
+        QTest::newRow("return line: batch number nested") << "return line"
+                                                          << R"({"batch":{"batchNumber":7}})"
+                                                          << "batchNumber"
+                                                          << R"("7")";
+        QTest::newRow("return line: batch number flat") << "return line"
+                                                        << R"({"batchNumber":"F","batch":{"batchNumber":"N"}})"
+                                                        << "batchNumber"
+                                                        << R"("F")";
+        QTest::newRow("near expiry: nested variant") << "near expiry"
+                                                     << R"({"variant":{"name":"V"}})"
+                                                     << "variantName"
+                                                     << R"("V")";
+        QTest::newRow("near expiry: nested, not a record") << "near expiry"
+                                                           << R"({"variant":"V"})"
+                                                           << "variantName"
+                                                           << "null";
+        QTest::newRow("return metadata not a record") << "return"
+                                                      << R"({"metadata":[1]})"
+                                                      << "metadata"
+                                                      << "null";
+    }
+    void nestedParts()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, input);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        static const QHash<QString, Json (*)(const Json &)> readers{
+            {"ledger", milk::readCrateLedger},     {"aging", milk::readCrateAging},
+            {"batch", milk::readMilkBatch},        {"transfer", milk::readTransfer},
+            {"return line", milk::readReturnItem}, {"near expiry", milk::readNearExpiry},
+            {"return", milk::readReturn}};
+        const auto read = readers.value(reader);
+        QVERIFY(read);
+        if (expected == QLatin1String("throws")) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, read(json::parse(input.toUtf8())));
+            return;
+        }
+        const Json out = read(json::parse(input.toUtf8()));
+        if (expected == QLatin1String("absent")) {
+            QVERIFY(!out.contains(key.toStdString()));
+            return;
+        }
+        QCOMPARE(QString::fromStdString(out.at(key.toStdString()).dump()), expected);
+    }
+
     void transferRecordStopsAtTheBadKey()
     {
         const Json t = milk::readTransfer(parse(R"({"id":5,"transferNumber":"T","storeId":1,"senderPartnerId":"12","status":"REQUESTED"})"));

@@ -10,27 +10,24 @@ Page {
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     property var controller: MilkScreens.controller("initLeakageReportBindings", "LeakageReportController")
     readonly property var c: controller
-    property string tab: "ALL"
-    property string search: ""
+    // The tab and search narrow the events the controller shows (`c.events`, a model); `c.eventCount` is every
+    // event read.
+    readonly property string tab: c ? c.eventsTab : "ALL"
     property var opened: null
-    readonly property var events: c ? c.events : []
+    readonly property int readCount: c ? c.eventCount : 0
+    readonly property int shownCount: c ? c.events.count : 0
     function tone(rule, v) { return c ? c.colour(rule, v || "") : "#9E9E9E" }
     function quantity(e) { return MilkScreens.realText(Number(e.quantity) || 0) + " L" }
     function money(v) { return "₹" + (Number(v) || 0).toFixed(2) }
     function has(v) { return v !== undefined && v !== null }
-    function keep(e) {
-        if (tab !== "ALL") {
-            const status = String(e.status || "").toUpperCase()
-            if (status !== tab && !(tab === "CRITICAL" && String(e.severity || "").toUpperCase() === "CRITICAL"))
-                return false
+    Component.onCompleted: {
+        // Each opening starts on every event, unsearched.
+        if (page.c) {
+            page.c.eventsTab = "ALL"
+            page.c.eventsSearch = ""
         }
-        if (search === "")
-            return true
-        const q = search.toLowerCase()
-        return [e.eventType, e.description, e.partnerName, e.routeName].some(function (f) { return has(f) && String(f).toLowerCase().indexOf(q) >= 0 })
+        Qt.callLater(function () { if (page.visible && page.c) page.c.getLeakageEvents() })
     }
-    readonly property var shown: events.filter(function (e) { return page.keep(e) })
-    Component.onCompleted: Qt.callLater(function () { if (page.visible && page.c) page.c.getLeakageEvents() })
 
     header: MilkAppBar {
         title: page.t("lkg_events_title")
@@ -55,7 +52,7 @@ Page {
                     color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
                     Text { id: tabText; textFormat: Text.PlainText; anchors.centerIn: parent; text: page.t(modelData[1])
                            color: parent.on ? "white" : "#DE000000"; font.bold: parent.on }
-                    MouseArea { anchors.fill: parent; onClicked: page.tab = modelData[0] }
+                    MouseArea { anchors.fill: parent; onClicked: if (page.c) page.c.eventsTab = modelData[0] }
                 }
             }
         }
@@ -65,32 +62,34 @@ Page {
         objectName: "leakageSearch"
         x: 12; y: tabStrip.y + tabStrip.height + 8; width: Math.min(parent.width - 24, 600)
         placeholderText: page.t("lkg_search_events")
-        onTextChanged: page.search = text
+        onTextChanged: if (page.c) page.c.eventsSearch = text
     }
     Item {
         id: area
         anchors.fill: parent; anchors.topMargin: searchField.y + searchField.height + 8
         BusyIndicator { objectName: "leakageEventsLoading"; anchors.centerIn: parent
-                        running: !!page.c && page.c.isLoadingEvents && page.events.length === 0; visible: running }
+                        running: !!page.c && page.c.isLoadingEvents && page.readCount === 0; visible: running }
         Column {
             anchors.centerIn: parent; spacing: 10
-            visible: !!page.c && !page.c.isLoadingEvents && page.c.eventsError !== "" && page.events.length === 0
+            visible: !!page.c && !page.c.isLoadingEvents && page.c.eventsError !== "" && page.readCount === 0
             Text { textFormat: Text.PlainText; objectName: "leakageEventsError"; text: page.c ? page.c.eventsError : ""; color: "#F44336" }
             Button { objectName: "leakageEventsRetry"; text: page.t("retry"); anchors.horizontalCenter: parent.horizontalCenter
                      onClicked: page.c.getLeakageEvents() }
         }
         Text { textFormat: Text.PlainText; objectName: "leakageNoEvents"; anchors.centerIn: parent; color: "grey"; text: page.t("lkg_no_events")
-               visible: !!page.c && !(page.c.isLoadingEvents && page.events.length === 0)
-                        && !(page.c.eventsError !== "" && page.events.length === 0) && page.shown.length === 0 }
+               visible: !!page.c && !(page.c.isLoadingEvents && page.readCount === 0)
+                        && !(page.c.eventsError !== "" && page.readCount === 0) && page.shownCount === 0 }
         ListView {
             id: list
             anchors.fill: parent; anchors.margins: 12
-            visible: page.shown.length > 0
+            visible: page.shownCount > 0
             clip: true; spacing: 8
-            model: page.shown
+            model: page.c ? page.c.events : null
             onDragEnded: if (contentY < -60 && page.c) page.c.getLeakageEvents()
             delegate: CustomContainer {
-                readonly property var e: modelData
+                required property var record
+                required property int index
+                readonly property var e: record
                 objectName: "leakageEvent_" + (e.id || index)
                 width: list.width; height: card.height + 20; radius: 10; elevation: 1
                 onTapped: { page.opened = e; details.open() }

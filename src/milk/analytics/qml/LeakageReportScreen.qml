@@ -77,13 +77,15 @@ Page {
                     }
                 }
                 Text { textFormat: Text.PlainText; objectName: "leakageNoRoutes"; color: "grey"
-                       visible: tabs.currentIndex === 0 && page.c && page.c.byRoute.length === 0; text: page.t("lkg_no_route_rows") }
+                       visible: tabs.currentIndex === 0 && page.c && page.c.byRoute.count === 0; text: page.t("lkg_no_route_rows") }
                 Text { textFormat: Text.PlainText; objectName: "leakageNoPartners"; color: "grey"
-                       visible: tabs.currentIndex === 1 && page.c && page.c.byPartner.length === 0; text: page.t("lkg_no_partner_rows") }
+                       visible: tabs.currentIndex === 1 && page.c && page.c.byPartner.count === 0; text: page.t("lkg_no_partner_rows") }
                 Repeater {
-                    model: page.c ? (tabs.currentIndex === 0 ? page.c.byRoute : page.c.byPartner) : []
+                    model: page.c ? (tabs.currentIndex === 0 ? page.c.byRoute : page.c.byPartner) : null
                     delegate: CustomContainer {
-                        readonly property var r: modelData
+                        required property var record
+                        required property int index
+                        readonly property var r: record
                         readonly property bool route: tabs.currentIndex === 0
                         objectName: "leakageRow_" + index
                         width: body.width; height: 60; radius: 8; elevation: 1

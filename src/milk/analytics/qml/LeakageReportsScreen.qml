@@ -75,12 +75,14 @@ Page {
             x: 12; width: Math.min(parent.width - 24, 900); spacing: 8
             visible: !(page.c && page.c.isLoading)
             Text { textFormat: Text.PlainText; text: page.t("lkg_recent_reports"); font.bold: true; font.pixelSize: 16 }
-            Text { textFormat: Text.PlainText; objectName: "leakageNoReports"; visible: !page.c || page.c.generatedReports.length === 0
+            Text { textFormat: Text.PlainText; objectName: "leakageNoReports"; visible: !page.c || page.c.generatedReports.count === 0
                    text: page.t("lkg_no_reports_yet"); color: "grey"; font.pixelSize: 13 }
             Repeater {
                 // What this session had generated: the server offers no list of the reports it holds.
-                model: page.c ? page.c.generatedReports : []
+                model: page.c ? page.c.generatedReports : null
                 delegate: CustomContainer {
+                    required property var record
+                    readonly property var modelData: record
                     objectName: "leakageGenerated_" + modelData.reportId
                     width: parent.width; height: 56; radius: 8; elevation: 1
                     readonly property string titleKey: (page.types.find((x) => x[0] === modelData.reportType) || ["", ""])[1]
