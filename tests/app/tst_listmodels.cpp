@@ -1,10 +1,18 @@
 // What a screen lays out in a list, grid, repeater or picker is an item model of its controller (a row read
 // again changes in place and the view keeps its other delegates); only the small fixed choices named here stay
 // arrays. Each row names a controller, the lists it shows as models and the arrays it keeps.
+#include "appointments/AddressPickerController.h"
+#include "appointments/AppointmentDashboardController.h"
+#include "appointments/AttachmentController.h"
+#include "appointments/TileMap.h"
 #include "auth/UserController.h"
+#include "billing/BillingControllers.h"
+#include "catalog/HSNController.h"
 #include "contacts/CustomerController.h"
 #include "core/KeyedRecordModel.h"
 #include "expenses/ExpenseController.h"
+#include "marketplace/BusinessCardController.h"
+#include "marketplace/DocumentController.h"
 #include "orders/OrderController.h"
 #include "orders/OrderViewModels.h"
 #include "products/BatchController.h"
@@ -42,6 +50,14 @@ class ListModelsTest : public QObject
             {QStringLiteral("OfflineStockHistory"), &OfflineStockHistory::staticMetaObject},
             {QStringLiteral("BatchController"), &BatchController::staticMetaObject},
             {QStringLiteral("ProductPicker"), &ProductPicker::staticMetaObject},
+            {QStringLiteral("HSNController"), &HSNController::staticMetaObject},
+            {QStringLiteral("AppointmentDashboardController"), &AppointmentDashboardController::staticMetaObject},
+            {QStringLiteral("TileMap"), &TileMap::staticMetaObject},
+            {QStringLiteral("AddressPickerController"), &AddressPickerController::staticMetaObject},
+            {QStringLiteral("AttachmentController"), &AttachmentController::staticMetaObject},
+            {QStringLiteral("OtherChargesController"), &OtherChargesController::staticMetaObject},
+            {QStringLiteral("GalleryController"), &GalleryController::staticMetaObject},
+            {QStringLiteral("DocumentController"), &DocumentController::staticMetaObject},
             {QStringLiteral("CustomerController"), &CustomerController::staticMetaObject},
             {QStringLiteral("ExpenseController"), &ExpenseController::staticMetaObject},
         };
@@ -91,6 +107,17 @@ private Q_SLOTS:
         // The picker's rows are its own product model; `products` is the same listing as maps for a dairy form
         // that takes a list.
         QTest::newRow("product picker") << "ProductPicker" << QStringList{} << QStringList{"products"};
+        QTest::newRow("HSN and GST") << "HSNController" << QStringList{"hsnList", "gstList"} << QStringList{};
+        QTest::newRow("appointment dashboard") << "AppointmentDashboardController"
+                                               << QStringList{"paymentDonutChart", "staffUtilization"} << QStringList{};
+        QTest::newRow("map tiles") << "TileMap" << QStringList{"tiles"} << QStringList{};
+        QTest::newRow("address search") << "AddressPickerController" << QStringList{"suggestions"} << QStringList{};
+        QTest::newRow("attachments") << "AttachmentController" << QStringList{"allAttachments"} << QStringList{};
+        QTest::newRow("store charges") << "OtherChargesController" << QStringList{"otherCharges"} << QStringList{};
+        QTest::newRow("sample designs") << "GalleryController" << QStringList{"galleryList"} << QStringList{};
+        // The chosen document types' ids: a selection read with indexOf, laid out by no view.
+        QTest::newRow("document types") << "DocumentController" << QStringList{"documentTypeList"}
+                                        << QStringList{"selectedIds"};
     }
     void listsAreModels()
     {
