@@ -106,6 +106,8 @@ QString shortest(double v) { return QString::number(v, 'g', 12); }
 
 AddressPickerController::AddressPickerController(QObject *parent) : QObject(parent)
 {
+    m_suggestionRows.follow(this, &AddressPickerController::suggestionsChanged, [this] { return suggestions(); },
+                            QStringLiteral("place_id"));
     m_network = new QNetworkAccessManager(this);
     m_positionDebounce.setSingleShot(true);
     m_positionDebounce.setInterval(500);

@@ -4,6 +4,7 @@
 // position (10 s limit) with the IP-location service and then a default position as fallbacks, and the
 // appointment picker's confirmation into the booking form. Late answers of superseded look-ups are dropped.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "core/Json.h"
 
@@ -34,7 +35,9 @@ class AddressPickerController : public QObject
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, true)
     KV_READONLY_PROPERTY(bool, isMapReady, setIsMapReady, false)
     KV_READONLY_PROPERTY(bool, showSuggestions, setShowSuggestions, false)
-    KV_READONLY_PROPERTY(QVariantList, suggestions, setSuggestions, {})
+    // The places found, kept by place id.
+    Q_PROPERTY(KeyedRecordModel *suggestions READ suggestionRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, suggestions, setSuggestions, {})
     KV_READONLY_PROPERTY(bool, keepInitialPosition, setKeepInitialPosition, false)
     KV_PROPERTY(QString, searchController, setSearchController, {})
     // the address shown belongs to the selected position (no look-up for it is outstanding)
@@ -82,6 +85,7 @@ public:
     static QString searchUrl(const QString &query);
     int reverseRequests() const { return m_reverseSent; }
     int searchRequests() const { return m_searchSent; }
+    KeyedRecordModel *suggestionRows() { return &m_suggestionRows; }
 
 Q_SIGNALS:
     // The map is to move (program move, zoom 16).
@@ -90,6 +94,7 @@ Q_SIGNALS:
     void deliveryConfirmed(const QString &address, double latitude, double longitude);
 
 private:
+    KeyedRecordModel m_suggestionRows;
     QCoro::Task<std::optional<std::pair<int, Json>>> get(QString url, QString userAgent, int timeoutMs);
     QCoro::Task<> setLocationAndAddress(MapPosition p);
     void maybeConfirmDelivery();

@@ -2,6 +2,7 @@
 // The figures above the appointment lists: the period's money figures and its analytics.
 
 #include "appointments/AppointmentRepo.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -29,13 +30,24 @@ class AppointmentDashboardController : public QObject
     KV_READONLY_PROPERTY(int, missedCount, setMissedCount, 0)
     KV_READONLY_PROPERTY(QString, completionRate, setCompletionRate, QStringLiteral("0.0"))
     KV_READONLY_PROPERTY(QString, totalRevenue, setTotalRevenue, QStringLiteral("0.00"))
-    KV_READONLY_PROPERTY(QVariantList, paymentDonutChart, setPaymentDonutChart, {})
-    KV_READONLY_PROPERTY(QVariantList, staffUtilization, setStaffUtilization, {})
+    // The takings by payment method and the appointments by staff member, kept by method and by name.
+    Q_PROPERTY(KeyedRecordModel *paymentDonutChart READ paymentRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, paymentDonutChart, setPaymentDonutChart, {})
+    Q_PROPERTY(KeyedRecordModel *staffUtilization READ staffRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, staffUtilization, setStaffUtilization, {})
     KV_READONLY_PROPERTY(QString, periodStartDate, setPeriodStartDate, {})
     KV_READONLY_PROPERTY(QString, periodEndDate, setPeriodEndDate, {})
 
 public:
-    explicit AppointmentDashboardController(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AppointmentDashboardController(QObject *parent = nullptr) : QObject(parent)
+    {
+        m_paymentRows.follow(this, &AppointmentDashboardController::paymentDonutChartChanged,
+                             [this] { return paymentDonutChart(); }, QStringLiteral("paymentMethod"));
+        m_staffRows.follow(this, &AppointmentDashboardController::staffUtilizationChanged,
+                           [this] { return staffUtilization(); }, QStringLiteral("staffName"));
+    }
+    KeyedRecordModel *paymentRows() { return &m_paymentRows; }
+    KeyedRecordModel *staffRows() { return &m_staffRows; }
 
     Q_INVOKABLE void setDateRangeFilter(const QString &start, const QString &end);
     Q_INVOKABLE void refresh();
@@ -49,6 +61,7 @@ public:
 
 private:
     QString storeId() const;
+    KeyedRecordModel m_paymentRows, m_staffRows;
     QString m_startDate, m_endDate;
     AppointmentRepo m_repo;
     // Each request numbered: the answer of one a newer request superseded is dropped.

@@ -2,6 +2,8 @@
 // A booking's attachments: files picked on this device (uploaded when the booking is sent) and files
 // uploaded earlier, known by their addresses. `allAttachments` is what the picker shows, in the order added.
 
+#include "core/KeyedRecordModel.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -15,12 +17,18 @@ class AttachmentController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("found in the registry")
     // [{item, name, isUrl, detail, kind, color}]
-    Q_PROPERTY(QVariantList allAttachments READ allAttachmentsModel NOTIFY attachmentsChanged)
+    // Kept by the file or address: a file added or removed leaves the other rows as they are.
+    Q_PROPERTY(KeyedRecordModel *allAttachments READ attachmentRows CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY attachmentsChanged)
     Q_PROPERTY(QString headerText READ headerText NOTIFY attachmentsChanged)
 
 public:
-    explicit AttachmentController(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AttachmentController(QObject *parent = nullptr) : QObject(parent)
+    {
+        m_rows.follow(this, &AttachmentController::attachmentsChanged, [this] { return allAttachmentsModel(); },
+                      QStringLiteral("item"));
+    }
+    KeyedRecordModel *attachmentRows() { return &m_rows; }
 
     // The system's file picker (several files: jpg, jpeg, png, pdf, doc, docx); tests replace it.
     static void setFilePicker(std::function<QStringList()> picker);
@@ -62,4 +70,5 @@ private:
     };
     QStringList m_picked, m_urls;
     QList<Item> m_all;
+    KeyedRecordModel m_rows;
 };

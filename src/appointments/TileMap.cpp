@@ -225,7 +225,10 @@ void TileImage::paint(QPainter *painter)
     painter->drawImage(QRectF(0, 0, width(), height()), img);
 }
 
-TileMap::TileMap(QObject *parent) : QObject(parent) {}
+TileMap::TileMap(QObject *parent) : QObject(parent)
+{
+    m_tileRows.follow(this, &TileMap::tilesChanged, [this] { return tiles(); }, QStringLiteral("key"));
+}
 
 void TileMap::setViewWidth(double w)
 {

@@ -4,6 +4,8 @@
 // at most six at a time, kept in a bounded in-memory LRU with a disk cache behind it, and shown through
 // TileImage items; a tile that cannot be fetched is drawn as a plain fallback.
 
+#include "core/KeyedRecordModel.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -112,8 +114,8 @@ class TileMap : public QObject
     Q_PROPERTY(int zoom READ zoom NOTIFY cameraChanged)
     Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY viewChanged)
     Q_PROPERTY(double viewHeight READ viewHeight WRITE setViewHeight NOTIFY viewChanged)
-    // [{key, x, y}] of the tiles in view.
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
+    // [{key, x, y}] of the tiles in view, kept by key: a pan within the tiles moves them in place.
+    Q_PROPERTY(KeyedRecordModel *tiles READ tileRows CONSTANT)
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
     Q_PROPERTY(QString attribution READ attribution CONSTANT)
 
@@ -128,6 +130,7 @@ public:
     void setViewWidth(double w);
     void setViewHeight(double h);
     QVariantList tiles() const { return m_tiles; }
+    KeyedRecordModel *tileRows() { return &m_tileRows; }
     bool isReady() const { return m_ready; }
     QString attribution() const { return QStringLiteral("© OpenStreetMap contributors"); }
     // The keys "z/x/y" of the tiles in view.
@@ -159,5 +162,6 @@ private:
     int m_zoom = 16;
     double m_width = 0, m_height = 0;
     QVariantList m_tiles;
+    KeyedRecordModel m_tileRows;
     bool m_ready = false;
 };

@@ -57,6 +57,8 @@ Seam<StaffStoreContext()> &UserController::storeContext()
 UserController::UserController(QObject *parent) : QObject(parent), m_sortOptions(sortOptionTable())
 {
     m_staffByType.emplace_back(QString(), std::vector<UserModel>{});
+    m_staffOrderDayModel.follow(this, &UserController::staffOrderDataChanged, [this] { return staffOrderDays(); },
+                                QStringLiteral("day"));
     m_staffGroupModel.follow(this, &UserController::staffByTypeChanged, [this] { return staffGroups(); },
                              QStringLiteral("type"));
     Registry::instance().put(std::make_unique<DateRangeController>(), true);

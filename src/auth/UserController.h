@@ -58,7 +58,8 @@ class UserController : public QObject
     Q_PROPERTY(qint64 totalOrderItems READ totalOrderItems NOTIFY staffOrderDataChanged)
     Q_PROPERTY(int orderCurrentPage READ orderCurrentPage NOTIFY staffOrderDataChanged)
     Q_PROPERTY(int orderTotalPages READ orderTotalPages NOTIFY staffOrderDataChanged)
-    Q_PROPERTY(QVariantList staffOrderDays READ staffOrderDays NOTIFY staffOrderDataChanged)
+    // The staff member's orders by day ({day, orders}), kept by day: a page loaded rebuilds only its days.
+    Q_PROPERTY(KeyedRecordModel *staffOrderDays READ staffOrderDayModel CONSTANT)
     Q_PROPERTY(QStringList permissionModules READ permissionModules CONSTANT)
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore, false)
@@ -103,6 +104,7 @@ public:
 
     const Groups &staffByType() const { return m_staffByType; }
     KeyedRecordModel *staffGroupModel() { return &m_staffGroupModel; }
+    KeyedRecordModel *staffOrderDayModel() { return &m_staffOrderDayModel; }
     QVariantList staffGroups() const;
     int groupCount() const { return int(m_staffByType.size()); }
     // The member of a group by id, or none.
@@ -188,6 +190,7 @@ private:
 
     Groups m_staffByType;
     KeyedRecordModel m_staffGroupModel;
+    KeyedRecordModel m_staffOrderDayModel;
     Json m_staffPermissions = Json::object();
     Json m_sortOptions;
     std::optional<OrderData> m_staffOrderData;

@@ -290,6 +290,8 @@ void CartSettingController::save()
 OtherChargesController::OtherChargesController(QObject *parent)
     : QObject(parent), m_repo(std::make_shared<OtherChargeRepo>())
 {
+    m_chargeRows.follow(this, &OtherChargesController::otherChargesChanged, [this] { return otherChargesVariant(); },
+                        QStringLiteral("id"));
 }
 
 OtherChargesController *OtherChargesController::ensureRegistered()

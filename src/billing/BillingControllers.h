@@ -4,6 +4,7 @@
 // lookups with the two-scheme form.
 
 #include "billing/BillingRepos.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -86,7 +87,8 @@ class OtherChargesController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Found in the registry")
 
-    Q_PROPERTY(QVariantList otherCharges READ otherChargesVariant NOTIFY otherChargesChanged)
+    // The store's charges, kept by id: a charge switched on or off changes its own row.
+    Q_PROPERTY(KeyedRecordModel *otherCharges READ chargeRows CONSTANT)
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(bool, isCreating, setIsCreating, false)
     KV_READONLY_PROPERTY(bool, isUpdating, setIsUpdating, false)
@@ -102,6 +104,7 @@ public:
 
     const QList<OtherCharge> &charges() const { return m_charges; }
     QVariantList otherChargesVariant() const;
+    KeyedRecordModel *chargeRows() { return &m_chargeRows; }
 
     QCoro::Task<> fetchAllOtherCharges(QString storeId);
     QCoro::Task<bool> createOtherCharge(OtherCharge charge, QString storeId);
@@ -129,6 +132,7 @@ private:
                             const char *failureText, QString storeId, bool refresh);
     std::shared_ptr<OtherChargeRepo> m_repo;
     QList<OtherCharge> m_charges;
+    KeyedRecordModel m_chargeRows;
 };
 
 class DiscountController : public QObject

@@ -32,6 +32,8 @@ QList<Json> objectsOf(const Json &list)
 HSNController::HSNController(QObject *parent)
     : QObject(parent), m_isOffline([]() -> QCoro::Task<bool> { co_return co_await isOffline(); })
 {
+    m_hsnRows.follow(this, &HSNController::hsnListChanged, [this] { return hsnList(); }, QStringLiteral("hsnCode"));
+    m_gstRows.follow(this, &HSNController::gstListChanged, [this] { return gstListVariant(); }, QStringLiteral("gst_value"));
 }
 
 void HSNController::onInit()

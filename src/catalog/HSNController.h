@@ -4,6 +4,7 @@
 
 #include "catalog/GSTValueModel.h"
 #include "catalog/InventoryRepo.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -15,13 +16,15 @@
 class HSNController : public QObject
 {
     Q_OBJECT
-    KV_READONLY_PROPERTY(QVariantList, hsnList, setHsnList, {})
+    // The codes found, kept by code: a page loaded appends its rows and the list keeps its place.
+    Q_PROPERTY(KeyedRecordModel *hsnList READ hsnRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, hsnList, setHsnList, {})
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore, false)
     KV_READONLY_PROPERTY(int, currentPage, setCurrentPage, 1)
     KV_READONLY_PROPERTY(int, totalPages, setTotalPages, 1)
     KV_PROPERTY(int, pageSize, setPageSize, 20)
-    Q_PROPERTY(QVariantList gstList READ gstListVariant NOTIFY gstListChanged)
+    Q_PROPERTY(KeyedRecordModel *gstList READ gstRows CONSTANT)
 
 public:
     explicit HSNController(QObject *parent = nullptr);
@@ -30,6 +33,8 @@ public:
 
     QList<GSTValueModel> gstList() const { return m_gstList; }
     QVariantList gstListVariant() const;
+    KeyedRecordModel *hsnRows() { return &m_hsnRows; }
+    KeyedRecordModel *gstRows() { return &m_gstRows; }
     QString lastQuery() const { return m_lastQuery; }
     int lastLoadedPage() const { return m_lastLoadedPage; }
 
@@ -51,6 +56,8 @@ private:
     void appendHsn(const QList<Json> &items, bool replace);
     void onServerPage(quint64 search, QString text, int page, const BaseResponse &response);
 
+    KeyedRecordModel m_hsnRows;
+    KeyedRecordModel m_gstRows;
     InventoryRepo m_inventoryRepo;
     QList<GSTValueModel> m_gstList;
     QString m_lastQuery;

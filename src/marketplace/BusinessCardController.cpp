@@ -229,7 +229,11 @@ void BusinessCardController::openCustomCardChat() const
     Utils::launchWhatsapp(kCustomCardNumber, localText("i_want_custom_vis_card"));
 }
 
-GalleryController::GalleryController(QObject *parent) : QObject(parent) {}
+GalleryController::GalleryController(QObject *parent) : QObject(parent)
+{
+    m_galleryRows.follow(this, &GalleryController::galleryListChanged, [this] { return galleryVariant(); },
+                         QStringLiteral("id"));
+}
 
 void GalleryController::onInit()
 {

@@ -3,6 +3,7 @@
 // promotional setting record, and the gallery of sample card designs.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -79,17 +80,20 @@ class GalleryController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found through the registry")
-    Q_PROPERTY(QVariantList galleryList READ galleryVariant NOTIFY galleryListChanged)
+    // The sample designs, kept by id.
+    Q_PROPERTY(KeyedRecordModel *galleryList READ galleryRows CONSTANT)
 public:
     explicit GalleryController(QObject *parent = nullptr);
     void onInit();
     QCoro::Task<> getBusinessCardGallery();
     const std::vector<GalleryModel> &gallery() const { return m_gallery; }
     QVariantList galleryVariant() const;
+    KeyedRecordModel *galleryRows() { return &m_galleryRows; }
 
 Q_SIGNALS:
     void galleryListChanged();
 
 private:
     std::vector<GalleryModel> m_gallery;
+    KeyedRecordModel m_galleryRows;
 };

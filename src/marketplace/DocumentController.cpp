@@ -104,7 +104,11 @@ QCoro::Task<BaseResponse> DocumentRequestRepo::createDocumentRequest(Json body)
     co_return co_await guarded(BaseService().postData(body, ApiRoutes::createDocument, true));
 }
 
-DocumentController::DocumentController(QObject *parent) : QObject(parent) {}
+DocumentController::DocumentController(QObject *parent) : QObject(parent)
+{
+    m_documentTypeRows.follow(this, &DocumentController::documentTypeListChanged, [this] { return documentTypeVariant(); },
+                              QStringLiteral("id"));
+}
 
 QStringList DocumentController::businessTypes() const
 {

@@ -3,6 +3,7 @@
 // their prices, the chosen ones, their total and the request with the store's contact details.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "net/BaseResponse.h"
 
@@ -43,7 +44,8 @@ class DocumentController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found through the registry")
-    Q_PROPERTY(QVariantList documentTypeList READ documentTypeVariant NOTIFY documentTypeListChanged)
+    // The document types, kept by id; `selectedIds` are the chosen ones' ids (read with indexOf).
+    Q_PROPERTY(KeyedRecordModel *documentTypeList READ documentTypeRows CONSTANT)
     Q_PROPERTY(QVariantList selectedIds READ selectedIds NOTIFY selectedDocumentTypesChanged)
     KV_PROPERTY(QString, mobileController, setMobileController, QString())
     KV_PROPERTY(QString, businessNameController, setBusinessNameController, QString())
@@ -74,6 +76,7 @@ public:
     const std::vector<size_t> &selection() const { return m_selected; }
     QStringList businessTypes() const;
     QVariantList documentTypeVariant() const;
+    KeyedRecordModel *documentTypeRows() { return &m_documentTypeRows; }
     QVariantList selectedIds() const;
     // "1500.0": plain decimal, at least one decimal place.
     QString totalText() const;
@@ -86,5 +89,6 @@ Q_SIGNALS:
 private:
     DocumentRequestRepo m_repo;
     std::vector<DocumentType> m_documentTypeList;
+    KeyedRecordModel m_documentTypeRows;
     std::vector<size_t> m_selected;
 };

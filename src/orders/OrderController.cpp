@@ -74,6 +74,24 @@ OrderController::OrderController(std::shared_ptr<OrderServices> services, QObjec
     m_orderGroups.follow(this, &OrderController::orderDataChanged, [this] { return orderList(); }, QStringLiteral("date"));
     m_onlineOrderGroups.follow(this, &OrderController::orderDataOnlineStoreChanged, [this] { return onlineOrderList(); },
                                QStringLiteral("date"));
+    // A product row is its product and variant.
+    const auto keyed = [](QVariantList rows) {
+        for (QVariant &v : rows) {
+            QVariantMap r = v.toMap();
+            r.insert(QStringLiteral("rowKey"), r.value(QStringLiteral("productId")).toString() + u'/' +
+                                                   r.value(QStringLiteral("variantId")).toString());
+            v = r;
+        }
+        return rows;
+    };
+    m_productSalesRows.follow(this, &OrderController::productSalesDataChanged,
+                              [this, keyed] { return keyed(productSalesData()); }, QStringLiteral("rowKey"));
+    m_topProductRows.follow(this, &OrderController::topProductsChanged, [this, keyed] { return keyed(topProducts()); },
+                            QStringLiteral("rowKey"));
+    m_categoryRows.follow(this, &OrderController::productcategoryDataChanged, [this] { return productcategoryData(); },
+                          QStringLiteral("categoryId"));
+    m_reportTypeRows.follow(this, &OrderController::reportTypesChanged, [this] { return reportTypes(); },
+                            QStringLiteral("value"));
     m_dateWiseTotal = {{QString(), 0.0}};
     m_onlineDateWiseTotal = {{QString(), 0.0}};
     setProductSalesData({QVariantMap()});

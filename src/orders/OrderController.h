@@ -102,11 +102,18 @@ class OrderController : public QObject
     KV_READONLY_PROPERTY(bool, isReportTypesLoading, setIsReportTypesLoading, true)
     KV_READONLY_PROPERTY(bool, isAllOrdersSelected, setIsAllOrdersSelected, false)
     KV_READONLY_PROPERTY(bool, isAllOnlineOrdersSelected, setIsAllOnlineOrdersSelected, false)
-    KV_READONLY_PROPERTY(QVariantList, productSalesData, setProductSalesData, {})
-    KV_READONLY_PROPERTY(QVariantList, topProducts, setTopProducts, {})
-    KV_READONLY_PROPERTY(QVariantList, productcategoryData, setProductcategoryData, {})
+    // The sales figures' rows, kept by product and variant, category and report type: a figure read again
+    // changes its own row.
+    Q_PROPERTY(KeyedRecordModel *productSalesData READ productSalesRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, productSalesData, setProductSalesData, {})
+    Q_PROPERTY(KeyedRecordModel *topProducts READ topProductRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, topProducts, setTopProducts, {})
+    Q_PROPERTY(KeyedRecordModel *productcategoryData READ categoryRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, productcategoryData, setProductcategoryData, {})
+    // One flag per category row (its products shown), read by the row: no list of its own.
     KV_PROPERTY(QVariantList, categoryExpanded, setCategoryExpanded, {})
-    KV_READONLY_PROPERTY(QVariantList, reportTypes, setReportTypes, {})
+    Q_PROPERTY(KeyedRecordModel *reportTypes READ reportTypeRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, reportTypes, setReportTypes, {})
     KV_READONLY_PROPERTY(QList<GraphData>, monthWiseSales, setMonthWiseSales, {})
     KV_READONLY_PROPERTY(QList<GraphData>, weekDayWiseSales, setWeekDayWiseSales, {})
     KV_READONLY_PROPERTY(QList<GraphData>, monthWiseSaleData, setMonthWiseSaleData, {})
@@ -150,6 +157,10 @@ public:
     OrderRows *orderRows() { return &m_orderRows; }
     KeyedRecordModel *orderGroups() { return &m_orderGroups; }
     KeyedRecordModel *onlineOrderGroups() { return &m_onlineOrderGroups; }
+    KeyedRecordModel *productSalesRows() { return &m_productSalesRows; }
+    KeyedRecordModel *topProductRows() { return &m_topProductRows; }
+    KeyedRecordModel *categoryRows() { return &m_categoryRows; }
+    KeyedRecordModel *reportTypeRows() { return &m_reportTypeRows; }
     OrderRows *onlineOrderRows() { return &m_onlineOrderRows; }
     const OrderGroups &orderDataOnlineStore() const { return m_orderDataOnlineStore; }
     const QList<QPair<QString, double>> &dateWiseTotal() const { return m_dateWiseTotal; }
@@ -262,6 +273,7 @@ private:
     OrderGroups m_orderDataOnlineStore;
     OrderRows m_orderRows, m_onlineOrderRows;
     KeyedRecordModel m_orderGroups, m_onlineOrderGroups;
+    KeyedRecordModel m_productSalesRows, m_topProductRows, m_categoryRows, m_reportTypeRows;
     QList<QPair<QString, double>> m_dateWiseTotal;
     QList<QPair<QString, double>> m_onlineDateWiseTotal;
     QList<QPair<qint64, bool>> m_selectedOrders;

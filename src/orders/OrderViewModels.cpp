@@ -379,6 +379,8 @@ QCoro::Task<bool> PaymentUpdateForm::submitNow(qint64 orderId, QString status)
 
 BillSearchModel::BillSearchModel(QObject *parent) : QObject(parent)
 {
+    m_resultRows.follow(this, &BillSearchModel::searchResultsChanged, [this] { return searchResults(); },
+                        QStringLiteral("id"));
     m_delay.setSingleShot(true);
     m_delay.setInterval(500);
     connect(&m_delay, &QTimer::timeout, this, [this] {

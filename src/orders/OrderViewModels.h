@@ -3,6 +3,7 @@
 // the order details (one order, its status actions, online-order acceptance, printing), the payment
 // update form, the bill search and the order edit that hands an order to the cart.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "orders/OrderModel.h"
 
@@ -129,7 +130,9 @@ class BillSearchModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    KV_READONLY_PROPERTY(QVariantList, searchResults, setSearchResults, {})
+    // The bills found, kept by id: a search typed further keeps the rows of the bills still found.
+    Q_PROPERTY(KeyedRecordModel *searchResults READ resultRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, searchResults, setSearchResults, {})
     KV_READONLY_PROPERTY(bool, isSearching, setIsSearching, false)
     KV_READONLY_PROPERTY(QString, text, setText, {})
 
@@ -142,11 +145,13 @@ public:
     QCoro::Task<QVariantList> searchBills(QString text);
     // Fetches the chosen bill's order: orderReady(order or null, id), or a toast when it has no id.
     Q_INVOKABLE void select(const QVariantMap &bill);
+    KeyedRecordModel *resultRows() { return &m_resultRows; }
 
 Q_SIGNALS:
     void orderReady(const QVariant &order, qint64 orderId);
 
 private:
+    KeyedRecordModel m_resultRows;
     QTimer m_delay;
     QString m_pending;
 };

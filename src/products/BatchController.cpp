@@ -27,7 +27,16 @@ QVariantList views(const QList<Batch> &list)
 
 } // namespace
 
-BatchController::BatchController(QObject *parent) : QObject(parent) {}
+BatchController::BatchController(QObject *parent) : QObject(parent)
+{
+    const QString id = QStringLiteral("id");
+    m_batchRows.follow(this, &BatchController::batchesChanged, [this] { return batchesView(); }, id);
+    m_expiringRows.follow(this, &BatchController::expiringBatchesChanged, [this] { return expiringView(); }, id);
+    m_availableRows.follow(this, &BatchController::batchesChanged, [this] { return availableView(); }, id);
+    m_shownRows.follow(this, &BatchController::batchesChanged, [this] { return filteredBatches(listFilter()); }, id);
+    connect(this, &BatchController::listFilterChanged, this,
+            [this, id] { m_shownRows.setRecords(filteredBatches(listFilter()), id); });
+}
 
 BatchController *BatchController::ensureRegistered()
 {

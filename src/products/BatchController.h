@@ -4,6 +4,7 @@
 // and the home screen's expiry list.
 
 #include "catalog/Batch.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -31,9 +32,14 @@ class BatchController : public QObject
     KV_READONLY_PROPERTY(QString, expiryDateText, setExpiryDateText, {})
     KV_PROPERTY(QString, purchasePriceText, setPurchasePriceText, {})
     KV_PROPERTY(QString, initialQuantityText, setInitialQuantityText, {})
-    Q_PROPERTY(QVariantList batches READ batchesView NOTIFY batchesChanged)
-    Q_PROPERTY(QVariantList expiringBatches READ expiringView NOTIFY expiringBatchesChanged)
-    Q_PROPERTY(QVariantList availableBatches READ availableView NOTIFY batchesChanged)
+    // The batches read, those expiring, those with stock left and those the list's filter shows, each kept by
+    // the batch's id: a batch whose stock changed changes its own row.
+    Q_PROPERTY(KeyedRecordModel *batches READ batchRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *expiringBatches READ expiringRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *availableBatches READ availableRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *shownBatches READ shownRows CONSTANT)
+    // The list screen's filter ("all", "available", "expiringSoon", "expired").
+    KV_PROPERTY(QString, listFilter, setListFilter, QStringLiteral("all"))
     Q_PROPERTY(int expiredBatchesCount READ expiredBatchesCount NOTIFY batchesChanged)
     Q_PROPERTY(double totalAvailableQuantity READ totalAvailableQuantity NOTIFY batchesChanged)
 public:
@@ -91,6 +97,10 @@ public:
     QVariantList batchesView() const;
     QVariantList expiringView() const;
     QVariantList availableView() const;
+    KeyedRecordModel *batchRows() { return &m_batchRows; }
+    KeyedRecordModel *expiringRows() { return &m_expiringRows; }
+    KeyedRecordModel *availableRows() { return &m_availableRows; }
+    KeyedRecordModel *shownRows() { return &m_shownRows; }
 
 Q_SIGNALS:
     void batchesChanged();
@@ -101,6 +111,7 @@ Q_SIGNALS:
                              const QDateTime &lastDate, const QDateTime &initialDate);
 
 private:
+    KeyedRecordModel m_batchRows, m_expiringRows, m_availableRows, m_shownRows;
     // The product and variant whose batches m_batches holds.
     using BatchOwner = std::pair<qint64, std::optional<qint64>>;
     QList<Batch> m_batches;

@@ -36,7 +36,23 @@ bool present(const QVariantMap &m, const char *key)
 
 } // namespace
 
-CatalogSearch::CatalogSearch(QObject *parent) : QObject(parent) {}
+CatalogSearch::CatalogSearch(QObject *parent) : QObject(parent)
+{
+    m_catalogRows.follow(
+        this, &CatalogSearch::catalogProductsChanged,
+        [this] {
+            QVariantList rows = catalogProducts();
+            for (QVariant &v : rows) {
+                QVariantMap item = v.toMap();
+                item.insert(QStringLiteral("rowKey"), item.value(QStringLiteral("product_name")).toString() + u'|' +
+                                                          item.value(QStringLiteral("brand")).toString() + u'|' +
+                                                          item.value(QStringLiteral("net_quantity")).toString());
+                v = item;
+            }
+            return rows;
+        },
+        QStringLiteral("rowKey"));
+}
 
 void CatalogSearch::search(const QString &text)
 {

@@ -3,6 +3,7 @@
 // into the product form. Only the newest search's replies are kept.
 
 #include "catalog/CatalogProduct.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -14,7 +15,10 @@ class CatalogSearch : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    KV_READONLY_PROPERTY(QVariantList, catalogProducts, setCatalogProducts, {})
+    // The items found, kept by name and pack (the catalogue's items carry no id): a page appended keeps the
+    // cards shown.
+    Q_PROPERTY(KeyedRecordModel *catalogProducts READ catalogRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, catalogProducts, setCatalogProducts, {})
     KV_PROPERTY(QString, catalogSearchQuery, setCatalogSearchQuery, {})
     KV_PROPERTY(int, catalogPage, setCatalogPage, 1)
     KV_READONLY_PROPERTY(int, catalogTotalPages, setCatalogTotalPages, 1)
@@ -32,7 +36,9 @@ public:
     Q_INVOKABLE void catalogAddProduct(const QVariantMap &item);
     // What a card shows: {name, price, description, image}.
     Q_INVOKABLE static QVariantMap cardView(const QVariantMap &item);
+    KeyedRecordModel *catalogRows() { return &m_catalogRows; }
 
 private:
+    KeyedRecordModel m_catalogRows;
     int m_generation = 0;
 };

@@ -16,6 +16,7 @@
 OfflineStockHistory::OfflineStockHistory(QObject *parent) : QObject(parent)
 {
     connect(this, &OfflineStockHistory::filterChanged, this, &OfflineStockHistory::rowsChanged);
+    m_shown.follow(this, &OfflineStockHistory::rowsChanged, [this] { return shownRows(); }, QStringLiteral("id"));
 }
 
 OfflineStockHistory::~OfflineStockHistory() = default;
@@ -104,7 +105,8 @@ QVariantMap OfflineStockHistory::rowView(const StockHistoryRow &r)
                               : QStringLiteral("other");
     bool numeric = false;
     r.orderId.value_or(QString()).toLongLong(&numeric);
-    return {{QStringLiteral("name"), r.itemName},
+    return {{QStringLiteral("id"), r.id},
+            {QStringLiteral("name"), r.itemName},
             {QStringLiteral("style"), style},
             {QStringLiteral("change"), signedChange(r.quantityChanged)},
             {QStringLiteral("previous"), QString::number(r.previousStock, 'f', 2)},

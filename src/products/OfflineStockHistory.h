@@ -3,6 +3,7 @@
 // store database: the summary over the delivered rows, the action filter, and the clearing of the whole
 // local history (only with the right to delete products).
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "db/daos/Rows.h"
 
@@ -28,7 +29,9 @@ class OfflineStockHistory : public QObject
     KV_READONLY_PROPERTY(QString, title, setTitle, QStringLiteral("Stock History"))
     KV_READONLY_PROPERTY(QString, itemType, setItemType, {})
     KV_READONLY_PROPERTY(QStringList, itemIds, setItemIds, {})
-    Q_PROPERTY(QVariantList rows READ shownRows NOTIFY rowsChanged)
+    // The entries the filter shows, kept by the entry's id: a filter chosen or an entry logged keeps the
+    // cards that stay.
+    Q_PROPERTY(KeyedRecordModel *rows READ shownModel CONSTANT)
     Q_PROPERTY(int entries READ entries NOTIFY rowsChanged)
     Q_PROPERTY(QString added READ added NOTIFY rowsChanged)
     Q_PROPERTY(QString deducted READ deducted NOTIFY rowsChanged)
@@ -50,6 +53,7 @@ public:
     static QString signedChange(double value);
 
     QVariantList shownRows() const;
+    KeyedRecordModel *shownModel() { return &m_shown; }
     int entries() const { return int(m_rows.size()); }
     QString added() const;
     QString deducted() const;
@@ -60,5 +64,6 @@ Q_SIGNALS:
 
 private:
     QList<StockHistoryRow> m_rows;
+    KeyedRecordModel m_shown;
     std::unique_ptr<LiveQuery> m_query;
 };

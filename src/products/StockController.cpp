@@ -11,7 +11,11 @@
 #include <QPointer>
 #include <algorithm>
 
-StockController::StockController(QObject *parent) : QObject(parent) {}
+StockController::StockController(QObject *parent) : QObject(parent)
+{
+    m_dayRows.follow(this, &StockController::stockHistoryChanged, [this] { return groupedStockByDate(); },
+                     QStringLiteral("key"));
+}
 
 StockController *StockController::ensureRegistered()
 {

@@ -8,6 +8,7 @@
 // the loading flags are cleared on every path.
 
 #include "catalog/StockHistory.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -30,7 +31,8 @@ class StockController : public QObject
     KV_READONLY_PROPERTY(qint64, addonId, setAddonId, 0)
     KV_READONLY_PROPERTY(QString, selectedPeriod, setSelectedPeriod, QStringLiteral("today"))
     Q_PROPERTY(int count READ count NOTIFY stockHistoryChanged)
-    Q_PROPERTY(QVariantList groupedStockByDate READ groupedStockByDate NOTIFY stockHistoryChanged)
+    // The entries by day ({key, header, rows}), kept by day: a page loaded rebuilds only the days it changed.
+    Q_PROPERTY(KeyedRecordModel *groupedStockByDate READ dayRows CONSTANT)
 public:
     explicit StockController(QObject *parent = nullptr);
     static StockController *ensureRegistered();
@@ -51,6 +53,7 @@ public:
 
     // Day groups in descending key order: {key, header, rows: [row view maps]}.
     QVariantList groupedStockByDate() const;
+    KeyedRecordModel *dayRows() { return &m_dayRows; }
     Q_INVOKABLE QString formatDateHeader(const QString &key) const;
     // {readable, change, color} of a movement type and quantity.
     static QVariantMap describe(const QString &type, double quantity);
@@ -60,6 +63,7 @@ Q_SIGNALS:
     void stockHistoryChanged();
 
 private:
+    KeyedRecordModel m_dayRows;
     QList<StockHistoryItem> m_rows;
     int m_generation = 0;
 };

@@ -60,6 +60,13 @@ ParsedBillEditor::ParsedBillEditor(ParsedBill bill, PurchaseAIController *ai, QO
     m_mappingListing = std::make_shared<CatalogListing>();
     m_mappingListing->isOffline = []() -> QCoro::Task<bool> { co_return co_await ::isOffline(); };
     connect(m_purchase, &PurchaseController::productsChanged, this, &ParsedBillEditor::linesChanged);
+    m_lineRows.follow(this, &ParsedBillEditor::linesChanged, [this] { return linesModel(); }, QStringLiteral("index"));
+    m_supplierRows.follow(this, &ParsedBillEditor::supplierSuggestionsChanged, [this] { return supplierSuggestions(); },
+                          QStringLiteral("id"));
+    m_smartRows.follow(this, &ParsedBillEditor::smartSuggestionsChanged, [this] { return smartSuggestions(); },
+                       QStringLiteral("rowKey"));
+    m_mappingRows.follow(this, &ParsedBillEditor::mappingResultsChanged, [this] { return mappingResults(); },
+                         QStringLiteral("id"));
     connect(this, &ParsedBillEditor::selectedSupplierChanged, this, &ParsedBillEditor::onSupplierPicked);
     if (m_bill.parsedData && m_bill.parsedData->seller && m_bill.parsedData->seller->is_object()
         && !m_bill.parsedData->seller->empty()) {
@@ -584,6 +591,7 @@ QCoro::Task<> ParsedBillEditor::fetchSmartSuggestions(QString itemName, std::opt
                 reasons.append(t);
             }
             m[QStringLiteral("shownReasons")] = reasons;
+            m[QStringLiteral("rowKey")] = QStringLiteral("%1/%2").arg(s.productId).arg(s.variantId.value_or(0));
             view.append(m);
         }
         setSmartSuggestions(view);

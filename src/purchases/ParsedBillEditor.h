@@ -7,6 +7,7 @@
 // opening of the editor dialog.
 
 #include "catalog/CatalogListing.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "purchases/ParsedBill.h"
 #include "purchases/PurchaseModels.h"
@@ -37,17 +38,20 @@ class ParsedBillEditor : public QObject
     Q_PROPERTY(QObject *purchase READ purchaseObject CONSTANT)
     // [{index, productName, shownName, fromName, productId, mapped, quantity, purchasePrice, taxRate,
     //   totalPrice, fractional, variantName, chip, panel ("checking", "suggestions", "none", ""), candidates}]
-    Q_PROPERTY(QVariantList lines READ linesModel NOTIFY linesChanged)
+    // Kept by the line's index: a line mapped or edited changes its own row.
+    Q_PROPERTY(KeyedRecordModel *lines READ lineRows CONSTANT)
     // The supplier search field writes these; a supplier with an id links the bill.
     KV_PROPERTY(QVariantMap, selectedSupplier, setSelectedSupplier, {})
     KV_PROPERTY(QString, selectedSupplierId, setSelectedSupplierId, {})
     KV_READONLY_PROPERTY(QVariantMap, linkedSupplier, setLinkedSupplier, {})
     // The seller as printed on the bill: {name, phone, gst, address}; empty when the bill has none.
     KV_READONLY_PROPERTY(QVariantMap, seller, setSeller, {})
-    KV_READONLY_PROPERTY(QVariantList, supplierSuggestions, setSupplierSuggestions, {})
+    Q_PROPERTY(KeyedRecordModel *supplierSuggestions READ supplierSuggestionsRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, supplierSuggestions, setSupplierSuggestions, {})
     KV_READONLY_PROPERTY(bool, isLoadingSupplierSuggestions, setIsLoadingSupplierSuggestions, false)
     KV_READONLY_PROPERTY(bool, isLoadingAutoMappings, setIsLoadingAutoMappings, false)
-    KV_READONLY_PROPERTY(QVariantList, smartSuggestions, setSmartSuggestions, {})
+    Q_PROPERTY(KeyedRecordModel *smartSuggestions READ smartSuggestionsRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, smartSuggestions, setSmartSuggestions, {})
     KV_READONLY_PROPERTY(bool, isLoadingSuggestions, setIsLoadingSuggestions, false)
     KV_READONLY_PROPERTY(QString, suggestionsError, setSuggestionsError, {})
     KV_READONLY_PROPERTY(int, mappingLineIndex, setMappingLineIndex, -1)
@@ -55,7 +59,8 @@ class ParsedBillEditor : public QObject
     KV_READONLY_PROPERTY(QString, submitError, setSubmitError, {})
     KV_READONLY_PROPERTY(bool, isSubmitting, setIsSubmitting, false)
     // The mapping dialog's product search: its results page by page (the catalogue's name search).
-    KV_READONLY_PROPERTY(QVariantList, mappingResults, setMappingResults, {})
+    Q_PROPERTY(KeyedRecordModel *mappingResults READ mappingResultsRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, mappingResults, setMappingResults, {})
     KV_READONLY_PROPERTY(bool, isMappingSearching, setIsMappingSearching, false)
     KV_READONLY_PROPERTY(int, mappingSearchPage, setMappingSearchPage, 1)
     KV_READONLY_PROPERTY(int, mappingSearchTotalPages, setMappingSearchTotalPages, 1)
@@ -72,6 +77,10 @@ public:
     QVariantMap billMap() const { return m_billMap; }
     QObject *purchaseObject() const;
     QVariantList linesModel() const;
+    KeyedRecordModel *lineRows() { return &m_lineRows; }
+    KeyedRecordModel *supplierSuggestionsRows() { return &m_supplierRows; }
+    KeyedRecordModel *smartSuggestionsRows() { return &m_smartRows; }
+    KeyedRecordModel *mappingResultsRows() { return &m_mappingRows; }
     const QMap<int, ProductMappingInfo> &mappings() const { return m_mappings; }
 
     // The parsed items as purchase lines (a fraction is cut and marks its line).
@@ -138,6 +147,10 @@ private:
     PurchaseController *m_purchase;
     QVariantMap m_previousSupplier;
     QMap<int, ProductMappingInfo> m_mappings;
+    KeyedRecordModel m_lineRows;
+    KeyedRecordModel m_supplierRows;
+    KeyedRecordModel m_smartRows;
+    KeyedRecordModel m_mappingRows;
     QSet<int> m_edited;
     // Per line index: the candidates of the last candidate pass (best first).
     QList<QVariantMap> m_autoMappings;

@@ -28,6 +28,10 @@ QCoro::Task<> pause(int ms) { co_await QCoro::sleepFor(std::chrono::milliseconds
 
 PurchaseAIController::PurchaseAIController(QObject *parent) : QObject(parent)
 {
+    m_billRows.follow(this, &PurchaseAIController::parsedBillsChanged, [this] { return parsedBillsModel(); },
+                      QStringLiteral("id"));
+    m_fileRows.follow(this, &PurchaseAIController::selectedFilesChanged, [this] { return selectedFilesModel(); },
+                      QStringLiteral("file"));
     m_searchDebounce.setSingleShot(true);
     m_searchDebounce.setInterval(kSearchPauseMs);
     connect(&m_searchDebounce, &QTimer::timeout, this, [this] { detachFetch(true); });

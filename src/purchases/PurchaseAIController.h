@@ -4,6 +4,7 @@
 // uses (similar products and suppliers, AI suggestions, mapping feedback). One instance for the process,
 // registered permanently on first use (PurchaseScreens.purchaseAIController()).
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "purchases/ParsedBill.h"
 #include "purchases/PurchaseAIRepo.h"
@@ -22,8 +23,9 @@ class PurchaseAIController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("found in the registry")
-    Q_PROPERTY(QVariantList parsedBills READ parsedBillsModel NOTIFY parsedBillsChanged)
-    Q_PROPERTY(QVariantList selectedFiles READ selectedFilesModel NOTIFY selectedFilesChanged)
+    // The bills by id and the picked files by path: a bill whose status changed changes its own row.
+    Q_PROPERTY(KeyedRecordModel *parsedBills READ billRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *selectedFiles READ fileRows CONSTANT)
     KV_READONLY_PROPERTY(QVariantMap, selectedBill, setSelectedBill, {})
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(bool, isLoadingMore, setIsLoadingMore, false)
@@ -45,6 +47,8 @@ public:
     const QList<purchaseai::FileModel> &files() const { return m_files; }
     QVariantList parsedBillsModel() const;
     QVariantList selectedFilesModel() const;
+    KeyedRecordModel *billRows() { return &m_billRows; }
+    KeyedRecordModel *fileRows() { return &m_fileRows; }
 
     // A reload of the first page (isRefresh) or of the next page. A newer reload supersedes an older one;
     // the flags follow the newest.
@@ -103,6 +107,8 @@ private:
 
     PurchaseAIRepo m_repo;
     QList<purchaseai::ParsedBill> m_bills;
+    KeyedRecordModel m_billRows;
+    KeyedRecordModel m_fileRows;
     QList<purchaseai::FileModel> m_files;
     QTimer m_searchDebounce;
     quint64 m_generation = 0;

@@ -45,6 +45,10 @@ PurchaseController::PurchaseController(QObject *parent)
 {
     m_groupModel.follow(this, &PurchaseController::groupedPurchasesChanged, [this] { return groupedPurchasesModel(); },
                         QStringLiteral("date"));
+    m_productRows.follow(this, &PurchaseController::productsChanged, [this] { return productsModel(); },
+                         QStringLiteral("lineKey"));
+    m_chargeRows.follow(this, &PurchaseController::otherChargesChanged, [this] { return otherChargesModel(); },
+                        QStringLiteral("name"));
     m_searchDebounce.setSingleShot(true);
     m_searchDebounce.setInterval(500);
     connect(&m_searchDebounce, &QTimer::timeout, this, [this] {

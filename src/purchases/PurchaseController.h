@@ -88,8 +88,9 @@ class PurchaseController : public QObject
     KV_PROPERTY(bool, syncRequired, setSyncRequired, false)
     // The stored purchase shown in the success popup (empty when none).
     KV_READONLY_PROPERTY(QVariantMap, popupPurchase, setPopupPurchase, {})
-    Q_PROPERTY(QVariantList products READ productsModel NOTIFY productsChanged)
-    Q_PROPERTY(QVariantList otherCharges READ otherChargesModel NOTIFY otherChargesChanged)
+    // The form's lines and charges: a line edited changes its own row.
+    Q_PROPERTY(KeyedRecordModel *products READ productRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *otherCharges READ chargeRows CONSTANT)
     // [{date, label, purchases: [stored purchase maps]}] in purchaseDates order.
     // The purchases by day ({date, label, purchases}), keyed by date: a page loaded rebuilds only the days it
     // changed, so the list keeps its place.
@@ -193,6 +194,8 @@ public:
     QVariantList otherChargesModel() const;
     QVariantList groupedPurchasesModel() const;
     KeyedRecordModel *groupModel() { return &m_groupModel; }
+    KeyedRecordModel *productRows() { return &m_productRows; }
+    KeyedRecordModel *chargeRows() { return &m_chargeRows; }
     // The stored purchases of the loaded pages by date key.
     const QList<QPair<QString, QList<purchase::stored::PurchaseData>>> &groups() const { return m_groups; }
 
@@ -207,6 +210,8 @@ Q_SIGNALS:
 
 private:
     KeyedRecordModel m_groupModel;
+    KeyedRecordModel m_productRows;
+    KeyedRecordModel m_chargeRows;
     std::optional<purchase::request::PurchaseProduct> lineFromForm(const QString &name, qint64 productId,
                                                                    std::optional<qint64> variantId);
     QStringList formSerials() const;

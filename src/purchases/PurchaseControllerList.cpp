@@ -226,8 +226,15 @@ QString PurchaseController::popupMessage() const
 QVariantList PurchaseController::productsModel() const
 {
     QVariantList out;
-    for (const PurchaseProduct &l : m_products)
-        out.append(l.toMap());
+    for (const PurchaseProduct &l : m_products) {
+        // A line is its product, variant and batch (two lines of one batch are told apart by place).
+        QVariantMap m = l.toMap();
+        m.insert(QStringLiteral("lineKey"), QStringLiteral("%1/%2/%3")
+                                                 .arg(l.productId)
+                                                 .arg(l.variantId ? QString::number(*l.variantId) : QString())
+                                                 .arg(l.batchNumber.value_or(QString())));
+        out.append(m);
+    }
     return out;
 }
 

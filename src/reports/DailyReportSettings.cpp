@@ -172,7 +172,21 @@ QCoro::Task<BaseResponse> DailyReportSettingsRepo::upsertDailyReportSettings(Jso
 
 // ---- controller -------------------------------------------------------------------------------
 
-DailyReportSettingsController::DailyReportSettingsController(QObject *parent) : QObject(parent) {}
+DailyReportSettingsController::DailyReportSettingsController(QObject *parent) : QObject(parent)
+{
+    m_reportTypeRows.follow(
+        this, &DailyReportSettingsController::reportTypesChanged,
+        [this] {
+            QVariantList rows = reportTypes();
+            for (QVariant &v : rows) {
+                QVariantMap r = v.toMap();
+                r.insert(QStringLiteral("tileKey"), tileKey(r));
+                v = r;
+            }
+            return rows;
+        },
+        QStringLiteral("tileKey"));
+}
 
 void DailyReportSettingsController::onInit()
 {

@@ -3,6 +3,7 @@
 // "Report Setting" tab (recipients, channels, report kinds, time, validation and saving).
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "net/BaseResponse.h"
 #include "reports/SalesRecords.h"
@@ -47,7 +48,9 @@ class DailyReportSettingsController : public QObject
     QML_UNCREATABLE("found through the registry")
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(bool, isSaving, setIsSaving, false)
-    KV_READONLY_PROPERTY(QVariantList, reportTypes, setReportTypes, {})
+    // The report types the server offers, kept by their tile key.
+    Q_PROPERTY(KeyedRecordModel *reportTypes READ reportTypeRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, reportTypes, setReportTypes, {})
     KV_PROPERTY(bool, enabled, setEnabled, false)
     KV_READONLY_PROPERTY(QString, time, setTimeValue, QStringLiteral("09:00"))
     KV_READONLY_PROPERTY(QStringList, selectedReportTypes, setSelectedReportTypes, {})
@@ -91,10 +94,12 @@ public:
     DailyReportSettings currentSettings() const;
     void applyReportTypes(const QList<ReportTypes> &types);
     void normalizeSelectedReportTypesToValues();
+    KeyedRecordModel *reportTypeRows() { return &m_reportTypeRows; }
 
 private:
     bool addRecipient(const QString &text, QStringList list, const QRegularExpression &pattern,
                       const char *maxKey, const char *invalidKey, bool email);
     QList<ReportTypes> m_types;
+    KeyedRecordModel m_reportTypeRows;
     DailyReportSettingsRepo m_repo;
 };

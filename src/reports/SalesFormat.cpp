@@ -1,5 +1,6 @@
 #include "reports/SalesFormat.h"
 
+#include "core/KeyedRecordModel.h"
 #include "core/MoneyText.h"
 #include "i18n/LocalString.h"
 #include "ui/DateTimeUtils.h"
@@ -154,10 +155,12 @@ QVariantMap SalesFormat::categoryRow(const QVariant &row)
             {QStringLiteral("quantityBadge"), QString::number(double(c.quantity), 'f', 1)}};
 }
 
-QVariantList SalesFormat::productsOfCategory(const QVariantList &products, qint64 categoryId)
+QVariantList SalesFormat::productsOfCategory(const QVariant &products, qint64 categoryId)
 {
+    const auto *model = qobject_cast<KeyedRecordModel *>(products.value<QObject *>());
+    const QVariantList rows = model ? model->records() : products.toList();
     QVariantList out;
-    for (const QVariant &v : products)
+    for (const QVariant &v : rows)
         if (ProductSalesData::fromVariant(v).categoryId() == categoryId)
             out << v;
     return out;

@@ -49,7 +49,8 @@ public:
     // {id, name, sales, unitsSold, quantityBadge} of a category sales row.
     Q_INVOKABLE static QVariantMap categoryRow(const QVariant &row);
     // The rows of `products` whose category is `categoryId`.
-    Q_INVOKABLE static QVariantList productsOfCategory(const QVariantList &products, qint64 categoryId);
+    // The rows of `products` (a list, or the keyed model of the sales figures) in the category.
+    Q_INVOKABLE static QVariantList productsOfCategory(const QVariant &products, qint64 categoryId);
 
     // A chart series (GraphData list or list of {month, value} maps) as [{month, value}] for QML.
     Q_INVOKABLE static QVariantList points(const QVariant &series);

@@ -117,6 +117,10 @@ SalesSummaryFiltersDraft::SalesSummaryFiltersDraft(QObject *parent) : QObject(pa
             &SalesSummaryFiltersDraft::shownCategoriesChanged);
     connect(this, &SalesSummaryFiltersDraft::categoriesChanged, this,
             &SalesSummaryFiltersDraft::shownCategoriesChanged);
+    m_shownCategoryRows.follow(this, &SalesSummaryFiltersDraft::shownCategoriesChanged, [this] { return shownCategories(); },
+                               QStringLiteral("id"));
+    m_productRows.follow(this, &SalesSummaryFiltersDraft::productsChanged, [this] { return products(); },
+                         QStringLiteral("key"));
 }
 
 const QStringList &SalesSummaryFiltersDraft::masterCustomerTypes()

@@ -2,6 +2,7 @@
 // The dashboard's sales filters: the value, the controller holding the applied ones, and the working copy
 // the filters dialog edits until Apply.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QList>
@@ -77,12 +78,16 @@ class SalesSummaryFiltersDraft : public QObject
     Q_PROPERTY(QStringList paymentMethodChoices READ paymentMethodChoices CONSTANT)
     KV_PROPERTY(QString, categorySearch, setCategorySearch, {})
     KV_PROPERTY(QString, productSearch, setProductSearch, {})
+    // The categories loaded (the screen reads whether there are any); the shown ones are `shownCategories`.
     KV_READONLY_PROPERTY(QVariantList, categories, setCategories, {})
-    KV_READONLY_PROPERTY(QVariantList, products, setProducts, {})
+    // The products found, kept by key.
+    Q_PROPERTY(KeyedRecordModel *products READ productRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, products, setProducts, {})
     KV_READONLY_PROPERTY(bool, categoriesLoading, setCategoriesLoading, false)
     KV_READONLY_PROPERTY(bool, categoriesLoaded, setCategoriesLoaded, false)
     KV_READONLY_PROPERTY(bool, productsLoading, setProductsLoading, false)
-    Q_PROPERTY(QVariantList shownCategories READ shownCategories NOTIFY shownCategoriesChanged)
+    // The categories matching the search, kept by id: a letter typed keeps the rows still shown.
+    Q_PROPERTY(KeyedRecordModel *shownCategories READ shownCategoryRows CONSTANT)
 
 public:
     explicit SalesSummaryFiltersDraft(QObject *parent = nullptr);
@@ -104,6 +109,8 @@ public:
     QStringList customerTypeChoices() const;
     QStringList paymentMethodChoices() const { return paymentMethodList(); }
     QVariantList shownCategories() const;
+    KeyedRecordModel *shownCategoryRows() { return &m_shownCategoryRows; }
+    KeyedRecordModel *productRows() { return &m_productRows; }
 
     Q_INVOKABLE static QString chipLabel(const QString &type);
     Q_INVOKABLE void toggleCustomerType(const QString &type);
@@ -131,4 +138,6 @@ private:
     QStringList m_paymentMethods;
     QList<qint64> m_categoryIds;
     QStringList m_productKeys;
+    KeyedRecordModel m_shownCategoryRows;
+    KeyedRecordModel m_productRows;
 };

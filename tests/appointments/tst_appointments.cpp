@@ -18,6 +18,7 @@
 #include "appointments/AppointmentScreens.h"
 #include "appointments/AttachmentController.h"
 #include "appointments/TileMap.h"
+#include "core/KeyedRecordModel.h"
 #include "cart/CartController.h"
 #include "cart/SaleHolding.h"
 #include "cart/SalePayment.h"
@@ -1112,6 +1113,21 @@ private Q_SLOTS:
         QVERIFY(first.size() >= 6 && first.size() <= 12);
         QTRY_VERIFY(TileCache::instance().has(first[0]));
         QVERIFY(TileCache::instance().inFlight() <= TileCache::kMaxInFlight);
+        // A pan of a pixel moves the tiles shown in place: the same rows, each at its new place.
+        auto *rows = map.property("tiles").value<KeyedRecordModel *>();
+        QVERIFY(rows);
+        QCOMPARE(rows->rowCount(), int(first.size()));
+        {
+            QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted), removed(rows, &QAbstractItemModel::rowsRemoved),
+                changed(rows, &QAbstractItemModel::dataChanged);
+            const double x = rows->get(0).value("x").toDouble();
+            map.panBy(1, 0);
+            QCOMPARE(map.visibleKeys(), first);
+            QVERIFY(inserted.isEmpty() && removed.isEmpty());
+            QCOMPARE(changed.size(), int(first.size()));
+            QVERIFY(rows->get(0).value("x").toDouble() != x);
+            map.panBy(-1, 0);
+        }
         const int sent = TileCache::instance().requestsSent();
         map.panBy(-256, 0);
         QVERIFY(map.longitude() > 77.5946);

@@ -6,11 +6,13 @@
 #include "TestMain.h"
 #include "catalog/HSNController.h"
 #include "catalog/HsnGstLocalStore.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Preferences.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,8 +157,19 @@ private slots:
         run(c->searchHSN(QString("99")));
         QCOMPARE(c->hsnList().size(), 20);
         QCOMPARE(c->totalPages(), 3);
+        // The list shown is a keyed model: the next page appends its rows after those shown.
+        auto *rows = c->property("hsnList").value<KeyedRecordModel *>();
+        QVERIFY(rows);
+        QCOMPARE(rows->rowCount(), 20);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved), inserted(rows, &QAbstractItemModel::rowsInserted),
+            reset(rows, &QAbstractItemModel::modelReset);
         c->loadNextPage("99");
         QTRY_COMPARE(c->hsnList().size(), 40);
+        QCOMPARE(rows->rowCount(), 40);
+        QVERIFY(removed.isEmpty() && reset.isEmpty());
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 20);
+        QCOMPARE(rows->get(39).value("hsnCode").toString(), codeAt(c->hsnList(), 39));
         c->loadNextPage("99");
         QTRY_COMPARE(c->hsnList().size(), 45);
         settle();

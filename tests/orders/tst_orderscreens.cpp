@@ -684,6 +684,11 @@ private slots:
         QCOMPARE(search.searchResults().size(), 1);
         const QVariantMap bill = search.searchResults().first().toMap();
         QCOMPARE(bill.value("billNo").toString(), QStringLiteral("B-105"));
+        // The dialog lists the results from the model kept by the bill's id.
+        auto *rows = search.property("searchResults").value<KeyedRecordModel *>();
+        QVERIFY(rows);
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(rows->get(0), bill);
         QSignalSpy ready(&search, &BillSearchModel::orderReady);
         search.select(bill);
         QTRY_COMPARE(ready.count(), 1);
@@ -692,6 +697,7 @@ private slots:
         search.search(QStringLiteral("B"));
         search.search(QString());
         QVERIFY(!search.isSearching());
+        QCOMPARE(rows->rowCount(), 0);
         QTest::qWait(700);
         QCOMPARE(backend.requests("order/searchOrderbyBillNumber").size(), size_t(1));
     }

@@ -23,6 +23,7 @@
 #include "products/BatchController.h"
 #include "producteditor/ProductFormState.h"
 #include "products/CatalogSearch.h"
+#include "core/KeyedRecordModel.h"
 #include "products/OfflineStockHistory.h"
 #include "products/ProductActions.h"
 #include "products/ProductCardRules.h"
@@ -515,8 +516,16 @@ private slots:
         QCOMPARE(h.entries(), 4);
         QCOMPARE(h.added(), QString("+5"));
         QCOMPARE(h.deducted(), QString("\u22125"));
+        // The shown rows are a keyed model that follows the filter, row by row (never a reset).
+        auto *shown = h.property("rows").value<KeyedRecordModel *>();
+        QVERIFY(shown);
+        QCOMPARE(shown->rowCount(), 4);
+        QSignalSpy resets(shown, &QAbstractItemModel::modelReset);
         h.setFilter(QStringLiteral("deduct"));
         QCOMPARE(h.shownRows().size(), 2);
+        QCOMPARE(shown->rowCount(), 2);
+        QVERIFY(resets.isEmpty());
+        QCOMPARE(shown->get(0).value("source").toString(), h.shownRows().at(0).toMap().value("source").toString());
         QCOMPARE(h.footer(), QString("Offline mode · 2 records"));
         QCOMPARE(h.entries(), 4);
         QStringList sources;

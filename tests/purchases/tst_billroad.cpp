@@ -12,6 +12,7 @@
 #include "catalog/CatalogListing.h"
 #include "catalog/LocalProductRepository.h"
 #include "catalog/LocalRepositories.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
@@ -186,8 +187,10 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("billThumb_1")));
         QCOMPARE(textOf(QStringLiteral("uploadBillsButton")), QStringLiteral("Upload 2 File(s)"));
         QStringList picked;
-        for (const QVariant &f : dialog->property("files").toList())
-            picked << f.toMap().value(QStringLiteral("file")).toString();
+        const auto *shown = dialog->property("files").value<KeyedRecordModel *>();
+        QVERIFY(shown);
+        for (int i = 0; i < shown->rowCount(); ++i)
+            picked << shown->get(i).value(QStringLiteral("file")).toString();
         QCOMPARE(picked.size(), 2);
         for (const QString &f : std::as_const(picked)) {
             QVERIFY2(f.endsWith(QLatin1String(".png")), qPrintable(f));

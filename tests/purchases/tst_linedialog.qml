@@ -24,7 +24,7 @@ Item {
         property string expiryDateController: ""
         property string serialNumbersController: ""
         property var serialNumbers: []
-        property var products: []
+        property var products: KeyedRecordModel {}
         function fillFormForProduct(p, v) {
             quantityController = ""
             purchasePriceController = String((v && v.price) || p.price || "")

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QPointer>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPdfDocument>
@@ -964,6 +965,36 @@ private slots:
         QCOMPARE(body["products"][0]["mrp"].get<double>(), 40.0);
         QCOMPARE(body["products"][0]["purchasePrice"].get<double>(), 30.0);
         QVERIFY(click(QStringLiteral("laterButton")));
+    }
+
+    // A line edited changes its own row and a line removed takes only its own: the other lines keep their
+    // items (a list made again on every change drew every line anew).
+    void linesChangeInPlace()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(addLine(QStringLiteral("Basmati Rice"), 4, QStringLiteral("2"), QStringLiteral("100")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        QVERIFY(addLine(QStringLiteral("Cola 750"), 5, QStringLiteral("3"), QStringLiteral("30")));
+        const QPointer<QQuickItem> first = waitFor(QStringLiteral("purchaseLine_0"));
+        const QPointer<QQuickItem> second = waitFor(QStringLiteral("purchaseLine_1"));
+        QVERIFY(first && second);
+        QVERIFY(click(QStringLiteral("purchaseLineEdit_1")));
+        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("35")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QTRY_COMPARE(textOf(QStringLiteral("purchaseLinePrice_1")), QStringLiteral("₹35.00"));
+        QVERIFY(first && second);
+        QCOMPARE(ui.find(QStringLiteral("purchaseLine_0")), first.data());
+        QCOMPARE(ui.find(QStringLiteral("purchaseLine_1")), second.data());
+        QVERIFY(click(QStringLiteral("purchaseLineDelete_0")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseLine_1")));
+        QTRY_VERIFY(!first);
+        QVERIFY(second);
+        QCOMPARE(ui.find(QStringLiteral("purchaseLine_0")), second.data());
+        QCOMPARE(textOf(QStringLiteral("purchaseLinePrice_0")), QStringLiteral("₹35.00"));
+        QVERIFY(click(QStringLiteral("purchaseLineDelete_0")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseLine_0")));
     }
 
     // A PDF bill opens in the file preview from the entry's bill bar and from the card's "See Bill".

@@ -38,7 +38,8 @@ Item {
     Component {
         id: batchControllerComp
         QtObject {
-            property var batches: []
+            // The batches with stock left, as the controller keeps them.
+            property KeyedRecordModel availableBatches: KeyedRecordModel {}
             property bool isLoading: false
             property int loads: 0
             function loadBatches(productId, variantId) { loads++ }
@@ -86,12 +87,17 @@ Item {
             compare(form.allowBatchSelection, false)
 
             form.batchTrackingEnabled = true
-            controller.batches = [
-                { id: 1, batchNumber: "A", availableQuantity: 2, expiryDate: days(40) },
-                { id: 2, batchNumber: "B", availableQuantity: 0, expiryDate: days(40) },
-                { id: 3, batchNumber: "C", availableQuantity: 4, expiryDate: days(-1) },
-                { id: 4, batchNumber: "D", availableQuantity: 1 },
-                { id: 5, batchNumber: "E", availableQuantity: 3, expiryDate: days(10) }]
+            const available = [{ id: 1, batchNumber: "A", availableQuantity: 2, expiryDate: days(40) },
+                               { id: 4, batchNumber: "D", availableQuantity: 1 },
+                               { id: 5, batchNumber: "E", availableQuantity: 3, expiryDate: days(10) },
+                               { id: 6, batchNumber: "F", availableQuantity: 5 }]
+            // Four batches: the first three are rows, the fourth is counted under them.
+            controller.availableBatches.setRecords(available, "id")
+            compare(findChild(section, "availableHeading").text, "Available Batches (4)")
+            verify(findChild(section, "moreBatches").visible)
+            verify(findChild(section, "batchRow_5").visible)
+            verify(!findChild(section, "batchRow_6").visible)
+            controller.availableBatches.setRecords(available.slice(0, 3), "id")
             compare(findChild(section, "availableHeading").text, "Available Batches (3)")
             verify(!findChild(section, "moreBatches").visible)
             section.tapBatch(4)

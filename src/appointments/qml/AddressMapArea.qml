@@ -48,17 +48,18 @@ Item {
             objectName: "mapSuggestions"
             width: parent.width
             height: Math.min(200, contentHeight)
-            visible: area.picker.showSuggestions && area.picker.suggestions.length > 0
+            visible: area.picker.showSuggestions && area.picker.suggestions.count > 0
             clip: true
-            model: visible ? area.picker.suggestions : []
+            model: visible ? area.picker.suggestions : null
             delegate: ItemDelegate {
-                required property var modelData
+                id: place
+                required property var record
                 required property int index
                 objectName: "mapSuggestion"
                 width: ListView.view.width
                 background: Rectangle { color: "white"; border.color: "#E9ECEF" }
-                contentItem: Text { textFormat: Text.PlainText; text: "⌖ " + (modelData.display_name || ""); maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight }
-                onClicked: { search.focus = false; area.picker.selectSuggestion(index) }
+                contentItem: Text { textFormat: Text.PlainText; text: "⌖ " + (place.record.display_name || ""); maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight }
+                onClicked: { search.focus = false; area.picker.selectSuggestion(place.index) }
             }
         }
     }

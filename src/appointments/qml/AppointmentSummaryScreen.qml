@@ -460,18 +460,19 @@ Rectangle {
                     Repeater {
                         model: panel.files.allAttachments
                         RowLayout {
-                            required property var modelData
+                            id: attachment
+                            required property var record
                             required property int index
                             Layout.fillWidth: true
-                            Rectangle { width: 28; height: 28; radius: 4; color: Qt.rgba(Qt.color(modelData.color).r, Qt.color(modelData.color).g, Qt.color(modelData.color).b, 0.1)
-                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: ({ pdf: "PDF", doc: "DOC", image: "🖼", sheet: "XLS", zip: "ZIP", text: "TXT" })[modelData.kind] || "🗎"; font.bold: true; font.pixelSize: 9; color: modelData.color } }
+                            Rectangle { width: 28; height: 28; radius: 4; color: Qt.rgba(Qt.color(attachment.record.color).r, Qt.color(attachment.record.color).g, Qt.color(attachment.record.color).b, 0.1)
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: ({ pdf: "PDF", doc: "DOC", image: "🖼", sheet: "XLS", zip: "ZIP", text: "TXT" })[attachment.record.kind] || "🗎"; font.bold: true; font.pixelSize: 9; color: attachment.record.color } }
                             Column {
                                 Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; objectName: "attachmentName"; width: parent.width; elide: Text.ElideRight; text: modelData.name }
-                                Text { textFormat: Text.PlainText; text: modelData.detail; color: "#6C757D"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; objectName: "attachmentName"; width: parent.width; elide: Text.ElideRight; text: attachment.record.name }
+                                Text { textFormat: Text.PlainText; text: attachment.record.detail; color: "#6C757D"; font.pixelSize: 11 }
                             }
-                            ToolButton { objectName: "attachmentView_" + index; text: "👁"; ToolTip.text: LocalString.tr("appt_view_file", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.openAttachment(index) }
-                            ToolButton { objectName: "attachmentRemove_" + index; text: "🗑"; ToolTip.text: LocalString.tr("appt_remove", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.removeAttachment(index) }
+                            ToolButton { objectName: "attachmentView_" + attachment.index; text: "👁"; ToolTip.text: LocalString.tr("appt_view_file", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.openAttachment(attachment.index) }
+                            ToolButton { objectName: "attachmentRemove_" + attachment.index; text: "🗑"; ToolTip.text: LocalString.tr("appt_remove", LocalString.revision); ToolTip.visible: hovered; onClicked: panel.files.removeAttachment(attachment.index) }
                         }
                     }
                 }

@@ -250,28 +250,30 @@ Page {
                                 Text { textFormat: Text.PlainText; text: screen.t("appt_total"); font.pixelSize: 11; color: "#1565C0" }
                                 Text { textFormat: Text.PlainText; text: String(screen.dashboard.totalAppointments); font.bold: true; color: "#1565C0" } } }
                     }
-                    Rectangle { visible: screen.dashboard.paymentDonutChart.length > 0; width: parent.width; height: 1; color: "#E9ECEF" }
-                    Text { textFormat: Text.PlainText; visible: screen.dashboard.paymentDonutChart.length > 0; text: screen.t("appt_payment_methods"); font.bold: true }
+                    Rectangle { visible: screen.dashboard.paymentDonutChart.count > 0; width: parent.width; height: 1; color: "#E9ECEF" }
+                    Text { textFormat: Text.PlainText; visible: screen.dashboard.paymentDonutChart.count > 0; text: screen.t("appt_payment_methods"); font.bold: true }
                     Repeater {
                         model: screen.dashboard.paymentDonutChart
                         Rectangle {
-                            required property var modelData
+                            id: method
+                            required property var record
                             width: parent.width; height: 48; radius: 8; color: "#F8F9FA"
-                            Text { textFormat: Text.PlainText; x: 8; y: 6; text: LocalString.codeText(modelData.paymentMethod || "", modelData.paymentMethod || "", LocalString.revision) }
-                            Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; y: 6; text: (modelData.percentage !== undefined ? modelData.percentage : 0) + "%"; color: "#0E7CF4" }
-                            Text { textFormat: Text.PlainText; x: 8; y: 26; text: AppointmentScreens.money(modelData.amount); color: "#495057" }
+                            Text { textFormat: Text.PlainText; x: 8; y: 6; text: LocalString.codeText(method.record.paymentMethod || "", method.record.paymentMethod || "", LocalString.revision) }
+                            Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; y: 6; text: (method.record.percentage !== undefined ? method.record.percentage : 0) + "%"; color: "#0E7CF4" }
+                            Text { textFormat: Text.PlainText; x: 8; y: 26; text: AppointmentScreens.money(method.record.amount); color: "#495057" }
                         }
                     }
-                    Rectangle { visible: screen.dashboard.staffUtilization.length > 0; width: parent.width; height: 1; color: "#E9ECEF" }
-                    Text { textFormat: Text.PlainText; visible: screen.dashboard.staffUtilization.length > 0; text: screen.t("appt_staff_utilization"); font.bold: true }
+                    Rectangle { visible: screen.dashboard.staffUtilization.count > 0; width: parent.width; height: 1; color: "#E9ECEF" }
+                    Text { textFormat: Text.PlainText; visible: screen.dashboard.staffUtilization.count > 0; text: screen.t("appt_staff_utilization"); font.bold: true }
                     Repeater {
                         model: screen.dashboard.staffUtilization
                         Rectangle {
-                            required property var modelData
+                            id: staffRow
+                            required property var record
                             width: parent.width; height: 48; radius: 8; color: "#F8F9FA"
-                            Text { textFormat: Text.PlainText; x: 8; y: 6; width: parent.width * 0.5; elide: Text.ElideRight; text: modelData.staffName || screen.t("appt_unknown") }
-                            Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; y: 6; text: screen.t("appt_n_appointments").replace("%s", modelData.appointmentCount || 0) }
-                            Text { textFormat: Text.PlainText; x: 8; y: 26; text: AppointmentScreens.money(modelData.totalValue); color: "#495057" }
+                            Text { textFormat: Text.PlainText; x: 8; y: 6; width: parent.width * 0.5; elide: Text.ElideRight; text: staffRow.record.staffName || screen.t("appt_unknown") }
+                            Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; y: 6; text: screen.t("appt_n_appointments").replace("%s", staffRow.record.appointmentCount || 0) }
+                            Text { textFormat: Text.PlainText; x: 8; y: 26; text: AppointmentScreens.money(staffRow.record.totalValue); color: "#495057" }
                         }
                     }
                     Rectangle { width: parent.width; height: 1; color: "#E9ECEF" }

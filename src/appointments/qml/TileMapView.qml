@@ -25,10 +25,11 @@ Item {
     Repeater {
         model: tiles.tiles
         TileImage {
-            required property var modelData
+            id: tile
+            required property var record
             objectName: "mapTile"
-            key: modelData.key
-            x: modelData.x; y: modelData.y
+            key: tile.record.key
+            x: tile.record.x; y: tile.record.y
             width: 256; height: 256
         }
     }

@@ -138,7 +138,7 @@ Rectangle {
         x: 16
         spacing: 8
         clip: true
-        model: root.users ? root.users.staffOrderDays : []
+        model: root.users ? root.users.staffOrderDays : null
         onAtYEndChanged: {
             if (atYEnd && root.users && !root.users.isOrdersLoadingMore
                     && root.users.orderCurrentPage < root.users.orderTotalPages)
@@ -201,21 +201,21 @@ Rectangle {
                 }
             }
             EmptyState {
-                visible: !root.users || !root.users.hasOrderData || root.users.staffOrderDays.length === 0
+                visible: !root.users || !root.users.hasOrderData || root.users.staffOrderDays.count === 0
                 anchors.horizontalCenter: parent.horizontalCenter
             }
         }
         delegate: Column {
             id: day
-            required property var modelData
+            required property var record
             width: days.width
             spacing: 5
             Rectangle {
                 width: parent.width; height: 30; color: "#E9ECEF"; radius: 4
-                Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: DateTimeUtils.formattedDateInEnglish(day.modelData.day); font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: DateTimeUtils.formattedDateInEnglish(day.record.day); font.bold: true; font.pixelSize: 13 }
             }
             Repeater {
-                model: day.modelData.orders
+                model: day.record.orders
                 delegate: Rectangle {
                     required property var modelData
                     width: day.width; height: 48; radius: 8; border.color: "#E9ECEF"

@@ -13,7 +13,7 @@ Rectangle {
     property var charges: Registry.get("OtherChargesController")
     readonly property bool isDesktop: width >= 1024
     readonly property bool mayEdit: Utils.hasPermission("setting", "edit", Utils.permissionRevision)
-    readonly property var list: charges ? charges.otherCharges : []
+    readonly property var list: charges ? charges.otherCharges : null
 
     function tr(key) { return LocalString.tr(key, LocalString.revision) }
     function valueText(c) {
@@ -27,11 +27,8 @@ Rectangle {
     }
     function taxText(c) { return AddOnScreenRules.plainDecimal(c.taxRate || 0) + "%" }
     function typesText(c) { return (c.customerTypes || []).map(t => LocalString.codeText(t, t.replace(/_/g, " "), LocalString.revision)).join(", ") }
-    // The switch follows the controller's current record of the charge.
-    function currentEnabled(c) {
-        const found = list.find(x => x.id === c.id)
-        return found ? found.enabled : c.enabled
-    }
+    // The switch follows the charge's row (the model changes it in place).
+    function currentEnabled(c) { return !!c && c.enabled }
     function dialogs() { const w = Window.window; return w && w.utilsWidget ? w.utilsWidget : ownDialogs }
     function openForm(charge) {
         if (!mayEdit) { Utils.showToast(tr("perm_den")); return }
@@ -76,7 +73,7 @@ Rectangle {
             Column {
                 objectName: "chargesEmpty"
                 anchors.centerIn: parent; spacing: 6
-                visible: page.charges && !page.charges.isLoading && page.charges.errorMessage === "" && page.list.length === 0
+                visible: page.charges && !page.charges.isLoading && page.charges.errorMessage === "" && !(page.list && page.list.count > 0)
                 Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; font.bold: true; text: page.tr("oc_none_found") }
                 Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; color: "grey"; text: page.tr("oc_tap_plus") }
             }
@@ -84,15 +81,18 @@ Rectangle {
                 id: listView
                 objectName: "chargesList"
                 anchors.fill: parent; anchors.margins: 12; clip: true; spacing: page.isDesktop ? 0 : 8
-                visible: page.charges && !page.charges.isLoading && page.charges.errorMessage === "" && page.list.length > 0
+                visible: page.charges && !page.charges.isLoading && page.charges.errorMessage === "" && !!page.list && page.list.count > 0
                 model: page.list
                 onDragEnded: if (contentY < -60 && page.charges) page.charges.load()
                 // The table's headings, widths in the proportions 2, 2, 1, 1, 2, 2, 1, 1.
                 header: page.isDesktop ? tableHeader : null
                 delegate: Loader {
+                    id: chargeRow
+                    required property var record
+                    required property int index
                     width: ListView.view.width
-                    readonly property var charge: modelData
-                    readonly property int row: index
+                    readonly property var charge: chargeRow.record
+                    readonly property int row: chargeRow.index
                     sourceComponent: page.isDesktop ? tableRow : card
                 }
             }

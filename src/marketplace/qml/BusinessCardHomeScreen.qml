@@ -142,11 +142,12 @@ Page {
                         objectName: "sampleDesigns"
                         width: parent.width; height: 200
                         orientation: ListView.Horizontal; spacing: 10; clip: true
-                        model: screen.gallery ? screen.gallery.galleryList : []
+                        model: screen.gallery ? screen.gallery.galleryList : null
                         delegate: Rectangle {
-                            required property var modelData
+                            id: design
+                            required property var record
                             width: 240; height: 170; radius: 10; color: "white"; border.color: "#E0E0E0"
-                            Image { anchors.fill: parent; anchors.margins: 6; height: 150; source: modelData.image; fillMode: Image.PreserveAspectCrop }
+                            Image { anchors.fill: parent; anchors.margins: 6; height: 150; source: design.record.image; fillMode: Image.PreserveAspectCrop }
                         }
                     }
                 }

@@ -92,22 +92,23 @@ Page {
                     interactive: false
                     cellWidth: width / 2
                     cellHeight: 55
-                    model: screen.doc ? screen.doc.documentTypeList : []
+                    model: screen.doc ? screen.doc.documentTypeList : null
                     delegate: Item {
-                        required property var modelData
+                        id: docType
+                        required property var record
                         width: GridView.view.cellWidth
                         height: 55
-                        readonly property bool chosen: screen.doc.selectedIds.indexOf(modelData.id) >= 0
+                        readonly property bool chosen: screen.doc.selectedIds.indexOf(docType.record.id) >= 0
                         Rectangle {
-                            objectName: "docType_" + modelData.id
+                            objectName: "docType_" + docType.record.id
                             anchors.fill: parent
                             anchors.rightMargin: 10
                             anchors.bottomMargin: 10
                             radius: 8
                             color: parent.chosen ? "#0E7CF4" : "#EEEEEE"
-                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.documentType; font.bold: true; font.pixelSize: 18
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: docType.record.documentType; font.bold: true; font.pixelSize: 18
                                    color: parent.parent.chosen ? "white" : "#0E7CF4" }
-                            MouseArea { anchors.fill: parent; onClicked: screen.doc.markSelectedDocumentType(modelData.id) }
+                            MouseArea { anchors.fill: parent; onClicked: screen.doc.markSelectedDocumentType(docType.record.id) }
                         }
                     }
                 }

@@ -34,20 +34,21 @@ Item {
             BusyIndicator { anchors.centerIn: parent; visible: (root.search && root.search.isSearching); running: visible }
             Column {
                 anchors.centerIn: parent
-                visible: !(root.search && root.search.isSearching) && (field.text === "" || (root.search ? root.search.searchResults : []).length === 0)
+                visible: !(root.search && root.search.isSearching) && (field.text === "" || (root.search ? root.search.searchResults.count : 0) === 0)
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: field.text === "" ? "🔍" : "⊘"; font.pixelSize: 48; color: "grey" }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
                        text: field.text === "" ? LocalString.tr("orders_start_typing_to_search_bills", LocalString.revision) : LocalString.tr("orders_no_bills_found", LocalString.revision) }
             }
             ListView {
                 anchors.fill: parent
-                visible: !(root.search && root.search.isSearching) && field.text !== "" && (root.search ? root.search.searchResults : []).length > 0
+                visible: !(root.search && root.search.isSearching) && field.text !== "" && (root.search ? root.search.searchResults.count : 0) > 0
                 clip: true
                 spacing: 6
-                model: (root.search ? root.search.searchResults : [])
+                model: root.search ? root.search.searchResults : null
                 footer: Item { width: 1; height: 300 }
                 delegate: Rectangle {
-                    required property var modelData
+                    id: result
+                    required property var record
                     objectName: "billResult"
                     width: ListView.view.width
                     height: 60
@@ -55,18 +56,18 @@ Item {
                     border.color: "#22000000"
                     Column {
                         x: 10; anchors.verticalCenter: parent.verticalCenter
-                        Text { textFormat: Text.PlainText; text: modelData.billNo; font.bold: true }
-                        Text { textFormat: Text.PlainText; text: (LocalString.tr("orders_grand_total", LocalString.revision) + ": ") + modelData.grandTotalText; color: "#6C757D" }
+                        Text { textFormat: Text.PlainText; text: result.record.billNo; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: (LocalString.tr("orders_grand_total", LocalString.revision) + ": ") + result.record.grandTotalText; color: "#6C757D" }
                     }
                     Column {
                         anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
-                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (LocalString.tr("orders_total_items", LocalString.revision) + ": ") + modelData.itemCount }
-                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: modelData.stampLabel + " " + modelData.stamp; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: (LocalString.tr("orders_total_items", LocalString.revision) + ": ") + result.record.itemCount }
+                        Text { textFormat: Text.PlainText; anchors.right: parent.right; text: result.record.stampLabel + " " + result.record.stamp; font.pixelSize: 11 }
                     }
                     MouseArea {
     anchors.fill: parent
                         onClicked: {
-                            const bill = modelData
+                            const bill = result.record
                             if (root.dialog) root.dialog.dismiss()
                             root.search.select(bill)
                         }

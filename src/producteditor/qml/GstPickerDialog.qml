@@ -24,14 +24,17 @@ Popup {
             objectName: "gstGrid"
             Layout.fillWidth: true; Layout.fillHeight: true; clip: true
             cellWidth: width / root.columns; cellHeight: Math.max(70, cellWidth / root.ratio)
-            model: root.hsn ? root.hsn.gstList : []
+            model: root.hsn ? root.hsn.gstList : null
             delegate: Item {
+                id: rate
+                required property var record
+                required property int index
                 width: grid.cellWidth; height: grid.cellHeight
                 Rectangle {
-                    objectName: "gst_" + index
+                    objectName: "gst_" + rate.index
                     anchors.fill: parent; anchors.margins: 5; radius: 8; border.color: "#90CAF9"
-                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.gst_name || ("GST " + modelData.gst_value); font.bold: true }
-                    MouseArea { anchors.fill: parent; onClicked: { root.form.chooseGst(modelData); root.close() } }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: rate.record.gst_name || ("GST " + rate.record.gst_value); font.bold: true }
+                    MouseArea { anchors.fill: parent; onClicked: { root.form.chooseGst(rate.record); root.close() } }
                 }
             }
         }

@@ -40,33 +40,36 @@ Popup {
         Item {
             Layout.fillWidth: true; Layout.fillHeight: true
             BusyIndicator { anchors.centerIn: parent; running: root.hsn ? root.hsn.isLoading : false; visible: running }
-            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.hsn && !root.hsn.isLoading && root.hsn.hsnList.length === 0; text: LocalString.tr("producteditor_no_hsn_found", LocalString.revision) }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.hsn && !root.hsn.isLoading && root.hsn.hsnList.count === 0; text: LocalString.tr("producteditor_no_hsn_found", LocalString.revision) }
             ListView {
                 id: list
                 objectName: "hsnList"
                 anchors.fill: parent; clip: true; spacing: 6
-                model: root.hsn ? root.hsn.hsnList : []
+                model: root.hsn ? root.hsn.hsnList : null
                 onAtYEndChanged: if (atYEnd && count > 0 && root.hsn) root.hsn.loadNextPage(root.lastQuery)
                 delegate: Rectangle {
-                    objectName: "hsn_" + index
+                    id: code
+                    required property var record
+                    required property int index
+                    objectName: "hsn_" + code.index
                     width: list.width; radius: 8; border.color: "#E0E0E0"
                     height: col.implicitHeight + 12
-                    MouseArea { anchors.fill: parent; onClicked: { root.chosen(String(modelData.hsnCode || "")); root.close() } }
+                    MouseArea { anchors.fill: parent; onClicked: { root.chosen(String(code.record.hsnCode || "")); root.close() } }
                     ColumnLayout {
                         id: col; x: 8; y: 6; width: parent.width - 16
                         RowLayout {
                             Layout.fillWidth: true
                             Rectangle { color: "#E3F2FD"; radius: 4; implicitWidth: codeText.implicitWidth + 10; implicitHeight: codeText.implicitHeight + 4
-                                        Text { textFormat: Text.PlainText; id: codeText; anchors.centerIn: parent; text: modelData.hsnCode || ""; font.bold: true } }
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.capitalised(modelData.hsnDescription); elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap }
+                                        Text { textFormat: Text.PlainText; id: codeText; anchors.centerIn: parent; text: code.record.hsnCode || ""; font.bold: true } }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.capitalised(code.record.hsnDescription); elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap }
                             Text {
                                 textFormat: Text.PlainText
-                                text: root.expanded === index ? "\u25B4" : "\u24D8"
-                                MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: root.expanded = root.expanded === index ? -1 : index }
+                                text: root.expanded === code.index ? "\u25B4" : "\u24D8"
+                                MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: root.expanded = root.expanded === code.index ? -1 : code.index }
                             }
                         }
-                        Text { textFormat: Text.PlainText; visible: root.expanded === index; Layout.fillWidth: true; wrapMode: Text.Wrap
-                               text: modelData.hsnDescription ? String(modelData.hsnDescription) : LocalString.tr("pcs_no_description", LocalString.revision) }
+                        Text { textFormat: Text.PlainText; visible: root.expanded === code.index; Layout.fillWidth: true; wrapMode: Text.Wrap
+                               text: code.record.hsnDescription ? String(code.record.hsnDescription) : LocalString.tr("pcs_no_description", LocalString.revision) }
                     }
                 }
             }

@@ -17,7 +17,10 @@ Rectangle {
     readonly property real winW: Window.window ? Window.window.width : width
     readonly property real winH: Window.window ? Window.window.height : height
     readonly property var targetVariant: variant && product.isProductWiseStock === false ? variant.id : null
-    readonly property var shown: controller ? (controller.batches, controller.filteredBatches(selectedFilter)) : []
+    // The batches the filter shows (the controller's keyed model, following the filter chosen here).
+    readonly property var shown: controller ? controller.shownBatches : null
+    onSelectedFilterChanged: if (controller) controller.listFilter = selectedFilter
+    onControllerChanged: if (controller) controller.listFilter = selectedFilter
     property var historyBatch: null
     property var stockBatch: null
     implicitWidth: 640
@@ -34,7 +37,10 @@ Rectangle {
         if (controller && product && product.id !== undefined)
             controller.loadBatches(product.id, targetVariant)
     }
-    Component.onCompleted: Qt.callLater(fetch)
+    Component.onCompleted: {
+        if (controller) controller.listFilter = selectedFilter
+        Qt.callLater(fetch)
+    }
 
     function openCreate() {
         controller.clearBatchForm()
@@ -85,7 +91,7 @@ Rectangle {
             Rectangle {
                 radius: 10; color: "#0E7CF4"
                 implicitWidth: bc.implicitWidth + 14; implicitHeight: 26
-                Text { textFormat: Text.PlainText; id: bc; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.batches.length : 0) + (" " + LocalString.tr("mst_batches", LocalString.revision)) }
+                Text { textFormat: Text.PlainText; id: bc; anchors.centerIn: parent; color: "white"; text: (root.controller ? root.controller.batches.count : 0) + (" " + LocalString.tr("mst_batches", LocalString.revision)) }
             }
             Rectangle {
                 visible: root.controller && root.controller.expiredBatchesCount > 0
@@ -116,12 +122,12 @@ Rectangle {
             Column {
                 anchors.centerIn: parent
                 spacing: 8
-                visible: !(root.controller && root.controller.isLoading) && root.shown.length === 0
+                visible: !(root.controller && root.controller.isLoading) && !(root.shown && root.shown.count > 0)
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
                 // A failed read with nothing to keep says so, never "no batches".
                 Text { textFormat: Text.PlainText; objectName: "batchEmptyText"; anchors.horizontalCenter: parent.horizontalCenter
                        text: !root.controller ? ""
-                             : root.controller.batchesLoadFailed && root.controller.batches.length === 0
+                             : root.controller.batchesLoadFailed && root.controller.batches.count === 0
                                ? LocalString.tr("batches_load_failed", LocalString.revision)
                                : root.controller.emptyTextFor(root.selectedFilter) }
                 Button {
@@ -136,10 +142,12 @@ Rectangle {
                 id: list
                 anchors.fill: parent
                 anchors.margins: 10
-                visible: !(root.controller && root.controller.isLoading) && root.shown.length > 0
+                visible: !(root.controller && root.controller.isLoading) && !!root.shown && root.shown.count > 0
                 clip: true; spacing: 8
                 model: root.shown
                 delegate: Rectangle {
+                    id: batch
+                    required property var record
                     objectName: "batchCard"
                     width: list.width
                     height: col.implicitHeight + 16
@@ -148,26 +156,26 @@ Rectangle {
                         id: col
                         x: 10; y: 8; width: parent.width - 20
                         RowLayout {
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.displayName; font.bold: true }
-                            ExpiryStatusIndicator { expiryDate: modelData.expiryDate }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: batch.record.displayName; font.bold: true }
+                            ExpiryStatusIndicator { expiryDate: batch.record.expiryDate }
                         }
                         RowLayout {
                             Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("chn_available", LocalString.revision) + " ") + Number(modelData.availableQuantity || 0).toFixed(1); color: modelData.hasStock ? "#43A047" : "#E53935" }
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("products_reserved", LocalString.revision) + " ") + Number(modelData.reservedQuantity || 0).toFixed(1); color: "#FB8C00" }
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("products_sold", LocalString.revision) + " ") + Number(modelData.soldQuantity || 0).toFixed(1); color: "#1E88E5" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("chn_available", LocalString.revision) + " ") + Number(batch.record.availableQuantity || 0).toFixed(1); color: batch.record.hasStock ? "#43A047" : "#E53935" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("products_reserved", LocalString.revision) + " ") + Number(batch.record.reservedQuantity || 0).toFixed(1); color: "#FB8C00" }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: ("● " + LocalString.tr("products_sold", LocalString.revision) + " ") + Number(batch.record.soldQuantity || 0).toFixed(1); color: "#1E88E5" }
                         }
                         RowLayout {
-                            Text { textFormat: Text.PlainText; visible: modelData.formattedManufacturingDate !== ""; text: (LocalString.tr("products_mfg", LocalString.revision) + ": ") + modelData.formattedManufacturingDate }
-                            Text { textFormat: Text.PlainText; visible: modelData.purchasePrice !== undefined; text: (LocalString.tr("products_cost", LocalString.revision) + ": ₹") + Number(modelData.purchasePrice || 0).toFixed(2) }
+                            Text { textFormat: Text.PlainText; visible: batch.record.formattedManufacturingDate !== ""; text: (LocalString.tr("products_mfg", LocalString.revision) + ": ") + batch.record.formattedManufacturingDate }
+                            Text { textFormat: Text.PlainText; visible: batch.record.purchasePrice !== undefined; text: (LocalString.tr("products_cost", LocalString.revision) + ": ₹") + Number(batch.record.purchasePrice || 0).toFixed(2) }
                             Item { Layout.fillWidth: true }
                             Button {
                                 text: LocalString.tr("History", LocalString.revision)
-                                onClicked: { root.historyBatch = modelData; root.dialogs.showTavoDialog(historyDialog, { width: root.winW * 0.4 }) }
+                                onClicked: { root.historyBatch = batch.record; root.dialogs.showTavoDialog(historyDialog, { width: root.winW * 0.4 }) }
                             }
                             Button {
                                 text: LocalString.tr("upd_st", LocalString.revision)
-                                onClicked: { root.stockBatch = modelData; root.dialogs.showTavoDialog(stockDialog, { width: root.winW * 0.35 }) }
+                                onClicked: { root.stockBatch = batch.record; root.dialogs.showTavoDialog(stockDialog, { width: root.winW * 0.35 }) }
                             }
                         }
                     }

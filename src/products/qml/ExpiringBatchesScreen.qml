@@ -27,7 +27,7 @@ Rectangle {
             Column {
                 anchors.centerIn: parent
                 spacing: 8
-                visible: !(root.controller && root.controller.isLoadingExpiring) && root.controller && root.controller.expiringBatches.length === 0
+                visible: !(root.controller && root.controller.isLoadingExpiring) && root.controller && root.controller.expiringBatches.count === 0
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "📦"; font.pixelSize: 48; color: "grey" }
                 Text { textFormat: Text.PlainText; objectName: "noExpiringBatches"; anchors.horizontalCenter: parent.horizontalCenter; text: LocalString.tr(root.controller && root.controller.expiringLoadFailed ? "batches_load_failed" : "products_no_batches_expiring_soon", LocalString.revision) }
             }
@@ -36,8 +36,10 @@ Rectangle {
                 anchors.fill: parent
                 anchors.margins: 10
                 clip: true; spacing: 8
-                model: root.controller ? root.controller.expiringBatches : []
+                model: root.controller ? root.controller.expiringBatches : null
                 delegate: Rectangle {
+                    id: batch
+                    required property var record
                     width: list.width
                     height: col.implicitHeight + 16
                     radius: 10; border.color: "#E0E0E0"
@@ -45,10 +47,10 @@ Rectangle {
                         id: col
                         x: 10; y: 8; width: parent.width - 20
                         RowLayout {
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.displayName + (modelData.productName ? " · " + modelData.productName : ""); font.bold: true }
-                            ExpiryStatusIndicator { expiryDate: modelData.expiryDate }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: batch.record.displayName + (batch.record.productName ? " · " + batch.record.productName : ""); font.bold: true }
+                            ExpiryStatusIndicator { expiryDate: batch.record.expiryDate }
                         }
-                        Text { textFormat: Text.PlainText; text: (LocalString.tr("chn_available", LocalString.revision) + " ") + Number(modelData.availableQuantity || 0).toFixed(1) }
+                        Text { textFormat: Text.PlainText; text: (LocalString.tr("chn_available", LocalString.revision) + " ") + Number(batch.record.availableQuantity || 0).toFixed(1) }
                     }
                 }
             }

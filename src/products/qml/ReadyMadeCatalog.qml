@@ -47,20 +47,21 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             LoadingPanel { anchors.centerIn: parent; visible: catalog.isCatalogLoading }
-            EmptyState { anchors.centerIn: parent; visible: !catalog.isCatalogLoading && catalog.catalogProducts.length === 0 }
+            EmptyState { anchors.centerIn: parent; visible: !catalog.isCatalogLoading && catalog.catalogProducts.count === 0 }
             ListView {
                 id: list
                 objectName: "catalogList"
                 anchors.fill: parent
                 anchors.margins: 10
-                visible: !catalog.isCatalogLoading && catalog.catalogProducts.length > 0
+                visible: !catalog.isCatalogLoading && catalog.catalogProducts.count > 0
                 clip: true; spacing: 8
                 model: catalog.catalogProducts
                 onAtYEndChanged: if (atYEnd && contentHeight > height) catalog.loadMore(search.text)
                 footer: BusyIndicator { running: catalog.isCatalogLoadingMore; visible: running; anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined }
                 delegate: Rectangle {
                     id: cardItem
-                    readonly property var view: catalog.cardView(modelData)
+                    required property var record
+                    readonly property var view: catalog.cardView(cardItem.record)
                     objectName: "catalogCard"
                     width: list.width
                     height: 100
@@ -68,7 +69,7 @@ Rectangle {
                     MouseArea {
                         anchors.fill: parent
                         onClicked: {
-                            catalog.catalogAddProduct(modelData)
+                            catalog.catalogAddProduct(cardItem.record)
                             Navigator.toNamed("/addProduct", { fromCatalog: true })
                         }
                     }

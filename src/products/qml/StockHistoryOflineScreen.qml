@@ -105,33 +105,35 @@ Rectangle {
                 BusyIndicator { anchors.centerIn: parent; visible: !history.delivered; running: visible }
                 EmptyState {
                     anchors.centerIn: parent
-                    visible: history.delivered && history.rows.length === 0
+                    visible: history.delivered && history.rows.count === 0
                     message: LocalString.tr("products_no_offline_stock_history_found", LocalString.revision)
                 }
                 ListView {
                     id: list
                     anchors.fill: parent
-                    visible: history.rows.length > 0
+                    visible: history.rows.count > 0
                     clip: true
                     spacing: 10
                     model: history.rows
                     delegate: Rectangle {
-                        readonly property var st: root.styles[modelData.style]
+                        id: entry
+                        required property var record
+                        readonly property var st: root.styles[entry.record.style]
                         objectName: "offlineCard"
                         width: list.width
                         height: card.implicitHeight + 16
                         radius: 10; color: st.bg; border.color: st.border
                         MouseArea {
                             anchors.fill: parent
-                            enabled: modelData.orderOpens
-                            onClicked: { root.openOrderId = Number(modelData.orderId); root.dialogs.showDialogPage(orderDetails, { width: root.width, height: root.height }) }
+                            enabled: entry.record.orderOpens
+                            onClicked: { root.openOrderId = Number(entry.record.orderId); root.dialogs.showDialogPage(orderDetails, { width: root.width, height: root.height }) }
                         }
                         ColumnLayout {
                             id: card
                             x: 10; y: 8; width: parent.width - 20
                             RowLayout {
-                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
-                                Text { textFormat: Text.PlainText; text: modelData.change; color: st.accent; font.bold: true; font.family: "monospace" }
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: entry.record.name; font.bold: true; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: entry.record.change; color: st.accent; font.bold: true; font.family: "monospace" }
                             }
                             RowLayout {
                                 Rectangle {
@@ -139,19 +141,19 @@ Rectangle {
                                     implicitWidth: badge.implicitWidth + 12; implicitHeight: badge.implicitHeight + 4
                                     Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: st.icon + " " + st.label; color: st.badgeText; font.pixelSize: 11 }
                                 }
-                                Text { textFormat: Text.PlainText; text: modelData.previous; color: "grey" }
+                                Text { textFormat: Text.PlainText; text: entry.record.previous; color: "grey" }
                                 Text { textFormat: Text.PlainText; text: "→" }
-                                Text { textFormat: Text.PlainText; text: modelData.next; color: st.accent }
+                                Text { textFormat: Text.PlainText; text: entry.record.next; color: st.accent }
                             }
                             RowLayout {
                                 Rectangle {
                                     radius: 10; color: "white"; border.color: "#D3D1C7"
                                     implicitWidth: src.implicitWidth + 12; implicitHeight: src.implicitHeight + 4
-                                    Text { textFormat: Text.PlainText; id: src; anchors.centerIn: parent; text: modelData.source; font.pixelSize: 11 }
+                                    Text { textFormat: Text.PlainText; id: src; anchors.centerIn: parent; text: entry.record.source; font.pixelSize: 11 }
                                 }
-                                Text { textFormat: Text.PlainText; visible: modelData.orderId !== ""; text: (LocalString.tr("order", LocalString.revision) + " #") + modelData.orderId; color: st.accent }
+                                Text { textFormat: Text.PlainText; visible: entry.record.orderId !== ""; text: (LocalString.tr("order", LocalString.revision) + " #") + entry.record.orderId; color: st.accent }
                                 Item { Layout.fillWidth: true }
-                                Text { textFormat: Text.PlainText; text: modelData.time; color: "grey"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; text: entry.record.time; color: "grey"; font.pixelSize: 11 }
                             }
                         }
                     }

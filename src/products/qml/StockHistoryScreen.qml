@@ -80,21 +80,23 @@ Rectangle {
                 anchors.margins: 8
                 visible: root.controller && root.controller.count > 0
                 clip: true
-                model: root.controller ? root.controller.groupedStockByDate : []
+                model: root.controller ? root.controller.groupedStockByDate : null
                 onAtYEndChanged: {
                     if (atYEnd && root.controller && !root.controller.isLoading && root.controller.hasMore)
                         root.controller.fetch(root.periodKey, root.productId, root.addonId)
                 }
                 footer: BusyIndicator { running: root.controller && root.controller.hasMore && root.controller.isLoadingMore; visible: running }
                 delegate: Column {
+                    id: day
+                    required property var record
                     width: list.width
                     spacing: 4
                     Rectangle {
                         width: parent.width; height: 30; color: "#EEEEEE"
-                        Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.header; font.bold: true }
+                        Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: day.record.header; font.bold: true }
                     }
                     Repeater {
-                        model: modelData.rows
+                        model: day.record.rows
                         Rectangle {
                             objectName: "stockHistoryRow"
                             width: parent.width

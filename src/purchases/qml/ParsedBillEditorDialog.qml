@@ -148,22 +148,25 @@ Popup {
                 }
                 Rectangle {
                     objectName: "suggestedSuppliers"
-                    visible: !!root.editor && root.editor.supplierSuggestions.length > 0
+                    visible: !!root.editor && root.editor.supplierSuggestions.count > 0
                     Layout.fillWidth: true; implicitHeight: suggested.implicitHeight + 16; radius: 8; color: "#E3F2FD"
                     ColumnLayout {
                         id: suggested
                         x: 8; y: 8; width: parent.width - 16
                         Text { textFormat: Text.PlainText; text: root.t("pai_suggested_suppliers"); font.bold: true; color: "#1565C0" }
                         Repeater {
-                            model: root.editor ? root.editor.supplierSuggestions : []
+                            model: root.editor ? root.editor.supplierSuggestions : null
                             RowLayout {
+                                id: supplierRow
+                                required property var record
+                                required property int index
                                 Layout.fillWidth: true
                                 ColumnLayout { Layout.fillWidth: true; spacing: 0
-                                    Text { textFormat: Text.PlainText; text: modelData.name; font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: supplierRow.record.name; font.bold: true }
                                     Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "#555"
-                                        text: (modelData.nameMatch ? "✔ " + root.t("pai_name_match") + "  " : "") + (modelData.gstMatch ? "✔ " + root.t("pai_gst_match") + "  " : "")
-                                              + root.t("pai_pct_match").arg(modelData.percent) } }
-                                Button { objectName: "selectSupplierSuggestion_" + index; text: root.t("pai_select"); onClicked: root.editor.selectSupplierSuggestion(index) }
+                                        text: (supplierRow.record.nameMatch ? "✔ " + root.t("pai_name_match") + "  " : "") + (supplierRow.record.gstMatch ? "✔ " + root.t("pai_gst_match") + "  " : "")
+                                              + root.t("pai_pct_match").arg(supplierRow.record.percent) } }
+                                Button { objectName: "selectSupplierSuggestion_" + supplierRow.index; text: root.t("pai_select"); onClicked: root.editor.selectSupplierSuggestion(supplierRow.index) }
                             }
                         }
                     }
@@ -189,7 +192,7 @@ Popup {
                 // Lines
                 Rectangle {
                     Layout.fillWidth: true
-                    visible: !!root.editor && root.editor.lines.length > 0
+                    visible: !!root.editor && root.editor.lines.count > 0
                     implicitHeight: linesColumn.implicitHeight
                     radius: 8; border.color: "#E0E0E0"; color: "white"
                     ColumnLayout {
@@ -200,56 +203,59 @@ Popup {
                                 Repeater { model: [["pai_col_item_name", 6], ["pai_col_qty", 3], ["pai_col_price", 3], ["pai_col_tax", 2], ["pai_col_total", 3]]
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: modelData[1]; text: root.t(modelData[0]); font.bold: true } } } }
                         Repeater {
-                            model: root.editor ? root.editor.lines : []
+                            model: root.editor ? root.editor.lines : null
                             ColumnLayout {
-                                objectName: "billLine_" + index
+                                id: line
+                                required property var record
+                                required property int index
+                                objectName: "billLine_" + line.index
                                 Layout.fillWidth: true; spacing: 2
                                 RowLayout {
                                     Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 6; Layout.topMargin: 6
                                     ColumnLayout { Layout.fillWidth: true; Layout.preferredWidth: 6; spacing: 1
                                         RowLayout { spacing: 4
-                                            Text { textFormat: Text.PlainText; objectName: "lineName_" + index; text: modelData.shownName; font.weight: modelData.fromName !== "" ? Font.DemiBold : Font.Normal
+                                            Text { textFormat: Text.PlainText; objectName: "lineName_" + line.index; text: line.record.shownName; font.weight: line.record.fromName !== "" ? Font.DemiBold : Font.Normal
                                                 Layout.maximumWidth: 260; elide: Text.ElideRight }
-                                            Text { textFormat: Text.PlainText; objectName: "mapLine_" + index; text: modelData.mapped ? "🔗" : "⛓"; color: modelData.mapped ? "green" : "#FB8C00"
-                                                ToolTip.text: root.t(modelData.mapped ? "pai_change_mapping" : "pai_map_product")
-                                                MouseArea { anchors.fill: parent; onClicked: mappingDialog.openFor(index) } }
-                                            Text { textFormat: Text.PlainText; objectName: "editLine_" + index; text: "✎"; color: "#1565C0"
-                                                MouseArea { anchors.fill: parent; onClicked: lineDialog.openForLine(index) } } }
-                                        Text { textFormat: Text.PlainText; visible: modelData.fromName !== ""; text: root.t("pai_from").arg(modelData.fromName); font.italic: true; font.pixelSize: 11; color: "grey" }
-                                        Text { textFormat: Text.PlainText; visible: modelData.variantName !== ""; text: root.t("pai_variant").arg(modelData.variantName); font.pixelSize: 11; color: "#1565C0" }
-                                        Rectangle { visible: modelData.chip !== ""; width: chip.implicitWidth + 12; height: 18; radius: 9
-                                            color: modelData.autoChip ? "#E8F5E9" : "#E3F2FD"
-                                            Text { textFormat: Text.PlainText; id: chip; objectName: "mappingChip_" + index; anchors.centerIn: parent; text: modelData.chip; font.pixelSize: 10; color: modelData.autoChip ? "#2E7D32" : "#1565C0" } }
-                                        Text { textFormat: Text.PlainText; visible: modelData.fractionalQuantity; objectName: "fractionNote_" + index; font.pixelSize: 11; color: "#C62828"
+                                            Text { textFormat: Text.PlainText; objectName: "mapLine_" + line.index; text: line.record.mapped ? "🔗" : "⛓"; color: line.record.mapped ? "green" : "#FB8C00"
+                                                ToolTip.text: root.t(line.record.mapped ? "pai_change_mapping" : "pai_map_product")
+                                                MouseArea { anchors.fill: parent; onClicked: mappingDialog.openFor(line.index) } }
+                                            Text { textFormat: Text.PlainText; objectName: "editLine_" + line.index; text: "✎"; color: "#1565C0"
+                                                MouseArea { anchors.fill: parent; onClicked: lineDialog.openForLine(line.index) } } }
+                                        Text { textFormat: Text.PlainText; visible: line.record.fromName !== ""; text: root.t("pai_from").arg(line.record.fromName); font.italic: true; font.pixelSize: 11; color: "grey" }
+                                        Text { textFormat: Text.PlainText; visible: line.record.variantName !== ""; text: root.t("pai_variant").arg(line.record.variantName); font.pixelSize: 11; color: "#1565C0" }
+                                        Rectangle { visible: line.record.chip !== ""; width: chip.implicitWidth + 12; height: 18; radius: 9
+                                            color: line.record.autoChip ? "#E8F5E9" : "#E3F2FD"
+                                            Text { textFormat: Text.PlainText; id: chip; objectName: "mappingChip_" + line.index; anchors.centerIn: parent; text: line.record.chip; font.pixelSize: 10; color: line.record.autoChip ? "#2E7D32" : "#1565C0" } }
+                                        Text { textFormat: Text.PlainText; visible: line.record.fractionalQuantity; objectName: "fractionNote_" + line.index; font.pixelSize: 11; color: "#C62828"
                                             text: root.t("pai_fraction_qty") } }
-                                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: String(modelData.quantity) }
+                                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3; text: String(line.record.quantity) }
                                     Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 3
-                                        text: modelData.purchasePrice === null || modelData.purchasePrice === undefined ? "-" : "₹" + Number(modelData.purchasePrice).toFixed(2) }
-                                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
-                                    Text { textFormat: Text.PlainText; objectName: "lineTotal_" + index; Layout.fillWidth: true; Layout.preferredWidth: 3; font.weight: Font.DemiBold
-                                        text: modelData.totalPrice === null || modelData.totalPrice === undefined ? "-" : root.money(modelData.totalPrice) }
-                                    Text { textFormat: Text.PlainText; objectName: "deleteLine_" + index; text: "🗑"; color: "red"
-                                        MouseArea { anchors.fill: parent; onClicked: root.editor.removeLine(index) } }
+                                        text: line.record.purchasePrice === null || line.record.purchasePrice === undefined ? "-" : "₹" + Number(line.record.purchasePrice).toFixed(2) }
+                                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; Layout.preferredWidth: 2; text: line.record.taxRate ? line.record.taxRate + "%" : "-" }
+                                    Text { textFormat: Text.PlainText; objectName: "lineTotal_" + line.index; Layout.fillWidth: true; Layout.preferredWidth: 3; font.weight: Font.DemiBold
+                                        text: line.record.totalPrice === null || line.record.totalPrice === undefined ? "-" : root.money(line.record.totalPrice) }
+                                    Text { textFormat: Text.PlainText; objectName: "deleteLine_" + line.index; text: "🗑"; color: "red"
+                                        MouseArea { anchors.fill: parent; onClicked: root.editor.removeLine(line.index) } }
                                 }
-                                Row { visible: modelData.panel === "checking"; Layout.leftMargin: 10; spacing: 6
+                                Row { visible: line.record.panel === "checking"; Layout.leftMargin: 10; spacing: 6
                                     Spinner { width: 14; height: 14 }
                                     Text { textFormat: Text.PlainText; text: root.t("pai_checking_suggestions"); font.pixelSize: 11; color: "grey" } }
-                                Rectangle { visible: modelData.panel === "suggestions"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
+                                Rectangle { visible: line.record.panel === "suggestions"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
                                     implicitHeight: cands.implicitHeight + 10; radius: 6; color: "#E8F5E9"
-                                    readonly property int lineIndex: index
+                                    readonly property int lineIndex: line.index
                                     ColumnLayout { id: cands; x: 6; y: 5; width: parent.width - 12; spacing: 2
                                         Text { textFormat: Text.PlainText; text: "💡 " + root.t("pai_prev_suggestions"); font.pixelSize: 11; color: "#2E7D32" }
-                                        Repeater { model: modelData.candidates
+                                        Repeater { model: line.record.candidates
                                             RowLayout { Layout.fillWidth: true
                                                 objectName: "useCandidate_" + parent.parent.lineIndex + "_" + index
                                                 Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.label; font.pixelSize: 12 }
                                                 Text { textFormat: Text.PlainText; text: root.t("pai_use"); color: "#1565C0"; font.bold: true }
                                                 TapHandler { onTapped: root.editor.useCandidate(parent.parent.parent.lineIndex, index) } } } } }
-                                Rectangle { visible: modelData.panel === "none"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
+                                Rectangle { visible: line.record.panel === "none"; Layout.fillWidth: true; Layout.leftMargin: 10; Layout.rightMargin: 10
                                     implicitHeight: 28; radius: 6; color: "#F5F5F5"
                                     Text { textFormat: Text.PlainText; x: 6; anchors.verticalCenter: parent.verticalCenter; text: root.t("pai_no_suggestions"); font.pixelSize: 11; color: "grey" }
-                                    Button { objectName: "addProductFor_" + index; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                        height: 26; text: "+ " + root.t("Add Product"); onClicked: root.newProduct(index) } }
+                                    Button { objectName: "addProductFor_" + line.index; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                        height: 26; text: "+ " + root.t("Add Product"); onClicked: root.newProduct(line.index) } }
                                 Rectangle { Layout.fillWidth: true; Layout.topMargin: 4; height: 1; color: "#EEEEEE" }
                             }
                         }
@@ -268,13 +274,13 @@ Popup {
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_item_total_wo_tax") }
                             MyTextField { objectName: "billItemTotal"; Layout.preferredWidth: 160; keyboardType: "number"
-                                readOnly: root.purchase && root.purchase.products.length > 0
+                                readOnly: root.purchase && root.purchase.products.count > 0
                                 text: root.purchase ? root.purchase.itemTotalController : ""
                                 onEdited: (t) => { root.purchase.itemTotalController = t; root.purchase.handleDiscount(); root.purchase.calculateTotal() } } }
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_total_tax") }
                             MyTextField { objectName: "billTotalTax"; Layout.preferredWidth: 160; keyboardType: "number"
-                                readOnly: root.purchase && root.purchase.products.length > 0
+                                readOnly: root.purchase && root.purchase.products.count > 0
                                 text: root.purchase ? root.purchase.totalTaxController : ""
                                 onEdited: (t) => { root.purchase.totalTaxController = t; root.purchase.calculateTotal() } } }
                         Rectangle {
@@ -292,14 +298,16 @@ Popup {
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("other_charges"); font.bold: true }
                             RoundButton { objectName: "billAddOtherCharge"; text: "+"; ToolTip.text: root.t("pai_add_other_charge"); ToolTip.visible: hovered
                                 onClicked: chargeDialog.openDialog() } }
-                        Text { textFormat: Text.PlainText; visible: !!root.purchase && root.purchase.otherCharges.length === 0; text: root.t("pai_no_extra_charges"); color: "grey" }
+                        Text { textFormat: Text.PlainText; visible: !!root.purchase && root.purchase.otherCharges.count === 0; text: root.t("pai_no_extra_charges"); color: "grey" }
                         Repeater {
-                            model: root.purchase ? root.purchase.otherCharges : []
-                            RowLayout { Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name }
-                                Text { textFormat: Text.PlainText; text: root.money(modelData.amount) }
-                                Text { textFormat: Text.PlainText; objectName: "billRemoveCharge_" + index; text: "✕"; color: "red"
-                                    MouseArea { anchors.fill: parent; onClicked: root.purchase.removeOtherCharge(index) } } }
+                            model: root.purchase ? root.purchase.otherCharges : null
+                            RowLayout { id: charge; Layout.fillWidth: true
+                                required property var record
+                                required property int index
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: charge.record.name }
+                                Text { textFormat: Text.PlainText; text: root.money(charge.record.amount) }
+                                Text { textFormat: Text.PlainText; objectName: "billRemoveCharge_" + charge.index; text: "✕"; color: "red"
+                                    MouseArea { anchors.fill: parent; onClicked: root.purchase.removeOtherCharge(charge.index) } } }
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         Rectangle { Layout.fillWidth: true; height: 44; radius: 6; color: Qt.rgba(14 / 255, 124 / 255, 244 / 255, 0.1)
@@ -490,35 +498,38 @@ Popup {
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.editor ? root.editor.suggestionsError : ""; color: "#C62828" } }
             Rectangle {
                 objectName: "aiSuggestions"
-                visible: !!root.editor && !root.editor.isLoadingSuggestions && root.editor.suggestionsError === "" && root.editor.smartSuggestions.length > 0
+                visible: !!root.editor && !root.editor.isLoadingSuggestions && root.editor.suggestionsError === "" && root.editor.smartSuggestions.count > 0
                 Layout.fillWidth: true; implicitHeight: aiColumn.implicitHeight + 12; radius: 8; border.color: "#BBDEFB"
                 ColumnLayout { id: aiColumn; x: 6; y: 6; width: parent.width - 12; spacing: 4
                     RowLayout { Layout.fillWidth: true
                         Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: "✦ " + root.t("pai_ai_suggestions"); font.bold: true; color: "#1565C0" }
-                        Text { textFormat: Text.PlainText; readonly property int n: root.editor ? root.editor.smartSuggestions.length : 0
+                        Text { textFormat: Text.PlainText; readonly property int n: root.editor ? root.editor.smartSuggestions.count : 0
                             text: root.t(n === 1 ? "pai_n_suggestion" : "pai_n_suggestions").arg(n); color: "grey" } }
                     Repeater {
-                        model: root.editor ? root.editor.smartSuggestions : []
+                        model: root.editor ? root.editor.smartSuggestions : null
                         Rectangle {
-                            objectName: "aiSuggestion_" + index
-                            readonly property color tint: modelData.confidence >= 85 ? "#2E7D32" : modelData.confidence >= 70 ? "#1565C0" : modelData.confidence >= 50 ? "#EF6C00" : "#C62828"
+                            id: suggestion
+                            required property var record
+                            required property int index
+                            objectName: "aiSuggestion_" + suggestion.index
+                            readonly property color tint: suggestion.record.confidence >= 85 ? "#2E7D32" : suggestion.record.confidence >= 70 ? "#1565C0" : suggestion.record.confidence >= 50 ? "#EF6C00" : "#C62828"
                             Layout.fillWidth: true; implicitHeight: tile.implicitHeight + 8; color: "transparent"
                             ColumnLayout { id: tile; x: 4; y: 4; width: parent.width - 8; spacing: 2
                                 RowLayout { Layout.fillWidth: true
                                     Rectangle { width: tierText.implicitWidth + 12; height: 20; radius: 10; color: parent.parent.parent.tint
                                         Text { textFormat: Text.PlainText; id: tierText; anchors.centerIn: parent; color: "white"; font.pixelSize: 11
-                                            text: modelData.confidence + "% " + modelData.tier } }
+                                            text: suggestion.record.confidence + "% " + suggestion.record.tier } }
                                     Item { Layout.fillWidth: true }
-                                    Button { objectName: "acceptSuggestion_" + index; text: root.t("pai_accept"); palette.buttonText: parent.parent.parent.tint
-                                        onClicked: root.editor.acceptSuggestion(index) } }
-                                Text { textFormat: Text.PlainText; text: modelData.productName; font.weight: Font.DemiBold }
-                                Text { textFormat: Text.PlainText; visible: !!modelData.variantName; text: root.t("pai_variant").arg(modelData.variantName || ""); font.pixelSize: 11 }
+                                    Button { objectName: "acceptSuggestion_" + suggestion.index; text: root.t("pai_accept"); palette.buttonText: parent.parent.parent.tint
+                                        onClicked: root.editor.acceptSuggestion(suggestion.index) } }
+                                Text { textFormat: Text.PlainText; text: suggestion.record.productName; font.weight: Font.DemiBold }
+                                Text { textFormat: Text.PlainText; visible: !!suggestion.record.variantName; text: root.t("pai_variant").arg(suggestion.record.variantName || ""); font.pixelSize: 11 }
                                 Row { spacing: 4
-                                    Repeater { model: modelData.shownReasons
+                                    Repeater { model: suggestion.record.shownReasons
                                         Rectangle { width: reason.implicitWidth + 10; height: 18; radius: 9; color: "#EEEEEE"
                                             Text { textFormat: Text.PlainText; id: reason; anchors.centerIn: parent; text: modelData; font.pixelSize: 10; color: "#555" } } } }
                             }
-                            TapHandler { onTapped: root.editor.acceptSuggestion(index) }
+                            TapHandler { onTapped: root.editor.acceptSuggestion(suggestion.index) }
                         }
                     }
                 }
@@ -537,21 +548,23 @@ Popup {
                     anchors.fill: parent
                     clip: true
                     visible: mappingSearch.text.trim() !== "" && mappingDialog.variantsOf === null
-                    model: visible && root.editor ? root.editor.mappingResults : []
+                    model: visible && root.editor ? root.editor.mappingResults : null
                     // Within three rows of the end, at most once per 150 ms: the next page.
                     onContentYChanged: if (contentHeight > height && contentY + height >= contentHeight - 3 * 44) nextPage.restart()
                     Timer { id: nextPage; interval: 150; onTriggered: if (root.editor) root.editor.loadMoreMappingProducts() }
                     Rectangle { anchors.fill: parent; color: "#B3FFFFFF"; visible: !!root.editor && root.editor.isMappingSearching; z: 2
                         Spinner { objectName: "mappingSearching"; anchors.centerIn: parent; width: 28; height: 28 } }
                     delegate: RowLayout {
+                        id: result
+                        required property var record
                         width: ListView.view.width
-                        readonly property bool hasVariants: !!modelData.haveVariant && !!modelData.variants && modelData.variants.length > 0
+                        readonly property bool hasVariants: !!result.record.haveVariant && !!result.record.variants && result.record.variants.length > 0
                         ColumnLayout { Layout.fillWidth: true; spacing: 0
-                            Text { textFormat: Text.PlainText; text: modelData.name || root.t("pai_unnamed_product"); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: result.record.name || root.t("pai_unnamed_product"); font.bold: true }
                             Text { textFormat: Text.PlainText; font.pixelSize: 11; color: "grey"
-                                text: parent.parent.hasVariants ? root.t("pai_n_variants").arg(modelData.variants.length) : root.t("pai_no_variants") } }
-                        Button { objectName: "mapResult_" + modelData.id; text: root.t(parent.hasVariants ? "pai_select_variant" : "pai_map_product")
-                            onClicked: parent.hasVariants ? (mappingDialog.variantsOf = modelData) : root.editor.mapToProduct(modelData) }
+                                text: parent.parent.hasVariants ? root.t("pai_n_variants").arg(result.record.variants.length) : root.t("pai_no_variants") } }
+                        Button { objectName: "mapResult_" + result.record.id; text: root.t(parent.hasVariants ? "pai_select_variant" : "pai_map_product")
+                            onClicked: parent.hasVariants ? (mappingDialog.variantsOf = result.record) : root.editor.mapToProduct(result.record) }
                     }
                     Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: mappingResults.count === 0 && !(root.editor && root.editor.isMappingSearching); text: root.t("pai_no_products"); color: "grey" }
                 }

@@ -39,7 +39,7 @@ Page {
             // The viewer follows the listed bill's new status.
             if (!viewer.visible) return
             const list = screen.ai.parsedBills
-            for (let i = 0; i < list.length; ++i) if (String(list[i].id) === String(viewer.bill.id)) { viewer.bill = list[i]; return }
+            for (let i = 0; i < list.count; ++i) if (String(list.get(i).id) === String(viewer.bill.id)) { viewer.bill = list.get(i); return }
         }
     }
 
@@ -87,12 +87,12 @@ Page {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            BusyIndicator { anchors.centerIn: parent; running: visible; visible: screen.ai.isLoading && screen.ai.parsedBills.length === 0 }
+            BusyIndicator { anchors.centerIn: parent; running: visible; visible: screen.ai.isLoading && screen.ai.parsedBills.count === 0 }
             Column {
                 objectName: "noParsedBills"
                 anchors.centerIn: parent
                 spacing: 8
-                visible: !screen.ai.isLoading && screen.ai.parsedBills.length === 0
+                visible: !screen.ai.isLoading && screen.ai.parsedBills.count === 0
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "▤"; font.pixelSize: 48; color: "#BDBDBD" }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("pai_no_bills"); font.pixelSize: 16; font.bold: true }
                 Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
@@ -116,32 +116,34 @@ Page {
                 flickableDirection: Flickable.VerticalFlick
                 onDragEnded: if (verticalOvershoot < -60) screen.ai.reload()
                 delegate: Rectangle {
-                    objectName: "parsedBillCard_" + modelData.id
-                    readonly property string key: modelData.statusKey
+                    id: bill
+                    required property var record
+                    objectName: "parsedBillCard_" + bill.record.id
+                    readonly property string key: bill.record.statusKey
                     readonly property color tint: screen.colours[key] || "#9E9E9E"
                     width: ListView.view.width; height: 66; radius: 8; color: "white"; border.color: "#E0E0E0"
-                    MouseArea { anchors.fill: parent; onClicked: screen.openBill(modelData) }
+                    MouseArea { anchors.fill: parent; onClicked: screen.openBill(bill.record) }
                     RowLayout {
                         anchors.fill: parent; anchors.margins: 10; spacing: 10
                         Rectangle { width: 36; height: 36; radius: 8; color: Qt.rgba(parent.parent.tint.r, parent.parent.tint.g, parent.parent.tint.b, 0.1)
                             Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: screen.icons[parent.parent.parent.key] || "◷"; font.pixelSize: 17; color: parent.parent.parent.tint } }
                         ColumnLayout { Layout.fillWidth: true; spacing: 2
-                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.fileName; font.bold: true; elide: Text.ElideRight }
+                            Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: bill.record.fileName; font.bold: true; elide: Text.ElideRight }
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; color: "grey"; font.pixelSize: 12; elide: Text.ElideRight
-                                text: modelData.createdText + (modelData.parsedData && modelData.parsedData.invoice_number ? " • #" + modelData.parsedData.invoice_number : "") } }
+                                text: bill.record.createdText + (bill.record.parsedData && bill.record.parsedData.invoice_number ? " • #" + bill.record.parsedData.invoice_number : "") } }
                         ColumnLayout {
-                            visible: modelData.hasParsedData; spacing: 0
-                            Text { textFormat: Text.PlainText; objectName: "billTotal_" + modelData.id; Layout.alignment: Qt.AlignRight; text: "₹" + Number(modelData.totalAmount).toFixed(2); font.bold: true }
-                            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignRight; text: screen.t("pai_n_items").arg(modelData.itemCount); color: "grey"; font.pixelSize: 11 } }
-                        Text { textFormat: Text.PlainText; objectName: "billRetry_" + modelData.id; visible: !modelData.hasParsedData && parent.parent.key === "failed"
+                            visible: bill.record.hasParsedData; spacing: 0
+                            Text { textFormat: Text.PlainText; objectName: "billTotal_" + bill.record.id; Layout.alignment: Qt.AlignRight; text: "₹" + Number(bill.record.totalAmount).toFixed(2); font.bold: true }
+                            Text { textFormat: Text.PlainText; Layout.alignment: Qt.AlignRight; text: screen.t("pai_n_items").arg(bill.record.itemCount); color: "grey"; font.pixelSize: 11 } }
+                        Text { textFormat: Text.PlainText; objectName: "billRetry_" + bill.record.id; visible: !bill.record.hasParsedData && parent.parent.key === "failed"
                             text: screen.t("pai_retry"); font.bold: true; color: parent.parent.tint
-                            MouseArea { anchors.fill: parent; onClicked: screen.ai.retryProcessing(String(modelData.id)) } }
-                        StatusBadge { objectName: "billStatus_" + modelData.id; visible: !modelData.hasParsedData && parent.parent.key !== "failed"; status: parent.parent.key }
-                        Text { textFormat: Text.PlainText; objectName: "billDelete_" + modelData.id
+                            MouseArea { anchors.fill: parent; onClicked: screen.ai.retryProcessing(String(bill.record.id)) } }
+                        StatusBadge { objectName: "billStatus_" + bill.record.id; visible: !bill.record.hasParsedData && parent.parent.key !== "failed"; status: parent.parent.key }
+                        Text { textFormat: Text.PlainText; objectName: "billDelete_" + bill.record.id
                             visible: ["approved", "rejected", "processing"].indexOf(parent.parent.key) < 0; text: "🗑"; color: "red"
                             MouseArea { anchors.fill: parent
-                                onClicked: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.ai.deleteBill(String(modelData.id)) },
-                                    { title: screen.t("pai_delete_bill"), message: screen.t("pai_delete_bill_q").arg(modelData.fileName), confirmText: screen.t("del") }) } }
+                                onClicked: dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.ai.deleteBill(String(bill.record.id)) },
+                                    { title: screen.t("pai_delete_bill"), message: screen.t("pai_delete_bill_q").arg(bill.record.fileName), confirmText: screen.t("del") }) } }
                     }
                 }
             }

@@ -149,7 +149,7 @@ Item {
                 // Lines
                 Rectangle {
                     Layout.fillWidth: true
-                    visible: root.purchase.products.length > 0
+                    visible: root.purchase.products.count > 0
                     implicitHeight: linesColumn.implicitHeight
                     radius: 8; border.color: "#E0E0E0"
                     Column {
@@ -162,12 +162,15 @@ Item {
                                         text: modelData[0]; font.bold: true } } } }
                         ListView {
                             width: parent.width
-                            height: root.purchase.products.length >= 5 ? 210 : contentHeight
-                            interactive: root.purchase.products.length >= 5
+                            height: root.purchase.products.count >= 5 ? 210 : contentHeight
+                            interactive: root.purchase.products.count >= 5
                             clip: true
                             model: root.purchase.products
                             delegate: Item {
-                                objectName: "purchaseLine_" + index
+                                id: line
+                                required property var record
+                                required property int index
+                                objectName: "purchaseLine_" + line.index
                                 width: ListView.view.width; height: lineRow.implicitHeight + 10
                                 Row {
                                     id: lineRow
@@ -175,19 +178,19 @@ Item {
                                     readonly property real unit: (parent.width - 56) / 17
                                     Column { width: lineRow.unit * 6
                                         Row { spacing: 4
-                                            Text { textFormat: Text.PlainText; width: Math.min(implicitWidth, lineRow.unit * 6 - 24); elide: Text.ElideRight; text: modelData.productName }
-                                            Text { textFormat: Text.PlainText; objectName: "purchaseLineEdit_" + index; text: "✎"; color: "#1565C0"
-                                                MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: lineDialog.openForLine(index) } } }
-                                        Text { textFormat: Text.PlainText; visible: modelData.batchNumber !== ""; text: LocalString.tr("Batch: ", LocalString.revision) + modelData.batchNumber; color: "grey"; font.pixelSize: 11 }
-                                        Text { textFormat: Text.PlainText; visible: modelData.serialNumbers.length > 0; text: root.serialText(modelData.serialNumbers); color: "green"; font.pixelSize: 11 }
+                                            Text { textFormat: Text.PlainText; width: Math.min(implicitWidth, lineRow.unit * 6 - 24); elide: Text.ElideRight; text: line.record.productName }
+                                            Text { textFormat: Text.PlainText; objectName: "purchaseLineEdit_" + line.index; text: "✎"; color: "#1565C0"
+                                                MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: lineDialog.openForLine(line.index) } } }
+                                        Text { textFormat: Text.PlainText; visible: line.record.batchNumber !== ""; text: LocalString.tr("Batch: ", LocalString.revision) + line.record.batchNumber; color: "grey"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; visible: line.record.serialNumbers.length > 0; text: root.serialText(line.record.serialNumbers); color: "green"; font.pixelSize: 11 }
                                     }
-                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: String(modelData.quantity) }
-                                    Text { textFormat: Text.PlainText; objectName: "purchaseLinePrice_" + index; width: lineRow.unit * 3; text: modelData.purchasePrice === null ? "-" : "₹" + Number(modelData.purchasePrice).toFixed(2) }
-                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 2; text: modelData.taxRate ? modelData.taxRate + "%" : "-" }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 3; text: String(line.record.quantity) }
+                                    Text { textFormat: Text.PlainText; objectName: "purchaseLinePrice_" + line.index; width: lineRow.unit * 3; text: line.record.purchasePrice === null ? "-" : "₹" + Number(line.record.purchasePrice).toFixed(2) }
+                                    Text { textFormat: Text.PlainText; width: lineRow.unit * 2; text: line.record.taxRate ? line.record.taxRate + "%" : "-" }
                                     Text { textFormat: Text.PlainText; width: lineRow.unit * 3; font.weight: Font.DemiBold
-                                        text: modelData.totalPrice === null ? "-" : "₹" + Number(modelData.totalPrice).toFixed(2) }
-                                    Text { textFormat: Text.PlainText; objectName: "purchaseLineDelete_" + index; width: 30; text: "✕"; color: "red"
-                                        MouseArea { anchors.fill: parent; onClicked: { root.purchase.removeProduct(index); root.purchase.calculateTotal() } } }
+                                        text: line.record.totalPrice === null ? "-" : "₹" + Number(line.record.totalPrice).toFixed(2) }
+                                    Text { textFormat: Text.PlainText; objectName: "purchaseLineDelete_" + line.index; width: 30; text: "✕"; color: "red"
+                                        MouseArea { anchors.fill: parent; onClicked: { root.purchase.removeProduct(line.index); root.purchase.calculateTotal() } } }
                                 }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
                             }
@@ -208,13 +211,13 @@ Item {
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Item Total (WithOut Tax):", LocalString.revision) }
                             MyTextField { objectName: "itemTotalField"; Layout.preferredWidth: 160; keyboardType: "number"
-                                readOnly: root.purchase.products.length > 0
+                                readOnly: root.purchase.products.count > 0
                                 text: root.purchase.itemTotalController; onEdited: (t) => root.purchase.itemTotalTyped(t)
                                 validator: (t) => t === "" ? LocalString.tr("This field is required", LocalString.revision) : (isNaN(Number(t)) ? LocalString.tr("Invalid number format", LocalString.revision) : "") } }
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Total Tax:", LocalString.revision) }
                             MyTextField { objectName: "totalTaxField"; Layout.preferredWidth: 160; keyboardType: "number"
-                                readOnly: root.purchase.products.length > 0
+                                readOnly: root.purchase.products.count > 0
                                 text: root.purchase.totalTaxController
                                 onEdited: (t) => { root.purchase.totalTaxController = t; root.purchase.calculateTotal() }
                                 validator: (t) => t === "" ? LocalString.tr("This field is required", LocalString.revision) : (isNaN(Number(t)) ? LocalString.tr("Invalid number format", LocalString.revision) : "") } }
@@ -233,14 +236,16 @@ Item {
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Other Charges", LocalString.revision); font.bold: true }
                             RoundButton { objectName: "addOtherCharge"; text: "+"; ToolTip.text: LocalString.tr("Add Other Charge", LocalString.revision); ToolTip.visible: hovered
                                 onClicked: chargeDialog.openDialog() } }
-                        Text { textFormat: Text.PlainText; visible: root.purchase.otherCharges.length === 0; text: LocalString.tr("No extra charges added.", LocalString.revision); color: "grey" }
+                        Text { textFormat: Text.PlainText; visible: root.purchase.otherCharges.count === 0; text: LocalString.tr("No extra charges added.", LocalString.revision); color: "grey" }
                         Repeater {
                             model: root.purchase.otherCharges
-                            RowLayout { Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name }
-                                Text { textFormat: Text.PlainText; text: root.money(modelData.amount) }
-                                Text { textFormat: Text.PlainText; objectName: "removeCharge_" + index; text: "✕"; color: "red"
-                                    MouseArea { anchors.fill: parent; onClicked: root.purchase.removeOtherCharge(index) } } }
+                            RowLayout { id: charge; Layout.fillWidth: true
+                                required property var record
+                                required property int index
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: charge.record.name }
+                                Text { textFormat: Text.PlainText; text: root.money(charge.record.amount) }
+                                Text { textFormat: Text.PlainText; objectName: "removeCharge_" + charge.index; text: "✕"; color: "red"
+                                    MouseArea { anchors.fill: parent; onClicked: root.purchase.removeOtherCharge(charge.index) } } }
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
                         Rectangle { Layout.fillWidth: true; height: 44; radius: 6; color: Qt.rgba(14 / 255, 124 / 255, 244 / 255, 0.1)

@@ -78,7 +78,7 @@ Popup {
         Qt.callLater(() => quantity.forceActiveFocus())
     }
     function openForLine(index) {
-        const line = purchase.products[index]
+        const line = purchase.products.get(index)
         editIndex = index
         variant = null
         product = productById(line.productId) || { id: line.productId, name: line.productName }

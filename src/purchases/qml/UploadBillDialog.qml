@@ -11,7 +11,7 @@ Popup {
     id: root
     objectName: "uploadBillDialog"
     property var ai: null
-    readonly property var files: ai ? ai.selectedFiles : []
+    readonly property var files: ai ? ai.selectedFiles : null
     function t(s) { return LocalString.tr(s, LocalString.revision) }
     // The file dialog's answer (also what a test hands in): local paths or file URLs. PDFs are taken as
     // picked; each picture goes through the square crop in turn and is taken as the cropped PNG (a
@@ -108,32 +108,35 @@ Popup {
             Layout.fillWidth: true; Layout.margins: 16; spacing: 10
             PickerOption { objectName: "selectImages"; label: root.t("pai_select_images"); icon: "photo"; onPicked: root.pickImages() }
             PickerOption { objectName: "selectPdfs"; label: root.t("pai_select_pdfs"); icon: "pdf"; tint: "red"; onPicked: pdfPicker.open() }
-            Text { textFormat: Text.PlainText; objectName: "selectedFilesHeading"; visible: root.files.length > 0
-                text: root.t("pai_selected_files").arg(root.files.length); font.bold: true }
+            Text { textFormat: Text.PlainText; objectName: "selectedFilesHeading"; visible: (root.files ? root.files.count : 0) > 0
+                text: root.t("pai_selected_files").arg((root.files ? root.files.count : 0)); font.bold: true }
             ListView {
                 Layout.fillWidth: true; Layout.preferredHeight: 120
-                visible: root.files.length > 0
+                visible: (root.files ? root.files.count : 0) > 0
                 orientation: ListView.Horizontal
                 spacing: 12
                 clip: true
                 model: root.files
                 delegate: Rectangle {
-                    objectName: "billThumb_" + index
+                    id: thumb
+                    required property var record
+                    required property int index
+                    objectName: "billThumb_" + thumb.index
                     width: 100; height: 100; y: 10; border.color: "#E0E0E0"; radius: 6
-                    color: modelData.type === "pdf" ? "#FFEBEE" : "white"
+                    color: thumb.record.type === "pdf" ? "#FFEBEE" : "white"
                     clip: true
-                    Image { anchors.fill: parent; anchors.margins: 1; visible: modelData.type !== "pdf"; fillMode: Image.PreserveAspectCrop
-                        source: modelData.type !== "pdf" ? MediaUtils.fileUrl(modelData.previewPath || modelData.file) : "" }
-                    Column { anchors.centerIn: parent; visible: modelData.type === "pdf"
+                    Image { anchors.fill: parent; anchors.margins: 1; visible: thumb.record.type !== "pdf"; fillMode: Image.PreserveAspectCrop
+                        source: thumb.record.type !== "pdf" ? MediaUtils.fileUrl(thumb.record.previewPath || thumb.record.file) : "" }
+                    Column { anchors.centerIn: parent; visible: thumb.record.type === "pdf"
                         KIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "pdf"; size: 30; color: "red" }
                         Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "PDF"; color: "red"; font.bold: true } }
-                    MouseArea { anchors.fill: parent; onClicked: preview.show(modelData, "") }
+                    MouseArea { anchors.fill: parent; onClicked: preview.show(thumb.record, "") }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 18; color: Qt.rgba(0, 0, 0, 0.7)
-                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.shortName(modelData.fileName); color: "white"; font.pixelSize: 10 } }
-                    Rectangle { objectName: "removeBillFile_" + index; anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 3
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.shortName(thumb.record.fileName); color: "white"; font.pixelSize: 10 } }
+                    Rectangle { objectName: "removeBillFile_" + thumb.index; anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 3
                         width: 20; height: 20; radius: 10; color: "red"
                         Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✕"; color: "white"; font.pixelSize: 11 }
-                        MouseArea { anchors.fill: parent; onClicked: root.ai.removeFile(index) } }
+                        MouseArea { anchors.fill: parent; onClicked: root.ai.removeFile(thumb.index) } }
                 }
             }
         }
@@ -143,9 +146,9 @@ Popup {
             Button { objectName: "uploadCancel"; text: root.t("cancel"); onClicked: { root.ai.clearSelectedFiles(); root.close() } }
             Button {
                 objectName: "uploadBillsButton"
-                enabled: root.files.length > 0 && !root.ai.isUploading
+                enabled: (root.files ? root.files.count : 0) > 0 && !root.ai.isUploading
                 palette.button: "#0E7CF4"; palette.buttonText: "white"
-                text: root.ai.isUploading ? "" : root.t("pai_upload_n_files").arg(root.files.length)
+                text: root.ai.isUploading ? "" : root.t("pai_upload_n_files").arg((root.files ? root.files.count : 0))
                 BusyIndicator { anchors.centerIn: parent; width: 20; height: 20; running: visible; visible: root.ai.isUploading }
                 onClicked: root.ai.startUpload()
             }

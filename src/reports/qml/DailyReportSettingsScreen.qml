@@ -78,10 +78,11 @@ Item {
                                 clip: true
                                 cellWidth: width / 4
                                 cellHeight: cellWidth / 2.5
-                                model: root.c ? root.c.reportTypes : []
+                                model: root.c ? root.c.reportTypes : null
                                 delegate: Item {
-                                    required property var modelData
-                                    readonly property string key: root.c.tileKey(modelData)
+                                    id: typeTile
+                                    required property var record
+                                    readonly property string key: root.c.tileKey(typeTile.record)
                                     readonly property bool selected: root.c && root.c.selectedReportTypes.indexOf(key) >= 0
                                     width: typesGrid.cellWidth; height: typesGrid.cellHeight
                                     Rectangle {
@@ -94,7 +95,7 @@ Item {
                                         Text {
                                             textFormat: Text.PlainText
                                             anchors.fill: parent; anchors.margins: 4
-                                            text: (parent.parent.selected ? "✔ " : "") + root.c.tileLabel(parent.parent.modelData)
+                                            text: (parent.parent.selected ? "✔ " : "") + root.c.tileLabel(typeTile.record)
                                             font.bold: true; font.pixelSize: 11; elide: Text.ElideRight
                                             color: parent.parent.selected ? "#0E7CF4" : "#111827"
                                             verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter

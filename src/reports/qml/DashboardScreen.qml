@@ -384,7 +384,7 @@ Rectangle {
         Loader {
             anchors.fill: parent
             sourceComponent: root.orders && root.orders.isProductSalesLoading ? loadingCell
-                           : (root.orders && root.orders.productSalesData.length > 0 ? productList : emptyRow)
+                           : (root.orders && root.orders.productSalesData.count > 0 ? productList : emptyRow)
         }
     }
 
@@ -403,7 +403,7 @@ Rectangle {
         Loader {
             anchors.fill: parent
             sourceComponent: root.orders && root.orders.isCategorySalesLoading ? loadingCell
-                           : (root.orders && root.orders.productcategoryData.length > 0 ? categoryList : emptyRow)
+                           : (root.orders && root.orders.productcategoryData.count > 0 ? categoryList : emptyRow)
         }
     }
 
@@ -422,7 +422,7 @@ Rectangle {
         Loader {
             anchors.fill: parent
             sourceComponent: root.orders && root.orders.isProductSalesLoading ? loadingCell
-                           : (root.orders && root.orders.topProducts.length > 0 ? topList : emptyRow)
+                           : (root.orders && root.orders.topProducts.count > 0 ? topList : emptyRow)
         }
     }
 
@@ -467,8 +467,9 @@ Rectangle {
             clip: true
             model: root.orders.productSalesData
             delegate: Column {
-                required property var modelData
-                readonly property var row: SalesFormat.productRow(modelData)
+                id: productItem
+                required property var record
+                readonly property var row: SalesFormat.productRow(productItem.record)
                 width: ListView.view.width
                 RowLayout {
                     width: parent.width
@@ -490,10 +491,11 @@ Rectangle {
             clip: true
             model: root.orders.productcategoryData
             delegate: Column {
-                required property var modelData
+                id: categoryItem
+                required property var record
                 required property int index
-                readonly property var row: SalesFormat.categoryRow(modelData)
-                readonly property bool expanded: root.orders.categoryExpanded[index] === true
+                readonly property var row: SalesFormat.categoryRow(categoryItem.record)
+                readonly property bool expanded: root.orders.categoryExpanded[categoryItem.index] === true
                 width: ListView.view.width
                 RowLayout {
                     width: parent.width
@@ -506,7 +508,7 @@ Rectangle {
                         radius: 8; color: "#0E7CF4"; implicitWidth: badge.implicitWidth + 14; implicitHeight: 24
                         Text { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: row.unitsSold + (expanded ? " ▴" : " ▾"); color: "white"; font.pixelSize: 11 }
                     }
-                    TapHandler { onTapped: dashboard.toggleCategory(index) }
+                    TapHandler { onTapped: dashboard.toggleCategory(categoryItem.index) }
                 }
                 Repeater {
                     model: expanded ? SalesFormat.productsOfCategory(root.orders.productSalesData, row.id) : []
@@ -530,8 +532,9 @@ Rectangle {
             clip: true
             model: root.orders.topProducts
             delegate: Column {
-                required property var modelData
-                readonly property var row: SalesFormat.productRow(modelData)
+                id: topItem
+                required property var record
+                readonly property var row: SalesFormat.productRow(topItem.record)
                 width: ListView.view.width
                 RowLayout {
                     width: parent.width

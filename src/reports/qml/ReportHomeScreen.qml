@@ -154,18 +154,19 @@ Rectangle {
                             Text { textFormat: Text.PlainText; text: root.tr("sel_at_lest_one_opti") }
                             Item {
                                 Layout.fillWidth: true; Layout.fillHeight: true
-                                BusyIndicator { anchors.centerIn: parent; visible: root.orders && root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; running: visible }
-                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.orders && !root.orders.isReportTypesLoading && root.orders.reportTypes.length === 0; text: LocalString.tr("No report types available.", LocalString.revision) }
+                                BusyIndicator { anchors.centerIn: parent; visible: root.orders && root.orders.isReportTypesLoading && root.orders.reportTypes.count === 0; running: visible }
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.orders && !root.orders.isReportTypesLoading && root.orders.reportTypes.count === 0; text: LocalString.tr("No report types available.", LocalString.revision) }
                                 GridView {
                                     id: typeGrid
                                     anchors.fill: parent
                                     clip: true
                                     cellWidth: width / 4
                                     cellHeight: cellWidth / 3.5 + 10
-                                    model: root.orders ? root.orders.reportTypes : []
+                                    model: root.orders ? root.orders.reportTypes : null
                                     delegate: Item {
-                                        required property var modelData
-                                        readonly property bool selected: reportHome.selectedReportType === (modelData.value || "")
+                                        id: typeTile
+                                        required property var record
+                                        readonly property bool selected: reportHome.selectedReportType === (typeTile.record.value || "")
                                         width: typeGrid.cellWidth; height: typeGrid.cellHeight
                                         Rectangle {
                                             anchors.fill: parent; anchors.margins: 5; radius: 8
@@ -176,12 +177,12 @@ Rectangle {
                                             Text {
                                                 textFormat: Text.PlainText
                                                 anchors.fill: parent; anchors.margins: 4
-                                                text: (parent.parent.selected ? "✔ " : "") + root.tr(String(parent.parent.modelData.name || "")).toUpperCase()
+                                                text: (parent.parent.selected ? "✔ " : "") + root.tr(String(typeTile.record.name || "")).toUpperCase()
                                                 font.bold: true; font.pixelSize: 11; elide: Text.ElideRight
                                                 color: parent.parent.selected ? "#0E7CF4" : "#111827"
                                                 verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignHCenter
                                             }
-                                            MouseArea { anchors.fill: parent; onClicked: reportHome.selectReportType(parent.parent.modelData.value || "") }
+                                            MouseArea { anchors.fill: parent; onClicked: reportHome.selectReportType(typeTile.record.value || "") }
                                         }
                                     }
                                 }

@@ -52,12 +52,12 @@ Rectangle {
                     subtitle: root.tr("click_to_view_deet")
                     badge: "₹" + Number(root.orders ? root.orders.productSalesTotal : 0).toFixed(2)
                     loading: root.orders && root.orders.isProductSalesLoading
-                    rows: root.orders ? root.orders.productSalesData : []
+                    rows: root.orders ? root.orders.productSalesData : null
                     onHeaderTapped: root.openOrders()
                     rowDelegate: Component {
                         Column {
-                            property var modelData
-                            readonly property var r: SalesFormat.productRow(modelData)
+                            property var record
+                            readonly property var r: SalesFormat.productRow(record)
                             Text { textFormat: Text.PlainText; text: r.name; font.bold: true; wrapMode: Text.Wrap; maximumLineCount: 2 }
                             Text { textFormat: Text.PlainText; text: r.stockLine; color: "#6B7280"; font.pixelSize: 11 }
                         }
@@ -69,11 +69,11 @@ Rectangle {
                     refreshable: true
                     onRefresh: summaryPage.refreshTopProducts()
                     loading: root.orders && root.orders.isTopProductsLoading
-                    rows: root.orders ? root.orders.topProducts : []
+                    rows: root.orders ? root.orders.topProducts : null
                     rowDelegate: Component {
                         RowLayout {
-                            property var modelData
-                            readonly property var r: SalesFormat.productRow(modelData)
+                            property var record
+                            readonly property var r: SalesFormat.productRow(record)
                             Column {
                                 Layout.fillWidth: true
                                 Text { textFormat: Text.PlainText; text: r.name; font.bold: true }
@@ -89,11 +89,11 @@ Rectangle {
                     refreshable: true
                     onRefresh: summaryPage.reloadCategories()
                     loading: root.orders && root.orders.isCategorySalesLoading
-                    rows: root.orders ? root.orders.productcategoryData : []
+                    rows: root.orders ? root.orders.productcategoryData : null
                     rowDelegate: Component {
                         RowLayout {
-                            property var modelData
-                            readonly property var r: SalesFormat.categoryRow(modelData)
+                            property var record
+                            readonly property var r: SalesFormat.categoryRow(record)
                             Column {
                                 Layout.fillWidth: true
                                 Text { textFormat: Text.PlainText; text: r.name; font.bold: true }
@@ -152,7 +152,8 @@ Rectangle {
         property string badge
         property bool refreshable: false
         property bool loading: false
-        property var rows: []
+        // A keyed model of the rows (count, one role `record`).
+        property var rows: null
         property Component rowDelegate
         signal headerTapped()
         signal refresh()
@@ -178,16 +179,17 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: root.height * 0.26
                 BusyIndicator { anchors.centerIn: parent; running: card.loading; visible: running }
-                EmptyDataRow { anchors.centerIn: parent; visible: !card.loading && card.rows.length === 0 }
+                EmptyDataRow { anchors.centerIn: parent; visible: !card.loading && !(card.rows && card.rows.count > 0) }
                 ListView {
                     anchors.fill: parent
                     clip: true
-                    visible: !card.loading && card.rows.length > 0
+                    visible: !card.loading && !!card.rows && card.rows.count > 0
                     model: card.rows
                     delegate: Column {
-                        required property var modelData
+                        id: cardRow
+                        required property var record
                         width: ListView.view.width
-                        Loader { width: parent.width; sourceComponent: card.rowDelegate; onLoaded: item.modelData = Qt.binding(() => parent.modelData) }
+                        Loader { width: parent.width; sourceComponent: card.rowDelegate; onLoaded: item.record = Qt.binding(() => cardRow.record) }
                         Rectangle { width: parent.width; height: 1; color: "#F0F0F0" }
                     }
                 }

@@ -108,22 +108,23 @@ Popup {
                     TextField { Layout.fillWidth: true; placeholderText: LocalString.tr("promo_search_categories", LocalString.revision); text: root.draft ? root.draft.categorySearch : ""; onTextEdited: root.draft.categorySearch = text }
                     BusyIndicator { visible: root.draft && root.draft.categoriesLoading; running: visible }
                     ColumnLayout {
-                        visible: root.draft && !root.draft.categoriesLoading && root.draft.shownCategories.length === 0
+                        visible: root.draft && !root.draft.categoriesLoading && root.draft.shownCategories.count === 0
                         Text { textFormat: Text.PlainText; text: LocalString.tr("no_categories_found", LocalString.revision); font.bold: true }
                         Text { textFormat: Text.PlainText; text: root.draft && root.draft.categories.length === 0 ? LocalString.tr("reports_no_categories_available_for_this", LocalString.revision) : LocalString.tr("reports_try_a_different_search_keyword", LocalString.revision); color: "#6B7280" }
                         Button { text: LocalString.tr("retry", LocalString.revision); onClicked: root.draft.loadCategories() }
                     }
                     ListView {
                         Layout.fillWidth: true; implicitHeight: 280; clip: true
-                        visible: root.draft && root.draft.shownCategories.length > 0
-                        model: root.draft ? root.draft.shownCategories : []
+                        visible: root.draft && root.draft.shownCategories.count > 0
+                        model: root.draft ? root.draft.shownCategories : null
                         delegate: CheckDelegate {
-                            required property var modelData
+                            id: categoryRow
+                            required property var record
                             width: ListView.view.width
-                            text: modelData.hasName ? modelData.name : "-"
-                            enabled: modelData.id !== 0
-                            checked: root.draft && root.draft.categoryIds.indexOf(modelData.id) >= 0
-                            onClicked: root.draft.toggleCategory(modelData.id)
+                            text: categoryRow.record.hasName ? categoryRow.record.name : "-"
+                            enabled: categoryRow.record.id !== 0
+                            checked: root.draft && root.draft.categoryIds.indexOf(categoryRow.record.id) >= 0
+                            onClicked: root.draft.toggleCategory(categoryRow.record.id)
                         }
                     }
                 }
@@ -134,7 +135,7 @@ Popup {
                     font.bold: true
                     onClicked: {
                         root.productsOpen = !root.productsOpen
-                        if (root.productsOpen && root.draft && root.draft.products.length === 0 && !root.draft.productsLoading)
+                        if (root.productsOpen && root.draft && root.draft.products.count === 0 && !root.draft.productsLoading)
                             root.draft.loadProducts("")
                     }
                 }
@@ -142,32 +143,32 @@ Popup {
                     visible: root.productsOpen
                     Layout.fillWidth: true; Layout.leftMargin: 14; Layout.rightMargin: 14
                     TextField { Layout.fillWidth: true; placeholderText: LocalString.tr("ppk_search", LocalString.revision); text: root.draft ? root.draft.productSearch : ""; onTextEdited: { root.draft.productSearch = text; searchTimer.restart() } }
-                    BusyIndicator { visible: root.draft && root.draft.productsLoading && root.draft.products.length === 0; running: visible }
+                    BusyIndicator { visible: root.draft && root.draft.productsLoading && root.draft.products.count === 0; running: visible }
                     ColumnLayout {
-                        visible: root.draft && !root.draft.productsLoading && root.draft.products.length === 0
+                        visible: root.draft && !root.draft.productsLoading && root.draft.products.count === 0
                         Text { textFormat: Text.PlainText; text: LocalString.tr("ppk_none", LocalString.revision); font.bold: true }
                         Text { textFormat: Text.PlainText; text: LocalString.tr("reports_type_to_search_or_no", LocalString.revision); color: "#6B7280" }
                         Button { text: LocalString.tr("retry", LocalString.revision); onClicked: root.draft.loadProducts("") }
                     }
                     ListView {
                         Layout.fillWidth: true; implicitHeight: 380; clip: true
-                        visible: root.draft && root.draft.products.length > 0
-                        model: root.draft ? root.draft.products : []
+                        visible: root.draft && root.draft.products.count > 0
+                        model: root.draft ? root.draft.products : null
                         delegate: Column {
                             id: productRow
-                            required property var modelData
+                            required property var record
                             property bool expanded: false
                             width: ListView.view.width
                             CheckDelegate {
                                 width: parent.width
-                                text: modelData.name + (modelData.variants.length > 0 ? "   (" + modelData.variants.length + " " + LocalString.tr("reports_variants", LocalString.revision) + ")" : "")
-                                checked: root.draft && root.draft.productKeys.indexOf(modelData.key) >= 0
-                                onClicked: root.draft.toggleProductKey(modelData.key)
+                                text: productRow.record.name + (productRow.record.variants.length > 0 ? "   (" + productRow.record.variants.length + " " + LocalString.tr("reports_variants", LocalString.revision) + ")" : "")
+                                checked: root.draft && root.draft.productKeys.indexOf(productRow.record.key) >= 0
+                                onClicked: root.draft.toggleProductKey(productRow.record.key)
                                 onPressAndHold: productRow.expanded = !productRow.expanded
                             }
-                            Button { visible: modelData.variants.length > 0; flat: true; text: productRow.expanded ? ("▴ " + LocalString.tr("reports_variants", LocalString.revision)) : ("▾ " + LocalString.tr("reports_variants", LocalString.revision)); onClicked: productRow.expanded = !productRow.expanded }
+                            Button { visible: productRow.record.variants.length > 0; flat: true; text: productRow.expanded ? ("▴ " + LocalString.tr("reports_variants", LocalString.revision)) : ("▾ " + LocalString.tr("reports_variants", LocalString.revision)); onClicked: productRow.expanded = !productRow.expanded }
                             Repeater {
-                                model: productRow.expanded ? modelData.variants : []
+                                model: productRow.expanded ? productRow.record.variants : []
                                 delegate: CheckDelegate {
                                     required property var modelData
                                     x: 24; width: productRow.width - 24

@@ -16,7 +16,9 @@ Rectangle {
     property bool isEdit: false
     readonly property bool compact: Window.width > 0 && Window.width < 600
     readonly property bool variantWise: product !== null && product.isProductWiseStock === false
-    readonly property var available: batchController ? StockUi.availableBatches(batchController.batches) : []
+    // The batches with stock left and not expired (the controller's keyed model); the first three are shown.
+    readonly property var available: batchController ? batchController.availableBatches : null
+    readonly property int availableCount: available ? available.count : 0
     readonly property bool showSelector: form && !form.createNewBatch && isEdit && product !== null
     signal viewAllBatches()
 
@@ -148,7 +150,7 @@ Rectangle {
                 BusyIndicator { visible: root.batchController && root.batchController.isLoading; running: visible }
                 Rectangle {
                     objectName: "noBatchesFound"
-                    visible: !(root.batchController && root.batchController.isLoading) && root.available.length === 0
+                    visible: !(root.batchController && root.batchController.isLoading) && root.availableCount === 0
                     width: parent.width
                     height: 90
                     radius: 8
@@ -160,37 +162,41 @@ Rectangle {
                     }
                 }
                 Column {
-                    visible: !(root.batchController && root.batchController.isLoading) && root.available.length > 0
+                    visible: !(root.batchController && root.batchController.isLoading) && root.availableCount > 0
                     width: parent.width
                     spacing: 6
-                    Text { textFormat: Text.PlainText; objectName: "availableHeading"; text: LocalString.tr("Available Batches (", LocalString.revision) + root.available.length + ")"; font.bold: true }
+                    Text { textFormat: Text.PlainText; objectName: "availableHeading"; text: LocalString.tr("Available Batches (", LocalString.revision) + root.availableCount + ")"; font.bold: true }
                     Repeater {
-                        model: root.available.slice(0, 3)
+                        model: root.available
                         delegate: Rectangle {
-                            objectName: "batchRow_" + modelData.id
-                            readonly property bool selected: root.form.selectedBatchId === modelData.id
-                            readonly property string expiry: modelData.expiryDate ? StockUi.expiryState(modelData.expiryDate) : ""
+                            id: batchRow
+                            required property var record
+                            required property int index
+                            objectName: "batchRow_" + batchRow.record.id
+                            visible: batchRow.index < 3
+                            readonly property bool selected: root.form.selectedBatchId === batchRow.record.id
+                            readonly property string expiry: batchRow.record.expiryDate ? StockUi.expiryState(batchRow.record.expiryDate) : ""
                             width: parent.width
                             height: 48
                             radius: 8
                             color: selected ? "#E3F2FD" : "white"
                             border.color: selected ? "#1976D2" : "#E0E0E0"
                             border.width: selected ? 2 : 1
-                            MouseArea { anchors.fill: parent; onClicked: root.tapBatch(modelData.id) }
+                            MouseArea { anchors.fill: parent; onClicked: root.tapBatch(batchRow.record.id) }
                             Row {
                                 x: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
                                 KIcon { name: parent.parent.selected ? "check_circle" : "radio_unchecked"; size: 18; color: "#1976D2" }
                                 Column {
-                                    Text { textFormat: Text.PlainText; text: modelData.batchNumber ? modelData.batchNumber : (LocalString.tr("od_batch", LocalString.revision) + " #") + modelData.id; font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: batchRow.record.batchNumber ? batchRow.record.batchNumber : (LocalString.tr("od_batch", LocalString.revision) + " #") + batchRow.record.id; font.bold: true }
                                     Row {
                                         spacing: 6
-                                        Text { textFormat: Text.PlainText; text: LocalString.tr("Qty: ", LocalString.revision) + Math.round(modelData.availableQuantity); color: "green"; font.pixelSize: 11 }
+                                        Text { textFormat: Text.PlainText; text: LocalString.tr("Qty: ", LocalString.revision) + Math.round(batchRow.record.availableQuantity); color: "green"; font.pixelSize: 11 }
                                         Text {
                                             textFormat: Text.PlainText
-                                            visible: modelData.expiryDate !== undefined && modelData.expiryDate !== null
-                                            text: visible ? StockUi.formatDate(modelData.expiryDate) : ""
+                                            visible: batchRow.record.expiryDate !== undefined && batchRow.record.expiryDate !== null
+                                            text: visible ? StockUi.formatDate(batchRow.record.expiryDate) : ""
                                             color: parent.parent.parent.parent.expiry === "expiringSoon" ? "orange" : "green"
                                             font.pixelSize: 11
                                         }
@@ -202,8 +208,8 @@ Rectangle {
                     Text {
                         textFormat: Text.PlainText
                         objectName: "moreBatches"
-                        visible: root.available.length > 3
-                        text: "+" + (root.available.length - 3) + LocalString.tr(" more batches", LocalString.revision)
+                        visible: root.availableCount > 3
+                        text: "+" + (root.availableCount - 3) + LocalString.tr(" more batches", LocalString.revision)
                         color: "#1976D2"
                     }
                 }
