@@ -81,10 +81,11 @@ qint64 inputTime()
 }
 
 // Sends a code as a scanner through the window system: from its own thread, a key every `gapMs` by the
-// wall clock, each stamped with the time it was sent, whatever the main thread is doing meanwhile.
-void sendScan(QWindow *window, const QString &code, int gapMs)
+// wall clock, each stamped with the time it was sent, whatever the main thread is doing meanwhile (the
+// keys are delivered as the main thread's loop comes to them). Done when the returned sender is joined.
+[[nodiscard]] std::jthread sendScan(QWindow *window, const QString &code, int gapMs)
 {
-    std::thread sender([window, code, gapMs] {
+    return std::jthread([window, code, gapMs] {
         auto at = std::chrono::steady_clock::now();
         const auto post = [&](int key, const QString &text, bool repeat) {
             std::this_thread::sleep_until(at);
@@ -101,7 +102,6 @@ void sendScan(QWindow *window, const QString &code, int gapMs)
             post(Qt::Key_0 + code.at(i).digitValue(), code.mid(i, 1), i > 0 && code.at(i - 1) == code.at(i));
         post(Qt::Key_Return, QStringLiteral("\r"), false);
     });
-    sender.join();
 }
 
 // Counts the statements of the main thread's connection that look a code up among the products.
@@ -201,27 +201,33 @@ private Q_SLOTS:
     void everyScanWhole_data()
     {
         QTest::addColumn<bool>("onGrid");
-        QTest::addColumn<int>("busyEveryMs"); // the main thread blocks 30 ms this often (0: never)
-        QTest::newRow("field focused") << false << 0;
-        QTest::newRow("grid focused") << true << 0;
-        QTest::newRow("field focused, busy main thread") << false << 25;
-        QTest::newRow("grid focused, busy main thread") << true << 25;
+        QTest::addColumn<int>("busyEveryMs"); // the main thread is held this often (0: never) ...
+        QTest::addColumn<int>("busyForMs");   // ... for this long, the keys queuing meanwhile
+        QTest::newRow("field focused") << false << 0 << 0;
+        QTest::newRow("grid focused") << true << 0 << 0;
+        QTest::newRow("field focused, busy main thread") << false << 25 << 30;
+        QTest::newRow("grid focused, busy main thread") << true << 25 << 30;
+        // Longer than the wedge's gap between two keys: only the keys' own times keep the run whole.
+        QTest::newRow("field focused, main thread held 150 ms") << false << 60 << 150;
+        QTest::newRow("grid focused, main thread held 150 ms") << true << 60 << 150;
     }
     void everyScanWhole()
     {
         QFETCH(bool, onGrid);
         QFETCH(int, busyEveryMs);
+        QFETCH(int, busyForMs);
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QTimer busy;
         busy.setInterval(busyEveryMs);
-        connect(&busy, &QTimer::timeout, this, [] { QThread::msleep(30); });
+        connect(&busy, &QTimer::timeout, this, [busyForMs] { QThread::msleep(ulong(busyForMs)); });
         const int searchesBefore = model->searchesRun();
         for (int i = 0; i < kProducts; ++i) {
             QVERIFY(focus(onGrid));
             if (busyEveryMs > 0)
                 busy.start();
-            sendScan(view.get(), codeOf(i), 8);
+            std::jthread sender = sendScan(view.get(), codeOf(i), 8);
             QTRY_COMPARE_WITH_TIMEOUT(cart->sale()->lineCount(), i + 1, kiravo::test::scaledWait(5000));
+            sender.join();
             busy.stop();
             QVERIFY2(quantityOf(kFirstId + i) == 1, qPrintable(codeOf(i)));
             // A lost digit reads as another code, of no product.
@@ -259,7 +265,7 @@ private Q_SLOTS:
                                   [&](const QString &t) { toasts << t; });
         const auto stop = qScopeGuard([&] { disconnect(seen); });
         BarcodeReads reads(DatabaseService::database().connection().handle());
-        sendScan(view.get(), code, 8);
+        const std::jthread sender = sendScan(view.get(), code, 8);
         if (listed < 0) {
             QTRY_VERIFY(toasts.contains(none));
             QCOMPARE(toasts.count(none), 1);
