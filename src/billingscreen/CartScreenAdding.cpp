@@ -657,7 +657,7 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
     if (!self || !listing || !sale)
         co_return;
     if (any == false) {
-        showEmptyListing();
+        // The listing was never replaced on the way (the emptied field's was put back above).
         Utils::showToast(LocalString::instance().trFill(QStringLiteral("no_product_found_for"), code));
         co_return;
     }
