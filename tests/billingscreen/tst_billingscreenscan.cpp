@@ -83,9 +83,9 @@ qint64 inputTime()
 // Sends a code as a scanner through the window system: from its own thread, a key every `gapMs` by the
 // wall clock, each stamped with the time it was sent, whatever the main thread is doing meanwhile (the
 // keys are delivered as the main thread's loop comes to them). Done when the returned sender is joined.
-[[nodiscard]] std::jthread sendScan(QWindow *window, const QString &code, int gapMs)
+[[nodiscard]] std::jthread sendScan(QWindow *window, const QString &code, int gapMs, bool enter = true)
 {
-    return std::jthread([window, code, gapMs] {
+    return std::jthread([window, code, gapMs, enter] {
         auto at = std::chrono::steady_clock::now();
         const auto post = [&](int key, const QString &text, bool repeat) {
             std::this_thread::sleep_until(at);
@@ -100,7 +100,8 @@ qint64 inputTime()
         };
         for (qsizetype i = 0; i < code.size(); ++i)
             post(Qt::Key_0 + code.at(i).digitValue(), code.mid(i, 1), i > 0 && code.at(i - 1) == code.at(i));
-        post(Qt::Key_Return, QStringLiteral("\r"), false);
+        if (enter)
+            post(Qt::Key_Return, QStringLiteral("\r"), false);
     });
 }
 
@@ -258,6 +259,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(int, listed);
         QVERIFY(focus(onGrid));
+        const int shown = item("productGrid")->property("count").toInt();
         // (Other toasts come and go: the screen's requests before a sign-in say so.)
         const QString none = LocalString::instance().trFill(QStringLiteral("no_product_found_for"), code);
         QStringList toasts;
@@ -270,10 +272,20 @@ private Q_SLOTS:
             QTRY_VERIFY(toasts.contains(none));
             QCOMPARE(toasts.count(none), 1);
             QCOMPARE(reads.count.load(), 0);
+            QCOMPARE(item("productGrid")->property("count").toInt(), shown); // the listing stays
         } else {
             QTRY_COMPARE(item("productGrid")->property("count").toInt(), listed);
             QVERIFY(!toasts.contains(none));
         }
+        QCOMPARE(cart->sale()->lineCount(), 0);
+    }
+
+    // Digits typed by hand, further apart than a scanner's, are searched as they come.
+    void handTypedDigitsSearch()
+    {
+        const std::jthread typist = sendScan(view.get(), QStringLiteral("8901111000"), 130, false);
+        QTRY_COMPARE(model->searchText(), QStringLiteral("8901111000"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 10);
         QCOMPARE(cart->sale()->lineCount(), 0);
     }
 };
