@@ -5,7 +5,7 @@
 // CPU time over the same span and its longest stall (the longest stretch the event loop worked without
 // waiting). Roads: a keystroke (the first letter of a search, and a word's next letters), a scan (from
 // its first digit at a scanner's 8 ms a key, for a new line and one already in the cart, with the search
-// field or the grid focused), CREATE from the tap to the invoice drawn, a quantity step, a line deleted, a bill discount, and opening the
+// field or the grid focused, and a code of no product to its "No product found"), CREATE from the tap to the invoice drawn, a quantity step, a line deleted, a bill discount, and opening the
 // screen; the cart's roads at 30, 300 and 1,000 lines over 50,000 products. Each is measured against a
 // bare Qt Quick window in the same run: a search field over a grid of the same rows with a minimal
 // delegate and a bare substring scan, a list of the cart's rows with a minimal delegate and a total
@@ -24,6 +24,7 @@
 #include "TestEnv.h"
 #include "app/Application.h"
 #include "app/Composition.h"
+#include "core/Toast.h"
 #include "checkout/CheckoutPanel.h"
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
@@ -911,28 +912,32 @@ Store *cartStore(benchmark::State &state)
 // A scan of a variant's code, from its first digit (the searches its digits start included) to the line
 // drawn: a new line (another product each time, its line removed after) or the line already in the cart
 // (its quantity grows); with the search field focused (as the screen opens) or the grid (as Ctrl+G leaves it).
+// The focus a scan road starts from: the search field (as the screen opens) or the grid (as Ctrl+G leaves it).
+bool focusScanRoad(Store *s, bool onGrid)
+{
+    QQuickItem *grid = s->item(QStringLiteral("productGrid"));
+    if (onGrid) {
+        // As Ctrl+G does (a shortcut needs the active window, which Xvfb without a window manager may not give).
+        if (grid && !grid->hasActiveFocus()) {
+            s->window()->requestActivate();
+            grid->forceActiveFocus();
+            if (grid->property("currentIndex").toInt() < 0)
+                grid->setProperty("currentIndex", 0);
+        }
+        return spin([&] { return grid && grid->hasActiveFocus(); }, 3000);
+    }
+    if (QQuickItem *field = s->item(QStringLiteral("cartSearchField")); field && !field->hasActiveFocus())
+        field->forceActiveFocus();
+    return spin([&] { return s->searchFocused(); }, 3000);
+}
+
 void scan(benchmark::State &state, bool existing, bool onGrid = false)
 {
     Store *s = cartStore(state);
     if (!s)
         return;
     const int lines = int(state.range(0));
-    const auto focusRoad = [&] {
-        QQuickItem *grid = s->item(QStringLiteral("productGrid"));
-        if (onGrid) {
-            // As Ctrl+G does (a shortcut needs the active window, which Xvfb without a window manager may not give).
-            if (grid && !grid->hasActiveFocus()) {
-                s->window()->requestActivate();
-                grid->forceActiveFocus();
-                if (grid->property("currentIndex").toInt() < 0)
-                    grid->setProperty("currentIndex", 0);
-            }
-            return spin([&] { return grid && grid->hasActiveFocus(); }, 3000);
-        }
-        if (QQuickItem *field = s->item(QStringLiteral("cartSearchField")); field && !field->hasActiveFocus())
-            field->forceActiveFocus();
-        return spin([&] { return s->searchFocused(); }, 3000);
-    };
+    const auto focusRoad = [&] { return focusScanRoad(s, onGrid); };
     int product = onGrid ? 4001 : 101;
     if (existing) {
         focusRoad();
@@ -963,6 +968,35 @@ void scan(benchmark::State &state, bool existing, bool onGrid = false)
             spin([&] { return s->cart->sale()->lineCount() == lines; });
             settle(200);
         }
+        return r;
+    });
+}
+
+// A code no product has (another each time), from its first digit to "No product found" asked for, with
+// the search field or the grid focused: the store file's look-up of it runs off the main thread (the
+// `stall` figure).
+void unknownScan(benchmark::State &state, bool onGrid)
+{
+    Store *s = cartStore(state);
+    if (!s)
+        return;
+    int n = onGrid ? 500000 : 0;
+    report(state, [&] {
+        if (!focusScanRoad(s, onGrid)) {
+            fprintf(stderr, "unknown scan road: the %s did not take the focus\n", onGrid ? "grid" : "search field");
+            return Sample{};
+        }
+        settle(50);
+        const QByteArray code = QByteArray("66") + QByteArray::number(++n).rightJustified(10, '0') + '4';
+        bool told = false;
+        const auto seen = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested,
+                                           [&](const QString &t) {
+                                               told = told || t.contains(QLatin1String(code));
+                                               s->window()->update(); // the app's toast is drawn in the next frame
+                                           });
+        Sample r = measure(s->window(), [&] { scanPaced(s->window(), code); }, [&] { return told; });
+        QObject::disconnect(seen);
+        settle(100);
         return r;
     });
 }
@@ -1639,6 +1673,8 @@ void registerAll()
         add("windowscan/existing", [](benchmark::State &s) { scan(s, true); }, lines, 11);
         add("windowscan/newgrid", [](benchmark::State &s) { scan(s, false, true); }, lines, 11);
         add("windowscan/existinggrid", [](benchmark::State &s) { scan(s, true, true); }, lines, 11);
+        add("windowscan/unknown", [](benchmark::State &s) { unknownScan(s, false); }, lines, 11);
+        add("windowscan/unknowngrid", [](benchmark::State &s) { unknownScan(s, true); }, lines, 11);
         add("windowqty/baseline", [](benchmark::State &s) { linesBaseline(s, "quantity"); }, lines, 15);
         add("windowqty/plus", quantity, lines, 11);
         add("windowdelete/baseline", [](benchmark::State &s) { linesBaseline(s, "delete"); }, lines, 15);

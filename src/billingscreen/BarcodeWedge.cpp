@@ -88,6 +88,16 @@ bool BarcodeWedge::feedKey(int key, const QString &text, QObject *focus, qint64 
     return false;
 }
 
+bool BarcodeWedge::burstMayStart() const
+{
+    if (m_buffer.isEmpty() || m_buffer.size() >= 3 || m_lastGap > kScannerPaceMs)
+        return false;
+    for (QChar c : m_buffer)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
 bool BarcodeWedge::isDialogTextField(QObject *focus, const QObject *scope)
 {
     auto *item = qobject_cast<QQuickItem *>(focus);

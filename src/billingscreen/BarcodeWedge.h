@@ -48,6 +48,9 @@ public:
     // type may still be a scan's digits (no typist keeps that pace).
     static constexpr int kScannerPaceMs = 35;
     bool inBurst() const { return m_buffer.size() >= 3 && m_lastGap >= 0 && m_lastGap <= kScannerPaceMs; }
+    // True while a run of one or two digits has begun at a scanner's pace: a scanner's next digits may
+    // follow within `kScannerPaceMs` (a typist's next key comes later).
+    bool burstMayStart() const;
     // A text input inside a popup (a dialog's field): never a scan target. A field of the counter the
     // wedge serves (`scope`, the billing page shown inside a dialog, as an order's edit is) is its own.
     static bool isDialogTextField(QObject *focus, const QObject *scope = nullptr);

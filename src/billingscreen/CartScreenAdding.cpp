@@ -22,6 +22,7 @@
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "db/daos/PriceCategoryPricesDao.h"
+#include "db/daos/ProductDao.h"
 #include "i18n/LocalString.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
@@ -534,6 +535,42 @@ void CartScreenModel::showEmptyListingAfterScan()
     });
 }
 
+namespace {
+// Whether a live product of the open store is found for `code` (by name or code, as the listing's
+// barcode search finds them), read on a worker with its own connection to the store file; none when
+// the file cannot be read there.
+QCoro::Task<std::optional<bool>> anyProductForCode(QString code, std::optional<qint64> category)
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        co_return std::nullopt;
+    AppDatabase &db = DatabaseService::database();
+    const QString path = db.connection().path();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        co_return std::nullopt;
+    const QString store = DatabaseService::storeId();
+    QPromise<std::optional<bool>> promise;
+    QFuture<std::optional<bool>> done = promise.future();
+    QThread *worker = QThread::create(
+        [path, store, code, category](QPromise<std::optional<bool>> p) {
+            p.start();
+            std::optional<bool> any;
+            try {
+                db::Database connection;
+                connection.open(path);
+                any = ProductDao::anyForCode(connection, category, code, store);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "⚠️ Code look-up on its worker failed: " + QString::fromUtf8(e.what());
+            }
+            p.addResult(any);
+            p.finish();
+        },
+        std::move(promise));
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+    co_return co_await done;
+}
+} // namespace
+
 void CartScreenModel::handleScan(const QString &raw)
 {
     QString code = raw;
@@ -611,7 +648,19 @@ QCoro::Task<> CartScreenModel::runScan(QString code, bool listingDeferred)
             co_return;
         }
     }
-    // Not indexed: the listing's own barcode search.
+    // Not indexed. Whether the store file has a product for it is read on a worker: a code of no
+    // product (the common case) never holds the main thread; one that finds some is read as the
+    // listing's own barcode search.
+    const std::optional<qint64> category =
+        listing->selectedCategoryId() ? std::optional<qint64>(listing->selectedCategoryId()) : std::nullopt;
+    const std::optional<bool> any = co_await anyProductForCode(code, category);
+    if (!self || !listing || !sale)
+        co_return;
+    if (any == false) {
+        // The listing was never replaced on the way (the emptied field's was put back above).
+        Utils::showToast(LocalString::instance().trFill(QStringLiteral("no_product_found_for"), code));
+        co_return;
+    }
     listing->setBarcodeQuery(code);
     co_await listing->searchByBarcode();
     if (!self || !listing || !sale)

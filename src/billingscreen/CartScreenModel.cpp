@@ -182,7 +182,6 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
     m_categoryModel.follow(this, &CartScreenModel::chipsChanged, [this] { return categories(); }, QStringLiteral("id"));
     m_serverSearch.setSingleShot(true);
     m_burstSearch.setSingleShot(true);
-    m_burstSearch.setInterval(m_scanner.gapMs + 20);
     connect(&m_burstSearch, &QTimer::timeout, this, [this] {
         if (m_listing)
             runSearch(m_burstText);
@@ -731,9 +730,23 @@ void CartScreenModel::setSearch(const QString &text)
 {
     if (!m_listing)
         return;
-    if (!m_scanner.restoring() && m_scanner.inBurst() && !text.trimmed().isEmpty()) {
-        m_burstText = text;
-        m_burstSearch.start();
+    if (!m_scanner.restoring() && !text.trimmed().isEmpty()) {
+        // A scanner's digits: searched once the run pauses as a typist's would, never when it ends as a scan.
+        if (m_scanner.inBurst()) {
+            m_burstText = text;
+            m_burstSearch.start(m_scanner.gapMs + 20);
+            return;
+        }
+        // A run's first digits: searched unless a scanner's next digit follows at its pace.
+        if (m_scanner.burstMayStart()) {
+            m_burstText = text;
+            m_burstSearch.start(BarcodeWedge::kScannerPaceMs + 5);
+            return;
+        }
+    }
+    // A scan ending puts back the text the search already ran for: nothing to search again.
+    if (m_scanner.restoring() && text == m_searchText) {
+        m_burstSearch.stop();
         return;
     }
     runSearch(text);

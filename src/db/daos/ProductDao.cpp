@@ -105,20 +105,31 @@ QList<ProductRow> ProductDao::searchProducts(std::optional<qint64> categoryId, c
     return readProducts(searchProductsRows(categoryId, query, storeId));
 }
 
-std::vector<ResultRow> ProductDao::searchProductsRows(std::optional<qint64> categoryId, const QString &query,
-                                                      const QString &storeId)
+namespace {
+// The typed text matched literally inside a column: its own % and _ are no wildcards.
+QString containsPattern(const QString &query)
 {
-    // Soft-deleted products are left out: search feeds the selling screens.
-    // The typed text is matched literally: its own % and _ are no wildcards.
     QString literal = query.toLower();
     literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     literal.replace(QLatin1Char('%'), QLatin1String("\\%"));
     literal.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    const QString pattern = QLatin1Char('%') + literal + QLatin1Char('%');
+    return QLatin1Char('%') + literal + QLatin1Char('%');
+}
+// Soft-deleted products are left out: search feeds the selling screens.
+const QString kNameOrCodeWhere = QStringLiteral("store_id = ? AND deleted_at IS NULL AND "
+                                            "(LOWER(name) LIKE ? ESCAPE '\\' OR "
+                                            "(barcode IS NOT NULL AND LOWER(barcode) LIKE ? ESCAPE '\\'))");
+const QString kVariantCodeWhere = QStringLiteral("store_id = ? AND deleted_at IS NULL AND server_id IN "
+                                                 "(SELECT product_id FROM product_variants WHERE deleted_at IS NULL AND "
+                                                 "barcode IS NOT NULL AND LOWER(barcode) = ?)");
+} // namespace
+
+std::vector<ResultRow> ProductDao::searchProductsRows(std::optional<qint64> categoryId, const QString &query,
+                                                      const QString &storeId)
+{
+    const QString pattern = containsPattern(query);
     Params params{storeId, pattern, pattern};
-    QString sql = QStringLiteral("SELECT * FROM products WHERE store_id = ? AND deleted_at IS NULL AND "
-                                 "(LOWER(name) LIKE ? ESCAPE '\\' OR "
-                                 "(barcode IS NOT NULL AND LOWER(barcode) LIKE ? ESCAPE '\\'))");
+    QString sql = QStringLiteral("SELECT * FROM products WHERE ") + kNameOrCodeWhere;
     if (categoryId && *categoryId != 0) {
         sql += QStringLiteral(" AND product_category_id = ?");
         params.push_back(*categoryId);
@@ -131,15 +142,28 @@ std::vector<ResultRow> ProductDao::variantBarcodeRows(std::optional<qint64> cate
                                                       const QString &storeId)
 {
     Params params{storeId, code.toLower()};
-    QString sql = QStringLiteral("SELECT * FROM products WHERE store_id = ? AND deleted_at IS NULL AND server_id IN "
-                                 "(SELECT product_id FROM product_variants WHERE deleted_at IS NULL AND "
-                                 "barcode IS NOT NULL AND LOWER(barcode) = ?)");
+    QString sql = QStringLiteral("SELECT * FROM products WHERE ") + kVariantCodeWhere;
     if (categoryId && *categoryId != 0) {
         sql += QStringLiteral(" AND product_category_id = ?");
         params.push_back(*categoryId);
     }
     sql += QStringLiteral(" ORDER BY is_favorite DESC, name ASC LIMIT 50");
     return select(m_db, sql, params);
+}
+
+bool ProductDao::anyForCode(db::Database &connection, std::optional<qint64> categoryId, const QString &code,
+                            const QString &storeId)
+{
+    const QString category = categoryId && *categoryId != 0 ? QStringLiteral(" AND product_category_id = ?") : QString();
+    const auto any = [&](const QString &where, std::vector<db::SqlValue> binds) {
+        if (!category.isEmpty())
+            binds.emplace_back(qint64(*categoryId));
+        return !std::holds_alternative<std::monostate>(
+            connection.scalar(QStringLiteral("SELECT 1 FROM products WHERE ") + where + category + QStringLiteral(" LIMIT 1"),
+                              binds));
+    };
+    const QString pattern = containsPattern(code);
+    return any(kNameOrCodeWhere, {storeId, pattern, pattern}) || any(kVariantCodeWhere, {storeId, code.toLower()});
 }
 
 qint64 ProductDao::getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,

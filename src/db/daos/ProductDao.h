@@ -32,6 +32,10 @@ public:
                                                    const QString &storeId);
     std::vector<dao::ResultRow> searchProductsRows(std::optional<qint64> categoryId, const QString &query,
                                                    const QString &storeId);
+    // Whether the two reads above would find any product for `code`, read on `connection` (a worker's
+    // own connection to the store file).
+    static bool anyForCode(db::Database &connection, std::optional<qint64> categoryId, const QString &code,
+                           const QString &storeId);
     qint64 getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,
                            const QString &storeId);
     // The next temporary server id, over the whole table (server_id is unique table-wide).
