@@ -995,6 +995,8 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("purchaseLinePrice_0")), QStringLiteral("₹35.00"));
         QVERIFY(click(QStringLiteral("purchaseLineDelete_0")));
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseLine_0")));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
     }
 
     // A PDF bill opens in the file preview from the entry's bill bar and from the card's "See Bill".

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -54,7 +55,11 @@ inline QStringList englishWordsShown(QQuickItem *root, const QString &locale, co
     }
     if (!en || !own)
         return {QStringLiteral("no table for ") + locale};
-    const QSet<QString> english = tableWords(*en), local = tableWords(*own, en);
+    const QSet<QString> english = tableWords(*en);
+    QSet<QString> local = tableWords(*own, en);
+    // The language's own clock markers (Hindi writes "3:00 PM" in Latin letters too).
+    const QLocale clock(locale);
+    local << clock.amText().toLower() << clock.pmText().toLower();
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList texts, found;
     visibleTexts(root, texts);
@@ -128,7 +133,11 @@ inline QStringList englishWordsBeyond(QQuickItem *root, const QString &locale, Q
     if (!en || !own)
         return {QStringLiteral("no table for ") + locale};
     std::sort(serverTexts.begin(), serverTexts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    const QSet<QString> english = tableWords(*en), local = tableWords(*own, en);
+    const QSet<QString> english = tableWords(*en);
+    QSet<QString> local = tableWords(*own, en);
+    // The language's own clock markers (Hindi writes "3:00 PM" in Latin letters too).
+    const QLocale clock(locale);
+    local << clock.amText().toLower() << clock.pmText().toLower();
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList texts, found;
     visibleTexts(root, texts);
