@@ -1373,6 +1373,38 @@ private Q_SLOTS:
         QCOMPARE(cc->genderController(), QStringLiteral("Female"));
     }
 
+    // The history's gender tag names a stored gender in the session's language.
+    void historyGenderTag_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "en_US" << "Male" << "MALE";
+        QTest::newRow("Hindi") << "hi_IN" << "Male" << "पुरुष";
+        QTest::newRow("Bengali") << "bn_IN" << "female" << "মহিলা";
+        QTest::newRow("Hindi, another stored word") << "hi_IN" << "Trans" << "TRANS";
+    }
+    void historyGenderTag()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        engine()->clearComponentCache();
+        auto view = std::make_unique<QQuickView>(engine(), nullptr);
+        view->setInitialProperties({{"customer", QVariantMap{{"id", 2}, {"name", "Rahul Gupta"}, {"gender", stored}}}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1100, 1000);
+        view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/contacts/qml/CustomerHistory.qml")));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *tag = nullptr;
+        QTRY_VERIFY((tag = findItem(view->contentItem(), QStringLiteral("genderTag"))) && tag->isVisible());
+        QCOMPARE(tag->childItems().value(0)->property("text").toString(), shown);
+    }
+
     // In a Hindi session the due dialogs' field messages (empty amount, zero, letters, a remark of 256
     // characters, no date, a script tag) and the Payment Out hint are Hindi, not English.
     void dueDialogsSpeakTheSessionsLanguage_data()

@@ -225,7 +225,12 @@ Rectangle {
                                     textFormat: Text.PlainText
                                     id: genderText
                                     anchors.centerIn: parent
-                                    text: parent.gender.toUpperCase()
+                                    // The three stored genders in the session's language; another as stored.
+                                    text: {
+                                        const g = parent.gender
+                                        const known = ["Male", "Female", "Other"].find(k => k.toLowerCase() === g.toLowerCase())
+                                        return (known ? LocalString.tr(known, LocalString.revision) : g).toUpperCase()
+                                    }
                                     font.pixelSize: 9
                                     color: parent.gender.toLowerCase() === "male" ? "#1565C0" : "#AD1457"
                                 }
