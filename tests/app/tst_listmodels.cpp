@@ -11,6 +11,7 @@
 #include "contacts/CustomerController.h"
 #include "core/KeyedRecordModel.h"
 #include "expenses/ExpenseController.h"
+#include "inventory/InventoryController.h"
 #include "marketplace/BusinessCardController.h"
 #include "marketplace/DocumentController.h"
 #include "orders/OrderController.h"
@@ -60,6 +61,7 @@ class ListModelsTest : public QObject
             {QStringLiteral("DocumentController"), &DocumentController::staticMetaObject},
             {QStringLiteral("CustomerController"), &CustomerController::staticMetaObject},
             {QStringLiteral("ExpenseController"), &ExpenseController::staticMetaObject},
+            {QStringLiteral("InventoryController"), &InventoryController::staticMetaObject},
         };
         return classes.value(name);
     }
@@ -118,6 +120,12 @@ private Q_SLOTS:
         // The chosen document types' ids: a selection read with indexOf, laid out by no view.
         QTest::newRow("document types") << "DocumentController" << QStringList{"documentTypeList"}
                                         << QStringList{"selectedIds"};
+        // The catalogue's own listing, its searches, units, price categories and category lists are read as
+        // arrays (looked up, filtered, handed on) by the forms of other screens; its views show the chips and
+        // the low-stock products.
+        QTest::newRow("catalogue") << "InventoryController" << QStringList{"categoryFilterList", "lowStockProducts"}
+                                   << QStringList{"productList", "localSearchResults", "catalogueMatches", "unitList",
+                                                  "priceCategories", "categoryPickerList", "filteredCategoryList"};
     }
     void listsAreModels()
     {
