@@ -1,6 +1,7 @@
 // What a screen lays out in a list, grid, repeater or picker is an item model of its controller (a row read
 // again changes in place and the view keeps its other delegates); only the small fixed choices named here stay
 // arrays. Each row names a controller, the lists it shows as models and the arrays it keeps.
+#include "addons/AddOnPicker.h"
 #include "appointments/AddressPickerController.h"
 #include "appointments/AppointmentDashboardController.h"
 #include "appointments/AttachmentController.h"
@@ -62,6 +63,7 @@ class ListModelsTest : public QObject
             {QStringLiteral("CustomerController"), &CustomerController::staticMetaObject},
             {QStringLiteral("ExpenseController"), &ExpenseController::staticMetaObject},
             {QStringLiteral("InventoryController"), &InventoryController::staticMetaObject},
+            {QStringLiteral("AddOnPicker"), &AddOnPicker::staticMetaObject},
         };
         return classes.value(name);
     }
@@ -126,6 +128,8 @@ private Q_SLOTS:
         QTest::newRow("catalogue") << "InventoryController" << QStringList{"categoryFilterList", "lowStockProducts"}
                                    << QStringList{"productList", "localSearchResults", "catalogueMatches", "unitList",
                                                   "priceCategories", "categoryPickerList", "filteredCategoryList"};
+        // The chosen add-ons' ids: a selection read with indexOf, laid out by no view.
+        QTest::newRow("add-on picker") << "AddOnPicker" << QStringList{"shownAddOns"} << QStringList{"selectedIds"};
     }
     void listsAreModels()
     {
