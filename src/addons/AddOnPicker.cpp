@@ -58,6 +58,9 @@ AddOnPicker::AddOnPicker(QObject *parent) : QObject(parent)
         connect(c, &AddOnsController::addOnsChanged, this, &AddOnPicker::shownChanged);
         connect(c, &AddOnsController::addOnCategoriesChanged, this, &AddOnPicker::shownChanged);
     }
+    // The cards follow what decides them: the loaded add-ons, the filter and the picker's mode.
+    connect(this, &AddOnPicker::shownChanged, this, &AddOnPicker::syncShown);
+    connect(this, &AddOnPicker::modeChanged, this, &AddOnPicker::syncShown);
 }
 
 AddOnsController *AddOnPicker::controller() const { return Registry::instance().tryFind<AddOnsController>(); }
@@ -113,8 +116,11 @@ void AddOnPicker::open()
     m_context = currentItemContext();
     m_contextFixed = true;
     initAddonStockLimits();
+    syncShown();
     publish();
 }
+
+void AddOnPicker::syncShown() { m_shownRows.setRecords(shownAddOnsVariant(), QStringLiteral("id")); }
 
 void AddOnPicker::setSelection(QList<AddOn> addOns)
 {

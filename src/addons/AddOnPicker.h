@@ -7,6 +7,7 @@
 
 #include "catalog/AddOn.h"
 #include "catalog/Product.h"
+#include "core/KeyedRecordModel.h"
 #include "stock/StockManager.h"
 
 #include <QHash>
@@ -23,7 +24,9 @@ class AddOnPicker : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QVariantList shownAddOns READ shownAddOnsVariant NOTIFY shownChanged)
+    // The offered add-ons as cards (by id): a card read again changes in place, so the grid keeps its current
+    // card; `shownAddOnsVariant` is the same rows as a list.
+    Q_PROPERTY(KeyedRecordModel *shownAddOns READ shownRows CONSTANT)
     Q_PROPERTY(QVariantList selectedIds READ selectedIdsVariant NOTIFY selectionChanged)
     Q_PROPERTY(QVariantMap quantities READ quantitiesVariant NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCategoryFilter READ selectedCategoryFilter WRITE setSelectedCategoryFilter NOTIFY shownChanged)
@@ -65,6 +68,7 @@ public:
     // filteredAddOns without repeated ids (except with offered add-ons in cart mode).
     QList<AddOn> shownAddOns() const;
     QVariantList shownAddOnsVariant() const;
+    KeyedRecordModel *shownRows() { return &m_shownRows; }
     int selectedCategoryFilter() const { return m_categoryFilter; }
     void setSelectedCategoryFilter(int v);
     Q_INVOKABLE bool isCategoryInactive(const QVariantMap &addOn) const;
@@ -135,6 +139,8 @@ private:
     bool m_isCartGiven = false;
     bool m_isCartEdit = false;
     int m_categoryFilter = 0;
+    KeyedRecordModel m_shownRows;
+    void syncShown();
     QList<AddOn> m_selected;
     QList<qint64> m_selectedIds;
     QList<QList<AddOn>> m_variantAddOns;

@@ -94,6 +94,10 @@ InventoryController::InventoryController(QObject *parent)
     useMasterLists();
     useStockUpdates();
     useLowStock();
+    m_categoryFilterRows.follow(this, &InventoryController::categoryFilterListChanged,
+                                [this] { return categoryFilterList(); }, QStringLiteral("id"));
+    m_lowStockRows.follow(this, &InventoryController::lowStockProductsChanged, [this] { return lowStockProducts(); },
+                          QStringLiteral("id"));
     m_unitList->setReload([this](bool forceRefreshFromApi) { return getUnitList(forceRefreshFromApi); });
     connect(m_unitList.get(), &CatalogUnits::changed, this, [this] {
         setUnitListStoreId(m_unitList->storeId());

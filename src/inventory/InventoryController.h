@@ -12,6 +12,7 @@
 #include "catalog/ProductCategory.h"
 #include "catalog/UnitModel.h"
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "net/BaseResponse.h"
 
@@ -58,14 +59,18 @@ class InventoryController : public QObject
     KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
     KV_READONLY_PROPERTY(bool, isPriceCategoryLoading, setIsPriceCategoryLoading, false)
     KV_READONLY_PROPERTY(QVariantList, categoryPickerList, setCategoryPickerList, {})
-    KV_READONLY_PROPERTY(QVariantList, categoryFilterList, setCategoryFilterList, {})
+    // The category chips of the listing ("All" first); the rows of `categoryFilterList`.
+    Q_PROPERTY(KeyedRecordModel *categoryFilterList READ categoryFilterRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, categoryFilterList, setCategoryFilterList, {})
     KV_READONLY_PROPERTY(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
     KV_READONLY_PROPERTY(QString, unitListStoreId, setUnitListStoreId, {})
     KV_READONLY_PROPERTY(int, lowStockLimit, setLowStockLimit, 5)
     // The busy overlay (loading dialog) of the operations that wait on the server.
     KV_READONLY_PROPERTY(bool, isOverlayShown, setIsOverlayShown, false)
     // Low stock.
-    KV_READONLY_PROPERTY(QVariantList, lowStockProducts, setLowStockProducts, {})
+    // Low stock: the products at or under their alert quantity, by id.
+    Q_PROPERTY(KeyedRecordModel *lowStockProducts READ lowStockRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, lowStockProducts, setLowStockProducts, {})
     KV_READONLY_PROPERTY(int, lowStockCount, setLowStockCount, 0)
     KV_READONLY_PROPERTY(bool, isLowStockLoading, setIsLowStockLoading, false)
 
@@ -98,6 +103,8 @@ public:
 
     // ---- listing (forwarded to catalog/CatalogListing) -----------------------------------------
     CatalogListing &listing() const { return *m_listing; }
+    KeyedRecordModel *categoryFilterRows() { return &m_categoryFilterRows; }
+    KeyedRecordModel *lowStockRows() { return &m_lowStockRows; }
     QVariantList productList() const;
     const QList<Product> &products() const;
     const QList<qint64> &lastPageIds() const;
@@ -216,6 +223,8 @@ private:
     std::shared_ptr<InventoryRepo> m_repo;
     // The listing's service (catalog/CatalogListing), registered with this controller.
     std::shared_ptr<CatalogListing> m_listing;
+    KeyedRecordModel m_categoryFilterRows;
+    KeyedRecordModel m_lowStockRows;
     // The bulk selection, registered with this controller; its requests show the busy overlay.
     void useSelection();
     std::shared_ptr<ProductSelection> m_selection;

@@ -585,6 +585,43 @@ private Q_SLOTS:
         QCOMPARE(toasts().isEmpty() ? QString() : toasts().last(), toast);
     }
 
+    // The offered cards follow the category filter in place: a hidden card is a removed row, shown again an
+    // inserted row, and the cards both filters show stay as they are (the grid keeps their delegates).
+    void shownCardsFollowTheFilterInPlace()
+    {
+        AddOn wrap = stockAddOn(1, 5);
+        wrap.addOnCategoryId = 7;
+        AddOn bow = stockAddOn(2, 5);
+        bow.name = QStringLiteral("Bow");
+        bow.addOnCategoryId = 8;
+        AddOn tag = stockAddOn(3, 5);
+        tag.name = QStringLiteral("Tag");
+        tag.addOnCategoryId = 7;
+        auto p = picker(true);
+        p->productAddons = QList<AddOn>{wrap, bow, tag};
+        p->open();
+        KeyedRecordModel *cards = p->shownRows();
+        QCOMPARE(cards->rowCount(), 3);
+        QCOMPARE(cards->get(1).value("name").toString(), QString("Bow"));
+        QSignalSpy reset(cards, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(cards, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(cards, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
+        p->setSelectedCategoryFilter(7);
+        QCOMPARE(cards->rowCount(), 2);
+        QCOMPARE(cards->get(1).value("id").toLongLong(), 3);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 1);
+        p->setSelectedCategoryFilter(0);
+        QCOMPARE(cards->rowCount(), 3);
+        QCOMPARE(cards->get(1).value("name").toString(), QString("Bow"));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(cards->records(), p->shownAddOnsVariant());
+    }
+
     void notManagedIsAlwaysAllowed()
     {
         AddOn a = stockAddOn(2, 0);

@@ -1,6 +1,7 @@
 // What a screen lays out in a list, grid, repeater or picker is an item model of its controller (a row read
 // again changes in place and the view keeps its other delegates); only the small fixed choices named here stay
 // arrays. Each row names a controller, the lists it shows as models and the arrays it keeps.
+#include "addons/AddOnPicker.h"
 #include "appointments/AddressPickerController.h"
 #include "appointments/AppointmentDashboardController.h"
 #include "appointments/AttachmentController.h"
@@ -11,6 +12,7 @@
 #include "contacts/CustomerController.h"
 #include "core/KeyedRecordModel.h"
 #include "expenses/ExpenseController.h"
+#include "inventory/InventoryController.h"
 #include "marketplace/BusinessCardController.h"
 #include "marketplace/DocumentController.h"
 #include "orders/OrderController.h"
@@ -60,6 +62,8 @@ class ListModelsTest : public QObject
             {QStringLiteral("DocumentController"), &DocumentController::staticMetaObject},
             {QStringLiteral("CustomerController"), &CustomerController::staticMetaObject},
             {QStringLiteral("ExpenseController"), &ExpenseController::staticMetaObject},
+            {QStringLiteral("InventoryController"), &InventoryController::staticMetaObject},
+            {QStringLiteral("AddOnPicker"), &AddOnPicker::staticMetaObject},
         };
         return classes.value(name);
     }
@@ -118,6 +122,14 @@ private Q_SLOTS:
         // The chosen document types' ids: a selection read with indexOf, laid out by no view.
         QTest::newRow("document types") << "DocumentController" << QStringList{"documentTypeList"}
                                         << QStringList{"selectedIds"};
+        // The catalogue's own listing, its searches, units, price categories and category lists are read as
+        // arrays (looked up, filtered, handed on) by the forms of other screens; its views show the chips and
+        // the low-stock products.
+        QTest::newRow("catalogue") << "InventoryController" << QStringList{"categoryFilterList", "lowStockProducts"}
+                                   << QStringList{"productList", "localSearchResults", "catalogueMatches", "unitList",
+                                                  "priceCategories", "categoryPickerList", "filteredCategoryList"};
+        // The chosen add-ons' ids: a selection read with indexOf, laid out by no view.
+        QTest::newRow("add-on picker") << "AddOnPicker" << QStringList{"shownAddOns"} << QStringList{"selectedIds"};
     }
     void listsAreModels()
     {

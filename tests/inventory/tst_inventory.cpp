@@ -782,12 +782,14 @@ private slots:
         run(c->getLowStockProduct());
         QVERIFY(!c->isLowStockLoading());
         QCOMPARE(c->lowStockCount(), int(c->lowStockProducts().size()));
+        QCOMPARE(c->lowStockRows()->rowCount(), c->lowStockCount());
         QVERIFY(backend.queueAnswer("product/getLowStockAlertProducts", 500, obj(R"({"status": false, "message": "down"})")));
         QStringList toasts;
         connect(&ToastBus::instance(), &ToastBus::toastRequested, c.get(), [&](const QString &t) { toasts << t; });
         run(c->getLowStockProduct());
         QCOMPARE(c->lowStockCount(), 0);
         QVERIFY(c->lowStockProducts().isEmpty());
+        QCOMPARE(c->lowStockRows()->rowCount(), 0);
         QCOMPARE(toasts.size(), 1);
     }
 
@@ -1146,11 +1148,31 @@ private slots:
         run(c->getProductList(false, 1));
         QVERIFY(c->products().size() > 2);
 
+        // The listing's category chips follow in place: a new category is rows inserted, a renamed one a row
+        // changed, never a reset of the chips the view shows.
+        KeyedRecordModel *chips = c->categoryFilterRows();
+        QSignalSpy chipsReset(chips, &QAbstractItemModel::modelReset);
+        QSignalSpy chipsInserted(chips, &QAbstractItemModel::rowsInserted);
         QVERIFY(run(CatalogCategories::find()->add(QStringLiteral("Pickles"))).ok);
         QStringList picker;
         for (const QVariant &v : c->categoryPickerList())
             picker << v.toMap().value("name").toString();
         QVERIFY2(picker.contains("Pickles"), qPrintable(picker.join(", ")));
+        QCOMPARE(chips->rowCount(), int(c->categories().size()) + 1);
+        QCOMPARE(chips->get(0).value("id").toInt(), 0);
+        QCOMPARE(chipsInserted.count(), 1);
+        int pickles = -1;
+        for (int i = 0; i < chips->rowCount(); ++i)
+            if (chips->get(i).value("name").toString() == "Pickles")
+                pickles = i;
+        QVERIFY(pickles > 0);
+        QSignalSpy chipsChanged(chips, &QAbstractItemModel::dataChanged);
+        const qint64 picklesId = chips->get(pickles).value("id").toLongLong();
+        QVERIFY(run(CatalogCategories::find()->edit(picklesId, QStringLiteral("Pickles Jar"))).ok);
+        QCOMPARE(chips->get(pickles).value("name").toString(), QString("Pickles Jar"));
+        QCOMPARE(chipsChanged.count(), 1);
+        QCOMPARE(chipsChanged.first().at(0).toModelIndex().row(), pickles);
+        QCOMPARE(chipsReset.count(), 0);
 
         QSignalSpy prices(c, &InventoryController::priceCategoriesChanged);
         QVERIFY(run(CatalogPriceCategories::find()->add(QStringLiteral("Festival"), QString())).ok);

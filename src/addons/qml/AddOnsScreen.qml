@@ -37,7 +37,7 @@ Rectangle {
             Label {
                 textFormat: Text.PlainText
                 anchors.centerIn: parent; text: LocalString.tr("ao_none_available", LocalString.revision)
-                visible: !(panel.addOns && panel.addOns.isLoading) && panel.picker.shownAddOns.length === 0
+                visible: !(panel.addOns && panel.addOns.isLoading) && panel.picker.shownAddOns.count === 0
                          && !panel.picker.isAdd && panel.picker.isCartGiven && !panel.picker.isCart
             }
             GridView {
@@ -53,7 +53,7 @@ Rectangle {
                 keyNavigationEnabled: true
                 Component.onCompleted: { grid.forceActiveFocus(); if (count > 0) currentIndex = 0 }
                 Keys.onPressed: event => {
-                    const a = grid.model && grid.currentIndex >= 0 ? grid.model[grid.currentIndex] : null
+                    const a = grid.model && grid.currentIndex >= 0 && grid.currentIndex < grid.count ? grid.model.get(grid.currentIndex) : null
                     if (event.key === Qt.Key_Space && a) panel.picker.toggle(a)
                     else if ((event.text === "+" || event.text === "=") && a) panel.picker.increase(a)
                     else if (event.text === "-" && a) panel.picker.decrease(a)
@@ -63,46 +63,47 @@ Rectangle {
                     event.accepted = true
                 }
                 delegate: Item {
+                    required property var record
                     width: grid.cellWidth; height: grid.cellHeight
-                    readonly property bool selected: panel.picker.selectedIds.indexOf(modelData.id) >= 0
-                    readonly property bool disabled: modelData.outOfStock || modelData.categoryInactive
+                    readonly property bool selected: panel.picker.selectedIds.indexOf(record.id) >= 0
+                    readonly property bool disabled: record.outOfStock || record.categoryInactive
                     Rectangle {
-                        objectName: "pickerCard_" + modelData.id
+                        objectName: "pickerCard_" + record.id
                         anchors.fill: parent; anchors.margins: 5; radius: 8
                         color: parent.selected ? "#E3F2FD" : "white"
                         readonly property bool keyed: grid.activeFocus && parent.GridView.isCurrentItem
                         border.color: keyed ? "#FB8C00" : parent.disabled ? "#DDDDDD" : (parent.selected ? "#1E88E5" : "#90CAF9")
                         border.width: keyed ? 3 : parent.selected && !parent.disabled ? 2 : 1
                         Behavior on color { ColorAnimation { duration: 200 } }
-                        MouseArea { anchors.fill: parent; onClicked: panel.picker.toggle(modelData) }
+                        MouseArea { anchors.fill: parent; onClicked: panel.picker.toggle(record) }
                         ColumnLayout {
                             anchors.fill: parent; anchors.margins: 6
                             RowLayout {
                                 Label {
                                     textFormat: Text.PlainText
-                                    Layout.fillWidth: true; text: modelData.name || ""; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight
+                                    Layout.fillWidth: true; text: record.name || ""; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight
                                     color: parent.parent.parent.parent.disabled ? "#C62828" : "#1E88E5"
                                 }
                                 Label {
                                     textFormat: Text.PlainText
-                                    text: modelData.categoryInactive ? "🚫" : (modelData.outOfStock ? "📦" : modelData.stockText)
-                                    color: modelData.lowStock ? "#5D4037" : "white"
+                                    text: record.categoryInactive ? "🚫" : (record.outOfStock ? "📦" : record.stockText)
+                                    color: record.lowStock ? "#5D4037" : "white"
                                     padding: 2
                                     background: Rectangle {
-                                        visible: !modelData.categoryInactive && !modelData.outOfStock && modelData.stockText !== ""
-                                        radius: 4; color: modelData.lowStock ? "#FFC107" : "#43A047"
+                                        visible: !record.categoryInactive && !record.outOfStock && record.stockText !== ""
+                                        radius: 4; color: record.lowStock ? "#FFC107" : "#43A047"
                                     }
                                 }
                             }
                             RowLayout {
-                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: "₹" + modelData.displayPrice }
+                                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: "₹" + record.displayPrice }
                                 Row {
-                                    visible: parent.parent.parent.parent.selected && !panel.picker.isAdd && modelData.maxQty !== null
-                                             && modelData.maxQty !== undefined && modelData.maxQty !== 1 && !parent.parent.parent.parent.disabled
-                                    readonly property int qty: (panel.picker.quantities[String(modelData.id)] || modelData.selectedQuantity)
-                                    ToolButton { objectName: "pickerMinus"; text: "−"; enabled: modelData.minimum < parent.qty; onClicked: panel.picker.decrease(modelData) }
+                                    visible: parent.parent.parent.parent.selected && !panel.picker.isAdd && record.maxQty !== null
+                                             && record.maxQty !== undefined && record.maxQty !== 1 && !parent.parent.parent.parent.disabled
+                                    readonly property int qty: (panel.picker.quantities[String(record.id)] || record.selectedQuantity)
+                                    ToolButton { objectName: "pickerMinus"; text: "−"; enabled: record.minimum < parent.qty; onClicked: panel.picker.decrease(record) }
                                     Label { textFormat: Text.PlainText; text: parent.qty; anchors.verticalCenter: parent.verticalCenter }
-                                    ToolButton { objectName: "pickerPlus"; text: "+"; enabled: parent.qty < modelData.maximum; onClicked: panel.picker.increase(modelData) }
+                                    ToolButton { objectName: "pickerPlus"; text: "+"; enabled: parent.qty < record.maximum; onClicked: panel.picker.increase(record) }
                                 }
                             }
                         }

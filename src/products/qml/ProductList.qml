@@ -269,7 +269,7 @@ Rectangle {
                         Layout.fillHeight: false
                         Layout.preferredHeight: 45
                         Layout.maximumHeight: 45
-                        visible: page.inventory && page.inventory.lowStockProducts.length > 0
+                        visible: page.inventory && page.inventory.lowStockProducts.count > 0
                         Rectangle {
                             color: "#FCE4EC"; radius: 6
                             implicitWidth: lowLabel.implicitWidth + 16; implicitHeight: 30
@@ -278,11 +278,11 @@ Rectangle {
                         ListView {
                             Layout.fillWidth: true; Layout.preferredHeight: 32
                             orientation: ListView.Horizontal; spacing: 6; clip: true
-                            model: page.inventory ? page.inventory.lowStockProducts : []
+                            model: page.inventory ? page.inventory.lowStockProducts : null
                             delegate: Rectangle {
                                 color: "#FFC107"; radius: 12
                                 width: chip.implicitWidth + 16; height: 28
-                                Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: modelData.name ? modelData.name : LocalString.tr("Unnamed Product", LocalString.revision) }
+                                Text { textFormat: Text.PlainText; id: chip; anchors.centerIn: parent; text: record.name ? record.name : LocalString.tr("Unnamed Product", LocalString.revision) }
                             }
                         }
                     }
@@ -312,16 +312,17 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 40
                         orientation: ListView.Horizontal; spacing: 6; clip: true
-                        model: page.inventory ? page.inventory.categoryFilterList : []
+                        model: page.inventory ? page.inventory.categoryFilterList : null
                         delegate: Rectangle {
-                            readonly property bool chosen: Number(page.catalogListing.selectedCategoryId) === Number(modelData.id || 0)
-                            objectName: "categoryChip_" + (modelData.id || 0)
+                            required property var record
+                            readonly property bool chosen: Number(page.catalogListing.selectedCategoryId) === Number(record.id || 0)
+                            objectName: "categoryChip_" + (record.id || 0)
                             width: catText.implicitWidth + 24; height: 34
                             radius: 17; border.color: "#0E7CF4"
                             color: chosen ? "#0E7CF4" : "white"
                             Text { textFormat: Text.PlainText; id: catText; anchors.centerIn: parent; color: parent.chosen ? "white" : "#212529"
-                                   text: LocalString.tr(String(modelData.name || ""), LocalString.revision) }
-                            MouseArea { anchors.fill: parent; onClicked: page.chooseCategory(modelData.id || 0) }
+                                   text: LocalString.tr(String(record.name || ""), LocalString.revision) }
+                            MouseArea { anchors.fill: parent; onClicked: page.chooseCategory(record.id || 0) }
                         }
                     }
                     RowLayout {
@@ -489,11 +490,11 @@ Rectangle {
             Component.onDestruction: page.lowStockDialog = null
             Text { textFormat: Text.PlainText; text: LocalString.tr("low_stock_products", LocalString.revision); font.bold: true; font.pixelSize: 16 }
             BusyIndicator { visible: page.inventory.isLowStockLoading; running: visible }
-            Text { textFormat: Text.PlainText; visible: !page.inventory.isLowStockLoading && page.inventory.lowStockProducts.length === 0; text: LocalString.tr("products_no_low_stock_products", LocalString.revision) }
+            Text { textFormat: Text.PlainText; visible: !page.inventory.isLowStockLoading && page.inventory.lowStockProducts.count === 0; text: LocalString.tr("products_no_low_stock_products", LocalString.revision) }
             ListView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: page.winH * 0.65
-                visible: page.inventory.lowStockProducts.length > 0
+                visible: page.inventory.lowStockProducts.count > 0
                 clip: true; spacing: 5
                 model: ProductListModel { source: "lowStock" }
                 delegate: ProductItem {
