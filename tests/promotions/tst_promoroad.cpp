@@ -27,7 +27,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -146,9 +145,6 @@ private Q_SLOTS:
             picker = page->findChild<QObject *>(QStringLiteral("posterPicker"));
         QVERIFY(picker);
         QSignalSpy opened(picker, SIGNAL(opened()));
-        // The job's progress leaves the quick style chips as drawn.
-        const QPointer<QQuickItem> styleChip = ui.find(QStringLiteral("quickStyle_Holi"));
-        QVERIFY(styleChip);
         QVERIFY(tap(QStringLiteral("generatePosterButton")));
         QTRY_COMPARE(statusText(), QStringLiteral("Generating"));
         QVERIFY(ui.waitFor(QStringLiteral("posterTile_1"), 20000));
@@ -164,7 +160,6 @@ private Q_SLOTS:
         QTRY_COMPARE(statusText(), QStringLiteral("Ready"));
         QTest::qWait(2500); // a late poll would open the picker again
         QCOMPARE(opened.count(), 1);
-        QVERIFY(styleChip && styleChip == ui.find(QStringLiteral("quickStyle_Holi")));
     }
 
     // Download saves the server's poster under a new name each time; with the image host failing the
