@@ -37,6 +37,8 @@ QCoro::Task<QByteArray> billBytes(QPointer<PrinterController> p, OrderModel orde
 
 PaperSizePrintController::PaperSizePrintController(QObject *parent) : QObject(parent)
 {
+    m_failedPrintRows.follow(this, &PaperSizePrintController::failedPrintsChanged, [this] { return failedPrintsView(); },
+                             QStringLiteral("key"));
     if (auto *m = manager())
         connect(m, &PrinterManagerController::printersLoaded, this, &PaperSizePrintController::getAllPrinterPaperSize);
 }
@@ -375,7 +377,7 @@ void PaperSizePrintController::keepFailed(const Send &send, const QString &messa
 {
     const QString name = send.printer.displayName().isEmpty() ? send.printer.name.value_or(QString())
                                                               : send.printer.displayName();
-    m_failures << Failure{send, message};
+    m_failures << Failure{send, message, ++m_lastFailureTicket};
     // A printer that stays down under automatic printing must not pile up jobs without end.
     while (m_failures.size() > kMaxFailures)
         m_failures.removeFirst();
@@ -400,7 +402,9 @@ QVariantList PaperSizePrintController::failedPrintsView() const
     for (const Failure &f : m_failures) {
         const QString name = f.send.printer.displayName().isEmpty() ? f.send.printer.name.value_or(QString())
                                                                     : f.send.printer.displayName();
-        out << QVariantMap{{QStringLiteral("printer"), name}, {QStringLiteral("message"), f.message}};
+        out << QVariantMap{{QStringLiteral("key"), QString::number(f.ticket)},
+                           {QStringLiteral("printer"), name},
+                           {QStringLiteral("message"), f.message}};
     }
     return out;
 }

@@ -5,6 +5,7 @@
 // (printer name and message) until it is retried or dismissed. Kitchen tickets arrive split by printer
 // and each share goes to the printer it names.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "marketplace/VendaloModels.h"
 #include "orders/OrderModel.h"
@@ -28,8 +29,9 @@ class PaperSizePrintController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("found through the registry")
-    // [{printer, message}] of the sends that failed, oldest first.
-    Q_PROPERTY(QVariantList failedPrints READ failedPrintsView NOTIFY failedPrintsChanged)
+    // {key, printer, message} of the sends that failed, oldest first, kept by key: a retry or dismiss takes
+    // its own row away and leaves the others as drawn.
+    Q_PROPERTY(KeyedRecordModel *failedPrints READ failedPrintRows CONSTANT)
 
 public:
     explicit PaperSizePrintController(QObject *parent = nullptr);
@@ -83,10 +85,12 @@ public:
     {
         Send send;
         QString message;
+        quint64 ticket = 0; // the failure's own number, its row's key
     };
     static constexpr qsizetype kMaxFailures = 20; // the oldest are dropped beyond this
     const QList<Failure> &failures() const { return m_failures; }
     QVariantList failedPrintsView() const;
+    KeyedRecordModel *failedPrintRows() { return &m_failedPrintRows; }
     // Sends a failed job again (it leaves the list, and comes back if it fails again).
     QCoro::Task<> retry(int index);
     Q_INVOKABLE void retryFailed(int index);
@@ -106,5 +110,7 @@ private:
 
     QVariantList m_summary;
     QList<Failure> m_failures;
+    quint64 m_lastFailureTicket = 0;
+    KeyedRecordModel m_failedPrintRows;
     QByteArray m_bytes58, m_bytes80;
 };

@@ -73,8 +73,19 @@ PromoBuilder::PromoBuilder(QObject *parent) : QObject(parent), m_promo(PromoCont
         connect(m_promo, &PromoController::isNetworkImageChanged, this, &PromoBuilder::derivedChanged);
         connect(m_promo, &PromoController::pickedImageChanged, this, &PromoBuilder::derivedChanged);
     }
-    if (auto *categories = CatalogCategories::find())
+    if (auto *categories = CatalogCategories::find()) {
         connect(categories, &CatalogCategories::changed, this, &PromoBuilder::derivedChanged);
+        m_categoryRows.follow(categories, &CatalogCategories::changed, [this] { return productCategoriesForPromo(); },
+                              QStringLiteral("id"));
+    }
+    m_quickStyleRows.follow(this, &PromoBuilder::quickStylesChanged, [this] { return filteredQuickStyles(); },
+                            QStringLiteral("title"));
+    connect(this, &PromoBuilder::themeNamesChanged, &m_quickStyleRows,
+            [this] { m_quickStyleRows.setRecords(filteredQuickStyles(), QStringLiteral("title")); });
+    m_promptSuggestionRows.follow(this, &PromoBuilder::promptSuggestionsChanged,
+                                  [this] { return promptSuggestions().mid(0, 5); }, QStringLiteral("id"));
+    m_dailySuggestionRows.follow(this, &PromoBuilder::dailySuggestionsChanged, [this] { return dailySuggestions(); },
+                                 QStringLiteral("theme"));
 }
 
 PromoBuilder::~PromoBuilder()
@@ -347,6 +358,8 @@ void PromoBuilder::start()
 {
     m_closed = false;
     setShowSuggestionsTab(false);
+    // The categories as they stand now (the catalogue may have come after this builder).
+    m_categoryRows.setRecords(productCategoriesForPromo(), QStringLiteral("id"));
     if (m_promo) {
         m_promo->refreshFooter();
         m_promo->getBusinessCardSetting();

@@ -8,6 +8,7 @@
 // that come after the end (or after the screen closed) change nothing.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QColor>
@@ -55,8 +56,13 @@ class PromoBuilder : public QObject
     KV_READONLY_PROPERTY(QStringList, themeNames, setThemeNames, {})
     KV_READONLY_PROPERTY(bool, isLoadingPromptSuggestions, setIsLoadingPromptSuggestions, false)
     KV_READONLY_PROPERTY(QString, promptSuggestionsError, setPromptSuggestionsError, QString())
-    KV_READONLY_PROPERTY(QVariantList, promptSuggestions, setPromptSuggestions, {})
-    KV_READONLY_PROPERTY(QVariantList, dailySuggestions, setDailySuggestions, {})
+    // The prompt suggestions and the daily ideas as the server sent them; the views lay out their models.
+    KV_PROPERTY_MEMBERS(QVariantList, promptSuggestions, setPromptSuggestions, {})
+    KV_PROPERTY_MEMBERS(QVariantList, dailySuggestions, setDailySuggestions, {})
+    // The first five prompt suggestions, kept by id.
+    Q_PROPERTY(KeyedRecordModel *promptSuggestions READ promptSuggestionRows CONSTANT)
+    // The daily ideas, kept by theme: a reload of the same ideas leaves their cards as drawn.
+    Q_PROPERTY(KeyedRecordModel *dailySuggestions READ dailySuggestionRows CONSTANT)
     KV_READONLY_PROPERTY(QString, dailySuggestionsDate, setDailySuggestionsDate, QString())
     KV_READONLY_PROPERTY(bool, isLoadingDailySuggestions, setIsLoadingDailySuggestions, false)
     KV_READONLY_PROPERTY(bool, isGenerating, setIsGenerating, false)
@@ -71,9 +77,11 @@ class PromoBuilder : public QObject
     Q_PROPERTY(QString statusText READ statusText NOTIFY derivedChanged)
     Q_PROPERTY(QString generateButtonLabel READ generateButtonLabel NOTIFY derivedChanged)
     Q_PROPERTY(bool hasSelectedPoster READ hasSelectedPoster NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList filteredQuickStyles READ filteredQuickStyles NOTIFY derivedChanged)
+    // The quick styles in the order shown, kept by title; read again only when the styles or themes change.
+    Q_PROPERTY(KeyedRecordModel *filteredQuickStyles READ quickStyleRows CONSTANT)
     Q_PROPERTY(bool isCustomThemeColor READ isCustomThemeColor NOTIFY derivedChanged)
-    Q_PROPERTY(QVariantList productCategoriesForPromo READ productCategoriesForPromo NOTIFY derivedChanged)
+    // The store's categories {id, name}, kept by id.
+    Q_PROPERTY(KeyedRecordModel *productCategoriesForPromo READ categoryRows CONSTANT)
     Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY derivedChanged)
     Q_PROPERTY(PromoController *promo READ promo CONSTANT)
 
@@ -91,6 +99,10 @@ public:
     QVariantList filteredQuickStyles() const;
     bool isCustomThemeColor() const;
     QVariantList productCategoriesForPromo() const;
+    KeyedRecordModel *quickStyleRows() { return &m_quickStyleRows; }
+    KeyedRecordModel *categoryRows() { return &m_categoryRows; }
+    KeyedRecordModel *promptSuggestionRows() { return &m_promptSuggestionRows; }
+    KeyedRecordModel *dailySuggestionRows() { return &m_dailySuggestionRows; }
     double aspectRatio() const { return aspectRatioForSize(sizePresetId()); }
 
     // The screen's opening and closing.
@@ -159,6 +171,10 @@ private:
     bool closed() const { return m_closed; }
 
     QPointer<PromoController> m_promo;
+    KeyedRecordModel m_quickStyleRows;
+    KeyedRecordModel m_categoryRows;
+    KeyedRecordModel m_promptSuggestionRows;
+    KeyedRecordModel m_dailySuggestionRows;
     QTimer m_poll;
     QElapsedTimer m_jobClock;
     QString m_jobId;

@@ -92,6 +92,7 @@ BatchSelectionResult selectionResultFromMap(const QVariantMap &map)
 
 CombinedBatchSerialState::CombinedBatchSerialState(QObject *parent) : QObject(parent), m_checklist(freshChecklist())
 {
+    m_checkRows.follow(this, &CombinedBatchSerialState::changed, [this] { return checks(); }, QStringLiteral("key"));
     connect(this, &CombinedBatchSerialState::inputsChanged, this, &CombinedBatchSerialState::changed);
 }
 
@@ -256,6 +257,7 @@ QString CombinedBatchSerialState::formatDate(const QDateTime &date)
 BatchListSelector::BatchListSelector(QObject *parent) : QObject(parent)
 {
     connect(this, &BatchListSelector::inputsChanged, this, &BatchListSelector::changed);
+    m_batchRows.follow(this, &BatchListSelector::changed, [this] { return batches(); }, QStringLiteral("id"));
 }
 
 BatchListSelector::~BatchListSelector()
@@ -409,6 +411,8 @@ void BatchListSelector::report(const Batch &b)
 SerialListSelector::SerialListSelector(QObject *parent) : QObject(parent)
 {
     connect(this, &SerialListSelector::inputsChanged, this, &SerialListSelector::changed);
+    m_serialRows.follow(this, &SerialListSelector::changed, [this] { return availableSerials(); },
+                        QStringLiteral("serialNumber"));
 }
 
 SerialListSelector::~SerialListSelector()

@@ -3,6 +3,7 @@
 // them; everything they decide lives here.
 
 #include "catalog/Batch.h"
+#include "core/KeyedRecordModel.h"
 #include "stock/BatchSelectionService.h"
 
 #include <QDateTime>
@@ -37,8 +38,9 @@ class CombinedBatchSerialState : public QObject
     Q_PROPERTY(QVariantMap selectedBatch READ selectedBatchMap NOTIFY changed)
     Q_PROPERTY(QVariantMap finalResult READ finalResultMap NOTIFY changed)
     Q_PROPERTY(QVariantMap verificationChecklist READ checklist NOTIFY changed)
-    // The checklist items shown for the final result: [{key, title, description, checked}].
-    Q_PROPERTY(QVariantList checks READ checks NOTIFY changed)
+    // The checklist items shown for the final result, kept by key: {key, title, description, checked}; a
+    // check ticked changes its own row.
+    Q_PROPERTY(KeyedRecordModel *checks READ checkRows CONSTANT)
 public:
     explicit CombinedBatchSerialState(QObject *parent = nullptr);
 
@@ -54,6 +56,7 @@ public:
     QVariantMap finalResultMap() const { return selectionResultToMap(finalResult()); }
     QVariantMap checklist() const { return m_checklist; }
     QVariantList checks() const;
+    KeyedRecordModel *checkRows() { return &m_checkRows; }
 
     Q_INVOKABLE void onBatchSelected(const QVariantMap &result);
     Q_INVOKABLE void onSerialSelected(const QVariantMap &result);
@@ -84,6 +87,7 @@ private:
     BatchSelectionResult m_selectedBatch;
     BatchSelectionResult m_selection;
     QVariantMap m_checklist;
+    KeyedRecordModel m_checkRows;
 };
 
 // The batch list panel: loads the available batches, sorts them earliest expiry first and chooses the
@@ -94,7 +98,8 @@ class BatchListSelector : public QObject
     QML_ELEMENT
     Q_PROPERTY(int productId MEMBER m_productId NOTIFY inputsChanged)
     Q_PROPERTY(QVariant variantId MEMBER m_variantId NOTIFY inputsChanged)
-    Q_PROPERTY(QVariantList batches READ batches NOTIFY changed)
+    // The shown batches, kept by id: a choice changes the rows it marks.
+    Q_PROPERTY(KeyedRecordModel *batches READ batchRows CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QVariant selectedBatchId READ selectedBatchId NOTIFY changed)
@@ -106,6 +111,7 @@ public:
 
     // Every loaded batch that is shown (not expired), as display maps.
     QVariantList batches() const;
+    KeyedRecordModel *batchRows() { return &m_batchRows; }
     bool isLoading() const { return m_loading; }
     QString errorMessage() const { return m_error; }
     QVariant selectedBatchId() const;
@@ -139,6 +145,7 @@ private:
     std::optional<Batch> m_selected;
     std::optional<Batch> m_auto;
     Timer *m_limit = nullptr;
+    KeyedRecordModel m_batchRows;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
@@ -151,7 +158,8 @@ class SerialListSelector : public QObject
     Q_PROPERTY(int productId MEMBER m_productId NOTIFY inputsChanged)
     Q_PROPERTY(QVariant variantId MEMBER m_variantId NOTIFY inputsChanged)
     Q_PROPERTY(int quantity MEMBER m_quantity NOTIFY inputsChanged)
-    Q_PROPERTY(QVariantList availableSerials READ availableSerials NOTIFY changed)
+    // The available serial numbers, kept by serial number: a tap changes the rows it marks.
+    Q_PROPERTY(KeyedRecordModel *availableSerials READ serialRows CONSTANT)
     Q_PROPERTY(QStringList selectedSerials READ selectedSerials NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
@@ -165,6 +173,7 @@ public:
     ~SerialListSelector() override;
 
     QVariantList availableSerials() const;
+    KeyedRecordModel *serialRows() { return &m_serialRows; }
     QStringList selectedSerials() const { return m_selected; }
     bool isLoading() const { return m_loading; }
     QString errorMessage() const { return m_error; }
@@ -215,6 +224,7 @@ private:
     bool m_loading = true;
     QString m_error;
     bool m_validating = false;
+    KeyedRecordModel m_serialRows;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -17,16 +17,20 @@
 #include "marketplace/DocumentController.h"
 #include "orders/OrderController.h"
 #include "orders/OrderViewModels.h"
+#include "printing/PaperSizePrintController.h"
 #include "products/BatchController.h"
 #include "products/CatalogSearch.h"
 #include "products/OfflineStockHistory.h"
 #include "products/ProductPicker.h"
 #include "products/StockController.h"
+#include "promotions/PromoBuilder.h"
+#include "promotions/PromoNamesPager.h"
 #include "purchases/ParsedBillEditor.h"
 #include "purchases/PurchaseAIController.h"
 #include "purchases/PurchaseController.h"
 #include "reports/DailyReportSettings.h"
 #include "reports/SalesSummaryFilters.h"
+#include "stock/BatchSerialDialogModels.h"
 
 #include <QHash>
 #include <QMetaProperty>
@@ -64,6 +68,12 @@ class ListModelsTest : public QObject
             {QStringLiteral("ExpenseController"), &ExpenseController::staticMetaObject},
             {QStringLiteral("InventoryController"), &InventoryController::staticMetaObject},
             {QStringLiteral("AddOnPicker"), &AddOnPicker::staticMetaObject},
+            {QStringLiteral("CombinedBatchSerialState"), &CombinedBatchSerialState::staticMetaObject},
+            {QStringLiteral("BatchListSelector"), &BatchListSelector::staticMetaObject},
+            {QStringLiteral("SerialListSelector"), &SerialListSelector::staticMetaObject},
+            {QStringLiteral("PromoBuilder"), &PromoBuilder::staticMetaObject},
+            {QStringLiteral("PromoNamesPager"), &PromoNamesPager::staticMetaObject},
+            {QStringLiteral("PaperSizePrintController"), &PaperSizePrintController::staticMetaObject},
         };
         return classes.value(name);
     }
@@ -130,6 +140,18 @@ private Q_SLOTS:
                                                   "priceCategories", "categoryPickerList", "filteredCategoryList"};
         // The chosen add-ons' ids: a selection read with indexOf, laid out by no view.
         QTest::newRow("add-on picker") << "AddOnPicker" << QStringList{"shownAddOns"} << QStringList{"selectedIds"};
+        QTest::newRow("batch and serial checklist") << "CombinedBatchSerialState" << QStringList{"checks"}
+                                                    << QStringList{};
+        QTest::newRow("batch choice") << "BatchListSelector" << QStringList{"batches"} << QStringList{};
+        QTest::newRow("serial choice") << "SerialListSelector" << QStringList{"availableSerials"} << QStringList{};
+        // The server's quick styles, before they are sorted for the strip (the model), read by no view.
+        QTest::newRow("poster builder")
+            << "PromoBuilder"
+            << QStringList{"filteredQuickStyles", "productCategoriesForPromo", "promptSuggestions", "dailySuggestions"}
+            << QStringList{"quickStyles"};
+        // The chosen categories' ids: the sheet's filter, laid out by no view.
+        QTest::newRow("poster names") << "PromoNamesPager" << QStringList{} << QStringList{"categoryIds"};
+        QTest::newRow("failed prints") << "PaperSizePrintController" << QStringList{"failedPrints"} << QStringList{};
     }
     void listsAreModels()
     {

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -99,11 +100,20 @@ class BatchWindowTest : public QObject
     {
         if (!drive.click(QStringLiteral("nextButton")) || !drive.waitFor(QStringLiteral("verificationStep"), 5000))
             return false;
+        // A tick changes its own card: every card drawn before the first tick is still the one shown after.
+        QList<QPointer<QQuickItem>> cards;
+        for (const QString &key : checks)
+            cards << drive.find(QStringLiteral("check_") + key);
         for (const QString &key : checks)
             if (!drive.click(QStringLiteral("check_") + key))
                 return false;
         if (!drive.waitForText(QStringLiteral("✓ All items verified! Ready to add to cart."), false, 5000))
             return false;
+        for (qsizetype i = 0; i < checks.size(); ++i)
+            if (!cards.at(i) || cards.at(i) != drive.find(QStringLiteral("check_") + checks.at(i))) {
+                qWarning("the checklist card %s was drawn again", qPrintable(checks.at(i)));
+                return false;
+            }
         return drive.click(QStringLiteral("verifiedButton")) && choiceClosed();
     }
     // The serial list's row of `serial`, tapped once the list has loaded.
@@ -159,8 +169,12 @@ private slots:
         QVERIFY(first && drive.find(QStringLiteral("batchCard_2")));
         QVERIFY(itemWithText(first, QStringLiteral("AUTO")));
         QVERIFY(!itemWithText(drive.find(QStringLiteral("batchCard_2")), QStringLiteral("AUTO")));
+        // The choice moves the marks onto the chosen card: both cards stay the ones drawn.
+        const QPointer<QQuickItem> firstCard = first, secondCard = drive.find(QStringLiteral("batchCard_2"));
         QVERIFY(drive.click(QStringLiteral("batchCard_2")));
         QTRY_COMPARE(textOf(dialog, QStringLiteral("selectionHint")), QStringLiteral("<none>"));
+        QVERIFY(firstCard && firstCard == drive.find(QStringLiteral("batchCard_1")));
+        QVERIFY(secondCard && secondCard == drive.find(QStringLiteral("batchCard_2")));
         QVERIFY(verify({"batch_number_matches", "expiry_date_matches", "product_condition_ok"}));
         QTRY_COMPARE_WITH_TIMEOUT(linesOf(kLotion).size(), qsizetype(1), 10000);
         Cart line = linesOf(kLotion).first();
@@ -240,8 +254,12 @@ private slots:
             {kFriesName, QStringLiteral("Fries"), QStringLiteral("Select Serial Numbers"), kFries,
              [&] {
                  return QTest::qWaitFor([&] { return drive.find(QStringLiteral("serialRow_GLF-1001")); }, 10000)
-                        && !drive.find(QStringLiteral("serialRow_GLF-1002")) && pickSerial(QStringLiteral("GLF-1001"))
-                        && pickSerial(QStringLiteral("GLF-1003"));
+                        && !drive.find(QStringLiteral("serialRow_GLF-1002")) && [&] {
+                               // A tap marks its own row: the next row is still the one drawn.
+                               const QPointer<QQuickItem> next = drive.find(QStringLiteral("serialRow_GLF-1003"));
+                               return pickSerial(QStringLiteral("GLF-1001")) && next
+                                      && next == drive.find(QStringLiteral("serialRow_GLF-1003"));
+                           }() && pickSerial(QStringLiteral("GLF-1003"));
              },
              {"serial_numbers_match", "product_condition_ok"}},
         };

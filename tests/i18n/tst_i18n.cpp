@@ -1990,8 +1990,9 @@ private Q_SLOTS:
     void printFailureBar()
     {
         std::unique_ptr<QQuickItem> bar(make(
-            "Item { PrintFailures { width: 900; dispatcher: QtObject { property var failedPrints: "
-            "[{ printer: \"काउंटर\", message: \"त्रुटि\" }]; function retryFailed(i) {} function dismissFailed(i) {} } } }"));
+            "Item { PrintFailures { width: 900; dispatcher: QtObject { property KeyedRecordModel failedPrints: "
+            "KeyedRecordModel { Component.onCompleted: setRecords([{ key: \"1\", printer: \"काउंटर\", message: \"त्रुटि\" }], \"key\") } "
+            "function retryFailed(i) {} function dismissFailed(i) {} } } }"));
         QVERIFY(bar);
         QTest::qWait(100);
         QStringList shown;

@@ -24,6 +24,7 @@
 #include "inventory/InventoryController.h"
 #include "net/SessionManager.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -590,13 +591,23 @@ private slots:
 
     void printerScreenListsFailures()
     {
-        manager->setSavedPrinterList({networkPrinter(4, "Bar", QStringLiteral("127.0.0.1:1"), {"KOT"})});
-        kiravo::test::await(dispatcher->sendEach({PaperSizePrintController::Send{manager->savedPrinterList()[0], "x"}}));
+        manager->setSavedPrinterList({networkPrinter(4, "Bar", QStringLiteral("127.0.0.1:1"), {"KOT"}),
+                                      networkPrinter(5, "Grill", QStringLiteral("127.0.0.1:1"), {"KOT"})});
+        kiravo::test::await(dispatcher->sendEach({PaperSizePrintController::Send{manager->savedPrinterList()[0], "x"},
+                                                  PaperSizePrintController::Send{manager->savedPrinterList()[1], "x"}}));
+        QCOMPARE(dispatcher->failures().size(), 2);
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/printing/qml/PrinterScreen.qml")));
         QVERIFY(view);
         QQuickItem *row = kiravo::test::findItem(view->contentItem(), "failedPrinter0");
         QVERIFY(row && row->isVisible());
         QVERIFY(row->property("text").toString().startsWith("Printing failed on Bar"));
+        // A dismissed failure takes its own row away: the other row is still the one drawn.
+        const QPointer<QQuickItem> grill = kiravo::test::findItem(view->contentItem(), "failedPrinter1");
+        QVERIFY(grill && grill->property("text").toString().startsWith("Printing failed on Grill"));
+        QVERIFY(kiravo::test::click(*view, "dismissPrint0"));
+        QCOMPARE(dispatcher->failures().size(), 1);
+        QTRY_VERIFY(!kiravo::test::findItem(view->contentItem(), "failedPrinter1"));
+        QVERIFY(grill && grill == kiravo::test::findItem(view->contentItem(), "failedPrinter0"));
         QVERIFY(kiravo::test::click(*view, "dismissPrint0"));
         QVERIFY(dispatcher->failures().isEmpty());
     }

@@ -9,7 +9,8 @@ Item {
     width: 800
     height: 200
 
-    PromoQuickStyleStrip { id: strip; width: 600 }
+    KeyedRecordModel { id: styles }
+    PromoQuickStyleStrip { id: strip; width: 600; items: styles }
     SignalSpy { id: clearedSpy; target: strip; signalName: "cleared" }
     SignalSpy { id: selectedSpy; target: strip; signalName: "selected" }
 
@@ -33,7 +34,7 @@ Item {
             ]
         }
         function test_chosenRow(data) {
-            strip.items = [{ title: "Holi" }, { title: "Diwali", subtitle: "Lights" }]
+            styles.setRecords([{ title: "Holi" }, { title: "Diwali", subtitle: "Lights" }], "title")
             strip.selectedName = data.name
             compare(find(strip, "quickStyleChosen").visible, data.shown)
             if (!data.shown) return
@@ -47,14 +48,20 @@ Item {
 
         function test_noThemes() {
             strip.selectedName = ""
-            strip.items = []
+            styles.setRecords([], "title")
             verify(find(strip, "noQuickStyles").visible)
             compare(find(strip, "noQuickStyles").text, LocalString.tr("promo_no_themes", LocalString.revision))
-            strip.items = [{ title: "Holi" }]
+            styles.setRecords([{ title: "Holi" }], "title")
             verify(!find(strip, "noQuickStyles").visible)
             tryVerify(() => find(strip, "quickStyle_Holi") !== null)
+            // A style added beside it leaves the chip drawn as it is.
+            const holi = find(strip, "quickStyle_Holi")
+            styles.setRecords([{ title: "Holi" }, { title: "Diwali" }], "title")
+            tryVerify(() => find(strip, "quickStyle_Diwali") !== null && find(strip, "quickStyle_Diwali").x > holi.x)
+            verify(find(strip, "quickStyle_Holi") === holi)
             mouseClick(find(strip, "quickStyle_Holi"))
             compare(selectedSpy.count, 1)
+            compare(selectedSpy.signalArguments[0][0].title, "Holi")
         }
     }
 }

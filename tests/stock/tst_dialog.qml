@@ -55,7 +55,7 @@ Item {
             mouseClick(findChild(dialog, "nextButton"))
             verify(findChild(dialog, "verificationStep").visible)
             compare(findChild(dialog, "dialogTitle").text, "Product Verification")
-            compare(st.checks.length, 3)
+            compare(st.checks.count, 3)
 
             mouseClick(findChild(dialog, "verifiedButton"))
             compare(st.isProcessing, false)

@@ -918,6 +918,46 @@ private slots:
         QCOMPARE(reported.last().at(0).toMap().value("serialNumbers").toStringList(), QStringList{});
     }
 
+    // What a view lays out is the dialog's model: a tap rebuilds only the rows whose marks it changes.
+    void dialogListsChangeOnlyTheRowsTheyMark()
+    {
+        CombinedBatchSerialState s;
+        s.setProperty("allowBatchSelection", true);
+        s.onBatchSelected(batch(4, "B4", QDateTime::currentDateTime().addDays(40)));
+        s.handleConfirm();
+        QCOMPARE(s.checkRows()->rowCount(), s.checks().size());
+        qint64 built = s.checkRows()->rowsBuilt();
+        s.toggleCheck(keys(s).first());
+        QCOMPARE(s.checkRows()->rowsBuilt() - built, qint64(1));
+        QVERIFY(s.checkRows()->get(0).value("checked").toBool());
+        QCOMPARE(s.checkRows()->records(), s.checks());
+
+        BatchListSelector batches;
+        Batch a, b;
+        a.id = 1, a.batchNumber = QStringLiteral("B1"), a.availableQty = 3;
+        b.id = 2, b.batchNumber = QStringLiteral("B2"), b.availableQty = 4;
+        Batch c = b;
+        c.id = 3, c.batchNumber = QStringLiteral("B3");
+        batches.applyBatches({a, b, c});
+        built = batches.batchRows()->rowsBuilt();
+        batches.handleBatchSelection(batches.batches().at(1).toMap().value("index").toInt());
+        QCOMPARE(batches.batchRows()->rowsBuilt() - built, qint64(2)); // the mark moves from B1 to B2; B3 stays
+        QCOMPARE(batches.batchRows()->records(), batches.batches());
+
+        SerialListSelector serials;
+        serials.setProperty("quantity", 2);
+        serials.setInputs(5, QStringLiteral("B5"), true);
+        serials.applySerials({{1, "A"}, {2, "B"}, {3, "C"}});
+        QCOMPARE(serials.serialRows()->rowCount(), 3);
+        built = serials.serialRows()->rowsBuilt();
+        serials.toggleSerial("A");
+        QCOMPARE(serials.serialRows()->rowsBuilt() - built, qint64(1));
+        built = serials.serialRows()->rowsBuilt();
+        serials.toggleSerial("B"); // the limit: B is chosen and C is disabled, A stays as drawn
+        QCOMPARE(serials.serialRows()->rowsBuilt() - built, qint64(2));
+        QCOMPARE(serials.serialRows()->records(), serials.availableSerials());
+    }
+
     void addDialogValues()
     {
         QVERIFY(StockUi::addBatchValues("", "", "", "5", "").isEmpty());

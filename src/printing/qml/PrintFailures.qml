@@ -9,8 +9,8 @@ Frame {
     id: bar
     objectName: "printFailures"
     property var dispatcher: Registry.get("PaperSizePrintController")
-    readonly property var failures: dispatcher ? dispatcher.failedPrints : []
-    visible: failures.length > 0
+    readonly property var failures: dispatcher ? dispatcher.failedPrints : null
+    visible: !!failures && failures.count > 0
     padding: 8
     background: Rectangle { color: "#fdecea"; border.color: "#e57373"; radius: 6 }
 
@@ -20,7 +20,8 @@ Frame {
         Repeater {
             model: bar.failures
             delegate: RowLayout {
-                required property var modelData
+                id: failure
+                required property var record
                 required property int index
                 Layout.fillWidth: true
                 spacing: 8
@@ -29,7 +30,7 @@ Frame {
                     objectName: "failedPrinter" + index
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
-                    text: LocalString.trFill("printing_failed_on", modelData.printer, LocalString.revision) + ": " + modelData.message
+                    text: LocalString.trFill("printing_failed_on", failure.record.printer, LocalString.revision) + ": " + failure.record.message
                 }
                 Button {
                     objectName: "retryPrint" + index

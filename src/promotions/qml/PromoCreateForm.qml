@@ -63,7 +63,7 @@ Column {
             width: parent.width; spacing: 8
             PromoChip {
                 objectName: "promoCategoriesChip"
-                visible: root.builder.productCategoriesForPromo.length > 0
+                visible: root.builder.productCategoriesForPromo.count > 0
                 label: root.t("promo_categories") + " (" + root.builder.selectedCategoryNames.length + ")"
                 selected: root.builder.selectedCategoryNames.length > 0
                 onTapped: namesSheet.show("categories")
@@ -207,7 +207,7 @@ Column {
             Text { id: errorText; textFormat: Text.PlainText; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; text: root.builder.promptSuggestionsError; color: "#E53935"; font.pixelSize: 15 }
         }
         RowLayout {
-            visible: root.builder.promptSuggestions.length > 0
+            visible: root.builder.promptSuggestions.count > 0
             width: parent.width
             Text { textFormat: Text.PlainText; text: root.t("promo_style"); font.pixelSize: 18; font.bold: true }
             Text { textFormat: Text.PlainText; visible: root.builder.selectedSuggestionId !== ""; text: root.t("promo_selected"); color: "#0E7CF4"; font.pixelSize: 12 }
@@ -215,9 +215,11 @@ Column {
             Button { visible: root.builder.selectedSuggestionId !== ""; flat: true; text: root.t("promo_clear"); onClicked: root.builder.selectedSuggestionId = "" }
         }
         Repeater {
-            model: root.builder.promptSuggestions.slice(0, 5)
+            model: root.builder.promptSuggestions
             Rectangle {
-                readonly property string sid: modelData.id !== undefined && modelData.id !== null ? String(modelData.id).trim() : ""
+                id: suggestionCard
+                required property var record
+                readonly property string sid: suggestionCard.record.id !== undefined && suggestionCard.record.id !== null ? String(suggestionCard.record.id).trim() : ""
                 readonly property bool selected: sid === root.builder.selectedSuggestionId
                 objectName: "promptSuggestion_" + sid
                 width: parent.width
@@ -230,11 +232,11 @@ Column {
                     id: cardColumn
                     x: 10; y: 10; width: parent.width - 48
                     spacing: 4
-                    Text { textFormat: Text.PlainText; text: modelData.shownTitle; font.pixelSize: 14; font.weight: Font.ExtraBold; color: parent.parent.selected ? "#0E7CF4" : "#212529" }
-                    Text { textFormat: Text.PlainText; width: parent.width; text: modelData.shownPrompt; color: "#828282"; font.pixelSize: 12; maximumLineCount: 3; elide: Text.ElideRight; wrapMode: Text.Wrap }
+                    Text { textFormat: Text.PlainText; text: suggestionCard.record.shownTitle; font.pixelSize: 14; font.weight: Font.ExtraBold; color: parent.parent.selected ? "#0E7CF4" : "#212529" }
+                    Text { textFormat: Text.PlainText; width: parent.width; text: suggestionCard.record.shownPrompt; color: "#828282"; font.pixelSize: 12; maximumLineCount: 3; elide: Text.ElideRight; wrapMode: Text.Wrap }
                 }
                 Text { textFormat: Text.PlainText; visible: parent.selected; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "✔"; color: "#0E7CF4"; font.pixelSize: 18 }
-                MouseArea { anchors.fill: parent; onClicked: root.builder.chooseSuggestion(modelData) }
+                MouseArea { anchors.fill: parent; onClicked: root.builder.chooseSuggestion(suggestionCard.record) }
             }
         }
         TextArea {

@@ -38,8 +38,10 @@ ModalFrame {
         selected = (k === "categories" ? builder.selectedCategoryNames : builder.selectedProductNames).slice()
         const ids = []
         if (k === "products")
-            for (const c of builder.productCategoriesForPromo)
+            for (let i = 0; i < builder.productCategoriesForPromo.count; ++i) {
+                const c = builder.productCategoriesForPromo.get(i)
                 if (builder.selectedCategoryNames.indexOf(c.name || "") >= 0) ids.push(c.id)
+            }
         pager.kind = k
         pager.storeId = storeId
         pager.categoryIds = ids

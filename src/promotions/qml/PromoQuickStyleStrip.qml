@@ -6,7 +6,8 @@ import Kiravo
 // one is chosen); "No themes loaded" while there are none.
 Column {
     id: root
-    property var items: []
+    // The styles shown: a model of records (a role `record` each).
+    property var items: null
     property string selectedName: ""
     property bool clearable: true
     property real stripHeight: 48
@@ -36,11 +37,11 @@ Column {
     }
     Item {
         width: root.width; height: root.stripHeight
-        Text { objectName: "noQuickStyles"; textFormat: Text.PlainText; anchors.centerIn: parent; visible: root.items.length === 0
+        Text { objectName: "noQuickStyles"; textFormat: Text.PlainText; anchors.centerIn: parent; visible: !root.items || root.items.count === 0
             text: root.t("promo_no_themes"); color: "#828282" }
         Flickable {
             anchors.fill: parent
-            visible: root.items.length > 0
+            visible: !!root.items && root.items.count > 0
             contentWidth: styleRow.width
             clip: true
             Row {
@@ -50,12 +51,14 @@ Column {
                 Repeater {
                     model: root.items
                     PromoChip {
-                        readonly property string title: modelData.title ? String(modelData.title) : ""
+                        id: styleChip
+                        required property var record
+                        readonly property string title: record.title ? String(record.title) : ""
                         objectName: "quickStyle_" + title
-                        label: title + (modelData.subtitle ? " · " + modelData.subtitle : "")
+                        label: title + (styleChip.record.subtitle ? " · " + styleChip.record.subtitle : "")
                         selected: root.selectedName.trim() !== ""
-                                  && [title, modelData.festivalName, modelData.occasionName].indexOf(root.selectedName) >= 0
-                        onTapped: root.selected(modelData)
+                                  && [title, styleChip.record.festivalName, styleChip.record.occasionName].indexOf(root.selectedName) >= 0
+                        onTapped: root.selected(styleChip.record)
                     }
                 }
             }

@@ -22,21 +22,25 @@ Column {
     Text {
         textFormat: Text.PlainText
         objectName: "dailySuggestionsDate"
-        visible: !root.builder.isLoadingDailySuggestions && root.builder.dailySuggestions.length > 0 && root.builder.dailySuggestionsDate !== ""
+        visible: !root.builder.isLoadingDailySuggestions && root.builder.dailySuggestions.count > 0 && root.builder.dailySuggestionsDate !== ""
         text: "📅 " + LocalString.trFill("promo_suggestions_for", root.builder.dailySuggestionsDate, LocalString.revision)
         color: "#828282"; font.pixelSize: 13; font.weight: Font.DemiBold
     }
     Repeater {
-        model: root.builder.isLoadingDailySuggestions ? [] : root.builder.dailySuggestions
+        model: root.builder.dailySuggestions
         Rectangle {
-            readonly property string theme: modelData.theme ? String(modelData.theme) : ""
+            id: ideaCard
+            required property var record
+            readonly property string theme: ideaCard.record.theme ? String(ideaCard.record.theme) : ""
+            // The cards stay while the ideas load again; only the changed ones are drawn anew.
+            visible: !root.builder.isLoadingDailySuggestions
             objectName: "dailySuggestion_" + theme
             width: root.width
             height: card.height + 32
             radius: 16
             border.color: "#33000000"
             color: "white"
-            MouseArea { anchors.fill: parent; onClicked: root.builder.applyDailySuggestion(modelData) }
+            MouseArea { anchors.fill: parent; onClicked: root.builder.applyDailySuggestion(ideaCard.record) }
             Column {
                 id: card
                 x: 16; y: 16
@@ -46,26 +50,26 @@ Column {
                     spacing: 10
                     width: parent.width
                     Rectangle {
-                        visible: !!modelData.contentType
+                        visible: !!ideaCard.record.contentType
                         width: badge.implicitWidth + 12; height: badge.implicitHeight + 6; radius: 8
                         color: "#1F0E7CF4"
-                        Text { id: badge; textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.contentType ? String(modelData.contentType) : ""; color: "#0E7CF4"; font.pixelSize: 11; font.bold: true }
+                        Text { id: badge; textFormat: Text.PlainText; anchors.centerIn: parent; text: ideaCard.record.contentType ? String(ideaCard.record.contentType) : ""; color: "#0E7CF4"; font.pixelSize: 11; font.bold: true }
                     }
                     Text { textFormat: Text.PlainText; text: parent.parent.parent.theme; font.pixelSize: 16; font.bold: true; color: "#212529"; elide: Text.ElideRight }
                 }
-                Text { textFormat: Text.PlainText; visible: !!modelData.reason; width: parent.width; text: modelData.reason ? String(modelData.reason) : ""; color: "#828282"; font.pixelSize: 13; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
-                Text { textFormat: Text.PlainText; visible: !!modelData.suggestedHeadline; width: parent.width; text: modelData.suggestedHeadline ? String(modelData.suggestedHeadline) : ""; font.italic: true; font.pixelSize: 13; color: "#D9212529"; elide: Text.ElideRight }
+                Text { textFormat: Text.PlainText; visible: !!ideaCard.record.reason; width: parent.width; text: ideaCard.record.reason ? String(ideaCard.record.reason) : ""; color: "#828282"; font.pixelSize: 13; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight }
+                Text { textFormat: Text.PlainText; visible: !!ideaCard.record.suggestedHeadline; width: parent.width; text: ideaCard.record.suggestedHeadline ? String(ideaCard.record.suggestedHeadline) : ""; font.italic: true; font.pixelSize: 13; color: "#D9212529"; elide: Text.ElideRight }
                 Button {
                     objectName: "useInCreate"
                     width: parent.width; height: 44
                     text: "⊕ " + root.t("promo_use_in_create")
-                    onClicked: root.builder.applyDailySuggestion(modelData)
+                    onClicked: root.builder.applyDailySuggestion(ideaCard.record)
                 }
             }
         }
     }
     Column {
-        visible: !root.builder.isLoadingDailySuggestions && root.builder.dailySuggestions.length === 0
+        visible: !root.builder.isLoadingDailySuggestions && root.builder.dailySuggestions.count === 0
         width: parent.width
         topPadding: 32
         spacing: 8

@@ -40,7 +40,7 @@ Item {
         textFormat: Text.PlainText
         objectName: "noBatches"
         anchors.centerIn: parent
-        visible: !selector.isLoading && selector.errorMessage === "" && selector.batches.length === 0
+        visible: !selector.isLoading && selector.errorMessage === "" && selector.batches.count === 0
         text: LocalString.tr("No batches available for this product", LocalString.revision)
     }
     ListView {
@@ -51,43 +51,45 @@ Item {
         spacing: 8
         model: selector.batches
         delegate: Rectangle {
-            objectName: "batchCard_" + modelData.id
+            id: batchCard
+            required property var record
+            objectName: "batchCard_" + batchCard.record.id
             width: ListView.view.width
             height: cardColumn.implicitHeight + 16
             radius: 8
-            color: modelData.isSelected ? "#E3F2FD" : "white"
-            border.color: modelData.isSelected ? "#1976D2" : "#E0E0E0"
-            border.width: modelData.isSelected ? 2 : 1
-            MouseArea { anchors.fill: parent; onClicked: selector.handleBatchSelection(modelData.index) }
+            color: batchCard.record.isSelected ? "#E3F2FD" : "white"
+            border.color: batchCard.record.isSelected ? "#1976D2" : "#E0E0E0"
+            border.width: batchCard.record.isSelected ? 2 : 1
+            MouseArea { anchors.fill: parent; onClicked: selector.handleBatchSelection(batchCard.record.index) }
             Column {
                 id: cardColumn
                 x: 8; y: 8
                 spacing: 4
                 Row {
                     spacing: 6
-                    Text { textFormat: Text.PlainText; text: modelData.batchNumber; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: batchCard.record.batchNumber; font.bold: true }
                     Rectangle {
-                        visible: modelData.isAuto
+                        visible: batchCard.record.isAuto
                         width: autoText.implicitWidth + 8; height: autoText.implicitHeight + 2
                         radius: 4; color: "orange"
                         Text { textFormat: Text.PlainText; id: autoText; anchors.centerIn: parent; text: LocalString.tr("mcode_AUTO", LocalString.revision); color: "white"; font.pixelSize: 10 }
                     }
-                    KIcon { visible: modelData.isSelected; name: "check_circle"; color: "#1976D2"; size: 16 }
+                    KIcon { visible: batchCard.record.isSelected; name: "check_circle"; color: "#1976D2"; size: 16 }
                 }
                 Row {
-                    visible: modelData.expiryText !== undefined
+                    visible: batchCard.record.expiryText !== undefined
                     spacing: 4
-                    KIcon { name: "calendar"; size: 14; color: modelData.expiringSoon ? "orange" : "#9E9E9E" }
-                    Text { textFormat: Text.PlainText; text: LocalString.tr("Expires: ", LocalString.revision) + (modelData.expiryText || "") }
+                    KIcon { name: "calendar"; size: 14; color: batchCard.record.expiringSoon ? "orange" : "#9E9E9E" }
+                    Text { textFormat: Text.PlainText; text: LocalString.tr("Expires: ", LocalString.revision) + (batchCard.record.expiryText || "") }
                     Rectangle {
-                        visible: modelData.expiringSoon
+                        visible: batchCard.record.expiringSoon
                         width: daysText.implicitWidth + 8; height: daysText.implicitHeight + 2
                         radius: 4; color: "orange"
-                        Text { textFormat: Text.PlainText; id: daysText; anchors.centerIn: parent; text: modelData.daysLeft + (" " + LocalString.tr("stock_days", LocalString.revision)); color: "white"; font.pixelSize: 10 }
+                        Text { textFormat: Text.PlainText; id: daysText; anchors.centerIn: parent; text: batchCard.record.daysLeft + (" " + LocalString.tr("stock_days", LocalString.revision)); color: "white"; font.pixelSize: 10 }
                     }
                 }
-                Text { textFormat: Text.PlainText; text: LocalString.tr("Available: ", LocalString.revision) + modelData.availableText + (" " + LocalString.tr("products_units", LocalString.revision)) }
-                Text { textFormat: Text.PlainText; visible: modelData.manufacturingText !== undefined; text: (LocalString.tr("stock_mfg", LocalString.revision) + ": ") + (modelData.manufacturingText || "") }
+                Text { textFormat: Text.PlainText; text: LocalString.tr("Available: ", LocalString.revision) + batchCard.record.availableText + (" " + LocalString.tr("products_units", LocalString.revision)) }
+                Text { textFormat: Text.PlainText; visible: batchCard.record.manufacturingText !== undefined; text: (LocalString.tr("stock_mfg", LocalString.revision) + ": ") + (batchCard.record.manufacturingText || "") }
             }
         }
     }

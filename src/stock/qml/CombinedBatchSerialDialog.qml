@@ -183,30 +183,32 @@ Rectangle {
                 Repeater {
                     model: st.checks
                     delegate: Rectangle {
-                        objectName: "check_" + modelData.key
+                        id: checkCard
+                        required property var record
+                        objectName: "check_" + checkCard.record.key
                         width: verifyColumn.width
                         height: checkRow.implicitHeight + 16
                         radius: 8
-                        color: modelData.checked ? "#E8F5E9" : "white"
-                        border.color: modelData.checked ? "#4CAF50" : "#BDBDBD"
-                        MouseArea { anchors.fill: parent; onClicked: st.toggleCheck(modelData.key) }
+                        color: checkCard.record.checked ? "#E8F5E9" : "white"
+                        border.color: checkCard.record.checked ? "#4CAF50" : "#BDBDBD"
+                        MouseArea { anchors.fill: parent; onClicked: st.toggleCheck(checkCard.record.key) }
                         Row {
                             id: checkRow
                             x: 8; y: 8
                             spacing: 8
                             CheckBox {
-                                checked: modelData.checked
-                                onToggled: st.setCheck(modelData.key, checked)
+                                checked: checkCard.record.checked
+                                onToggled: st.setCheck(checkCard.record.key, checked)
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
                                     textFormat: Text.PlainText
-                                    text: modelData.title + (modelData.checked ? "  ✓" : "")
-                                    font.strikeout: modelData.checked
-                                    color: modelData.checked ? "#9E9E9E" : "black"
+                                    text: checkCard.record.title + (checkCard.record.checked ? "  ✓" : "")
+                                    font.strikeout: checkCard.record.checked
+                                    color: checkCard.record.checked ? "#9E9E9E" : "black"
                                 }
-                                Text { textFormat: Text.PlainText; visible: !modelData.checked; text: modelData.description; color: "#757575"; font.pixelSize: 11 }
+                                Text { textFormat: Text.PlainText; visible: !checkCard.record.checked; text: checkCard.record.description; color: "#757575"; font.pixelSize: 11 }
                             }
                         }
                     }

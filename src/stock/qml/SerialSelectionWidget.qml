@@ -109,12 +109,12 @@ Item {
                 textFormat: Text.PlainText
                 objectName: "noSerials"
                 anchors.centerIn: parent
-                visible: !selector.isLoading && selector.errorMessage === "" && selector.availableSerials.length === 0
+                visible: !selector.isLoading && selector.errorMessage === "" && selector.availableSerials.count === 0
                 text: selector.hasBatch ? LocalString.tr("No serial numbers available for this batch", LocalString.revision) : LocalString.tr("No unlinked serial numbers for this product", LocalString.revision)
             }
             ListView {
                 anchors.fill: parent
-                visible: !selector.isLoading && selector.errorMessage === "" && selector.availableSerials.length > 0
+                visible: !selector.isLoading && selector.errorMessage === "" && selector.availableSerials.count > 0
                 clip: true
                 spacing: 10
                 header: Row {
@@ -124,22 +124,24 @@ Item {
                 }
                 model: selector.availableSerials
                 delegate: Rectangle {
-                    objectName: "serialRow_" + modelData.serialNumber
+                    id: serialRow
+                    required property var record
+                    objectName: "serialRow_" + serialRow.record.serialNumber
                     width: ListView.view.width
                     height: 44
                     radius: 6
-                    opacity: modelData.disabled ? 0.5 : 1
-                    border.color: modelData.chosen ? "green" : "#E0E0E0"
-                    MouseArea { anchors.fill: parent; enabled: !modelData.disabled; onClicked: selector.toggleSerial(modelData.serialNumber) }
+                    opacity: serialRow.record.disabled ? 0.5 : 1
+                    border.color: serialRow.record.chosen ? "green" : "#E0E0E0"
+                    MouseArea { anchors.fill: parent; enabled: !serialRow.record.disabled; onClicked: selector.toggleSerial(serialRow.record.serialNumber) }
                     Column {
                         x: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { textFormat: Text.PlainText; text: modelData.serialNumber; font.bold: modelData.chosen }
+                        Text { textFormat: Text.PlainText; text: serialRow.record.serialNumber; font.bold: serialRow.record.chosen }
                         Text {
                             textFormat: Text.PlainText
                             font.pixelSize: 10
                             color: "grey"
-                            text: modelData.disabled ? LocalString.tr("Limit reached", LocalString.revision) : LocalString.tr("Tap to ", LocalString.revision) + (modelData.chosen ? LocalString.tr("remove", LocalString.revision) : LocalString.tr("select", LocalString.revision))
+                            text: serialRow.record.disabled ? LocalString.tr("Limit reached", LocalString.revision) : LocalString.tr("Tap to ", LocalString.revision) + (serialRow.record.chosen ? LocalString.tr("remove", LocalString.revision) : LocalString.tr("select", LocalString.revision))
                         }
                     }
                     Row {
@@ -148,12 +150,12 @@ Item {
                         spacing: 6
                         Button {
                             visible: selector.hasBatch
-                            enabled: !modelData.disabled
+                            enabled: !serialRow.record.disabled
                             text: LocalString.tr("Unlink", LocalString.revision)
                             ToolTip.text: LocalString.tr("Unlink from batch", LocalString.revision)
-                            onClicked: selector.unlinkSerial(modelData.id, modelData.serialNumber)
+                            onClicked: selector.unlinkSerial(serialRow.record.id, serialRow.record.serialNumber)
                         }
-                        KIcon { name: modelData.chosen ? "check_circle" : "circle"; color: modelData.chosen ? "green" : "grey"; size: 18 }
+                        KIcon { name: serialRow.record.chosen ? "check_circle" : "circle"; color: serialRow.record.chosen ? "green" : "grey"; size: 18 }
                     }
                 }
             }
