@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDate>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
@@ -239,12 +240,18 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("deliveryRow_") + d2, 10000));
         QVERIFY(shown(QStringLiteral("deliveryRow_") + d1) && shown(QStringLiteral("deliveryRow_") + d25));
         QVERIFY(!shown(QStringLiteral("stop_1")));
+        // The cards stay as the deliveries are read again after an action: each delivery's card is the same item.
+        const QPointer<QQuickItem> card1 = shown(QStringLiteral("deliveryRow_") + d1), card2 = shown(QStringLiteral("deliveryRow_") + d2);
         QCOMPARE(textOf(QStringLiteral("deliveryLine_") + d2), QStringLiteral("Qty: 40 L • PENDING"));
         QVERIFY(shown(QStringLiteral("deliveryArrive_") + d2) && shown(QStringLiteral("deliveryOtp_") + d2));
         // Arrive, then deliver with a crate back.
         QVERIFY(clickName(QStringLiteral("deliveryArrive_") + d2));
         QTRY_COMPARE_WITH_TIMEOUT(text(deliveryOf(2)["status"]), QStringLiteral("ARRIVED"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("deliveryArrive_") + d2), 10000);
+        QCOMPARE(textOf(QStringLiteral("deliveryLine_") + d2), QStringLiteral("Qty: 40 L • ARRIVED"));
+        QVERIFY(card1 && card2);
+        QCOMPARE(shown(QStringLiteral("deliveryRow_") + d1), card1.data());
+        QCOMPARE(shown(QStringLiteral("deliveryRow_") + d2), card2.data());
         toastGone();
         QVERIFY(clickName(QStringLiteral("deliveryOtp_") + d2));
         QVERIFY(waitFor(QStringLiteral("stopOtpCode")));

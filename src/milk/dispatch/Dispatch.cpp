@@ -401,6 +401,80 @@ Json deliverItems(const Json &items, const QVariantMap &entered)
     return out;
 }
 
+namespace {
+// JavaScript's white space and line terminators, which parseInt skips before the number.
+bool jsSpace(char32_t c)
+{
+    return c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 ||
+           c == 0xFEFF;
+}
+
+std::optional<double> parseIntText(const QString &text)
+{
+    const QList<uint> codes = text.toUcs4();
+    qsizetype i = 0;
+    while (i < codes.size() && jsSpace(char32_t(codes[i])))
+        ++i;
+    bool negative = false;
+    if (i < codes.size() && (codes[i] == '+' || codes[i] == '-'))
+        negative = codes[i++] == '-';
+    std::string digits;
+    while (i < codes.size() && codes[i] >= '0' && codes[i] <= '9')
+        digits += char(codes[i++]);
+    if (digits.empty())
+        return std::nullopt;
+    const double v = std::strtod(digits.c_str(), nullptr);
+    return negative ? -v : v;
+}
+
+// parseInt of a number's JavaScript text: its whole part in plain notation, its mantissa's first digit
+// in exponent notation (at or above 1e21, below 1e-6).
+double parseIntNumber(double v)
+{
+    const double a = std::fabs(v);
+    if (a == 0 || (a >= 1e-6 && a < 1e21))
+        return std::trunc(v);
+    const QString shortest = QString::number(a, 'g', QLocale::FloatingPointShortest);
+    return (v < 0 ? -1 : 1) * double(shortest.at(0).digitValue());
+}
+} // namespace
+
+std::optional<double> parseIntLike(const Json &value)
+{
+    if (value.is_string())
+        return parseIntText(QString::fromStdString(value.get<std::string>()));
+    if (value.is_number())
+        return parseIntNumber(value.get<double>());
+    // An array reads as its elements joined by ","; the first one decides (null as "").
+    if (value.is_array())
+        return value.empty() || value.front().is_null() ? std::nullopt : parseIntLike(value.front());
+    return std::nullopt; // null, true, false, an object
+}
+
+bool deliveryIsMine(const Json &delivery, bool factorySide, std::optional<qint64> ownPartner)
+{
+    if (factorySide)
+        return true;
+    if (!ownPartner || !delivery.is_object())
+        return false;
+    const auto given = [](const Json *v) { return v && !v->is_null() && !(v->is_string() && v->get_ref<const std::string &>().empty()); };
+    const auto at = [&](const Json &o, const char *key) -> const Json * {
+        const auto it = o.find(key);
+        return it == o.end() ? nullptr : &*it;
+    };
+    const Json *partnerId = at(delivery, "partnerId");
+    if (!given(partnerId)) {
+        // `e.partner && e.partner.id`: only an object carries an id.
+        const Json *partner = at(delivery, "partner");
+        partnerId = partner && partner->is_object() ? at(*partner, "id") : nullptr;
+        if (!given(partnerId))
+            return false;
+    }
+    const std::optional<double> read = parseIntLike(*partnerId);
+    return read && *read == double(*ownPartner);
+}
+
 bool discrepancyNeedsReason(double discrepancy) { return std::fabs(discrepancy) > 1.0 + 1e-9; }
 
 bool cashMismatch(double collected, double expected) { return std::fabs(collected - expected) > 0.01 + 1e-9; }

@@ -79,6 +79,12 @@ Json deliverItems(const Json &items, const QVariantMap &entered);
 // asks for confirmation.
 bool discrepancyNeedsReason(double discrepancy);
 bool cashMismatch(double collected, double expected);
+// A value read as JavaScript's `parseInt(value, 10)` reads it (its text form, leading white space, a sign,
+// the digits up to the first other character); none when it reads NaN.
+std::optional<double> parseIntLike(const Json &value);
+// Whether a delivery is one the user sees: every one on the factory side; else those whose "partnerId"
+// (or, when that is absent, null or "", its "partner"'s "id") reads as the user's own partner.
+bool deliveryIsMine(const Json &delivery, bool factorySide, std::optional<qint64> ownPartner);
 // The refusal of a trip close; empty when it may be sent.
 QString closeRefusal(double discrepancy, const QString &reason, std::optional<qint64> startOdometer,
                      std::optional<qint64> endOdometer);
@@ -123,7 +129,8 @@ class DispatchController : public MilkMasterController
 
     // The dispatch of the detail screen, bound to its id.
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
-    Q_PROPERTY(QVariantList deliveries READ deliveries NOTIFY deliveriesChanged)
+    // The deliveries of `deliveriesFor` the user sees (deliveryIsMine), by id.
+    Q_PROPERTY(KeyedRecordModel *deliveries READ deliveriesModel CONSTANT)
     Q_PROPERTY(QString deliveriesFor READ deliveriesFor NOTIFY deliveriesChanged)
     Q_PROPERTY(bool isDeliveriesLoading READ isDeliveriesLoading NOTIFY deliveriesChanged)
     Q_PROPERTY(QVariantMap tripDetails READ tripDetails NOTIFY tripDetailsChanged)
@@ -169,7 +176,9 @@ public:
     bool isSummaryLoading() const { return m_summaryLoading; }
 
     MilkRecordSlot *selected() const { return m_selected; }
-    QVariantList deliveries() const { return json::toVariant(m_deliveries).toList(); }
+    // The same as a list (for the screen's look-ups).
+    Q_INVOKABLE QVariantList deliveryList() const;
+    KeyedRecordModel *deliveriesModel() { return &m_deliveriesModel; }
     QString deliveriesFor() const { return m_deliveriesFor; }
     bool isDeliveriesLoading() const { return m_deliveriesLoading; }
     QVariantMap tripDetails() const;
@@ -325,4 +334,5 @@ private:
     KeyedRecordModel m_statusRowsModel;
     KeyedRecordModel m_byStatusModel;
     KeyedRecordModel m_demandsModel;
+    KeyedRecordModel m_deliveriesModel;
 };

@@ -110,6 +110,11 @@ DispatchController::DispatchController(QObject *parent)
         this, &DispatchController::summaryChanged, [this] { return summaryByStatus(); }, QStringLiteral("status"));
     m_demandsModel.follow(
         this, &DispatchController::creationChanged, [this] { return approvedDemands(); }, QStringLiteral("id"));
+    // The deliveries shown follow the user's access as well as their loads.
+    if (m_access)
+        connect(m_access, &UserAccessController::accessChanged, this, &DispatchController::deliveriesChanged);
+    m_deliveriesModel.follow(
+        this, &DispatchController::deliveriesChanged, [this] { return deliveryList(); }, QStringLiteral("id"));
 }
 
 DispatchController::DispatchController(std::shared_ptr<MilkDistributionRepo> repo)
@@ -122,6 +127,17 @@ void DispatchController::onInit() { detached::start(getDispatches()); }
 
 // The factory side (owner or admin): the access record gives both every right.
 bool DispatchController::isFactoryOwner() const { return m_access && m_access->isFactorySide(); }
+
+QVariantList DispatchController::deliveryList() const
+{
+    const bool factory = isFactoryOwner();
+    const std::optional<qint64> own = m_access ? m_access->userAccess().partnerId : std::nullopt;
+    QVariantList out;
+    for (const Json &d : m_deliveries)
+        if (deliveryIsMine(d, factory, own))
+            out << json::toVariant(d);
+    return out;
+}
 
 QVariantList DispatchController::rows() const
 {

@@ -1551,8 +1551,8 @@ private Q_SLOTS:
         QTest::newRow("grns") << "GrnController" << QStringList{"rows"} << QStringList{};
         QTest::newRow("disputes") << "GrnDisputeController" << QStringList{"photos"} << QStringList{};
         QTest::newRow("dispatches") << "DispatchController"
-                                    << QStringList{"rows", "statusRows", "summaryByStatus", "approvedDemands"}
-                                    << QStringList{"deliveries"};
+                                    << QStringList{"rows", "statusRows", "summaryByStatus", "approvedDemands", "deliveries"}
+                                    << QStringList{};
         QTest::newRow("pickups") << "PickupController" << QStringList{"pickups", "pickupQueue"} << QStringList{};
         QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows"} << QStringList{"territories"};
         QTest::newRow("drivers") << "DriverController" << QStringList{} << QStringList{"availableDrivers"};

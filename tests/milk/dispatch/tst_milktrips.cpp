@@ -330,6 +330,58 @@ private Q_SLOTS:
 
     // Without an access record nobody gets the factory view or its actions; an action on a GRN that is
     // not the loaded one sends nothing.
+    // Which deliveries a user sees: the factory side all, a partner those its own id reads in, read as the
+    // screens read numbers (JavaScript's parseInt of the value's text).
+    void deliveriesAPartnerSees_data()
+    {
+        QTest::addColumn<QByteArray>("delivery");
+        QTest::addColumn<bool>("factory");
+        QTest::addColumn<qint64>("own"); // -1: no partner of its own
+        QTest::addColumn<bool>("mine");
+        const auto row = [](const char *name, const char *delivery, bool factory, qint64 own, bool mine) {
+            QTest::newRow(name) << QByteArray(delivery) << factory << own << mine;
+        };
+        row("factory side: another partner's", R"({"partnerId":9})", true, -1, true);
+        row("factory side: no partner at all", R"({})", true, 5, true);
+        row("own partner", R"({"partnerId":5})", false, 5, true);
+        row("another partner", R"({"partnerId":6})", false, 5, false);
+        row("no partner of its own", R"({"partnerId":5})", false, -1, false);
+        row("id as text", R"({"partnerId":"5"})", false, 5, true);
+        row("text with spaces and a tail", R"({"partnerId":"  5abc"})", false, 5, true);
+        row("text with a sign", R"({"partnerId":"+5"})", false, 5, true);
+        row("negative text", R"({"partnerId":"-5"})", false, 5, false);
+        row("text of no digits", R"({"partnerId":"x5"})", false, 5, false);
+        row("a fraction reads its whole part", R"({"partnerId":5.9})", false, 5, true);
+        row("a fraction as text", R"({"partnerId":"5.9"})", false, 5, true);
+        row("a small number in exponent form", R"({"partnerId":5e-7})", false, 5, true);
+        row("a large number in exponent form", R"({"partnerId":5.5e22})", false, 5, true);
+        row("exponent text stops at the e", R"({"partnerId":"5e3"})", false, 5, true);
+        row("a one-element list", R"({"partnerId":[5]})", false, 5, true);
+        row("a list's first element decides", R"({"partnerId":["5",6]})", false, 5, true);
+        row("a list led by null", R"({"partnerId":[null,5]})", false, 5, false);
+        row("an empty list", R"({"partnerId":[]})", false, 5, false);
+        row("true", R"({"partnerId":true})", false, 1, false);
+        row("an object", R"({"partnerId":{"id":5}})", false, 5, false);
+        row("null id: the partner's id", R"({"partnerId":null,"partner":{"id":5}})", false, 5, true);
+        row("empty id: the partner's id", R"({"partnerId":"","partner":{"id":"5"}})", false, 5, true);
+        row("blank id is an id", R"({"partnerId":" ","partner":{"id":5}})", false, 5, false);
+        row("zero is an id", R"({"partnerId":0,"partner":{"id":5}})", false, 5, false);
+        row("no id: the partner's id", R"({"partner":{"id":5}})", false, 5, true);
+        row("a partner without an object", R"({"partner":5})", false, 5, false);
+        row("a partner of null id", R"({"partner":{"id":null}})", false, 5, false);
+        row("zero partner", R"({"partnerId":"0"})", false, 0, true);
+        row("minus zero is zero", R"({"partnerId":"-0"})", false, 0, true);
+    }
+    void deliveriesAPartnerSees()
+    {
+        QFETCH(QByteArray, delivery);
+        QFETCH(bool, factory);
+        QFETCH(qint64, own);
+        QFETCH(bool, mine);
+        QCOMPARE(dispatch::deliveryIsMine(json::parse(delivery), factory, own < 0 ? std::nullopt : std::optional<qint64>(own)),
+                 mine);
+    }
+
     void accessAndBinding()
     {
         // An access controller whose record never loaded: no factory view and no actions.

@@ -27,7 +27,9 @@ Page {
                                       ? parseInt(access.userAccess.partnerId, 10) : null
     function mine(partnerId) { return factory || (ownPartner !== null && !isNaN(ownPartner) && parseInt(partnerId, 10) === ownPartner) }
     function entryPartner(e) { return has(e.partnerId) ? e.partnerId : e.partner && has(e.partner.id) ? e.partner.id : null }
-    readonly property var deliveries: (controller && controller.deliveriesFor === dispatchId ? controller.deliveries : []).filter((x) => page.mine(page.entryPartner(x)))
+    // The controller keeps the deliveries the user sees (and reads them again on each change of the list).
+    readonly property bool deliveriesHeld: !!controller && controller.deliveriesFor === dispatchId
+    readonly property var deliveries: controller && controller.deliveriesFor === dispatchId ? controller.deliveryList() : []
     readonly property var stops: (d.deliveryStops || []).filter((x) => page.mine(page.has(page.entryPartner(x)) ? page.entryPartner(x) : page.partnerOf(x.items || [])))
     readonly property var lines: (d.items || []).filter((x) => page.mine(page.entryPartner(x)))
     readonly property var cashLines: trip.deliveries || []
@@ -432,9 +434,10 @@ Page {
                     }
                     // A trip whose record carries no stops goes delivery by delivery.
                     Repeater {
-                        model: page.stops.length > 0 ? [] : page.deliveries
+                        model: page.stops.length > 0 || !page.deliveriesHeld ? null : page.controller.deliveries
                         delegate: Rectangle {
-                            readonly property var dl: modelData
+                            required property var record
+                            readonly property var dl: record
                             readonly property var cash: page.cashOf(dl.id)
                             readonly property string st: dl.status === undefined || dl.status === null ? "" : String(dl.status)
                             readonly property bool closed: ["DELIVERED", "PARTIAL", "FAILED", "RETURNED"].indexOf(st) >= 0
