@@ -6,6 +6,7 @@
 
 #include "../cart/CartFixtures.h"
 #include "Await.h"
+#include "CounterScreen.h"
 #include "Screens.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -170,16 +171,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        Registry &r = Registry::instance();
-        r.reset();
-        r.putShared(session, true);
-        auto inv = std::make_unique<InventoryController>();
-        inv->isOffline = []() -> QCoro::Task<bool> { co_return true; };
-        r.put(std::move(inv), true);
-        CartController::ensureRegistered();
-        cart = r.find<CartController>();
-        CartScreenModel::index().clear();
-        view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
+        view = kiravo::test::openOfflineCounter(session, cart);
         QVERIFY(view);
         model = view->rootObject()->findChild<CartScreenModel *>();
         QVERIFY(model);

@@ -5,6 +5,7 @@
 
 #include "../cart/CartFixtures.h"
 #include "Await.h"
+#include "CounterScreen.h"
 #include "EnglishWords.h"
 #include "Render.h"
 #include "Screens.h"
@@ -169,16 +170,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        Registry &r = Registry::instance();
-        r.reset();
-        r.putShared(session, true);
-        auto inv = std::make_unique<InventoryController>();
-        inv->isOffline = []() -> QCoro::Task<bool> { co_return true; };
-        r.put(std::move(inv), true);
-        CartController::ensureRegistered();
-        cart = r.find<CartController>();
-        CartScreenModel::index().clear();
-        view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
+        view = kiravo::test::openOfflineCounter(session, cart);
         QVERIFY(view);
         QTRY_VERIFY(item("productGrid") && item("productGrid")->property("count").toInt() == 6);
         QTRY_COMPARE(CartScreenModel::index().size(), 6);
