@@ -48,6 +48,8 @@ AppointmentItemDialogs::AppointmentItemDialogs(QObject *parent) : QObject(parent
         connect(m_sale, &Sale::linesChanged, this, &AppointmentItemDialogs::rowsChanged);
     if (m_listing)
         connect(m_listing, &CatalogListing::selectedMenuChanged, this, &AppointmentItemDialogs::rowsChanged);
+    m_variantRows.follow(this, &AppointmentItemDialogs::rowsChanged, [this] { return variantRows(); },
+                         QStringLiteral("id"));
 }
 
 AppointmentItemDialogs::~AppointmentItemDialogs()

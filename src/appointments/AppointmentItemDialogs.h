@@ -5,6 +5,7 @@
 // controller's list by row; adds go through the billing screen's add flow (the picker's grid model).
 
 #include "catalog/Product.h"
+#include "core/KeyedRecordModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,8 +25,9 @@ class AppointmentItemDialogs : public QObject
     // The product row the variant dialog shows.
     Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowsChanged)
     Q_PROPERTY(QString productName READ productName NOTIFY rowsChanged)
-    // [{id, name, priceText, stock, stockColor, outOfStock, loose, quantity, lines}], last variant first.
-    Q_PROPERTY(QVariantList variantRows READ variantRows NOTIFY rowsChanged)
+    // [{id, name, priceText, stock, stockColor, outOfStock, loose, quantity, lines}], last variant first, keyed by
+    // id: a change of the cart re-reads only the rows it changed.
+    Q_PROPERTY(KeyedRecordModel *variantRows READ variantRowModel CONSTANT)
     // "Edit Quantity / Price": the product and variant being edited, and the dialog's texts.
     Q_PROPERTY(bool editReady READ editReady NOTIFY editChanged)
     Q_PROPERTY(QStringList editVariantNames READ editVariantNames NOTIFY editChanged)
@@ -42,6 +44,7 @@ public:
     void setRow(int row);
     QString productName() const;
     QVariantList variantRows() const;
+    KeyedRecordModel *variantRowModel() { return &m_variantRows; }
 
     bool editReady() const { return m_edit.has_value(); }
     QStringList editVariantNames() const;
@@ -104,4 +107,5 @@ private:
     QString m_editQuantity, m_editPrice;
     bool m_editBusy = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    KeyedRecordModel m_variantRows;
 };

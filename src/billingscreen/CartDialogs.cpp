@@ -166,10 +166,13 @@ bool LineEditModel::openLine(const Cart &line, int lineIndex)
     setDiscountField(two(line.discountValue));
     setTaxField(cartmath::numText(line.taxRate));
     setRemarkField(line.remark.value_or(QString()));
-    QVariantList fields;
-    for (const Json &f : line.variant ? line.variant->extraFields : line.product.extraFields)
-        fields << json::toVariant(f);
-    setCustomFields(fields);
+    m_customFields.clear();
+    m_fieldKeys.clear();
+    for (const Json &f : line.variant ? line.variant->extraFields : line.product.extraFields) {
+        m_customFields << json::toVariant(f);
+        m_fieldKeys << QString::number(m_nextFieldKey++);
+    }
+    showFields();
     return true;
 }
 
@@ -261,45 +264,54 @@ void LineEditModel::storeFields()
     c->setLineExtraFields(m_line->lineKey, list);
 }
 
+void LineEditModel::showFields()
+{
+    QVariantList rows;
+    for (qsizetype i = 0; i < m_customFields.size(); ++i) {
+        QVariantMap m = m_customFields[i].toMap();
+        m.insert(QStringLiteral("fieldKey"), m_fieldKeys.value(i));
+        rows << m;
+    }
+    m_customFieldRows.setRecords(rows, QStringLiteral("fieldKey"));
+}
+
 void LineEditModel::addField()
 {
-    QVariantList f = customFields();
-    f << QVariantMap{{"name", QString()}, {"value", QString()}};
-    setCustomFields(f);
+    m_customFields << QVariantMap{{"name", QString()}, {"value", QString()}};
+    m_fieldKeys << QString::number(m_nextFieldKey++);
+    showFields();
     storeFields();
 }
 
 void LineEditModel::removeField(int index)
 {
-    QVariantList f = customFields();
-    if (index < 0 || index >= f.size())
+    if (index < 0 || index >= m_customFields.size())
         return;
-    f.removeAt(index);
-    setCustomFields(f);
+    m_customFields.removeAt(index);
+    m_fieldKeys.removeAt(index);
+    showFields();
     storeFields();
 }
 
 void LineEditModel::setFieldName(int index, const QString &name)
 {
-    QVariantList f = customFields();
-    if (index < 0 || index >= f.size())
+    if (index < 0 || index >= m_customFields.size())
         return;
-    QVariantMap m = f[index].toMap();
+    QVariantMap m = m_customFields[index].toMap();
     m.insert(QStringLiteral("name"), name);
-    f[index] = m;
-    setCustomFields(f);
+    m_customFields[index] = m;
+    showFields();
     storeFields();
 }
 
 void LineEditModel::setFieldValue(int index, const QString &value)
 {
-    QVariantList f = customFields();
-    if (index < 0 || index >= f.size())
+    if (index < 0 || index >= m_customFields.size())
         return;
-    QVariantMap m = f[index].toMap();
+    QVariantMap m = m_customFields[index].toMap();
     m.insert(QStringLiteral("value"), value);
-    f[index] = m;
-    setCustomFields(f);
+    m_customFields[index] = m;
+    showFields();
     storeFields();
 }
 

@@ -6,6 +6,7 @@
 
 #include "billingscreen/LooseItemDialogs.h"
 #include "cart/Cart.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -56,7 +57,9 @@ class LineEditModel : public QObject
     KV_READONLY_PROPERTY(QString, discountField, setDiscountField, {})
     KV_READONLY_PROPERTY(QString, taxField, setTaxField, {})
     KV_PROPERTY(QString, remarkField, setRemarkField, {})
-    KV_READONLY_PROPERTY(QVariantList, customFields, setCustomFields, {})
+    // The line's own fields, one row a field keyed by the field: an edit or an added field keeps the other
+    // rows' inputs (and the one that has the focus).
+    Q_PROPERTY(KeyedRecordModel *customFields READ customFieldRows CONSTANT)
     KV_READONLY_PROPERTY(QString, title, setTitle, {})
     Q_PROPERTY(QString itemValueText READ itemValueText NOTIFY summaryChanged)
     Q_PROPERTY(QString discountedText READ discountedText NOTIFY summaryChanged)
@@ -64,6 +67,10 @@ class LineEditModel : public QObject
     Q_PROPERTY(bool canEditPrice READ canEditPrice NOTIFY canEditPriceChanged)
 public:
     explicit LineEditModel(QObject *parent = nullptr);
+
+    // The fields as maps {name, value}.
+    QVariantList customFields() const { return m_customFields; }
+    KeyedRecordModel *customFieldRows() { return &m_customFieldRows; }
 
     // False when there is no line at the index.
     Q_INVOKABLE bool open(int lineIndex);
@@ -108,4 +115,10 @@ private:
     std::optional<Cart> m_line;
     int m_index = -1;
     double m_openingPrice = 0;
+    // The fields, a key each (in the same order), and their rows.
+    void showFields();
+    QVariantList m_customFields;
+    QStringList m_fieldKeys;
+    quint64 m_nextFieldKey = 1;
+    KeyedRecordModel m_customFieldRows;
 };

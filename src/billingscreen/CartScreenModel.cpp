@@ -180,6 +180,8 @@ CartScreenModel::CartScreenModel(QObject *parent) : QObject(parent)
 {
     m_priceChipModel.follow(this, &CartScreenModel::chipsChanged, [this] { return priceChips(); }, QStringLiteral("id"));
     m_categoryModel.follow(this, &CartScreenModel::chipsChanged, [this] { return categories(); }, QStringLiteral("id"));
+    m_customerTypeChipModel.follow(this, &CartScreenModel::toolbarChanged, [this] { return customerTypeChips(); },
+                                   QStringLiteral("type"));
     m_serverSearch.setSingleShot(true);
     m_burstSearch.setSingleShot(true);
     connect(&m_burstSearch, &QTimer::timeout, this, [this] {

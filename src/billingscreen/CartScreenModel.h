@@ -47,7 +47,9 @@ class CartScreenModel : public QObject
     Q_PROPERTY(QString tableChipText READ tableChipText NOTIFY toolbarChanged)
     Q_PROPERTY(QString mergedTablesText READ mergedTablesText NOTIFY toolbarChanged)
     Q_PROPERTY(bool showCustomerTypes READ showCustomerTypes NOTIFY toolbarChanged)
-    Q_PROPERTY(QVariantList customerTypeChips READ customerTypeChips NOTIFY toolbarChanged)
+    // The customer-type chips keyed by type: a choice changes the two chips whose mark moved, so the row keeps
+    // its scroll.
+    Q_PROPERTY(KeyedRecordModel *customerTypeChips READ customerTypeChipModel CONSTANT)
     // The price-category chips and the category column, keyed by id: a choice changes the two rows whose
     // mark moved, so the column keeps its scroll and its keyboard row.
     Q_PROPERTY(KeyedRecordModel *priceChips READ priceChipModel CONSTANT)
@@ -95,6 +97,7 @@ public:
     QVariantList priceChips() const;
     QVariantList categories() const;
     KeyedRecordModel *priceChipModel() { return &m_priceChipModel; }
+    KeyedRecordModel *customerTypeChipModel() { return &m_customerTypeChipModel; }
     KeyedRecordModel *categoryModel() { return &m_categoryModel; }
     QString searchText() const { return m_searchText; }
     int holdCartCount() const;
@@ -222,6 +225,7 @@ Q_SIGNALS:
 
 private:
     KeyedRecordModel m_priceChipModel;
+    KeyedRecordModel m_customerTypeChipModel;
     KeyedRecordModel m_categoryModel;
     void changeHeldCarts(QCoro::Task<> change, const char *label);
     QCoro::Task<> runLocalSearch(QList<qint64> ids, quint64 ticket);

@@ -152,6 +152,21 @@ CheckoutPanel::CheckoutPanel(QObject *parent) : QObject(parent)
     if (hasSale())
         m_details.resize(sale()->cartItems().size());
     syncLines();
+    m_quickActionRows.follow(this, &CheckoutPanel::quickActionsChanged, [this] { return quickActions(); },
+                             QStringLiteral("key"));
+    m_summaryRowModel.follow(this, &CheckoutPanel::totalsChanged, [this] {
+        QVariantList rows = summaryRows();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QVariantMap row = rows[i].toMap();
+            row.insert(QStringLiteral("position"), QString::number(i));
+            rows[i] = row;
+        }
+        return rows;
+    }, QStringLiteral("position"));
+    m_appliedChargeRows.follow(this, &CheckoutPanel::chargesChanged, [this] { return appliedCharges(); },
+                               QStringLiteral("name"));
+    m_chargeCardRows.follow(this, &CheckoutPanel::chargeDialogChanged, [this] { return chargeCards(); },
+                            QStringLiteral("id"));
 }
 
 CheckoutPanel::~CheckoutPanel()

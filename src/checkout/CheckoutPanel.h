@@ -60,19 +60,21 @@ class CheckoutPanel : public QObject
     Q_PROPERTY(bool orderMode READ orderMode NOTIFY modeChanged)
     Q_PROPERTY(bool hasTable READ hasTable NOTIFY tableChanged)
     Q_PROPERTY(QStringList sections READ sections NOTIFY sectionsChanged)
-    Q_PROPERTY(QVariantList quickActions READ quickActions NOTIFY quickActionsChanged)
-    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY totalsChanged)
+    // The panel's rows as models (keyed by action, position, charge name and charge id): a change re-reads
+    // only the rows that changed, and the other delegates stay as they are.
+    Q_PROPERTY(KeyedRecordModel *quickActions READ quickActionRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *summaryRows READ summaryRowModel CONSTANT)
     Q_PROPERTY(QString amountHint READ amountHint NOTIFY totalsChanged)
     Q_PROPERTY(QString grandTotalText READ grandTotalText NOTIFY totalsChanged)
     Q_PROPERTY(QString collapsedBarText READ collapsedBarText NOTIFY totalsChanged)
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
     // The line list the panel shows: only changed lines are rebuilt.
     Q_PROPERTY(KeyedRecordModel *lineModel READ lineModel CONSTANT)
-    Q_PROPERTY(QVariantList appliedCharges READ appliedCharges NOTIFY chargesChanged)
-    Q_PROPERTY(QVariantList chargeCards READ chargeCards NOTIFY chargeDialogChanged)
+    Q_PROPERTY(KeyedRecordModel *appliedCharges READ appliedChargeRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *chargeCards READ chargeCardRows CONSTANT)
     Q_PROPERTY(int selectedChargeCount READ selectedChargeCount NOTIFY chargeDialogChanged)
     Q_PROPERTY(QString loyaltyAppliedText READ loyaltyAppliedText NOTIFY loyaltyChanged)
     Q_PROPERTY(QString nextTimeText READ nextTimeText NOTIFY loyaltyChanged)
+    // The order statuses: a fixed handful.
     Q_PROPERTY(QVariantList statusOptions READ statusOptions CONSTANT)
     Q_PROPERTY(bool showStatusSection READ showStatusSection NOTIFY tableChanged)
     Q_PROPERTY(bool showDateTimeSection READ showDateTimeSection NOTIFY settingsChanged)
@@ -112,6 +114,10 @@ public:
     QString collapsedBarText() const;
     QVariantList lines() const;
     KeyedRecordModel *lineModel() { return &m_lineModel; }
+    KeyedRecordModel *quickActionRows() { return &m_quickActionRows; }
+    KeyedRecordModel *summaryRowModel() { return &m_summaryRowModel; }
+    KeyedRecordModel *appliedChargeRows() { return &m_appliedChargeRows; }
+    KeyedRecordModel *chargeCardRows() { return &m_chargeCardRows; }
     QVariantList appliedCharges() const;
     QVariantList chargeCards() const;
     int selectedChargeCount() const { return int(m_selectedChargeIds.size()); }
@@ -253,6 +259,7 @@ private:
     QString m_initialAmountCollected = QStringLiteral("0");
     QList<bool> m_details;
     KeyedRecordModel m_lineModel;
+    KeyedRecordModel m_quickActionRows, m_summaryRowModel, m_appliedChargeRows, m_chargeCardRows;
     void syncLines();
     // totalsChanged when the summary's rows, the amount hint, the grand total or the collapsed bar changed.
     void notifyTotals();

@@ -110,6 +110,29 @@ DiscountCenterController::DiscountCenterController(QObject *parent) : QObject(pa
     const QString id = QStringLiteral("id");
     m_offerRows.follow(this, &DiscountCenterController::offersChanged, [this] { return offersModel(); }, id);
     m_couponRows.follow(this, &DiscountCenterController::couponsChanged, [this] { return couponsModel(); }, id);
+    const QString key = QStringLiteral("draftKey");
+    m_conditionRows.follow(this, &DiscountCenterController::conditionsChanged, [this] { return conditionsModel(); }, key);
+    m_ruleRows.follow(this, &DiscountCenterController::rulesChanged, [this] { return rulesModel(); }, key);
+}
+
+void DiscountCenterController::renewDraftKeys(std::vector<quint64> &keys, size_t count)
+{
+    keys.clear();
+    for (size_t i = 0; i < count; ++i)
+        keys.push_back(m_nextDraftKey++);
+}
+
+QVariantList DiscountCenterController::keyedDrafts(const Json &drafts, const std::vector<quint64> &keys)
+{
+    QVariantList out;
+    if (!drafts.is_array())
+        return out;
+    for (size_t i = 0; i < drafts.size(); ++i) {
+        QVariantMap row = toVariant(drafts[i]).toMap();
+        row.insert(QStringLiteral("draftKey"), i < keys.size() ? QString::number(keys[i]) : QStringLiteral("at%1").arg(i));
+        out.push_back(row);
+    }
+    return out;
 }
 
 void DiscountCenterController::setStoreIdProvider(std::function<QString()> provider)
@@ -169,8 +192,8 @@ int DiscountCenterController::totalPages() const
 
 QVariantList DiscountCenterController::offersModel() const { return variants(m_offers); }
 QVariantList DiscountCenterController::couponsModel() const { return variants(m_coupons); }
-QVariantList DiscountCenterController::conditionsModel() const { return variants(m_conditions); }
-QVariantList DiscountCenterController::rulesModel() const { return variants(m_rules); }
+QVariantList DiscountCenterController::conditionsModel() const { return keyedDrafts(m_conditions, m_conditionKeys); }
+QVariantList DiscountCenterController::rulesModel() const { return keyedDrafts(m_rules, m_ruleKeys); }
 
 std::optional<qint64> DiscountCenterController::editingOffer() const { return variantId(editingOfferId()); }
 
@@ -396,6 +419,8 @@ void DiscountCenterController::loadOfferForEdit(const Json &o)
     m_rules = Json::array();
     for (const Json &r : listOf(rules))
         m_rules.push_back(ruleOf(r));
+    renewDraftKeys(m_conditionKeys, m_conditions.size());
+    renewDraftKeys(m_ruleKeys, m_rules.size());
     Q_EMIT conditionsChanged();
     Q_EMIT rulesChanged();
 }
@@ -488,6 +513,8 @@ void DiscountCenterController::resetCreateForm()
     setExclusive(false);
     m_conditions = Json::array();
     m_rules = Json::array();
+    m_conditionKeys.clear();
+    m_ruleKeys.clear();
     Q_EMIT conditionsChanged();
     Q_EMIT rulesChanged();
 }
@@ -499,6 +526,7 @@ void DiscountCenterController::addConditionDraft()
     c["operator"] = "IN";
     c["value"] = Json::array();
     m_conditions.push_back(c);
+    m_conditionKeys.push_back(m_nextDraftKey++);
     Q_EMIT conditionsChanged();
 }
 
@@ -507,6 +535,8 @@ void DiscountCenterController::removeConditionDraft(int index)
     if (index < 0 || index >= int(m_conditions.size()))
         return;
     m_conditions.erase(m_conditions.begin() + index);
+    if (size_t(index) < m_conditionKeys.size())
+        m_conditionKeys.erase(m_conditionKeys.begin() + index);
     Q_EMIT conditionsChanged();
 }
 
@@ -534,6 +564,7 @@ void DiscountCenterController::addRuleDraft()
     r["free_product_id"] = nullptr;
     r["combo_product_ids"] = Json::array();
     m_rules.push_back(r);
+    m_ruleKeys.push_back(m_nextDraftKey++);
     Q_EMIT rulesChanged();
 }
 
@@ -542,6 +573,8 @@ void DiscountCenterController::removeRuleDraft(int index)
     if (index < 0 || index >= int(m_rules.size()))
         return;
     m_rules.erase(m_rules.begin() + index);
+    if (size_t(index) < m_ruleKeys.size())
+        m_ruleKeys.erase(m_ruleKeys.begin() + index);
     Q_EMIT rulesChanged();
 }
 

@@ -62,8 +62,10 @@ class DiscountCenterController : public QObject
     // The shown page of offers and of coupons, rows keyed by id: a reload keeps the rows that stay.
     Q_PROPERTY(KeyedRecordModel *offers READ offerRows CONSTANT)
     Q_PROPERTY(KeyedRecordModel *coupons READ couponRows CONSTANT)
-    Q_PROPERTY(QVariantList conditions READ conditionsModel NOTIFY conditionsChanged)
-    Q_PROPERTY(QVariantList rules READ rulesModel NOTIFY rulesChanged)
+    // The form's condition and rule drafts, each row keyed by its draft: adding or removing one keeps the others'
+    // cards, an edit changes only its own row.
+    Q_PROPERTY(KeyedRecordModel *conditions READ conditionRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *rules READ ruleRows CONSTANT)
     Q_PROPERTY(int totalPages READ totalPages NOTIFY offerTotalChanged)
 
 public:
@@ -145,6 +147,9 @@ public:
     QVariantList couponsModel() const;
     KeyedRecordModel *offerRows() { return &m_offerRows; }
     KeyedRecordModel *couponRows() { return &m_couponRows; }
+    KeyedRecordModel *conditionRows() { return &m_conditionRows; }
+    KeyedRecordModel *ruleRows() { return &m_ruleRows; }
+    // The drafts as maps, each with its "draftKey".
     QVariantList conditionsModel() const;
     QVariantList rulesModel() const;
     std::optional<qint64> editingOffer() const;
@@ -171,4 +176,10 @@ private:
     KeyedRecordModel m_offerRows, m_couponRows;
     Json m_conditions = Json::array();
     Json m_rules = Json::array();
+    // One key per draft, in the drafts' order; a new draft takes a key never used before.
+    std::vector<quint64> m_conditionKeys, m_ruleKeys;
+    quint64 m_nextDraftKey = 1;
+    KeyedRecordModel m_conditionRows, m_ruleRows;
+    void renewDraftKeys(std::vector<quint64> &keys, size_t count);
+    static QVariantList keyedDrafts(const Json &drafts, const std::vector<quint64> &keys);
 };

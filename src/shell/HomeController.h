@@ -7,6 +7,7 @@
 // are collected for 150 ms into one rebuild.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "shell/MenuOptions.h"
 
@@ -49,7 +50,30 @@ class HomeController : public QObject
     // Banner records: {id, name, mediaLink, mediaType, onClick, status, createdAt, updatedAt, deletedAt}.
     KV_PROPERTY(QVariantList, banners, setBanners, QVariantList())
     KV_PROPERTY(bool, bannersLoaded, setBannersLoaded, false)
-    KV_READONLY_PROPERTY(QVariantList, menuOptions, setMenuOptionsList, QVariantList())
+    // The side menu's entries as rows keyed by title: a rebuild (rights or milk access arrived) changes only
+    // the entries that came, went or changed, so the menu keeps its other rows and its scroll.
+    Q_PROPERTY(KeyedRecordModel *menuOptions READ menuRows CONSTANT)
+    // Counts the menu's rebuilds, for bindings that read an entry by its place.
+    Q_PROPERTY(int menuRevision READ menuRevision NOTIFY menuOptionsChanged)
+public:
+    int menuRevision() const { return m_menuRevision; }
+    QVariantList menuOptions() const { return m_menuOptions; }
+    void setMenuOptionsList(const QVariantList &entries)
+    {
+        if (m_menuOptions == entries)
+            return;
+        m_menuOptions = entries;
+        ++m_menuRevision;
+        m_menuRows.setRecords(entries, QStringLiteral("title"));
+        Q_EMIT menuOptionsChanged();
+    }
+    KeyedRecordModel *menuRows() { return &m_menuRows; }
+    Q_SIGNAL void menuOptionsChanged();
+
+private:
+    QVariantList m_menuOptions;
+    int m_menuRevision = 0;
+    KeyedRecordModel m_menuRows;
     KV_PROPERTY(double, yesterdaySale, setYesterdaySale, 0)
     KV_PROPERTY(double, todaySale, setTodaySale, 0)
     KV_PROPERTY(double, totalDueAmount, setTotalDueAmount, 0)

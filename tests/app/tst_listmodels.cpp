@@ -1,174 +1,237 @@
-// What a screen lays out in a list, grid, repeater or picker is an item model of its controller (a row read
-// again changes in place and the view keeps its other delegates); only the small fixed choices named here stay
-// arrays. Each row names a controller, the lists it shows as models and the arrays it keeps.
-#include "addons/AddOnPicker.h"
-#include "appointments/AddressPickerController.h"
-#include "appointments/AppointmentDashboardController.h"
-#include "appointments/AttachmentController.h"
-#include "appointments/TileMap.h"
-#include "auth/UserController.h"
-#include "billing/BillingControllers.h"
-#include "catalog/HSNController.h"
-#include "contacts/CustomerController.h"
-#include "core/KeyedRecordModel.h"
-#include "expenses/ExpenseController.h"
-#include "inventory/InventoryController.h"
-#include "marketplace/BusinessCardController.h"
-#include "marketplace/DocumentController.h"
-#include "orders/OrderController.h"
-#include "orders/OrderViewModels.h"
-#include "printing/PaperSizePrintController.h"
-#include "products/BatchController.h"
-#include "products/CatalogSearch.h"
-#include "products/OfflineStockHistory.h"
-#include "products/ProductPicker.h"
-#include "products/StockController.h"
-#include "promotions/PromoBuilder.h"
-#include "promotions/PromoNamesPager.h"
-#include "purchases/ParsedBillEditor.h"
-#include "purchases/PurchaseAIController.h"
-#include "purchases/PurchaseController.h"
-#include "reports/DailyReportSettings.h"
-#include "reports/SalesSummaryFilters.h"
-#include "stock/BatchSerialDialogModels.h"
+// What a screen lays out in a list, grid, repeater or picker is an item model of its object (a row read again
+// changes in place and the view keeps its other delegates); only the arrays named here with their reason stay
+// arrays. Every QObject class of the application can reach QML: as a registered element, through the
+// registry (QML looks a controller up by its class name), or as another object's property. So the check walks
+// every class moc describes for the library (its metatypes file), and a class with an array property that no
+// row names fails, as does a row naming a list that is not a model.
 
+#include <QFile>
 #include <QHash>
-#include <QMetaProperty>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QTest>
+
+namespace {
+
+struct Row
+{
+    const char *what;
+    QString className;
+    QStringList models; // list properties that must be item models
+    QStringList kept;   // the class's array properties, all of them, each kept for the reason in the comment
+};
+
+// One row a class with a list or an array property.
+const QList<Row> &table()
+{
+    static const QList<Row> rows{
+        {"purchase form", "PurchaseController", {"products", "otherCharges", "groupedPurchases"}, {}},
+        {"bill reading", "PurchaseAIController", {"parsedBills", "selectedFiles"}, {}},
+        {"bill editor", "ParsedBillEditor", {"lines", "supplierSuggestions", "smartSuggestions", "mappingResults"}, {}},
+        // A flag per category row, read by the row; the order statuses, a fixed handful.
+        {"orders and sales figures", "OrderController",
+         {"orderList", "onlineOrderList", "productSalesData", "topProducts", "productcategoryData", "reportTypes"},
+         {"categoryExpanded", "orderStatusOptions"}},
+        {"bill search", "BillSearchModel", {"searchResults"}, {}},
+        // The chosen category ids (a selection, read with indexOf) and the loaded categories (read for whether
+        // there are any; the shown ones are the model).
+        {"sales filters", "SalesSummaryFiltersDraft", {"products", "shownCategories"}, {"categoryIds", "categories"}},
+        {"daily report", "DailyReportSettingsController", {"reportTypes"}, {}},
+        // The sort menus: a fixed handful of choices.
+        {"staff", "UserController", {"staffGroups", "staffOrderDays"}, {"sortOptions"}},
+        {"customers", "CustomerController", {"customerList", "customerSuggestions", "orderDays", "dueDays"},
+         {"sortOptions"}},
+        {"expenses", "ExpenseController", {"dateWiseExpenses", "expenseCategories"}, {"sortOptions"}},
+        {"stock history", "StockController", {"groupedStockByDate"}, {}},
+        {"offline stock history", "OfflineStockHistory", {"rows"}, {}},
+        {"ready-made catalogue", "CatalogSearch", {"catalogProducts"}, {}},
+        {"batches", "BatchController", {"batches", "expiringBatches", "availableBatches", "shownBatches"}, {}},
+        // The picker's rows are its own product model; `products` is the same listing as maps for a dairy form
+        // that takes a list.
+        {"product picker", "ProductPicker", {}, {"products"}},
+        {"HSN and GST", "HSNController", {"hsnList", "gstList"}, {}},
+        {"appointment dashboard", "AppointmentDashboardController", {"paymentDonutChart", "staffUtilization"}, {}},
+        {"map tiles", "TileMap", {"tiles"}, {}},
+        {"address search", "AddressPickerController", {"suggestions"}, {}},
+        {"attachments", "AttachmentController", {"allAttachments"}, {}},
+        {"store charges", "OtherChargesController", {"otherCharges"}, {}},
+        {"sample designs", "GalleryController", {"galleryList"}, {}},
+        // The chosen document types' ids: a selection read with indexOf, laid out by no view.
+        {"document types", "DocumentController", {"documentTypeList"}, {"selectedIds"}},
+        // The catalogue's own listing, its searches, units, price categories and category lists are read as
+        // arrays (looked up, filtered, handed on) by the forms of other screens; its views show the chips and
+        // the low-stock products.
+        {"catalogue", "InventoryController", {"categoryFilterList", "lowStockProducts"},
+         {"productList", "localSearchResults", "catalogueMatches", "unitList", "priceCategories",
+          "categoryPickerList", "filteredCategoryList"}},
+        // The chosen add-ons' ids: a selection read with indexOf, laid out by no view.
+        {"add-on picker", "AddOnPicker", {"shownAddOns"}, {"selectedIds"}},
+        {"batch and serial checklist", "CombinedBatchSerialState", {"checks"}, {}},
+        {"batch choice", "BatchListSelector", {"batches"}, {}},
+        {"serial choice", "SerialListSelector", {"availableSerials"}, {}},
+        // The server's quick styles, before they are sorted for the strip (the model), read by no view.
+        {"poster builder", "PromoBuilder",
+         {"filteredQuickStyles", "productCategoriesForPromo", "promptSuggestions", "dailySuggestions"},
+         {"quickStyles"}},
+        // The chosen categories' ids: the sheet's filter, laid out by no view.
+        {"poster names", "PromoNamesPager", {}, {"categoryIds"}},
+        {"failed prints", "PaperSizePrintController", {"failedPrints"}, {}},
+        // The same rows as the model itself, as one list, for readers that hand the whole listing on.
+        {"paged list", "PagedListModel", {}, {"items"}},
+        {"discount drafts", "DiscountCenterController", {"offers", "coupons", "conditions", "rules"}, {}},
+
+        // Arrays of the tables, add-ons, products, product editor, bulk and invoice screens, not yet models.
+        {"table board", "TableBoard", {}, {"tiles", "availableTables"}},
+        {"table merge", "TableWrites", {}, {"mergeSelectedTableIds"}},
+        {"table categories", "TableCategoryController", {}, {"tableCategories"}},
+        {"table service", "TableService", {}, {"tables"}},
+        {"add-on selection", "AddOnSelection", {}, {"addOns", "ids"}},
+        {"add-ons", "AddOnsController", {}, {"addOns", "allAddOns", "addOnCategories"}},
+        {"serial numbers", "SerialNumberScreen", {}, {"serialNumbers", "batches"}},
+        {"product selection", "ProductSelection", {}, {"ids"}},
+        {"product form", "ProductFormState", {}, {"variantRows"}},
+        {"price categories", "PriceCategoryEditor", {}, {"priceCategories"}},
+        {"invoice settings", "InvoiceController", {}, {"invoiceFormats", "invoiceColors"}},
+        {"bulk update", "BulkUpdatePage", {}, {"categories"}},
+
+        {"cart screen", "CartScreenModel", {"customerTypeChips", "priceChips", "categories"}, {}},
+        // The quick weights and amounts: a fixed handful of constant buttons.
+        {"loose items", "WeightDialogModel", {}, {"weightPresets", "amountPresets"}},
+        {"cart line edit", "LineEditModel", {"customFields"}, {}},
+        // The banners are read by no view (the home and the store screens read their own).
+        {"home", "HomeController", {"menuOptions"}, {"banners"}},
+        {"dairy detail", "MilkDetailModel", {"actions"}, {}},
+        // The dairy forms read these as arrays: the demand form's assigned catalogue is looked up and priced
+        // per line and narrowed as the user types; the batch and transfer forms' product picker narrows the
+        // whole catalogue; the transfer form filters the partners by status; the route and territory forms
+        // map the territories into their choices; the dispatch form's drop-downs show texts built from the
+        // available vehicles and drivers, after a "none" entry for a pickup.
+        {"dairy demands", "DemandController", {"demandsSummary"}, {"catalogue"}},
+        {"dairy drivers", "DriverController", {}, {"availableDrivers"}},
+        {"dairy vehicles", "VehicleController", {}, {"availableVehicles"}},
+        {"dairy territories", "TerritoryController", {"treeRows"}, {"territories"}},
+        {"dairy batches", "milk::MilkBatchController", {}, {"catalogue"}},
+        {"dairy transfers", "TransferController", {"transfers"}, {"partners"}},
+        // A few summary tiles drawn by the grid that also draws the partner dashboard's, which arrive inside
+        // its summary map.
+        {"dairy owner dashboard", "ComprehensiveDashboardController", {}, {"ownerCards"}},
+        // The order statuses: a fixed handful.
+        {"checkout", "CheckoutPanel", {"quickActions", "summaryRows", "lineModel", "appliedCharges", "chargeCards"},
+         {"statusOptions"}},
+        {"appointment item", "AppointmentItemDialogs", {"variantRows"}, {}},
+        // The three languages the application speaks: a fixed choice.
+        {"languages", "LanguageSelectionController", {}, {"languages"}},
+    };
+    return rows;
+}
+
+struct ClassInfo
+{
+    QStringList superClasses;
+    QHash<QString, QString> propertyTypes; // own properties: name -> type
+    QStringList arrays;                    // own QVariantList properties, in declaration order
+};
+
+// Every class of the library as its metatypes file describes it, by qualified name.
+const QHash<QString, ClassInfo> &classes()
+{
+    static const QHash<QString, ClassInfo> all = [] {
+        QHash<QString, ClassInfo> out;
+        QFile f(QStringLiteral(KIRAVO_METATYPES_FILE));
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        const QJsonArray files = QJsonDocument::fromJson(f.readAll()).array();
+        for (const QJsonValue &file : files)
+            for (const QJsonValue &c : file.toObject().value(QStringLiteral("classes")).toArray()) {
+                const QJsonObject o = c.toObject();
+                ClassInfo info;
+                for (const QJsonValue &s : o.value(QStringLiteral("superClasses")).toArray())
+                    info.superClasses << s.toObject().value(QStringLiteral("name")).toString();
+                for (const QJsonValue &p : o.value(QStringLiteral("properties")).toArray()) {
+                    const QString name = p.toObject().value(QStringLiteral("name")).toString();
+                    const QString type = p.toObject().value(QStringLiteral("type")).toString();
+                    info.propertyTypes.insert(name, type);
+                    if (type == QStringLiteral("QVariantList") || type == QStringLiteral("QList<QVariant>"))
+                        info.arrays << name;
+                }
+                out.insert(o.value(QStringLiteral("qualifiedClassName")).toString(), info);
+            }
+        return out;
+    }();
+    return all;
+}
+
+// Whether a property of this type hands QML an item model: a pointer to a class of the library that derives
+// from one of Qt's model classes.
+bool isModelType(QString type)
+{
+    if (!type.endsWith(QLatin1Char('*')))
+        return false;
+    type.chop(1);
+    for (int depth = 0; depth < 8; ++depth) {
+        if (type == QStringLiteral("QAbstractItemModel") || type == QStringLiteral("QAbstractListModel")
+            || type == QStringLiteral("QAbstractTableModel"))
+            return true;
+        const auto it = classes().constFind(type);
+        if (it == classes().cend() || it->superClasses.isEmpty())
+            return false;
+        type = it->superClasses.first();
+    }
+    return false;
+}
+
+} // namespace
 
 class ListModelsTest : public QObject
 {
     Q_OBJECT
 
-    static const QMetaObject *controllerClass(const QString &name)
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(classes().size() > 100, KIRAVO_METATYPES_FILE); }
+
+    // Every class with an array property has its row, and no row names a class that is gone.
+    void everyArrayIsNamed()
     {
-        static const QHash<QString, const QMetaObject *> classes{
-            {QStringLiteral("PurchaseController"), &PurchaseController::staticMetaObject},
-            {QStringLiteral("PurchaseAIController"), &PurchaseAIController::staticMetaObject},
-            {QStringLiteral("ParsedBillEditor"), &ParsedBillEditor::staticMetaObject},
-            {QStringLiteral("OrderController"), &OrderController::staticMetaObject},
-            {QStringLiteral("BillSearchModel"), &BillSearchModel::staticMetaObject},
-            {QStringLiteral("SalesSummaryFiltersDraft"), &SalesSummaryFiltersDraft::staticMetaObject},
-            {QStringLiteral("DailyReportSettingsController"), &DailyReportSettingsController::staticMetaObject},
-            {QStringLiteral("UserController"), &UserController::staticMetaObject},
-            {QStringLiteral("StockController"), &StockController::staticMetaObject},
-            {QStringLiteral("CatalogSearch"), &CatalogSearch::staticMetaObject},
-            {QStringLiteral("OfflineStockHistory"), &OfflineStockHistory::staticMetaObject},
-            {QStringLiteral("BatchController"), &BatchController::staticMetaObject},
-            {QStringLiteral("ProductPicker"), &ProductPicker::staticMetaObject},
-            {QStringLiteral("HSNController"), &HSNController::staticMetaObject},
-            {QStringLiteral("AppointmentDashboardController"), &AppointmentDashboardController::staticMetaObject},
-            {QStringLiteral("TileMap"), &TileMap::staticMetaObject},
-            {QStringLiteral("AddressPickerController"), &AddressPickerController::staticMetaObject},
-            {QStringLiteral("AttachmentController"), &AttachmentController::staticMetaObject},
-            {QStringLiteral("OtherChargesController"), &OtherChargesController::staticMetaObject},
-            {QStringLiteral("GalleryController"), &GalleryController::staticMetaObject},
-            {QStringLiteral("DocumentController"), &DocumentController::staticMetaObject},
-            {QStringLiteral("CustomerController"), &CustomerController::staticMetaObject},
-            {QStringLiteral("ExpenseController"), &ExpenseController::staticMetaObject},
-            {QStringLiteral("InventoryController"), &InventoryController::staticMetaObject},
-            {QStringLiteral("AddOnPicker"), &AddOnPicker::staticMetaObject},
-            {QStringLiteral("CombinedBatchSerialState"), &CombinedBatchSerialState::staticMetaObject},
-            {QStringLiteral("BatchListSelector"), &BatchListSelector::staticMetaObject},
-            {QStringLiteral("SerialListSelector"), &SerialListSelector::staticMetaObject},
-            {QStringLiteral("PromoBuilder"), &PromoBuilder::staticMetaObject},
-            {QStringLiteral("PromoNamesPager"), &PromoNamesPager::staticMetaObject},
-            {QStringLiteral("PaperSizePrintController"), &PaperSizePrintController::staticMetaObject},
-        };
-        return classes.value(name);
+        QSet<QString> named;
+        for (const Row &row : table()) {
+            QVERIFY2(!named.contains(row.className), qPrintable(row.className + QStringLiteral(" has two rows")));
+            named.insert(row.className);
+            QVERIFY2(classes().contains(row.className), qPrintable(row.className + QStringLiteral(" is no class")));
+        }
+        QStringList unnamed;
+        for (auto it = classes().cbegin(); it != classes().cend(); ++it)
+            if (!it->arrays.isEmpty() && !named.contains(it.key()))
+                unnamed << it.key() + QLatin1Char('.') + it->arrays.join(QStringLiteral(", "));
+        unnamed.sort();
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("arrays no row names: ") + unnamed.join(QStringLiteral("; "))));
     }
 
-private Q_SLOTS:
+    // A row's lists are models, and its kept arrays are all the arrays the class has.
     void listsAreModels_data()
     {
-        QTest::addColumn<QString>("controller");
-        QTest::addColumn<QStringList>("lists");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("models");
         QTest::addColumn<QStringList>("kept");
-        QTest::newRow("purchase form") << "PurchaseController"
-                                       << QStringList{"products", "otherCharges", "groupedPurchases"} << QStringList{};
-        QTest::newRow("bill reading") << "PurchaseAIController" << QStringList{"parsedBills", "selectedFiles"}
-                                      << QStringList{};
-        QTest::newRow("bill editor") << "ParsedBillEditor"
-                                     << QStringList{"lines", "supplierSuggestions", "smartSuggestions", "mappingResults"}
-                                     << QStringList{};
-        // A flag per category row, read by the row; the order statuses, a fixed handful.
-        QTest::newRow("orders and sales figures")
-            << "OrderController"
-            << QStringList{"orderList", "onlineOrderList", "productSalesData", "topProducts", "productcategoryData",
-                           "reportTypes"}
-            << QStringList{"categoryExpanded", "orderStatusOptions"};
-        QTest::newRow("bill search") << "BillSearchModel" << QStringList{"searchResults"} << QStringList{};
-        // The chosen category ids (a selection, read with indexOf) and the loaded categories (read for
-        // whether there are any; the shown ones are the model).
-        QTest::newRow("sales filters") << "SalesSummaryFiltersDraft" << QStringList{"products", "shownCategories"}
-                                       << QStringList{"categoryIds", "categories"};
-        QTest::newRow("daily report") << "DailyReportSettingsController" << QStringList{"reportTypes"}
-                                      << QStringList{};
-        // The sort menus: a fixed handful of choices.
-        QTest::newRow("staff") << "UserController" << QStringList{"staffGroups", "staffOrderDays"}
-                               << QStringList{"sortOptions"};
-        QTest::newRow("customers") << "CustomerController"
-                                   << QStringList{"customerList", "customerSuggestions", "orderDays", "dueDays"}
-                                   << QStringList{"sortOptions"};
-        QTest::newRow("expenses") << "ExpenseController" << QStringList{"dateWiseExpenses", "expenseCategories"}
-                                  << QStringList{"sortOptions"};
-        QTest::newRow("stock history") << "StockController" << QStringList{"groupedStockByDate"} << QStringList{};
-        QTest::newRow("offline stock history") << "OfflineStockHistory" << QStringList{"rows"} << QStringList{};
-        QTest::newRow("ready-made catalogue") << "CatalogSearch" << QStringList{"catalogProducts"} << QStringList{};
-        QTest::newRow("batches") << "BatchController"
-                                 << QStringList{"batches", "expiringBatches", "availableBatches", "shownBatches"}
-                                 << QStringList{};
-        // The picker's rows are its own product model; `products` is the same listing as maps for a dairy form
-        // that takes a list.
-        QTest::newRow("product picker") << "ProductPicker" << QStringList{} << QStringList{"products"};
-        QTest::newRow("HSN and GST") << "HSNController" << QStringList{"hsnList", "gstList"} << QStringList{};
-        QTest::newRow("appointment dashboard") << "AppointmentDashboardController"
-                                               << QStringList{"paymentDonutChart", "staffUtilization"} << QStringList{};
-        QTest::newRow("map tiles") << "TileMap" << QStringList{"tiles"} << QStringList{};
-        QTest::newRow("address search") << "AddressPickerController" << QStringList{"suggestions"} << QStringList{};
-        QTest::newRow("attachments") << "AttachmentController" << QStringList{"allAttachments"} << QStringList{};
-        QTest::newRow("store charges") << "OtherChargesController" << QStringList{"otherCharges"} << QStringList{};
-        QTest::newRow("sample designs") << "GalleryController" << QStringList{"galleryList"} << QStringList{};
-        // The chosen document types' ids: a selection read with indexOf, laid out by no view.
-        QTest::newRow("document types") << "DocumentController" << QStringList{"documentTypeList"}
-                                        << QStringList{"selectedIds"};
-        // The catalogue's own listing, its searches, units, price categories and category lists are read as
-        // arrays (looked up, filtered, handed on) by the forms of other screens; its views show the chips and
-        // the low-stock products.
-        QTest::newRow("catalogue") << "InventoryController" << QStringList{"categoryFilterList", "lowStockProducts"}
-                                   << QStringList{"productList", "localSearchResults", "catalogueMatches", "unitList",
-                                                  "priceCategories", "categoryPickerList", "filteredCategoryList"};
-        // The chosen add-ons' ids: a selection read with indexOf, laid out by no view.
-        QTest::newRow("add-on picker") << "AddOnPicker" << QStringList{"shownAddOns"} << QStringList{"selectedIds"};
-        QTest::newRow("batch and serial checklist") << "CombinedBatchSerialState" << QStringList{"checks"}
-                                                    << QStringList{};
-        QTest::newRow("batch choice") << "BatchListSelector" << QStringList{"batches"} << QStringList{};
-        QTest::newRow("serial choice") << "SerialListSelector" << QStringList{"availableSerials"} << QStringList{};
-        // The server's quick styles, before they are sorted for the strip (the model), read by no view.
-        QTest::newRow("poster builder")
-            << "PromoBuilder"
-            << QStringList{"filteredQuickStyles", "productCategoriesForPromo", "promptSuggestions", "dailySuggestions"}
-            << QStringList{"quickStyles"};
-        // The chosen categories' ids: the sheet's filter, laid out by no view.
-        QTest::newRow("poster names") << "PromoNamesPager" << QStringList{} << QStringList{"categoryIds"};
-        QTest::newRow("failed prints") << "PaperSizePrintController" << QStringList{"failedPrints"} << QStringList{};
+        for (const Row &row : table())
+            QTest::newRow(row.what) << row.className << row.models << row.kept;
     }
     void listsAreModels()
     {
-        QFETCH(QString, controller);
-        QFETCH(QStringList, lists);
+        QFETCH(QString, className);
+        QFETCH(QStringList, models);
         QFETCH(QStringList, kept);
-        const QMetaObject *mo = controllerClass(controller);
-        QVERIFY(mo);
-        QStringList arrays;
-        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i)
-            if (mo->property(i).metaType() == QMetaType::fromType<QVariantList>())
-                arrays << QString::fromLatin1(mo->property(i).name());
+        const auto it = classes().constFind(className);
+        QVERIFY(it != classes().cend());
+        QStringList arrays = it->arrays;
+        arrays.sort();
+        kept.sort();
         QCOMPARE(arrays, kept);
-        for (const QString &name : lists) {
-            const int at = mo->indexOfProperty(name.toLatin1().constData());
-            QVERIFY2(at >= 0, qPrintable(name));
-            QCOMPARE(mo->property(at).metaType(), QMetaType::fromType<KeyedRecordModel *>());
+        for (const QString &name : models) {
+            QVERIFY2(it->propertyTypes.contains(name), qPrintable(name + QStringLiteral(" is no property")));
+            QVERIFY2(isModelType(it->propertyTypes.value(name)),
+                     qPrintable(name + QStringLiteral(" is a ") + it->propertyTypes.value(name)));
         }
     }
 };

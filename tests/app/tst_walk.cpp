@@ -42,6 +42,7 @@
 #include "orders/OrderModel.h"
 #include "orders/OrderScreens.h"
 #include "orders/OrderViewModels.h"
+#include "shell/HomeController.h"
 #include "shell/ShellActions.h"
 #include "store/StoreController.h"
 #include "tables/TableBoard.h"
@@ -1479,7 +1480,7 @@ class WalkTest : public QObject
             return milk && !milk->isLoading();
         }, 10000);
         settle(500);
-        const QVariantList menu = home()->property("menuOptions").toList();
+        const QVariantList menu = qobject_cast<HomeController *>(home())->menuOptions();
         QVERIFY(!menu.isEmpty());
         // The factory owner and the distributor of the demo store both have the milk menu.
         QVERIFY2(std::any_of(menu.begin(), menu.end(), [](const QVariant &e) {

@@ -1730,6 +1730,44 @@ Popup {
         }
     }
 
+    // The line dialog's own fields: a name typed and Tab to its value keeps the value box (the one that has the
+    // focus), and both reach the line; a second field leaves the first one's boxes as they are.
+    void lineFieldsKeepTheirBoxes()
+    {
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(1), std::nullopt, 1)));
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(item("lineQuantityField") && item("lineQuantityField")->hasActiveFocus());
+        const auto tap = [&](QQuickItem *i) {
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, i->mapToScene({i->width() / 2, i->height() / 2}).toPoint());
+        };
+        const auto typeText = [&](const QString &text) {
+            for (const QChar c : text)
+                QTest::keyClick(view.get(), c.toLatin1());
+        };
+        tap(item("addFieldButton"));
+        QTRY_VERIFY(item("lineFieldName_0") && item("lineFieldName_0")->isVisible());
+        tap(item("lineFieldName_0"));
+        QTRY_VERIFY(item("lineFieldName_0")->hasActiveFocus());
+        typeText(QStringLiteral("Colour"));
+        const QPointer<QQuickItem> value = item("lineFieldValue_0");
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(value && value->hasActiveFocus());
+        typeText(QStringLiteral("Red"));
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        QTRY_VERIFY(!value || !value->hasActiveFocus());
+        tap(item("addFieldButton"));
+        QTRY_VERIFY(item("lineFieldName_1"));
+        QVERIFY2(value && item("lineFieldValue_0") == value.data(), "the first field's boxes were built again");
+        QCOMPARE(value->property("text").toString(), QStringLiteral("Red"));
+        const QList<Json> fields = cart->sale()->cartItems().first().product.extraFields;
+        QVERIFY(!fields.isEmpty());
+        QCOMPARE(fields.first()["name"], Json("Colour"));
+        QCOMPARE(fields.first()["value"], Json("Red"));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!item("lineQuantityField") || !item("lineQuantityField")->isVisible());
+        run(cart->sale()->clearCart());
+    }
+
     // Hindi: the line dialog's custom-field tip, its button and the remark's placeholder (they were English).
     void lineDialogInHindi()
     {
@@ -1978,6 +2016,8 @@ Popup {
             return v.metaType() == QMetaType::fromType<QColor>() ? v.value<QColor>().name() : v.toString();
         };
         QVERIFY(text() != shown);
+        // The item that shows the change is the same one before and after (a chip's row is changed in place).
+        const QPointer<QQuickItem> before = item(name);
         if (change == QLatin1String("edit")) {
             cart->sale()->setIsEditMode(true);
         } else if (change == QLatin1String("type")) {
@@ -1991,6 +2031,7 @@ Popup {
             cart->holding()->getHoldCartCount();
         }
         QTRY_COMPARE(text(), shown);
+        QVERIFY2(before && item(name) == before.data(), "the item was built again");
     }
 
     // A restore from the held-carts list that skips lines says so: "Partial Restore" with the counts and

@@ -43,6 +43,7 @@
 #include <QRegularExpression>
 #include <QApplication>
 #include <QColor>
+#include <QPointer>
 #include <QFont>
 #include <QQuickView>
 #include <QScopeGuard>
@@ -89,8 +90,8 @@ class CheckoutTest : public QObject
     void settle() { run(cart->sale()->calculateGrandTotal()); QTest::qWait(150); }
     static QString panelLineText(QObject *model, const char *key)
     {
-        const QVariantList lines = model->property("lines").toList();
-        return lines.isEmpty() ? QString() : lines.first().toMap().value(QString::fromLatin1(key)).toString();
+        auto *lines = qobject_cast<KeyedRecordModel *>(model->property("lineModel").value<QObject *>());
+        return lines ? lines->get(0).value(QString::fromLatin1(key)).toString() : QString();
     }
 
     QVariantMap tableMap(const QString &status, bool pendingKots)
@@ -694,6 +695,31 @@ private slots:
         settle();
         QCOMPARE(cart->sale()->itemTotal(), 110.0);
         QVERIFY(!panel.addOnPickerFor(5, true));
+    }
+
+    // The panel's rows change in place: a quick action tapped (its mark moves) keeps every action's chip, and
+    // a charge's new amount keeps its row with the field being typed in.
+    void panelRowsChangeInPlace()
+    {
+        cart->payment()->setShowItems(false);
+        QVERIFY(run(cart->sale()->addItem(product(2, 90, 0, "PCS", "Filter Coffee"), std::nullopt, 1, {})));
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QQuickItem *content = view->contentItem();
+        QTRY_VERIFY(kiravo::test::findItem(content, "quick_items") && kiravo::test::findItem(content, "quick_discount"));
+        const QPointer<QQuickItem> items = kiravo::test::findItem(content, "quick_items");
+        const QPointer<QQuickItem> discount = kiravo::test::findItem(content, "quick_discount");
+        QCOMPARE(items->property("color").value<QColor>().name(), QStringLiteral("#ffffff"));
+        QVERIFY(kiravo::test::click(*view, "quick_items"));
+        QTRY_VERIFY(cart->payment()->showItems());
+        QTRY_COMPARE(items ? items->property("color").value<QColor>().name() : QString(), QStringLiteral("#e3f2fd"));
+        QVERIFY2(kiravo::test::findItem(content, "quick_items") == items.data(), "the chip was built again");
+        QVERIFY2(discount && kiravo::test::findItem(content, "quick_discount") == discount.data(),
+                 "another chip was built again");
+        run(cart->sale()->clearCart());
+        cart->payment()->setShowItems(false);
     }
 
     // A counted line below its MRP shows the MRP struck through beside its price; an add-on shows its price

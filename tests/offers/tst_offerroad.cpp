@@ -185,13 +185,21 @@ private Q_SLOTS:
         QVERIFY(toastShown(QStringLiteral("Enter a value for every amount, quantity and time condition")));
         QCOMPARE(received("POST", "discount-offers").size(), posts);
         QVERIFY(typeInto(QStringLiteral("conditionValueInput"), QStringLiteral("500")));
-        // Condition 2: Saturday and Sunday.
+        // Condition 2: Saturday and Sunday. Adding it keeps the first card as it is (the same item, its
+        // typed amount), and choosing its days leaves the first card alone too.
+        const QPointer<QQuickItem> first = shown(QStringLiteral("conditionCard_1"));
+        QVERIFY(first);
         QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
         QQuickItem *second = waitFor(QStringLiteral("conditionCard_2"));
         QVERIFY(second);
+        QTRY_COMPARE(controller()->conditions().size(), size_t(2));
+        QVERIFY2(first && shown(QStringLiteral("conditionCard_1")) == first.data(), "the first card was built again");
+        QCOMPARE(first->property("valueText").toString(), QStringLiteral("500"));
         QVERIFY(choose(visibleItem(second, QStringLiteral("conditionType")), QStringLiteral("Day")));
         QVERIFY(clickName(QStringLiteral("conditionChip_SATURDAY")));
         QVERIFY(clickName(QStringLiteral("conditionChip_SUNDAY")));
+        QVERIFY(first && shown(QStringLiteral("conditionCard_1")) == first.data());
+        QCOMPARE(shown(QStringLiteral("conditionCard_2")), second);
 
         // Rule: BOGO with a free product from the catalogue picker.
         QVERIFY(clickName(QStringLiteral("rulesSectionAdd")));

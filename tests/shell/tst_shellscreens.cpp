@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
@@ -339,6 +340,30 @@ private Q_SLOTS:
         QVERIFY(click(*view, "confirmNo"));
         QCOMPARE(home->selectedBottomIndex(), 1);
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
+    }
+
+    // A rebuild of the menu (here the marketplace entry coming and going, as when the store's setting
+    // changes) keeps the rows of the entries that stay: the same items, not a list built again.
+    void menuRebuildKeepsItsRows()
+    {
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        QVERIFY(home);
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_VERIFY(find(*view, "menuRow_Dashboard") && find(*view, "menuRow_Orders"));
+        const bool provider = !entry(home, "Appointments").isEmpty();
+        const bool vendalo = !entry(home, "Vendalo").isEmpty();
+        const QPointer<QQuickItem> dashboard = find(*view, "menuRow_Dashboard");
+        const QPointer<QQuickItem> orders = find(*view, "menuRow_Orders");
+        const int entries = int(home->menuOptions().size());
+        home->setMenuOptions(provider, !vendalo);
+        QCOMPARE(int(home->menuOptions().size()), entries + (vendalo ? -1 : 1));
+        QTRY_COMPARE(find(*view, "menuRow_Vendalo") != nullptr, !vendalo);
+        QVERIFY2(dashboard && find(*view, "menuRow_Dashboard") == dashboard.data(), "the Dashboard row was built again");
+        QVERIFY2(orders && find(*view, "menuRow_Orders") == orders.data(), "the Orders row was built again");
+        home->setMenuOptions(provider, vendalo);
+        QTRY_COMPARE(find(*view, "menuRow_Vendalo") != nullptr, vendalo);
+        QVERIFY(dashboard && find(*view, "menuRow_Dashboard") == dashboard.data());
     }
 
     // A wheel turn over the side menu moves it by a fixed step and leaves it still, so a tap right after

@@ -68,7 +68,7 @@ Rectangle {
     }
 
     readonly property bool hasDiscount: !!sale && sale.discount > 0
-    readonly property bool hasCharges: lines.appliedCharges.length > 0
+    readonly property bool hasCharges: lines.appliedCharges.count > 0
 
     // The action bar's buttons and the totals' edit buttons.
     function quickAction(key) {
@@ -142,11 +142,11 @@ Rectangle {
                     Text { textFormat: Text.PlainText; text: LocalString.tr("amt", LocalString.revision); font.bold: true; font.pixelSize: 12
                            Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
                 }
-                Text { textFormat: Text.PlainText; visible: lines.lines.length === 0; text: LocalString.tr("appt_add_item_cart", LocalString.revision); color: "#6C757D"; Layout.alignment: Qt.AlignHCenter }
+                Text { textFormat: Text.PlainText; visible: lines.lineModel.count === 0; text: LocalString.tr("appt_add_item_cart", LocalString.revision); color: "#6C757D"; Layout.alignment: Qt.AlignHCenter }
                 Rectangle {
-                    visible: !panel.payment.showItems && lines.lines.length > 0
+                    visible: !panel.payment.showItems && lines.lineModel.count > 0
                     Layout.fillWidth: true; height: 40; radius: 8; color: "#F1F3F5"
-                    Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🛍 " + LocalString.tr("items", LocalString.revision) + ": " + lines.lines.length }
+                    Text { textFormat: Text.PlainText; x: 8; anchors.verticalCenter: parent.verticalCenter; text: "🛍 " + LocalString.tr("items", LocalString.revision) + ": " + lines.lineModel.count }
                     Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                            objectName: "apptCompactTotal"
                            // The bill's own total, as its Grand Total row says it (tax included, the booking's payment off).
@@ -155,75 +155,75 @@ Rectangle {
                 // One entry per line: quantity steps, amount, special instruction, details, add-ons,
                 // delete (asked first) and, on the bill, the line's edit dialog.
                 Repeater {
-                    model: panel.payment.showItems ? lines.lines : []
+                    model: panel.payment.showItems ? lines.lineModel : null
                     ColumnLayout {
                         id: lineEntry
-                        required property var modelData
+                        required property var record
                         required property int index
                         objectName: "apptLine_" + index
                         Layout.fillWidth: true
                         spacing: 0
                         RowLayout {
                             Layout.fillWidth: true
-                            Text { textFormat: Text.PlainText; objectName: "apptLineName"; Layout.fillWidth: true; elide: Text.ElideRight; text: lineEntry.modelData.name
+                            Text { textFormat: Text.PlainText; objectName: "apptLineName"; Layout.fillWidth: true; elide: Text.ElideRight; text: lineEntry.record.name
                                    MouseArea { anchors.fill: parent; onClicked: lines.toggleDetails(lineEntry.index) } }
-                            ToolButton { text: "−"; palette.buttonText: "#E53935"; onClicked: lineEntry.modelData.loose ? lines.step(lineEntry.index, true) : lines.minus(lineEntry.index) }
-                            Text { textFormat: Text.PlainText; objectName: "apptLineQty"; text: lineEntry.modelData.quantityText }
-                            ToolButton { text: "+"; palette.buttonText: "#43A047"; onClicked: lineEntry.modelData.loose ? lines.step(lineEntry.index, false) : lines.plus(lineEntry.index) }
-                            Text { textFormat: Text.PlainText; text: lineEntry.modelData.total; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
+                            ToolButton { text: "−"; palette.buttonText: "#E53935"; onClicked: lineEntry.record.loose ? lines.step(lineEntry.index, true) : lines.minus(lineEntry.index) }
+                            Text { textFormat: Text.PlainText; objectName: "apptLineQty"; text: lineEntry.record.quantityText }
+                            ToolButton { text: "+"; palette.buttonText: "#43A047"; onClicked: lineEntry.record.loose ? lines.step(lineEntry.index, false) : lines.plus(lineEntry.index) }
+                            Text { textFormat: Text.PlainText; text: lineEntry.record.total; Layout.preferredWidth: 70; horizontalAlignment: Text.AlignRight }
                         }
                         RowLayout {
                             Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; text: LocalString.tr("special_instruction", LocalString.revision); font.pixelSize: 11; color: "#6C757D" }
-                            ToolButton { objectName: "apptLineInstruction"; text: lineEntry.modelData.remark === "" ? "+" : "✎"
-                                         onClicked: instructionDialog.openFor(lineEntry.index, lineEntry.modelData.remark) }
+                            ToolButton { objectName: "apptLineInstruction"; text: lineEntry.record.remark === "" ? "+" : "✎"
+                                         onClicked: instructionDialog.openFor(lineEntry.index, lineEntry.record.remark) }
                             Item { Layout.fillWidth: true }
                             ToolButton { objectName: "apptLineInfo"; text: "ⓘ"; onClicked: lines.toggleDetails(lineEntry.index) }
                             ToolButton { objectName: "apptLineDelete"; text: "🗑"; palette.buttonText: "#E53935"; onClicked: deleteDialog.openFor(lineEntry.index) }
                             ToolButton { objectName: "apptLineEdit"; visible: panel.billing; text: "✎"; onClicked: panel.editLineRequested(lineEntry.index) }
                         }
-                        Text { textFormat: Text.PlainText; objectName: "apptLineRemark"; visible: lineEntry.modelData.remark !== ""; Layout.fillWidth: true
-                               text: lineEntry.modelData.remark; color: "#E53935"; elide: Text.ElideRight; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; objectName: "apptLineRemark"; visible: lineEntry.record.remark !== ""; Layout.fillWidth: true
+                               text: lineEntry.record.remark; color: "#E53935"; elide: Text.ElideRight; font.pixelSize: 11 }
                         // Add-ons: the chosen ones with their edit button, else a chip to choose some.
                         Text {
                             textFormat: Text.PlainText
                             objectName: "apptLineAddAddOns"
-                            visible: lineEntry.modelData.canAddAddons
+                            visible: lineEntry.record.canAddAddons
                             text: "⊕ " + LocalString.tr("appt_addons", LocalString.revision); color: "#1565C0"; font.pixelSize: 11
                             MouseArea { anchors.fill: parent; onClicked: addOnDialog.openFor(lineEntry.index, false) }
                         }
                         RowLayout {
-                            visible: lineEntry.modelData.addonText !== ""
+                            visible: lineEntry.record.addonText !== ""
                             Layout.fillWidth: true
                             ToolButton { objectName: "apptLineEditAddOns"; text: "✎"; onClicked: addOnDialog.openFor(lineEntry.index, true) }
                             Text {
                                 textFormat: Text.PlainText
                                 Layout.fillWidth: true; wrapMode: Text.Wrap; font.pixelSize: 11
-                                text: LocalString.tr("appt_addons", LocalString.revision) + ": " + lineEntry.modelData.addonText
-                                      + (lineEntry.modelData.addonMore !== "" ? ", " : "")
+                                text: LocalString.tr("appt_addons", LocalString.revision) + ": " + lineEntry.record.addonText
+                                      + (lineEntry.record.addonMore !== "" ? ", " : "")
                             }
                             // "+n more": a tap shows the other add-ons at once (the tip stays 5 s) and in a
                             // popup where it was tapped.
                             Rectangle {
                                 objectName: "apptAddonMore_" + lineEntry.index
-                                visible: lineEntry.modelData.addonMore !== ""
+                                visible: lineEntry.record.addonMore !== ""
                                 implicitWidth: moreText.implicitWidth + 12; implicitHeight: moreText.implicitHeight + 6; radius: 10
                                 color: "#E3F2FD"
                                 Text { id: moreText; textFormat: Text.PlainText; anchors.centerIn: parent; font.pixelSize: 11; color: "#1565C0"
-                                    text: lineEntry.modelData.addonMore }
-                                ToolTip { id: moreTip; objectName: "apptAddonMoreTip"; text: lineEntry.modelData.addonRest; timeout: 5000; delay: 0 }
+                                    text: lineEntry.record.addonMore }
+                                ToolTip { id: moreTip; objectName: "apptAddonMoreTip"; text: lineEntry.record.addonRest; timeout: 5000; delay: 0 }
                                 TapHandler {
                                     onTapped: (point) => {
                                         moreTip.open()
                                         const at = parent.mapToItem(null, point.position.x, point.position.y)
-                                        addonRestPopup.showAt(at.x, at.y, lineEntry.modelData.addonRest)
+                                        addonRestPopup.showAt(at.x, at.y, lineEntry.record.addonRest)
                                     }
                                 }
                             }
                         }
                         // The details: price, tax and, on the bill, the line's discount.
                         Rectangle {
-                            visible: lineEntry.modelData.expanded
+                            visible: lineEntry.record.expanded
                             Layout.fillWidth: true
                             implicitHeight: detailColumn.implicitHeight + 8
                             radius: 6; color: "#F1F3F5"
@@ -231,7 +231,7 @@ Rectangle {
                                 id: detailColumn
                                 x: 6; y: 4; width: parent.width - 12
                                 Repeater {
-                                    model: { lineEntry.modelData; return panel.form.lineDetailsAt(lineEntry.index, panel.billing) }
+                                    model: { lineEntry.record; return panel.form.lineDetailsAt(lineEntry.index, panel.billing) }
                                     RowLayout {
                                         required property var modelData
                                         width: detailColumn.width
@@ -246,7 +246,7 @@ Rectangle {
                 }
                 // totals
                 Repeater {
-                    model: { lines.summaryRows; panel.form.bookingAmount; panel.saleTable.isCreatingKot; return panel.form.totalsRows(panel.billing) }
+                    model: { lines.grandTotalText; panel.form.bookingAmount; panel.saleTable.isCreatingKot; return panel.form.totalsRows(panel.billing) }
                     RowLayout {
                         required property var modelData
                         readonly property string kind: modelData.kind
@@ -509,7 +509,7 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     Column {
-                        Text { textFormat: Text.PlainText; text: lines.lines.length + " " + LocalString.tr("items", LocalString.revision); color: "white"; font.pixelSize: 11 }
+                        Text { textFormat: Text.PlainText; text: lines.lineModel.count + " " + LocalString.tr("items", LocalString.revision); color: "white"; font.pixelSize: 11 }
                         Text { textFormat: Text.PlainText; objectName: "apptGrandTotal"; text: Utils.formatCurrency(panel.form.balanceAmount); color: "white"; font.bold: true; font.pixelSize: 16 }
                     }
                     Item { Layout.fillWidth: true }

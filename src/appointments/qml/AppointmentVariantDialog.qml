@@ -18,7 +18,7 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.max(340, windowWidth * 0.3)
-    height: windowHeight * items.variantDialogHeightShare(items.variantRows.length)
+    height: windowHeight * items.variantDialogHeightShare(items.variantRows.count)
     x: (windowWidth - width) / 2
     y: (windowHeight - height) / 2
     padding: 12
@@ -144,10 +144,10 @@ Popup {
             Layout.fillHeight: true
             clip: true
             spacing: 2
-            // By count, so the rows stay (and keep a click or the current row) while the cart changes.
-            model: dialog.items.variantRows.length
+            // Keyed rows: they stay (and keep a click or the current row) while the cart changes.
+            model: dialog.items.variantRows
             keyNavigationEnabled: true
-            readonly property var current: currentIndex >= 0 && currentIndex < count ? dialog.items.variantRows[currentIndex] : null
+            readonly property var current: currentItem ? currentItem.modelData : null
             Keys.onReturnPressed: if (current) dialog.add(current.id)
             Keys.onEnterPressed: if (current) dialog.add(current.id)
             Keys.onPressed: event => {
@@ -158,7 +158,8 @@ Popup {
             delegate: Rectangle {
                 id: rowItem
                 required property int index
-                readonly property var modelData: dialog.items.variantRows[index] || ({})
+                required property var record
+                readonly property var modelData: record || ({})
                 objectName: "apptVariantRow_" + index
                 width: list.width
                 height: 66

@@ -56,9 +56,11 @@ Popup {
                 Repeater {
                     model: d.customFields
                     RowLayout {
+                        id: fieldRow
+                        readonly property var field: model.record
                         Layout.fillWidth: true
-                        TextField { Layout.preferredWidth: 3; Layout.fillWidth: true; placeholderText: modelData.name || LocalString.tr("name", LocalString.revision); text: modelData.name || ""; onEditingFinished: d.setFieldName(index, text) }
-                        TextField { Layout.preferredWidth: 5; Layout.fillWidth: true; placeholderText: modelData.name || LocalString.tr("value_lbl", LocalString.revision); text: modelData.value || ""; onEditingFinished: d.setFieldValue(index, text) }
+                        TextField { objectName: "lineFieldName_" + index; Layout.preferredWidth: 3; Layout.fillWidth: true; placeholderText: fieldRow.field.name || LocalString.tr("name", LocalString.revision); text: fieldRow.field.name || ""; onEditingFinished: d.setFieldName(index, text) }
+                        TextField { objectName: "lineFieldValue_" + index; Layout.preferredWidth: 5; Layout.fillWidth: true; placeholderText: fieldRow.field.name || LocalString.tr("value_lbl", LocalString.revision); text: fieldRow.field.value || ""; onEditingFinished: d.setFieldValue(index, text) }
                         ToolButton { text: "✕"; palette.buttonText: "#E53935"; focusPolicy: Qt.NoFocus; onClicked: d.removeField(index) }
                     }
                 }

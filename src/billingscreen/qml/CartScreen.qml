@@ -218,20 +218,21 @@ Rectangle {
                         boundsBehavior: Flickable.StopAtBounds
                         Behavior on contentX { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
                         delegate: Item {
+                            readonly property var chip: model.record
                             width: screen.windowWidth * 0.1 + 4; height: typeRow.height
                             Rectangle {
-                                objectName: "customerType_" + modelData.type
+                                objectName: "customerType_" + chip.type
                                 anchors.fill: parent; anchors.leftMargin: 2; anchors.rightMargin: 2
                                 radius: 4
-                                color: modelData.selected ? "#43A047" : "white"
+                                color: chip.selected ? "#43A047" : "white"
                                 Label {
                                     textFormat: Text.PlainText
                                     anchors.centerIn: parent; width: parent.width - 4
-                                    text: modelData.label; font.bold: true; font.pixelSize: 11
+                                    text: chip.label; font.bold: true; font.pixelSize: 11
                                     horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight
-                                    color: modelData.selected ? "white" : "#43A047"
+                                    color: chip.selected ? "white" : "#43A047"
                                 }
-                                MouseArea { anchors.fill: parent; onClicked: vm.selectCustomerType(modelData.type) }
+                                MouseArea { anchors.fill: parent; onClicked: vm.selectCustomerType(chip.type) }
                             }
                         }
                     }

@@ -109,23 +109,24 @@ Rectangle {
                 Repeater {
                     model: vm.quickActions
                     delegate: Rectangle {
-                        objectName: "quick_" + modelData.key
+                        readonly property var action: model.record
+                        objectName: "quick_" + action.key
                         Layout.fillWidth: true; Layout.fillHeight: true
                         radius: 8
-                        color: modelData.highlighted ? "#E3F2FD" : "white"
-                        border.color: modelData.highlighted ? "#1565C0" : "#E0E0E0"
+                        color: action.highlighted ? "#E3F2FD" : "white"
+                        border.color: action.highlighted ? "#1565C0" : "#E0E0E0"
                         activeFocusOnTab: false
                         Column {
                             anchors.centerIn: parent; width: parent.width - 4
-                            Label { textFormat: Text.PlainText; text: modelData.icon; horizontalAlignment: Text.AlignHCenter; width: parent.width }
+                            Label { textFormat: Text.PlainText; text: action.icon; horizontalAlignment: Text.AlignHCenter; width: parent.width }
                             Label {
                                 textFormat: Text.PlainText
-                                text: modelData.label; width: parent.width; elide: Text.ElideRight
+                                text: action.label; width: parent.width; elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignHCenter; font.pixelSize: 11
-                                font.bold: modelData.highlighted; color: modelData.highlighted ? "#1565C0" : "black"
+                                font.bold: action.highlighted; color: action.highlighted ? "#1565C0" : "black"
                             }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: vm.tapQuickAction(modelData.key) }
+                        MouseArea { anchors.fill: parent; onClicked: vm.tapQuickAction(action.key) }
                     }
                 }
             }
@@ -705,12 +706,12 @@ Rectangle {
         Column {
             objectName: "priceSummary"
             spacing: 2
-            // One row per position: new totals re-read the rows' values instead of rebuilding the rows.
+            // One row per position: new totals re-read the changed rows' values instead of rebuilding the rows.
             Repeater {
-                model: vm.summaryRows.length
+                model: vm.summaryRows
                 delegate: Loader {
                     width: parent.width
-                    property var rowData: vm.summaryRows[index] || ({})
+                    property var rowData: model.record
                     sourceComponent: rowData.kind === "divider" ? dividerRow : summaryRow
                 }
             }
@@ -800,16 +801,16 @@ Rectangle {
     Component {
         id: chargesSection
         Column {
-            visible: vm.appliedCharges.length > 0
+            visible: vm.appliedCharges.count > 0
             spacing: 6
             Label { textFormat: Text.PlainText; text: panel.t("other_charges"); font.bold: true }
-            // One row per charge by position: a new amount re-reads the row's data instead of rebuilding
-            // the row, so the amount field keeps the focus while the cashier types.
+            // One row per charge by name: a new amount re-reads the row's data instead of rebuilding the
+            // row, so the amount field keeps the focus while the cashier types.
             Repeater {
-                model: vm.appliedCharges.length
+                model: vm.appliedCharges
                 delegate: RowLayout {
                     id: chargeRow
-                    readonly property var charge: vm.appliedCharges[index] || ({})
+                    readonly property var charge: model.record
                     width: parent.width
                     Label { textFormat: Text.PlainText; text: "• " + (chargeRow.charge.name || ""); elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
                     Label { textFormat: Text.PlainText; visible: chargeRow.charge.percentage === true; text: chargeRow.charge.valueText || ""; color: "#1565C0" }

@@ -24,33 +24,34 @@ Dialog {
         Label {
             textFormat: Text.PlainText
             anchors.centerIn: parent; color: "grey"; text: LocalString.tr("oc_none_enabled", LocalString.revision); horizontalAlignment: Text.AlignHCenter
-            visible: !(chargesDialog.charges && chargesDialog.charges.isLoading) && chargesDialog.vm.chargeCards.length === 0
+            visible: !(chargesDialog.charges && chargesDialog.charges.isLoading) && chargesDialog.vm.chargeCards.count === 0
         }
         ListView {
             anchors.fill: parent; clip: true; spacing: 6
             visible: !(chargesDialog.charges && chargesDialog.charges.isLoading)
             model: chargesDialog.vm.chargeCards
             delegate: Rectangle {
-                objectName: "chargeCard_" + modelData.name
+                readonly property var card: model.record
+                objectName: "chargeCard_" + card.name
                 width: ListView.view.width; height: 64; radius: 8
-                color: modelData.selected ? "#FFFDE7" : "white"
-                border.color: modelData.selected ? "#1565C0" : "#E0E0E0"; border.width: modelData.selected ? 2 : 1
+                color: card.selected ? "#FFFDE7" : "white"
+                border.color: card.selected ? "#1565C0" : "#E0E0E0"; border.width: card.selected ? 2 : 1
                 RowLayout {
                     anchors.fill: parent; anchors.margins: 8
-                    Label { textFormat: Text.PlainText; text: modelData.selected ? "●" : "○"; color: modelData.selected ? "#1565C0" : "grey"; font.pixelSize: 18 }
+                    Label { textFormat: Text.PlainText; text: card.selected ? "●" : "○"; color: card.selected ? "#1565C0" : "grey"; font.pixelSize: 18 }
                     Column {
                         Layout.fillWidth: true
                         Row { spacing: 6
-                            Label { textFormat: Text.PlainText; text: modelData.name; font.bold: true }
-                            Label { textFormat: Text.PlainText; text: modelData.type; color: "#1565C0"; font.pixelSize: 10 }
-                            Label { textFormat: Text.PlainText; visible: modelData.inCart; text: LocalString.tr("oc_in_cart", LocalString.revision); color: "#2E7D32"; font.pixelSize: 10 } }
+                            Label { textFormat: Text.PlainText; text: card.name; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: card.type; color: "#1565C0"; font.pixelSize: 10 }
+                            Label { textFormat: Text.PlainText; visible: card.inCart; text: LocalString.tr("oc_in_cart", LocalString.revision); color: "#2E7D32"; font.pixelSize: 10 } }
                         Row { spacing: 8
-                            Label { textFormat: Text.PlainText; text: LocalString.trFill("oc_value_n", modelData.valueText, LocalString.revision) }
-                            Label { textFormat: Text.PlainText; text: modelData.taxText; color: modelData.noTax ? "grey" : "#FFA000" }
-                            Label { textFormat: Text.PlainText; text: modelData.estimated; color: "#2E7D32" } }
+                            Label { textFormat: Text.PlainText; text: LocalString.trFill("oc_value_n", card.valueText, LocalString.revision) }
+                            Label { textFormat: Text.PlainText; text: card.taxText; color: card.noTax ? "grey" : "#FFA000" }
+                            Label { textFormat: Text.PlainText; text: card.estimated; color: "#2E7D32" } }
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: chargesDialog.vm.toggleChargeSelection(modelData.id) }
+                MouseArea { anchors.fill: parent; onClicked: chargesDialog.vm.toggleChargeSelection(card.id) }
             }
         }
     }

@@ -11,7 +11,8 @@ Rectangle {
     property var c: null
     property int index: 0
     property var editor: null
-    readonly property var draft: c && index < c.conditions.length ? c.conditions[index] : ({})
+    // The draft's row of the controller's model.
+    property var draft: ({})
     readonly property string type: draft.condition_type ? String(draft.condition_type) : "PRODUCT"
     readonly property var ops: c ? c.operatorsFor(type) : ["IN", "NOT_IN"]
     readonly property string op: ops.indexOf(String(draft.operator || "IN")) >= 0 ? String(draft.operator || "IN") : ops[0]

@@ -176,17 +176,17 @@ Item {
         width: body.width
         title: LocalString.tr("Conditions", LocalString.revision)
         expandable: true
-        count: form.c.conditions.length
+        count: form.c.conditions.count
         expanded: form.conditionsExpanded
         onToggle: form.conditionsExpanded = !form.conditionsExpanded
         onAdd: form.c.addConditionDraft()
         Column {
             width: parent.width
             spacing: 8
-            Text { textFormat: Text.PlainText; visible: form.c.conditions.length === 0; text: LocalString.tr("No conditions yet. Click + to add.", LocalString.revision); color: "#828282"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: form.c.conditions.count === 0; text: LocalString.tr("No conditions yet. Click + to add.", LocalString.revision); color: "#828282"; font.pixelSize: 12 }
             Repeater {
-                model: form.c.conditions.length
-                DiscountConditionCard { width: parent.width; c: form.c; index: model.index; editor: form }
+                model: form.c.conditions
+                DiscountConditionCard { width: parent.width; c: form.c; index: model.index; draft: model.record; editor: form }
             }
         }
     }
@@ -196,17 +196,17 @@ Item {
         width: body.width
         title: LocalString.tr("Rules", LocalString.revision)
         expandable: true
-        count: form.c.rules.length
+        count: form.c.rules.count
         expanded: form.rulesExpanded
         onToggle: form.rulesExpanded = !form.rulesExpanded
         onAdd: form.c.addRuleDraft()
         Column {
             width: parent.width
             spacing: 8
-            Text { textFormat: Text.PlainText; visible: form.c.rules.length === 0; text: LocalString.tr("No rules yet. Click + to add.", LocalString.revision); color: "#828282"; font.pixelSize: 12 }
+            Text { textFormat: Text.PlainText; visible: form.c.rules.count === 0; text: LocalString.tr("No rules yet. Click + to add.", LocalString.revision); color: "#828282"; font.pixelSize: 12 }
             Repeater {
-                model: form.c.rules.length
-                DiscountRuleCard { width: parent.width; c: form.c; index: model.index; editor: form }
+                model: form.c.rules
+                DiscountRuleCard { width: parent.width; c: form.c; index: model.index; draft: model.record; editor: form }
             }
         }
     }

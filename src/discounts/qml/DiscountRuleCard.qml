@@ -10,7 +10,8 @@ Rectangle {
     property var c: null
     property int index: 0
     property var editor: null
-    readonly property var draft: c && index < c.rules.length ? c.rules[index] : ({})
+    // The draft's row of the controller's model.
+    property var draft: ({})
     property string buyText: "1"
     property string getText: "1"
     property string displayType: "quantity"

@@ -13,6 +13,7 @@
 MilkDetailModel::MilkDetailModel(QObject *parent) : QObject(parent), m_slot(new MilkRecordSlot(this))
 {
     connect(m_slot, &MilkRecordSlot::recordChanged, this, &MilkDetailModel::recordChanged);
+    m_actionRows.follow(this, &MilkDetailModel::recordChanged, [this] { return actions(); }, QStringLiteral("name"));
 }
 
 QString MilkDetailModel::status() const

@@ -5,6 +5,7 @@
 // not loaded) is refused and nothing is sent.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/kit/MilkRecordSlot.h"
 
@@ -21,7 +22,8 @@ class MilkDetailModel : public QObject
     Q_PROPERTY(QString recordId READ recordId NOTIFY recordChanged)
     Q_PROPERTY(QVariantMap record READ record NOTIFY recordChanged)
     Q_PROPERTY(QString status READ status NOTIFY recordChanged)
-    Q_PROPERTY(QVariantList actions READ actions NOTIFY recordChanged)
+    // The actions the status offers, keyed by name: a reload that keeps an action keeps its button.
+    Q_PROPERTY(KeyedRecordModel *actions READ actionRows CONSTANT)
     Q_PROPERTY(QVariantMap actionTable READ actionTable WRITE setActionTable NOTIFY actionTableChanged)
     Q_PROPERTY(QString statusKey READ statusKey WRITE setStatusKey NOTIFY recordChanged)
     KV_READONLY_PROPERTY(bool, isRunning, setIsRunning, false)
@@ -43,6 +45,7 @@ public:
     QString status() const;
     // The actions of the current status: [{name, label, tone}], in the table's order.
     QVariantList actions() const;
+    KeyedRecordModel *actionRows() { return &m_actionRows; }
     // Status (upper case) → list of action names, or of maps {name, label, tone}; "*" applies to every status.
     QVariantMap actionTable() const { return m_table; }
     void setActionTable(const QVariantMap &table);
@@ -72,4 +75,5 @@ private:
     Action m_action;
     QVariantMap m_table;
     QString m_statusKey = QStringLiteral("status");
+    KeyedRecordModel m_actionRows;
 };

@@ -8,7 +8,7 @@ Rectangle {
     objectName: "roleNotice"
     property var home: null
     readonly property string key: home ? home.roleNoticeKey(home.milkAccessRevision) : ""
-    readonly property bool onStart: home !== null && home.menuOptions.length > 0
+    readonly property bool onStart: home !== null && home.menuOptions.count > 0
                                     && home.selectedBottomIndex === home.startIndex()
     visible: key !== "" && onStart
     implicitHeight: visible ? noticeText.implicitHeight + 24 : 0

@@ -13,9 +13,10 @@ Item {
     property var home: Registry.get("HomeController")
     property var updates: Registry.get("UpdateAnnouncement")
     property var store: Registry.get("StoreController")
-    readonly property var menu: home ? home.menuOptions : []
+    readonly property var menu: home ? home.menuOptions : null
+    readonly property int menuCount: menu ? menu.count : 0
     readonly property int selected: home ? home.selectedBottomIndex : 0
-    readonly property var selectedEntry: selected >= 0 && selected < menu.length ? menu[selected] : null
+    readonly property var selectedEntry: { home ? home.menuRevision : 0; return selected >= 0 && selected < menuCount ? menu.get(selected) : null }
     property bool isUpdateDialogOpen: false
     property bool versionChecked: false
     property bool salePageOpen: false
@@ -81,7 +82,7 @@ Item {
 
     function closeSalePage() {
         salePageOpen = false
-        if (home && saleOrigin >= 0 && saleOrigin < menu.length)
+        if (home && saleOrigin >= 0 && saleOrigin < menuCount)
             home.selectedBottomIndex = saleOrigin
         else
             menuState.goToDashboard()
@@ -266,14 +267,14 @@ Item {
                     height: root.height * 0.75
                     BusyIndicator {
                         anchors.centerIn: parent
-                        running: root.menu.length === 0
+                        running: root.menuCount === 0
                         visible: running
                     }
                     ListView {
                         id: menuList
                         objectName: "menuList"
                         anchors.fill: parent
-                        visible: root.menu.length > 0
+                        visible: root.menuCount > 0
                         clip: true
                         focus: false
                         activeFocusOnTab: false
@@ -281,6 +282,8 @@ Item {
                         model: root.menu
                         footer: Item { width: 1; height: 100 }
                         delegate: MenuEntryDelegate {
+                            required property var record
+                            modelData: record
                             width: menuList.width
                             shellState: menuState
                             collapsed: menuState.isCollapsed
@@ -383,7 +386,7 @@ Item {
                         objectName: "helpButton"
                         text: "?"
                         palette.buttonText: "#E53935"
-                        onClicked: if (root.home) root.home.selectedBottomIndex = root.menu.length - 2
+                        onClicked: if (root.home) root.home.selectedBottomIndex = root.menuCount - 2
                     }
                 }
             }
@@ -398,9 +401,9 @@ Item {
                 objectName: "pageArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                readonly property int currentIndex: root.selected >= 0 && root.selected < root.menu.length ? root.selected : -1
+                readonly property int currentIndex: root.selected >= 0 && root.selected < root.menuCount ? root.selected : -1
                 Repeater {
-                    model: root.menu.length
+                    model: root.menuCount
                     Item {
                         id: pageSlot
                         required property int index

@@ -58,6 +58,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -1574,7 +1575,7 @@ private Q_SLOTS:
             << QStringList{"routeProfitability", "partnerRanking", "driverAccountability"} << QStringList{};
         QTest::newRow("owner dashboard") << "ComprehensiveDashboardController" << QStringList{}
                                          << QStringList{"ownerCards"};
-        QTest::newRow("details") << "MilkDetailModel" << QStringList{} << QStringList{"actions"};
+        QTest::newRow("details") << "MilkDetailModel" << QStringList{"actions"} << QStringList{};
         QTest::newRow("leakage") << "LeakageReportController"
                                  << QStringList{"byRoute", "byPartner", "events", "generatedReports"} << QStringList{};
         // The batch and transfer forms' product picker narrows the whole catalogue as the user types.
@@ -1784,6 +1785,37 @@ private Q_SLOTS:
         QCOMPARE(sent, QStringList{"A approve"});
         QVERIFY(await(detail.run("B", "approve")));
         QCOMPARE(sent, (QStringList{"A approve", "B approve"}));
+    }
+
+    // A reload after an action keeps the buttons of the actions that stay (the ones every status offers):
+    // the same items, not a bar built again.
+    void detailKeepsTheButtonsThatStay()
+    {
+        QString status = QStringLiteral("PENDING");
+        MilkDetailModel detail;
+        detail.setFetch([&](QString id) -> QCoro::Task<std::optional<Json>> {
+            co_await Clock::sleep(10);
+            co_return Json{{"id", json::ss(id)}, {"status", json::ss(status)}};
+        });
+        detail.setAction([&](QString, QString, Json) -> QCoro::Task<bool> {
+            co_await Clock::sleep(10);
+            status = QStringLiteral("APPROVED");
+            co_return true;
+        });
+        detail.setActionTable({{"pending", QVariantList{"approve"}}, {"*", QVariantList{"note"}}});
+        QVERIFY(await(detail.load("A")));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/milk/kit/qml/MilkDetailShell.qml")));
+        QVERIFY(view);
+        QQuickItem *shell = view->rootObject();
+        shell->setProperty("model", QVariant::fromValue<QObject *>(&detail));
+        shell->setProperty("recordId", QStringLiteral("A"));
+        QTRY_VERIFY(kiravo::test::findItem(shell, "detailAction_note")
+                    && kiravo::test::findItem(shell, "detailAction_approve"));
+        const QPointer<QQuickItem> note = kiravo::test::findItem(shell, "detailAction_note");
+        QVERIFY(await(detail.run("A", "approve")));
+        QTRY_COMPARE(detail.status(), QStringLiteral("APPROVED"));
+        QTRY_VERIFY(!kiravo::test::findItem(shell, "detailAction_approve"));
+        QVERIFY2(note && kiravo::test::findItem(shell, "detailAction_note") == note.data(), "the button was built again");
     }
 
     // While a save runs the form's button is grey and a second tap sends nothing; a failure leaves it open.

@@ -103,18 +103,19 @@ Page {
             objectName: "detailActions"
             width: parent.width
             spacing: 8
-            visible: shell.model !== null && shell.model.actions.length > 0
+            visible: shell.model !== null && shell.model.actions.count > 0
             Repeater {
-                model: shell.model ? shell.model.actions : []
+                model: shell.model ? shell.model.actions : null
                 CustomButtons {
-                    objectName: "detailAction_" + modelData.name
-                    label: modelData.label
-                    color: shell.model.isRunning ? "#9E9E9E" : modelData.tone
+                    required property var record
+                    objectName: "detailAction_" + record.name
+                    label: record.label
+                    color: shell.model.isRunning ? "#9E9E9E" : record.tone
                     buttonWidth: 150
                     onTapped: {
                         if (shell.model.isRunning) return
-                        shell.actionTapped(modelData.name)
-                        if (shell.actionInput === null) shell.run(modelData.name, {})
+                        shell.actionTapped(record.name)
+                        if (shell.actionInput === null) shell.run(record.name, {})
                     }
                 }
             }
