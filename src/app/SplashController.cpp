@@ -1,9 +1,7 @@
 #include "app/SplashController.h"
 
 #include "app/PageRoutes.h"
-#include "core/Assembly.h"
 #include "core/Clock.h"
-#include "core/Responsive.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -19,10 +17,6 @@
 #include <QCoroSignal>
 #include <QPointer>
 #include <QDebug>
-#include <QQmlComponent>
-#include <QQmlEngine>
-
-#include <algorithm>
 
 namespace {
 bool g_screenLock = false;
@@ -108,46 +102,6 @@ void SplashController::start()
     });
     ErrorLogger::logError(QStringLiteral("Splash Screen Init code, delay ke baad"), {},
                           QStringLiteral("Splash init ke baad"));
-}
-
-void SplashController::prepareScreens(QObject *holder)
-{
-    QQmlEngine *engine = qmlEngine(this);
-    if (m_prepared || !engine || !holder)
-        return;
-    m_prepared = true;
-    // Read only: the settings the decision reads two seconds later.
-    QString token;
-    bool haveAnyStore = false;
-    try {
-        const Preferences &prefs = Preferences::shared();
-        token = prefs.getString(prefkey::token).value_or(QString());
-        haveAnyStore = prefs.getBool(prefkey::haveAnyStore).value_or(false);
-    } catch (const std::exception &) {
-        return;
-    }
-    QList<QUrl> urls;
-    auto route = [&urls](const QString &name) {
-        if (const RouteEntry *entry = Navigator::instance().match(name); entry && entry->screen.isValid())
-            urls << entry->screen;
-    };
-    if (token.isEmpty()) {
-        route(QStringLiteral("/phoneScreen"));
-    } else if (!haveAnyStore) {
-        route(QStringLiteral("/storeSignup1"));
-    } else {
-        route(responsive::windowClass(rootWidth()) == QLatin1String("mobile") ? PageRoutes::kRoot : PageRoutes::kRootWeb);
-        for (const char *page : {"DashboardScreen", "WebCartPage"})
-            if (const QUrl url = Assembly::instance().shellPage(QLatin1String(page)); url.isValid())
-                urls << url;
-    }
-    // Held by `holder` (the window, which goes before its engine): the engine's type cache keeps what a held
-    // component uses, and the pages opened later by address find their types there.
-    // A later splash (after a sign-out) adds only what the window does not hold yet.
-    const QList<QQmlComponent *> held = holder->findChildren<QQmlComponent *>(Qt::FindDirectChildrenOnly);
-    for (const QUrl &url : std::as_const(urls))
-        if (std::none_of(held.cbegin(), held.cend(), [&url](const QQmlComponent *c) { return c->url() == url; }))
-            new QQmlComponent(engine, url, QQmlComponent::Asynchronous, holder);
 }
 
 void SplashController::retryUnlock()

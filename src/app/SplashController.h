@@ -39,11 +39,6 @@ public:
 
     // Writes the markers and schedules the decision after 2 s (on the injectable clock).
     Q_INVOKABLE void start();
-    // Once the splash is drawn: the components of the screens its decision is likely to open (the sign-in,
-    // the sign-up, or the root page, the Dashboard and the billing screen) are compiled in the background
-    // during the wait, so that the page after it is only built. Nothing is created and nothing decided.
-    // The components are children of `holder` (the window).
-    Q_INVOKABLE void prepareScreens(QObject *holder);
     // Asks for the device authentication again after a refusal.
     Q_INVOKABLE void retryUnlock();
     // The decision itself (public for tests).
@@ -57,7 +52,6 @@ public:
 
 private:
     bool m_offlineStart = false;
-    bool m_prepared = false;
 
 Q_SIGNALS:
     void decided(const QString &where);

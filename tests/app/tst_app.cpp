@@ -5,7 +5,6 @@
 #include "net/DeviceIdentity.h"
 #include "net/ErrorLogger.h"
 #include "app/Startup.h"
-#include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -116,50 +115,6 @@ private Q_SLOTS:
         QTRY_VERIFY((panel = window->findChild<QQuickItem *>("keyboardPanel")) && panel->isVisible() &&
                     panel->width() > 0);
         Navigator::instance().offAll(QStringLiteral("/splashScreen"));
-    }
-
-    // Once the splash is drawn, the screens its decision opens for the saved session are compiled while it
-    // waits: the window holds their components ready before the decision, which has not come yet.
-    void splashCompilesTheNextScreensWhileItWaits_data()
-    {
-        QTest::addColumn<bool>("token");
-        QTest::addColumn<bool>("store");
-        QTest::addColumn<QStringList>("files");
-        QTest::newRow("signed out") << false << false << QStringList{"auth/qml/PhoneScreen.qml"};
-        QTest::newRow("no store yet") << true << false << QStringList{"auth/qml/StoreSignupStep1.qml"};
-        QTest::newRow("a store") << true << true
-                                 << QStringList{"shell/qml/WebRootPage.qml", "reports/qml/DashboardScreen.qml",
-                                                "billingscreen/qml/WebCartPage.qml"};
-    }
-    void splashCompilesTheNextScreensWhileItWaits()
-    {
-        QFETCH(bool, token);
-        QFETCH(bool, store);
-        QFETCH(QStringList, files);
-        QQuickWindow *window = shownWindow();
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        FakeClock clock; // the decision waits for two seconds of this clock, which never pass here
-        Clock::install(&clock);
-        SessionManager session;
-        const auto restore = qScopeGuard([&] { Preferences::shared().clear(); Clock::install(nullptr); });
-        Preferences::shared().clear();
-        if (token)
-            session.saveToken(QStringLiteral("tok"));
-        if (store)
-            session.saveHaveAnyStore();
-        Navigator::instance().offAll(QStringLiteral("/splashScreen"));
-        QQuickItem *splash = nullptr;
-        QTRY_VERIFY((splash = window->findChild<QQuickItem *>("splashScreen")) && splash->isVisible());
-        auto ready = [&](const QString &file) {
-            for (QQmlComponent *c : window->findChildren<QQmlComponent *>(Qt::FindDirectChildrenOnly))
-                if (c->url() == QUrl(QStringLiteral("qrc:/Kiravo/") + file) && c->isReady())
-                    return true;
-            return false;
-        };
-        for (const QString &file : files)
-            QTRY_VERIFY2_WITH_TIMEOUT(ready(file), qPrintable(file), 20000);
-        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/splashScreen"});
     }
 };
 

@@ -12,15 +12,6 @@ Item {
         objectName: "splashController"
         Component.onCompleted: start()
     }
-    // Drawn once: the screens after the wait are compiled meanwhile.
-    Connections {
-        id: firstFrame
-        target: root.Window.window
-        function onFrameSwapped() {
-            firstFrame.enabled = false
-            controller.prepareScreens(root.Window.window)
-        }
-    }
 
     // #0E7CF4 with a radial gradient to #04419E centred at (-0.2, -0.5), radius of the shorter side.
     Canvas {
