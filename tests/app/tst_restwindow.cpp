@@ -241,6 +241,9 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("dashboardScreen")));
         auto *net = Registry::instance().tryFind<NetworkController>();
         QVERIFY(net);
+        // The pointer rests on the page's title, away from the figures and controls.
+        QQuickItem *title = drive.find(QStringLiteral("toolbarTitle"));
+        QTest::mouseMove(window, title ? title->mapToScene({2, title->height() / 2}).toPoint() : QPoint(300, 30));
         const int quietMs = kiravo::test::scaledWait(20000);
         QCOMPARE(quietestSecond(window, quietMs), 0);
         QPointer<QQuickItem> label = drive.waitFor(QStringLiteral("speedLabel"));
