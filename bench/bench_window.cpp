@@ -1637,10 +1637,10 @@ void stallCheck(benchmark::State &state, bool block)
                                            .arg(lowest, 0, 'f', 1).arg(highest, 0, 'f', 1).arg(blockMs)));
 }
 
-void registerAll()
+void registerAll(bool software)
 {
-    // Under the software adaptation (KIRAVO_RENDERER=software) each group is named "<group>-software".
-    const bool software = kiravo::rendererFor(qEnvironmentVariable("KIRAVO_RENDERER")) == QSGRendererInterface::Software;
+    // Under the software adaptation the application chose (set, or measured) each group is named
+    // "<group>-software"; off-screen (QT_QUICK_BACKEND=software) it keeps its name.
     auto add = [software](const char *name, auto fn, int size, int iterations) {
         std::string named(name);
         if (software)
@@ -1692,7 +1692,8 @@ void registerAll()
 int main(int argc, char **argv)
 {
     // Off-screen (no display named) with the software scene graph; on a named platform (bench/run gives xcb
-    // under Xvfb) the scene graph the application itself gets there (OpenGL through Mesa on a PC without a GPU).
+    // under Xvfb) the scene graph the application itself chooses there (the software adaptation where OpenGL
+    // is Mesa's llvmpipe; KIRAVO_RENDERER=opengl forces OpenGL).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
@@ -1703,12 +1704,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KIRAVO_BENCH_LOG"))
         qInstallMessageHandler(bench::dropMessages);
     kiravo::test::isolateHome();
-    kiravo::applyRendererSetting();
+    const bool software = kiravo::applyRendererSetting().api == QSGRendererInterface::Software;
     kiravo::composeApplication();
     kiravo::registerQmlModule();
     Theme::loadFonts();
     Product::setStoreGstEnabled(true);
-    registerAll();
+    registerAll(software);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

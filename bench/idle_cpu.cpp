@@ -143,6 +143,8 @@ int main(int argc, char **argv)
         payments = payments || a == QLatin1String("--payments");
     kiravo::configureApplication();
     kiravo::test::isolateHome();
+    // The renderer the application chooses (KIRAVO_RENDERER overrides it), before the first window.
+    const kiravo::RendererChoice renderer = kiravo::applyRendererSetting();
     TestBackend backend;
     if (!backend.start()) {
         fprintf(stderr, "idle_cpu: the stand-in did not start\n");
@@ -216,6 +218,8 @@ int main(int argc, char **argv)
     }
 
     int over = 0;
+    printf("renderer: %s (%s)\n", renderer.api == QSGRendererInterface::Software ? "software" : renderer.api == QSGRendererInterface::OpenGL ? "OpenGL" : "the platform's own",
+           qPrintable(renderer.reason));
     printf("screen at rest after %d s: CPU over %d s (share of one core, limit %.1f %%)\n", idle, sample, limit);
     for (const Screen &s : screens) {
         s.open();

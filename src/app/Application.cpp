@@ -30,7 +30,11 @@
 #include <QFont>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QScreen>
+#include <algorithm>
 #include <typeinfo>
 
 extern void qml_register_types_Kiravo();
@@ -183,12 +187,60 @@ QSGRendererInterface::GraphicsApi rendererFor(const QString &setting, bool *know
 {
     const QString name = setting.trimmed().toLower();
     const bool software = name == QLatin1String("software");
+    const bool opengl = name == QLatin1String("opengl");
     if (known)
-        *known = software || name.isEmpty() || name == QLatin1String("default");
-    return software ? QSGRendererInterface::Software : QSGRendererInterface::Unknown;
+        *known = software || opengl || name.isEmpty() || name == QLatin1String("default");
+    return software ? QSGRendererInterface::Software : opengl ? QSGRendererInterface::OpenGL : QSGRendererInterface::Unknown;
 }
 
-void applyRendererSetting()
+bool isSoftwareRasterizer(const QString &glRenderer)
+{
+    static const char *const kSoftware[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic",
+                                             "microsoft basic render"};
+    const QString name = glRenderer.trimmed().toLower();
+    return name.isEmpty()
+           || std::any_of(std::begin(kSoftware), std::end(kSoftware), [&](const char *s) { return name.contains(QLatin1String(s)); });
+}
+
+RendererChoice chooseRenderer(const QString &setting, const QString &qtQuickBackend, const std::function<QString()> &probe)
+{
+    const QSGRendererInterface::GraphicsApi set = rendererFor(setting);
+    if (set != QSGRendererInterface::Unknown)
+        return {set, QStringLiteral("set")};
+    if (!qtQuickBackend.isEmpty())
+        return {QSGRendererInterface::Unknown, QStringLiteral("QT_QUICK_BACKEND=") + qtQuickBackend};
+    if (!probe)
+        return {QSGRendererInterface::Unknown, QStringLiteral("not measured on this platform")};
+    const QString gl = probe();
+    if (gl.isEmpty())
+        return {QSGRendererInterface::Software, QStringLiteral("no usable OpenGL")};
+    if (isSoftwareRasterizer(gl))
+        return {QSGRendererInterface::Software, QStringLiteral("OpenGL is the software rasterizer ") + gl};
+    return {QSGRendererInterface::OpenGL, QStringLiteral("OpenGL is ") + gl};
+}
+
+QString openGLRenderer()
+{
+    QOpenGLContext *shared = QOpenGLContext::globalShareContext();
+    std::unique_ptr<QOpenGLContext> own;
+    if (!shared || !shared->isValid()) {
+        own = std::make_unique<QOpenGLContext>();
+        if (!own->create())
+            return {};
+    }
+    QOpenGLContext *context = own ? own.get() : shared;
+    QOffscreenSurface surface;
+    surface.setFormat(context->format());
+    surface.create();
+    if (!surface.isValid() || !context->makeCurrent(&surface))
+        return {};
+    const auto *name = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
+    const QString out = name ? QString::fromUtf8(name) : QString();
+    context->doneCurrent();
+    return out;
+}
+
+RendererChoice applyRendererSetting()
 {
     QString setting;
     if (qEnvironmentVariableIsSet("KIRAVO_RENDERER"))
@@ -200,15 +252,22 @@ void applyRendererSetting()
             qWarning().noquote() << "⚠️ Renderer setting unread: " + QString::fromUtf8(e.what());
         }
     bool known = true;
-    const QSGRendererInterface::GraphicsApi api = rendererFor(setting, &known);
+    rendererFor(setting, &known);
     if (!known)
-        qWarning().noquote() << "⚠️ Unknown renderer \"" + setting + "\": the platform's own is used";
-    if (api == QSGRendererInterface::Unknown)
-        return;
-    QQuickWindow::setGraphicsApi(api);
-    if (WebViewBackend::current().showsPagesInApp())
-        WebViewBackend::install(nullptr);
-    qInfo().noquote() << "🖌 Renderer: software";
+        qWarning().noquote() << "⚠️ Unknown renderer \"" + setting + "\": the renderer is chosen by measurement";
+    std::function<QString()> probe;
+#ifdef Q_OS_LINUX
+    // Qt's default there is OpenGL, which a machine without a GPU draws through a software rasterizer.
+    probe = openGLRenderer;
+#endif
+    const RendererChoice choice = chooseRenderer(setting, qEnvironmentVariable("QT_QUICK_BACKEND"), probe);
+    if (choice.api != QSGRendererInterface::Unknown)
+        QQuickWindow::setGraphicsApi(choice.api);
+    const QString name = choice.api == QSGRendererInterface::Software ? QStringLiteral("software")
+                         : choice.api == QSGRendererInterface::OpenGL ? QStringLiteral("OpenGL")
+                                                                      : QStringLiteral("the platform's own");
+    qInfo().noquote() << "🖌 Renderer: " + name + " (" + choice.reason + ")";
+    return choice;
 }
 
 void configureApplication()
@@ -244,8 +303,9 @@ int runApplication(int argc, char *argv[])
     KiravoApplication app(argc, argv);
     WebViewBackend::useInAppWhenBuilt();
     configureApplication();
-    applyRendererSetting();
     startuptrace::mark("application object");
+    applyRendererSetting();
+    startuptrace::mark("renderer chosen");
     auto engine = startApplication();
     const int code = app.exec();
     WakeLock::disable();

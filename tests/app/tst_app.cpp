@@ -189,7 +189,7 @@ private Q_SLOTS:
     }
 };
 
-// The "renderer" setting: the scene graph each value names; an unknown one keeps the platform's own.
+// The "renderer" setting: the scene graph each value names; an unknown one leaves it to the measurement.
 class RendererSettingTest : public QObject
 {
     Q_OBJECT
@@ -203,6 +203,7 @@ private Q_SLOTS:
         QTest::newRow("default") << "default" << int(QSGRendererInterface::Unknown) << true;
         QTest::newRow("software") << "software" << int(QSGRendererInterface::Software) << true;
         QTest::newRow("written loosely") << " Software " << int(QSGRendererInterface::Software) << true;
+        QTest::newRow("opengl") << "OpenGL" << int(QSGRendererInterface::OpenGL) << true;
         QTest::newRow("unknown") << "vulkan" << int(QSGRendererInterface::Unknown) << false;
     }
     void rendererFor()
@@ -213,6 +214,57 @@ private Q_SLOTS:
         bool read = !known;
         QCOMPARE(int(kiravo::rendererFor(setting, &read)), api);
         QCOMPARE(read, known);
+    }
+
+    // The setting (KIRAVO_RENDERER or the preference), Qt's QT_QUICK_BACKEND and this machine's OpenGL
+    // renderer, to the scene graph the window gets; the machine is probed only when nothing was set.
+    void chooseRenderer_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("qtBackend");
+        QTest::addColumn<bool>("probed"); // false: a platform whose default is not OpenGL
+        QTest::addColumn<QString>("gl");
+        QTest::addColumn<int>("api");
+        QTest::addColumn<bool>("probeRuns");
+        const int sw = QSGRendererInterface::Software, gl = QSGRendererInterface::OpenGL, own = QSGRendererInterface::Unknown;
+        QTest::newRow("llvmpipe") << "" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << sw << true;
+        QTest::newRow("softpipe") << "" << "" << true << "softpipe" << sw << true;
+        QTest::newRow("classic swrast") << "" << "" << true << "Software Rasterizer" << sw << true;
+        QTest::newRow("zink over llvmpipe") << "default" << "" << true << "zink (llvmpipe (LLVM 15.0.6, 256 bits))" << sw << true;
+        QTest::newRow("Windows' generic GL") << "" << "" << true << "GDI Generic" << sw << true;
+        QTest::newRow("WARP") << "" << "" << true << "D3D12 (Microsoft Basic Render Driver)" << sw << true;
+        QTest::newRow("no usable OpenGL") << "" << "" << true << "" << sw << true;
+        QTest::newRow("Intel GPU") << "" << "" << true << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << gl << true;
+        QTest::newRow("AMD GPU (its name holds LLVM)") << "" << "" << true << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)" << gl << true;
+        QTest::newRow("NVIDIA GPU") << "" << "" << true << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << gl << true;
+        QTest::newRow("unknown setting, measured") << "vulkan" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << sw << true;
+        QTest::newRow("software set on a GPU") << "software" << "" << true << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << sw << false;
+        QTest::newRow("opengl set on llvmpipe") << " opengl " << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << gl << false;
+        QTest::newRow("setting over QT_QUICK_BACKEND") << "opengl" << "software" << true << "llvmpipe" << gl << false;
+        QTest::newRow("QT_QUICK_BACKEND left to Qt") << "" << "software" << true << "llvmpipe" << own << false;
+        QTest::newRow("platform not probed") << "" << "" << false << "llvmpipe" << own << false;
+    }
+    void chooseRenderer()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, qtBackend);
+        QFETCH(bool, probed);
+        QFETCH(QString, gl);
+        QFETCH(int, api);
+        QFETCH(bool, probeRuns);
+        int probes = 0;
+        std::function<QString()> probe;
+        if (probed)
+            probe = [&] {
+                ++probes;
+                return gl;
+            };
+        const kiravo::RendererChoice choice = kiravo::chooseRenderer(setting, qtBackend, probe);
+        QCOMPARE(int(choice.api), api);
+        QCOMPARE(probes, probeRuns ? 1 : 0);
+        QVERIFY(!choice.reason.isEmpty());
+        if (probeRuns && !gl.isEmpty())
+            QVERIFY2(choice.reason.contains(gl), qPrintable(choice.reason)); // the log names the renderer
     }
 };
 

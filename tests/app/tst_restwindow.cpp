@@ -9,10 +9,14 @@
 #include "TestMain.h"
 #include "Waits.h"
 #include "WindowDriver.h"
+#include "core/Registry.h"
 #include "i18n/LocalString.h"
+#include "net/NetworkController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -75,7 +79,68 @@ int quietestSecond(QQuickWindow *window, int ms)
     return fewest;
 }
 
+QRect sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+}
+
+// A part of the window as drawn now.
+QImage drawnOver(QQuickWindow *window, const QRect &area)
+{
+    const QImage all = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    return all.copy(area.intersected(all.rect()));
+}
+
+int colourDistance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The pixels of a drawing away from their row's commonest colour (the cards are vertical gradients, so an
+// empty place has none): what is drawn there.
+int inkOf(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        QHash<QRgb, int> counts;
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+        QRgb common = image.pixel(0, y);
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(common))
+                common = it.key();
+        for (int x = 0; x < image.width(); ++x)
+            ink += colourDistance(image.pixel(x, y), common) > 48 ? 1 : 0;
+    }
+    return ink;
+}
+
+// A hidden amount's drawing against the same place drawn clear: the ink of each, and the pixels of the
+// hidden one far from the clear one's.
+struct Hiding
+{
+    int clearInk = 0, ink = 0, changed = 0;
+};
+Hiding compareHidden(const QImage &clear, const QImage &hidden)
+{
+    Hiding out{inkOf(clear), inkOf(hidden), 0};
+    for (int y = 0; y < std::min(clear.height(), hidden.height()); ++y)
+        for (int x = 0; x < std::min(clear.width(), hidden.width()); ++x)
+            out.changed += colourDistance(hidden.pixel(x, y), clear.pixel(x, y)) > 96 ? 1 : 0;
+    return out;
+}
+
 } // namespace
+
+// Counts a signal's emissions (by its signature).
+class Counter : public QObject
+{
+    Q_OBJECT
+public:
+    int count = 0;
+public Q_SLOTS:
+    void bump() { ++count; }
+};
 
 class RestWindowTest : public QObject
 {
@@ -123,6 +188,79 @@ private Q_SLOTS:
         QVERIFY(payToday(0));
         // A width at which a size picked as a ratio of the width at 12 px left an amount a hair too wide.
         kiravo::test::startSignedIn(engine, window, drive, {.size = {992, 800}});
+    }
+
+    // The lock on the Dashboard hides its amounts: under the software adaptation (no shader effects) each
+    // hidden amount, and each payment tile, is still drawn, blurred: neither blank nor the clear figure.
+    void hiddenAmountsDrawnBlurred()
+    {
+        QVERIFY(drive.waitFor(QStringLiteral("dashboardScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownTickers().size() == 6, 20000);
+        // The summary's amount and the first payment tile, once the figures have come and the window draws
+        // them the same twice in a row (the tiles are made again when figures reload: found by place).
+        QRect today, tile;
+        QImage clearToday, clearTile;
+        const auto settled = [&] {
+            QQuickItem *amount = drive.find(QStringLiteral("todaySale"));
+            const QList<QQuickItem *> tickers = shownTickers();
+            if (!amount || tickers.size() != 6 || !amount->property("text").toString().startsWith(QStringLiteral("₹")))
+                return false;
+            const QRect a = sceneRect(amount), t = sceneRect(tickers.first()->parentItem()->parentItem());
+            const QImage da = drawnOver(window, a), dt = drawnOver(window, t);
+            const bool same = a == today && t == tile && da == clearToday && dt == clearTile && inkOf(da) > 20;
+            today = a, tile = t, clearToday = da, clearTile = dt;
+            return same && runningUnder(window).isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+
+        QVERIFY(drive.click(QStringLiteral("amountsLock")));
+        QTRY_COMPARE(drive.find(QStringLiteral("amountsLock"))->property("text").toString(), QStringLiteral("🔒"));
+        QTRY_VERIFY_WITH_TIMEOUT(shownTickers().size() == 6, 20000);
+        QVERIFY(drive.find(QStringLiteral("todaySale")));
+        const auto hides = [&](const QRect &area, const QImage &clear) {
+            const Hiding h = compareHidden(clear, drawnOver(window, area));
+            // Drawn (at least a fifth of the clear figure's ink, spread), and not the figure itself.
+            return h.clearInk > 20 && h.ink * 5 >= h.clearInk && h.changed * 3 >= h.clearInk;
+        };
+        const auto describe = [&](const QRect &area, const QImage &clear) {
+            const Hiding h = compareHidden(clear, drawnOver(window, area));
+            return QStringLiteral("clear ink %1, hidden ink %2, changed %3").arg(h.clearInk).arg(h.ink).arg(h.changed);
+        };
+        QTRY_VERIFY2(hides(today, clearToday), qPrintable(describe(today, clearToday)));
+        QTRY_VERIFY2(hides(tile, clearTile), qPrintable(describe(tile, clearTile)));
+
+        // Opened again, the figures are clear.
+        QVERIFY(drive.click(QStringLiteral("amountsLock")));
+        QTRY_COMPARE(compareHidden(clearToday, drawnOver(window, today)).changed, 0);
+    }
+
+    // At rest the toolbar's network speed changes (measured every 30 s): each new figure (of one colour) is
+    // drawn in one frame, not a second one for the toolbar laid out again to the figure's width.
+    void newSpeedDrawsOneFrame()
+    {
+        QVERIFY(drive.waitFor(QStringLiteral("dashboardScreen")));
+        auto *net = Registry::instance().tryFind<NetworkController>();
+        QVERIFY(net);
+        // The pointer rests on the page's title, away from the figures and controls.
+        QQuickItem *title = drive.find(QStringLiteral("toolbarTitle"));
+        QTest::mouseMove(window, title ? title->mapToScene({2, title->height() / 2}).toPoint() : QPoint(300, 30));
+        const int quietMs = kiravo::test::scaledWait(20000);
+        QCOMPARE(quietestSecond(window, quietMs), 0);
+        QPointer<QQuickItem> label = drive.waitFor(QStringLiteral("speedLabel"));
+        QVERIFY(label);
+        int frames = 0;
+        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+        Counter texts;
+        QVERIFY(QObject::connect(label, SIGNAL(textChanged(QString)), &texts, SLOT(bump())));
+        for (const auto &[kbps, shown] : std::initializer_list<std::pair<double, const char *>>{
+                 {500, "500 KB/s"}, {50000, "48.8 MB/s"}, {35, "35 KB/s"}, {123456, "120.6 MB/s"}, {2048, "2.0 MB/s"}}) {
+            net->setNetworkSpeed(kbps);
+            QTRY_COMPARE(label ? label->property("text").toString() : QString(), QString::fromLatin1(shown));
+            QCOMPARE(quietestSecond(window, quietMs), 0);
+        }
+        QObject::disconnect(counting);
+        // (a measurement of the running app's own may land meanwhile: its figure counts as a change too)
+        QCOMPARE(frames, texts.count);
     }
 
     // The Dashboard, then Create Sale over it, each left alone, in English and in Hindi: with amounts that fit

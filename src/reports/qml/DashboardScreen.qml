@@ -166,11 +166,16 @@ Rectangle {
     Component { id: breakdownCell; SalesBreakdownWidget { salesData: root.sales.salesData } }
 
     // ---- summary card --------------------------------------------------------------------------
-    // Hidden amounts are blurred beyond reading (not only faded).
+    // Hidden amounts are blurred beyond reading (not only faded). The software adaptation draws no shader
+    // effect: there the layer itself is drawn from a fifth of its size and smoothed back, the blur's stand-in.
+    readonly property bool shaderless: GraphicsInfo.api === GraphicsInfo.Software
+    Component { id: amountBlur; FastBlur { radius: 40; transparentBorder: true } }
     component Blurred: Text {
         textFormat: Text.PlainText
         layer.enabled: dashboard.amountsHidden
-        layer.effect: FastBlur { radius: 40; transparentBorder: true }
+        layer.effect: root.shaderless ? null : amountBlur
+        layer.textureSize: root.shaderless ? Qt.size(Math.max(1, width / 5), Math.max(1, height / 5)) : Qt.size(0, 0)
+        layer.smooth: true
     }
 
     component SummaryCard: Rectangle {
@@ -241,7 +246,9 @@ Rectangle {
                         Layout.fillWidth: true; Layout.preferredWidth: 1; implicitHeight: 48; radius: 8
                         color: "#22FFFFFF"
                         layer.enabled: dashboard.amountsHidden
-                        layer.effect: FastBlur { radius: 40; transparentBorder: true }
+                        layer.effect: root.shaderless ? null : amountBlur
+                        layer.textureSize: root.shaderless ? Qt.size(Math.max(1, width / 5), Math.max(1, height / 5)) : Qt.size(0, 0)
+                        layer.smooth: true
                         Column {
                             anchors.centerIn: parent
                             visible: typeof modelData === "object"

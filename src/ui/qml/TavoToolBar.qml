@@ -202,7 +202,12 @@ ToolBar {
                     name: "speed"; size: 20; color: root.speedColor
                     anchors.verticalCenter: parent.verticalCenter
                 }
+                // As wide as the widest figure: a new figure is drawn in one frame, without the toolbar's rows
+                // laid out again (a second frame).
+                TextMetrics { id: widestSpeed; font: speedFigure.font; text: "888.8 MB/s" }
                 Text {
+                    id: speedFigure
+                    width: Math.max(implicitWidth, widestSpeed.advanceWidth)
                     textFormat: Text.PlainText
                     objectName: "speedLabel"
                     text: root.speedText
