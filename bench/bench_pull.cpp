@@ -37,6 +37,7 @@
 #include <qcoro/qcorotimer.h>
 #include <sqlite3.h>
 #include <atomic>
+#include <cstring>
 #include <time.h>
 
 #include "BenchSupport.h"
@@ -540,22 +541,119 @@ Filled &filled()
     return f;
 }
 
+int columnNamed(sqlite3_stmt *st, const char *name)
+{
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+        if (std::strcmp(sqlite3_column_name(st, c), name) == 0)
+            return c;
+    return -1;
+}
+
+// A statement's rows, every column read by its stored kind (text and blobs with their length), as the
+// records take them; the products' local and server ids kept when asked.
+int readRows(sqlite3_stmt *st, std::vector<qint64> *localIds = nullptr, std::vector<qint64> *serverIds = nullptr)
+{
+    int rows = 0;
+    const int local = localIds ? columnNamed(st, "id") : -1, server = serverIds ? columnNamed(st, "server_id") : -1;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); break;
+            case SQLITE_TEXT:
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                break;
+            case SQLITE_BLOB:
+                benchmark::DoNotOptimize(sqlite3_column_blob(st, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                break;
+            default: break;
+            }
+        }
+        if (local >= 0)
+            localIds->push_back(sqlite3_column_int64(st, local));
+        if (server >= 0)
+            serverIds->push_back(sqlite3_column_int64(st, server));
+        ++rows;
+    }
+    sqlite3_reset(st);
+    return rows;
+}
+
+std::string idList(const std::vector<qint64> &ids, size_t from, size_t to)
+{
+    std::string out = "[";
+    for (size_t i = from; i < to; ++i) {
+        if (i > from)
+            out += ',';
+        out += std::to_string(ids[i]);
+    }
+    return out + "]";
+}
+
+// The floor of reading the whole catalogue: the statements the repository runs (the products of the
+// store, then their variants, images and add-ons by id in slices of 5,000), prepared once and
+// reused, in one read transaction, every column of every row read, and nothing made of the rows.
+struct BareCatalogueRead
+{
+    sqlite3 *h;
+    sqlite3_stmt *products = nullptr, *variants = nullptr, *images = nullptr, *addons = nullptr;
+    explicit BareCatalogueRead(sqlite3 *handle) : h(handle)
+    {
+        sqlite3_prepare_v2(h, "SELECT * FROM products WHERE store_id = ?", -1, &products, nullptr);
+        sqlite3_prepare_v2(h,
+                           "SELECT * FROM product_variants WHERE deleted_at IS NULL AND product_id IN "
+                           "(SELECT value FROM json_each(?))",
+                           -1, &variants, nullptr);
+        sqlite3_prepare_v2(h,
+                           "SELECT * FROM product_images WHERE product_id IN (SELECT value FROM json_each(?)) "
+                           "ORDER BY display_order ASC",
+                           -1, &images, nullptr);
+        sqlite3_prepare_v2(h,
+                           "SELECT pa.product_id AS link_product_id, a.* FROM addons a INNER JOIN product_addons pa "
+                           "ON pa.addon_id = a.server_id WHERE pa.variant_id IS NULL AND pa.product_id IN "
+                           "(SELECT value FROM json_each(?)) ORDER BY pa.id",
+                           -1, &addons, nullptr);
+    }
+    ~BareCatalogueRead()
+    {
+        for (sqlite3_stmt *st : {products, variants, images, addons})
+            sqlite3_finalize(st);
+    }
+    int run(const QByteArray &store)
+    {
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        std::vector<qint64> localIds, serverIds;
+        sqlite3_bind_text(products, 1, store.constData(), int(store.size()), SQLITE_STATIC);
+        const int rows = readRows(products, &localIds, &serverIds);
+        constexpr size_t kSlice = 5000;
+        for (size_t from = 0; from < localIds.size(); from += kSlice) {
+            const size_t to = std::min(localIds.size(), from + kSlice);
+            const std::string server = idList(serverIds, from, to), local = idList(localIds, from, to);
+            sqlite3_bind_text(variants, 1, server.data(), int(server.size()), SQLITE_STATIC);
+            readRows(variants);
+            for (sqlite3_stmt *st : {images, addons}) {
+                sqlite3_bind_text(st, 1, local.data(), int(local.size()), SQLITE_STATIC);
+                readRows(st);
+            }
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        return rows;
+    }
+};
+
 void CatalogueRead_baseline(benchmark::State &state)
 {
     if (!stand().error.isEmpty())
         return state.SkipWithError(stand().error.toStdString().c_str());
-    sqlite3 *h = filled().db->connection().handle();
-    sqlite3_stmt *products = nullptr, *variants = nullptr;
-    sqlite3_prepare_v2(h, "SELECT * FROM products WHERE store_id = ?", -1, &products, nullptr);
-    sqlite3_prepare_v2(h, "SELECT * FROM product_variants WHERE deleted_at IS NULL", -1, &variants, nullptr);
+    BareCatalogueRead bare(filled().db->connection().handle());
     const QByteArray store = kStore.toUtf8();
-    for (auto _ : state) {
-        sqlite3_bind_text(products, 1, store.constData(), -1, SQLITE_STATIC);
-        benchmark::DoNotOptimize(bench::readAll(products));
-        benchmark::DoNotOptimize(bench::readAll(variants));
-    }
-    sqlite3_finalize(products);
-    sqlite3_finalize(variants);
+    bare.run(store); // warmed as the repository's first read is
+    for (auto _ : state)
+        if (bare.run(store) < kBulkProducts)
+            state.SkipWithError("short catalogue");
 }
 
 void CatalogueRead_repository(benchmark::State &state)
@@ -563,9 +661,14 @@ void CatalogueRead_repository(benchmark::State &state)
     if (!stand().error.isEmpty())
         return state.SkipWithError(stand().error.toStdString().c_str());
     LocalProductRepository repo(*filled().db);
-    for (auto _ : state) {
+    const auto read = [&] {
         QList<Product> all;
         runTimed([&]() -> QCoro::Task<> { all = co_await repo.getAllProducts(kStore); }());
+        return all;
+    };
+    read(); // its statements prepared and the file's pages read once, as the floor's are
+    for (auto _ : state) {
+        const QList<Product> all = read();
         if (all.size() < kBulkProducts)
             state.SkipWithError("short catalogue");
         benchmark::DoNotOptimize(all);
@@ -585,8 +688,8 @@ BENCHMARK(FullPull_behindBillingScreen)
     ->Name("PullBehindBillingScreen/pull_without_waits")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CatalogueRead_repository)->Name("CatalogueRead/repository")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(CatalogueRead_repository)->Name("CatalogueRead/repository")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 int main(int argc, char **argv)
 {

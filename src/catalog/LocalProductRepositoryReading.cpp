@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <QDebug>
 #include <algorithm>
+#include <deque>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
@@ -518,6 +519,12 @@ public:
     template <class S> Product productHead(const S &src, const std::vector<int> &pos)
     {
         Product p;
+        readHead(src, pos, p);
+        return p;
+    }
+    // The same into a record made in its place (`p` a new record).
+    template <class S> void readHead(const S &src, const std::vector<int> &pos, Product &p)
+    {
         p.extraFields.clear();
         fieldtable::readColumns(Product::fields(), pos, src, p);
         const Cols<S> c{src, pos};
@@ -529,7 +536,6 @@ public:
                                                                 : std::nullopt);
         p.unitName = p.unitModel && p.unitModel->unit_name ? p.unitModel->unit_name : unitName;
         p.tagsString = c.text(productExtra(PTags)).value_or(QString()).trimmed();
-        return p;
     }
 
     // Its category and children.
@@ -1009,7 +1015,8 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
     DirectReader direct(ctx, categories);
     // The products' own rows, straight into their records; a row the direct rules cannot read is left to
     // the page reader (`std::nullopt`).
-    std::vector<std::optional<Product>> heads;
+    // Made in their places as the rows come (a vector's growth moved every record made so far).
+    std::deque<std::optional<Product>> heads;
     std::vector<qint64> localIds;
     {
         db::Statement &st = connection.cached("products:" + sql.toStdString(), sql);
@@ -1025,10 +1032,11 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
             const StatementSource src{st};
             const int local = pos[size_t(productExtra(PLocalId))];
             localIds.push_back(local >= 0 && src.kind(local) == Kind::Integer ? src.integer(local) : 0);
+            std::optional<Product> &head = heads.emplace_back(std::in_place);
             try {
-                heads.push_back(direct.productHead(src, pos));
+                direct.readHead(src, pos, *head);
             } catch (const NotPlain &) {
-                heads.push_back(std::nullopt);
+                head.reset();
             }
         }
     }
