@@ -2,12 +2,14 @@
 // again changes in place and the view keeps its other delegates); only the small fixed choices named here stay
 // arrays. Each row names a controller, the lists it shows as models and the arrays it keeps.
 #include "addons/AddOnPicker.h"
+#include "addons/AddOnsController.h"
 #include "appointments/AddressPickerController.h"
 #include "appointments/AppointmentDashboardController.h"
 #include "appointments/AttachmentController.h"
 #include "appointments/TileMap.h"
 #include "auth/UserController.h"
 #include "billing/BillingControllers.h"
+#include "bulk/BulkUpdatePage.h"
 #include "catalog/HSNController.h"
 #include "contacts/CustomerController.h"
 #include "core/KeyedRecordModel.h"
@@ -18,10 +20,13 @@
 #include "orders/OrderController.h"
 #include "orders/OrderViewModels.h"
 #include "printing/PaperSizePrintController.h"
+#include "producteditor/PriceCategoryEditor.h"
+#include "producteditor/ProductFormState.h"
 #include "products/BatchController.h"
 #include "products/CatalogSearch.h"
 #include "products/OfflineStockHistory.h"
 #include "products/ProductPicker.h"
+#include "products/SerialNumberScreen.h"
 #include "products/StockController.h"
 #include "promotions/PromoBuilder.h"
 #include "promotions/PromoNamesPager.h"
@@ -31,6 +36,10 @@
 #include "reports/DailyReportSettings.h"
 #include "reports/SalesSummaryFilters.h"
 #include "stock/BatchSerialDialogModels.h"
+#include "tables/TableBoard.h"
+#include "tables/TableCategories.h"
+#include "tables/TableService.h"
+#include "tables/TableWrites.h"
 
 #include <QHash>
 #include <QMetaProperty>
@@ -74,6 +83,15 @@ class ListModelsTest : public QObject
             {QStringLiteral("PromoBuilder"), &PromoBuilder::staticMetaObject},
             {QStringLiteral("PromoNamesPager"), &PromoNamesPager::staticMetaObject},
             {QStringLiteral("PaperSizePrintController"), &PaperSizePrintController::staticMetaObject},
+            {QStringLiteral("TableBoard"), &TableBoard::staticMetaObject},
+            {QStringLiteral("TableService"), &TableService::staticMetaObject},
+            {QStringLiteral("TableCategoryController"), &TableCategoryController::staticMetaObject},
+            {QStringLiteral("TableWrites"), &TableWrites::staticMetaObject},
+            {QStringLiteral("AddOnsController"), &AddOnsController::staticMetaObject},
+            {QStringLiteral("ProductFormState"), &ProductFormState::staticMetaObject},
+            {QStringLiteral("BulkUpdatePage"), &BulkUpdatePage::staticMetaObject},
+            {QStringLiteral("PriceCategoryEditor"), &PriceCategoryEditor::staticMetaObject},
+            {QStringLiteral("SerialNumberScreen"), &SerialNumberScreen::staticMetaObject},
         };
         return classes.value(name);
     }
@@ -132,12 +150,14 @@ private Q_SLOTS:
         // The chosen document types' ids: a selection read with indexOf, laid out by no view.
         QTest::newRow("document types") << "DocumentController" << QStringList{"documentTypeList"}
                                         << QStringList{"selectedIds"};
-        // The catalogue's own listing, its searches, units, price categories and category lists are read as
-        // arrays (looked up, filtered, handed on) by the forms of other screens; its views show the chips and
-        // the low-stock products.
-        QTest::newRow("catalogue") << "InventoryController" << QStringList{"categoryFilterList", "lowStockProducts"}
-                                   << QStringList{"productList", "localSearchResults", "catalogueMatches", "unitList",
-                                                  "priceCategories", "categoryPickerList", "filteredCategoryList"};
+        // The catalogue's own listing, its searches, price categories and the picker's categories are also
+        // read as arrays (looked up, filtered, handed on to other controllers) by the forms of other screens;
+        // what its views lay out are the models.
+        QTest::newRow("catalogue") << "InventoryController"
+                                   << QStringList{"productRows", "priceCategoryRows", "priceMenuRows", "unitList",
+                                                  "categoryFilterList", "filteredCategoryList", "lowStockProducts"}
+                                   << QStringList{"productList", "localSearchResults", "catalogueMatches",
+                                                  "priceCategories", "categoryPickerList"};
         // The chosen add-ons' ids: a selection read with indexOf, laid out by no view.
         QTest::newRow("add-on picker") << "AddOnPicker" << QStringList{"shownAddOns"} << QStringList{"selectedIds"};
         QTest::newRow("batch and serial checklist") << "CombinedBatchSerialState" << QStringList{"checks"}
@@ -152,6 +172,21 @@ private Q_SLOTS:
         // The chosen categories' ids: the sheet's filter, laid out by no view.
         QTest::newRow("poster names") << "PromoNamesPager" << QStringList{} << QStringList{"categoryIds"};
         QTest::newRow("failed prints") << "PaperSizePrintController" << QStringList{"failedPrints"} << QStringList{};
+        QTest::newRow("table board") << "TableBoard" << QStringList{"tiles", "selectedTileModel", "availableTables"}
+                                     << QStringList{};
+        QTest::newRow("store tables") << "TableService" << QStringList{"tables"} << QStringList{};
+        QTest::newRow("table categories") << "TableCategoryController" << QStringList{"tableCategories"}
+                                          << QStringList{};
+        // The tables chosen for a merge: a selection read by id, laid out by no view.
+        QTest::newRow("table writes") << "TableWrites" << QStringList{} << QStringList{"mergeSelectedTableIds"};
+        QTest::newRow("add-ons") << "AddOnsController"
+                                 << QStringList{"addOns", "allAddOns", "addOnCategories", "shownCategories"}
+                                 << QStringList{};
+        QTest::newRow("product form") << "ProductFormState" << QStringList{"variantRows"} << QStringList{};
+        QTest::newRow("bulk update") << "BulkUpdatePage" << QStringList{"categories"} << QStringList{};
+        QTest::newRow("price categories") << "PriceCategoryEditor" << QStringList{"priceCategories"} << QStringList{};
+        QTest::newRow("serial numbers") << "SerialNumberScreen" << QStringList{"serialNumbers", "batches", "focusSerials"}
+                                        << QStringList{};
     }
     void listsAreModels()
     {
