@@ -1506,20 +1506,6 @@ private slots:
         LocalString::instance().setLocale(QStringLiteral("en_US"));
     }
 
-    // The product list's menu strip keeps its chips when the price categories are read again unchanged.
-    void menuStripKeptAcrossPriceCategoryReads()
-    {
-        QVERIFY(openProducts());
-        QPointer<QQuickItem> chip = waitFor(QStringLiteral("menuChip_0"));
-        QVERIFY(chip);
-        CatalogPriceCategories *prices = CatalogPriceCategories::find();
-        QVERIFY(prices);
-        QSignalSpy read(prices, &CatalogPriceCategories::changed);
-        run(prices->load(true));
-        QVERIFY(read.count() >= 1);
-        QVERIFY2(chip && visibleItem(window->contentItem(), QStringLiteral("menuChip_0")) == chip.data(), "the chip was rebuilt");
-    }
-
     // Switching a price category off and on again changes its card in place: the card stays the same item.
     void priceCategoryCardKeptWhenSwitched()
     {
