@@ -79,6 +79,22 @@ AddOnsController::AddOnsController(QObject *parent)
     : QObject(parent), isOffline([]() -> QCoro::Task<bool> { co_return co_await ::isOffline(); }),
       m_repo(std::make_shared<AddOnsRepo>())
 {
+    const QString key = QStringLiteral("id");
+    m_addOnRows.follow(this, &AddOnsController::addOnsChanged, [this] { return addOnsVariant(); }, key);
+    m_allAddOnRows.follow(this, &AddOnsController::allAddOnsChanged, [this] { return allAddOnsVariant(); }, key);
+    m_categoryRows.follow(this, &AddOnsController::addOnCategoriesChanged, [this] { return addOnCategoriesVariant(); },
+                          key);
+    const auto shownCategories = [this] {
+        const QString query = categoryQuery();
+        QVariantList out;
+        for (const AddOnCategory &c : m_categories)
+            if (query.isEmpty() || c.name.value_or(QString()).contains(query, Qt::CaseInsensitive))
+                out.append(json::toVariant(c.toJson()));
+        return out;
+    };
+    m_shownCategoryRows.follow(this, &AddOnsController::addOnCategoriesChanged, shownCategories, key);
+    connect(this, &AddOnsController::categoryQueryChanged, this,
+            [this, shownCategories] { m_shownCategoryRows.setRecords(shownCategories(), QStringLiteral("id")); });
 }
 
 AddOnsController::~AddOnsController() = default;
@@ -113,6 +129,14 @@ QVariantList AddOnsController::addOnCategoriesVariant() const
     for (const AddOnCategory &c : m_categories)
         out.append(json::toVariant(c.toJson()));
     return out;
+}
+
+QVariantMap AddOnsController::addOnById(const QVariant &id) const
+{
+    for (int i = 0; i < m_allAddOnRows.rowCount(); ++i)
+        if (const QVariantMap row = m_allAddOnRows.get(i); row.value(QStringLiteral("id")).toString() == id.toString())
+            return row;
+    return {};
 }
 
 std::optional<AddOnCategory> AddOnsController::getCategory(std::optional<qint64> id) const

@@ -9,6 +9,7 @@
 #include "catalog/AddOn.h"
 #include "catalog/AddOnCategory.h"
 #include "catalog/Product.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -31,9 +32,14 @@ class AddOnsController : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Found in the registry")
 
-    Q_PROPERTY(QVariantList addOns READ addOnsVariant NOTIFY addOnsChanged)
-    Q_PROPERTY(QVariantList allAddOns READ allAddOnsVariant NOTIFY allAddOnsChanged)
-    Q_PROPERTY(QVariantList addOnCategories READ addOnCategoriesVariant NOTIFY addOnCategoriesChanged)
+    // The store's add-ons, every add-on and the categories as rows keyed by id: a reload updates a kept
+    // row in place.
+    Q_PROPERTY(KeyedRecordModel *addOns READ addOnRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *allAddOns READ allAddOnRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *addOnCategories READ categoryRows CONSTANT)
+    // The categories whose name holds `categoryQuery` (any case); all of them for an empty query.
+    KV_PROPERTY(QString, categoryQuery, setCategoryQuery, {})
+    Q_PROPERTY(KeyedRecordModel *shownCategories READ shownCategoryRows CONSTANT)
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_PROPERTY(QString, errorMessage, setErrorMessage, {})
     KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
@@ -59,6 +65,12 @@ public:
     QVariantList addOnsVariant() const;
     QVariantList allAddOnsVariant() const;
     QVariantList addOnCategoriesVariant() const;
+    KeyedRecordModel *addOnRows() { return &m_addOnRows; }
+    KeyedRecordModel *allAddOnRows() { return &m_allAddOnRows; }
+    KeyedRecordModel *categoryRows() { return &m_categoryRows; }
+    KeyedRecordModel *shownCategoryRows() { return &m_shownCategoryRows; }
+    // The add-on of every add-on with this id (empty when none).
+    Q_INVOKABLE QVariantMap addOnById(const QVariant &id) const;
     // The first category with the id; none for no id or no match.
     std::optional<AddOnCategory> getCategory(std::optional<qint64> id) const;
 
@@ -138,4 +150,8 @@ private:
     QList<AddOn> m_allAddOns;
     QList<AddOnCategory> m_categories;
     QList<Product> m_affectedCheck;
+    KeyedRecordModel m_addOnRows;
+    KeyedRecordModel m_allAddOnRows;
+    KeyedRecordModel m_categoryRows;
+    KeyedRecordModel m_shownCategoryRows;
 };

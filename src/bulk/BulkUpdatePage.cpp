@@ -110,6 +110,9 @@ void BulkRowsModel::selectionChanged()
 
 BulkUpdatePage::BulkUpdatePage(QObject *parent) : QObject(parent)
 {
+    // First, so a reader woken by `listingChanged` finds the categories in step.
+    connect(this, &BulkUpdatePage::listingChanged, this,
+            [this] { m_categoryRows.setRecords(categories(), QStringLiteral("id")); });
     m_rows.isSelected = [this](const BulkRowsModel::Row &r) {
         return r.variant ? isVariantSelected(r.productId, r.variantId) : isProductSelected(r.productId);
     };
@@ -137,6 +140,7 @@ void BulkUpdatePage::follow(CatalogListing *listing, CatalogCategories *categori
     m_listing = listing;
     if (m_categories)
         connect(m_categories, &CatalogCategories::changed, this, &BulkUpdatePage::listingChanged);
+    m_categoryRows.setRecords(this->categories(), QStringLiteral("id"));
     if (!listing)
         return;
     auto changed = [this] {

@@ -4,6 +4,7 @@
 // paging), the tax and price cards, and the rules that turn them into one bulk request.
 
 #include "bulk/BulkInventoryController.h"
+#include "bulk/NamedRecordModel.h"
 #include "catalog/Product.h"
 #include "core/Property.h"
 
@@ -87,7 +88,8 @@ private:
     Q_PROPERTY(int totalPages READ totalPages NOTIFY listingChanged)
     Q_PROPERTY(int loadedCount READ loadedCount NOTIFY listingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY listingChanged)
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY listingChanged)
+    // "All categories", then the categories: rows keyed by id, with `id` and `name` roles for the box.
+    Q_PROPERTY(KeyedRecordModel *categories READ categoryRows CONSTANT)
 
 public:
     explicit BulkUpdatePage(QObject *parent = nullptr);
@@ -106,6 +108,7 @@ public:
     int loadedCount() const;
     bool loading() const;
     QVariantList categories() const;
+    KeyedRecordModel *categoryRows() { return &m_categoryRows; }
 
     const QList<qint64> &selectedProductIds() const { return m_productIds; }
     const QStringList &selectedVariantKeys() const { return m_variantKeys; }
@@ -159,6 +162,7 @@ private:
     void removeVariantKeysFor(qint64 productId);
 
     QPointer<CatalogCategories> m_categories; // the categories
+    NamedRecordModel m_categoryRows{QByteArrayList{"id", "name"}};
     QPointer<CatalogListing> m_listing;        // the listing it pages through
     bool m_ownPage = false; // products given by setPageProducts
     QList<Product> m_page;

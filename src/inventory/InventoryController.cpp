@@ -98,6 +98,21 @@ InventoryController::InventoryController(QObject *parent)
                                 [this] { return categoryFilterList(); }, QStringLiteral("id"));
     m_lowStockRows.follow(this, &InventoryController::lowStockProductsChanged, [this] { return lowStockProducts(); },
                           QStringLiteral("id"));
+    m_unitRows.follow(this, &InventoryController::unitListChanged, [this] { return unitList(); }, QStringLiteral("id"));
+    m_priceCategoryRows.follow(this, &InventoryController::priceCategoriesChanged, [this] { return priceCategories(); },
+                               QStringLiteral("id"));
+    m_priceMenuRows.follow(
+        this, &InventoryController::priceCategoriesChanged,
+        [this] {
+            QVariantList rows{QVariantMap{{QStringLiteral("id"), 0}, {QStringLiteral("status"), QStringLiteral("ACTIVE")}}};
+            for (const QVariant &c : priceCategories())
+                if (c.toMap().value(QStringLiteral("status")).toString() == QLatin1String("ACTIVE"))
+                    rows << c;
+            return rows;
+        },
+        QStringLiteral("id"));
+    m_filteredCategoryRows.follow(this, &InventoryController::filteredCategoryListChanged,
+                                  [this] { return filteredCategoryList(); }, QStringLiteral("id"));
     m_unitList->setReload([this](bool forceRefreshFromApi) { return getUnitList(forceRefreshFromApi); });
     connect(m_unitList.get(), &CatalogUnits::changed, this, [this] {
         setUnitListStoreId(m_unitList->storeId());
@@ -106,6 +121,8 @@ InventoryController::InventoryController(QObject *parent)
     m_listing = std::make_shared<CatalogListing>();
     m_listing->setRepo(m_repo);
     forwardListing();
+    m_productRows.follow(this, &InventoryController::productListChanged, [this] { return productList(); },
+                         QStringLiteral("id"));
     m_selection = std::make_shared<ProductSelection>(*m_listing, *m_writes);
     useSelection();
 }

@@ -50,19 +50,29 @@ class InventoryController : public QObject
     QML_UNCREATABLE("Found in the registry")
 
     Q_PROPERTY(QVariantList productList READ productList NOTIFY productListChanged)
+    // The same products as rows keyed by id, for the views: a page loaded more adds its rows, a product
+    // read again changes its row in place.
+    Q_PROPERTY(KeyedRecordModel *productRows READ productRowModel CONSTANT)
     Q_PROPERTY(QVariantList localSearchResults READ localSearchResults NOTIFY localSearchResultsChanged)
     // The store database's products matching `catalogueMatchesQuery` (searchCatalogue), beside the list.
     Q_PROPERTY(QVariantList catalogueMatches READ catalogueMatches NOTIFY catalogueMatchesChanged)
     Q_PROPERTY(QString catalogueMatchesQuery READ catalogueMatchesQuery NOTIFY catalogueMatchesChanged)
-    Q_PROPERTY(QVariantList unitList READ unitList NOTIFY unitListChanged)
+    // The units as rows keyed by id.
+    Q_PROPERTY(KeyedRecordModel *unitList READ unitRows CONSTANT)
     Q_PROPERTY(QVariantList priceCategories READ priceCategories NOTIFY priceCategoriesChanged)
+    // The same as rows keyed by id, for the views; and the menu strip's rows: the main menu (id 0), then the
+    // active price categories.
+    Q_PROPERTY(KeyedRecordModel *priceCategoryRows READ priceCategoryRowModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *priceMenuRows READ priceMenuRowModel CONSTANT)
     KV_READONLY_PROPERTY(bool, isCategoryLoading, setIsCategoryLoading, false)
     KV_READONLY_PROPERTY(bool, isPriceCategoryLoading, setIsPriceCategoryLoading, false)
     KV_READONLY_PROPERTY(QVariantList, categoryPickerList, setCategoryPickerList, {})
     // The category chips of the listing ("All" first); the rows of `categoryFilterList`.
     Q_PROPERTY(KeyedRecordModel *categoryFilterList READ categoryFilterRows CONSTANT)
     KV_PROPERTY_MEMBERS(QVariantList, categoryFilterList, setCategoryFilterList, {})
-    KV_READONLY_PROPERTY(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
+    // The categories the picker's search lets through, as rows keyed by id.
+    Q_PROPERTY(KeyedRecordModel *filteredCategoryList READ filteredCategoryRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, filteredCategoryList, setFilteredCategoryList, {})
     KV_READONLY_PROPERTY(QString, unitListStoreId, setUnitListStoreId, {})
     KV_READONLY_PROPERTY(int, lowStockLimit, setLowStockLimit, 5)
     // The busy overlay (loading dialog) of the operations that wait on the server.
@@ -105,6 +115,11 @@ public:
     CatalogListing &listing() const { return *m_listing; }
     KeyedRecordModel *categoryFilterRows() { return &m_categoryFilterRows; }
     KeyedRecordModel *lowStockRows() { return &m_lowStockRows; }
+    KeyedRecordModel *unitRows() { return &m_unitRows; }
+    KeyedRecordModel *productRowModel() { return &m_productRows; }
+    KeyedRecordModel *priceCategoryRowModel() { return &m_priceCategoryRows; }
+    KeyedRecordModel *priceMenuRowModel() { return &m_priceMenuRows; }
+    KeyedRecordModel *filteredCategoryRows() { return &m_filteredCategoryRows; }
     QVariantList productList() const;
     const QList<Product> &products() const;
     const QList<qint64> &lastPageIds() const;
@@ -225,6 +240,11 @@ private:
     std::shared_ptr<CatalogListing> m_listing;
     KeyedRecordModel m_categoryFilterRows;
     KeyedRecordModel m_lowStockRows;
+    KeyedRecordModel m_unitRows;
+    KeyedRecordModel m_productRows;
+    KeyedRecordModel m_priceCategoryRows;
+    KeyedRecordModel m_priceMenuRows;
+    KeyedRecordModel m_filteredCategoryRows;
     // The bulk selection, registered with this controller; its requests show the busy overlay.
     void useSelection();
     std::shared_ptr<ProductSelection> m_selection;

@@ -13,6 +13,8 @@ PriceCategoryEditor::PriceCategoryEditor(QObject *parent) : PriceCategoryEditor(
 PriceCategoryEditor::PriceCategoryEditor(CatalogPriceCategories *service, QObject *parent)
     : QObject(parent), m_service(service)
 {
+    m_rows.follow(this, &PriceCategoryEditor::priceCategoriesChanged, [this] { return priceCategories(); },
+                  QStringLiteral("id"));
     if (!service)
         return;
     connect(service, &CatalogPriceCategories::changed, this, &PriceCategoryEditor::priceCategoriesChanged);

@@ -5,6 +5,7 @@
 
 #include "catalog/CatalogCategories.h"
 #include "catalog/PriceCategory.h"
+#include "core/KeyedRecordModel.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -15,7 +16,8 @@ class PriceCategoryEditor : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList priceCategories READ priceCategories NOTIFY priceCategoriesChanged)
+    // The categories as rows keyed by id: a change to one updates its card in place.
+    Q_PROPERTY(KeyedRecordModel *priceCategories READ priceCategoryRows CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
@@ -24,6 +26,7 @@ public:
     explicit PriceCategoryEditor(CatalogPriceCategories *service, QObject *parent = nullptr);
 
     QVariantList priceCategories() const;
+    KeyedRecordModel *priceCategoryRows() { return &m_rows; }
     bool loading() const { return m_service && m_service->isLoading(); }
 
     // Grid columns for the width available: 1 below 600, 2 below 900, else 3.
@@ -47,4 +50,5 @@ Q_SIGNALS:
 
 private:
     QPointer<CatalogPriceCategories> m_service;
+    KeyedRecordModel m_rows;
 };

@@ -141,6 +141,25 @@ ProductFormState::ProductFormState(AddOnSelection *addOns, CatalogCategories *ca
 {
 }
 
+void ProductFormState::setVariantRows(const QVariantList &rows)
+{
+    const QString keyField = QStringLiteral("draftKey");
+    QVariantList keyed = rows;
+    for (QVariant &row : keyed) {
+        QVariantMap map = row.toMap();
+        if (map.value(keyField).toString().isEmpty()) {
+            map.insert(keyField, QString::number(++m_lastDraftKey));
+            row = map;
+        }
+    }
+    if (keyed == m_variantRows)
+        return;
+    m_variantRows = keyed;
+    m_variantRowModel.setRecords(m_variantRows, keyField);
+    setVariantRowsRevision(variantRowsRevision() + 1);
+    Q_EMIT variantRowsChanged();
+}
+
 ProductFormState *ProductFormState::find()
 {
     return Registry::instance().tryFind<ProductFormState>();

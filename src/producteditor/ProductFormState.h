@@ -6,6 +6,7 @@
 // new product and the catalogue's add fill it here.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -134,8 +135,12 @@ class ProductFormState : public QObject
     KV_PROPERTY(QStringList, galleryUrls, setGalleryUrls, {})
     KV_PROPERTY(bool, showAdditionalImages, setShowAdditionalImages, false)
     // One map a variant row: id (0 = new), name, description, price, mrp, purchasePrice, barcode, stock,
-    // unitId, unitFactor, wantToManageStock, isStockIn, stockInBaseUnit, discountPercentage, addOnIds.
-    KV_PROPERTY(QVariantList, variantRows, setVariantRows, {})
+    // unitId, unitFactor, wantToManageStock, isStockIn, stockInBaseUnit, discountPercentage, addOnIds, and
+    // draftKey (the row's own key while the form is open). The view's rows are keyed by draftKey: adding or
+    // editing a variant keeps the other rows' delegates.
+    Q_PROPERTY(KeyedRecordModel *variantRows READ variantRowModel CONSTANT)
+    // Counts the changes of the variant rows (a binding that reads whole rows depends on it).
+    KV_READONLY_PROPERTY(int, variantRowsRevision, setVariantRowsRevision, 0)
     Q_PROPERTY(QStringList foodTypeTags READ foodTypeTags CONSTANT)
 
 public:
@@ -171,6 +176,12 @@ public:
     // EAN-13 from the millisecond clock.
     Q_INVOKABLE static QString generateNumericCode();
 
+    QVariantList variantRows() const { return m_variantRows; }
+    // A row without a draft key is given a new one.
+    void setVariantRows(const QVariantList &rows);
+    KeyedRecordModel *variantRowModel() { return &m_variantRowModel; }
+    Q_SIGNAL void variantRowsChanged();
+
     // The object holding the catalogue's lists the form's screens pick from (categories, units, price
     // categories: the inventory controller), or null.
     QObject *lists() const { return m_lists; }
@@ -193,6 +204,9 @@ private:
     // Adds a row of the variant list and works out its discount.
     void appendVariantRow(const QVariantMap &row);
 
+    QVariantList m_variantRows;
+    KeyedRecordModel m_variantRowModel;
+    qint64 m_lastDraftKey = 0;
     QPointer<AddOnSelection> m_addOns;
     QPointer<CatalogCategories> m_categories;
     QPointer<QObject> m_lists;

@@ -38,7 +38,34 @@ std::optional<QString> textArg(const QVariantMap &m, const char *key)
 
 } // namespace
 
-SerialNumberScreen::SerialNumberScreen(QObject *parent) : QObject(parent) {}
+SerialNumberScreen::SerialNumberScreen(QObject *parent) : QObject(parent)
+{
+    connect(this, &SerialNumberScreen::serialNumbersChanged, this, &SerialNumberScreen::syncRows);
+    connect(this, &SerialNumberScreen::batchesChanged, this, &SerialNumberScreen::syncRows);
+    connect(this, &SerialNumberScreen::focusBatchIdChanged, this, &SerialNumberScreen::syncRows);
+}
+
+void SerialNumberScreen::syncRows()
+{
+    const QString id = QStringLiteral("id");
+    m_serialRows.setRecords(serialNumbers(), id);
+    QVariantList batchRows;
+    for (const QVariant &b : batches()) {
+        QVariantMap row = b.toMap();
+        row.insert(QStringLiteral("linkedSerials"), linkedCount(row.value(id)));
+        batchRows << row;
+    }
+    m_batchRows.setRecords(batchRows, id);
+    const QVariant focus = focusBatchId();
+    QVariantList inFocus;
+    if (focus.isValid() && !focus.isNull())
+        for (const QVariant &s : serialNumbers()) {
+            const QVariant b = s.toMap().value(QStringLiteral("batchId"));
+            if (b.isValid() && !b.isNull() && b.toLongLong() == focus.toLongLong())
+                inFocus << s;
+        }
+    m_focusSerialRows.setRecords(inFocus, id);
+}
 
 QString SerialNumberScreen::defaultPrefix(const QString &productName)
 {

@@ -3,6 +3,7 @@
 // through the serial/batch repository (each write reloads what it changed and reports the repository's
 // message as a toast).
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 
 #include <QCoroTask>
@@ -17,10 +18,21 @@ class SerialNumberScreen : public QObject
     KV_PROPERTY(qint64, productId, setProductId, 0)
     KV_PROPERTY(QString, productName, setProductName, {})
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, true)
-    KV_READONLY_PROPERTY(QVariantList, serialNumbers, setSerialNumbers, {})
-    KV_READONLY_PROPERTY(QVariantList, batches, setBatches, {})
+    // The serials and the batches as rows keyed by id (a batch's row carries `linkedSerials`, how many
+    // serials are in it); a reload updates a kept row in place.
+    Q_PROPERTY(KeyedRecordModel *serialNumbers READ serialRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *batches READ batchRows CONSTANT)
+    // The batch whose serials `focusSerials` lists (none: empty).
+    KV_PROPERTY(QVariant, focusBatchId, setFocusBatchId, {})
+    Q_PROPERTY(KeyedRecordModel *focusSerials READ focusSerialRows CONSTANT)
+    KV_PROPERTY_MEMBERS(QVariantList, serialNumbers, setSerialNumbers, {})
+    KV_PROPERTY_MEMBERS(QVariantList, batches, setBatches, {})
 public:
     explicit SerialNumberScreen(QObject *parent = nullptr);
+
+    KeyedRecordModel *serialRows() { return &m_serialRows; }
+    KeyedRecordModel *batchRows() { return &m_batchRows; }
+    KeyedRecordModel *focusSerialRows() { return &m_focusSerialRows; }
 
     QCoro::Task<> loadData();
     QCoro::Task<> loadSerialNumbers();
@@ -51,4 +63,9 @@ Q_SIGNALS:
 private:
     enum class Write { AddSerial, Generate, AddBatch, Link, Unlink, DeleteSerial, DeleteBatch };
     QCoro::Task<> runWrite(Write kind, QVariantMap args);
+    void syncRows();
+
+    KeyedRecordModel m_serialRows;
+    KeyedRecordModel m_batchRows;
+    KeyedRecordModel m_focusSerialRows;
 };

@@ -422,6 +422,7 @@ void TableBoard::syncTileModels()
     const QString key = QStringLiteral("id");
     m_tileModel.setRecords(all, key);
     m_selectedTileModel.setRecords(selected, key);
+    m_availableTableModel.setRecords(availableTables(), key);
 }
 
 QVariantList TableBoard::availableTables() const

@@ -32,12 +32,11 @@ class TableBoard : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Found in the registry")
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
-    // The tiles and the merge mode's selected tiles as rows keyed by table id: a reload updates a kept
-    // table's row in place, so its delegate (and a tap landing on it) survives.
-    Q_PROPERTY(KeyedRecordModel *tileModel READ tileModel CONSTANT)
+    // The tiles, the merge mode's selected tiles and the picker's free tables as rows keyed by table id: a
+    // reload updates a kept table's row in place, so its delegate (and a tap landing on it) survives.
+    Q_PROPERTY(KeyedRecordModel *tiles READ tileModel CONSTANT)
     Q_PROPERTY(KeyedRecordModel *selectedTileModel READ selectedTileModel CONSTANT)
-    Q_PROPERTY(QVariantList availableTables READ availableTables NOTIFY tilesChanged)
+    Q_PROPERTY(KeyedRecordModel *availableTables READ availableTableModel CONSTANT)
     Q_PROPERTY(bool canMerge READ canMerge NOTIFY tilesChanged)
     KV_READONLY_PROPERTY(QString, blinkColour, setBlinkColour, QStringLiteral("#FFF44336"))
     // Counts seconds while the board lives: the tiles' time spent reads it, so it runs on.
@@ -83,6 +82,7 @@ public:
     QVariantList tiles() const;
     KeyedRecordModel *tileModel() { return &m_tileModel; }
     KeyedRecordModel *selectedTileModel() { return &m_selectedTileModel; }
+    KeyedRecordModel *availableTableModel() { return &m_availableTableModel; }
     QVariantList availableTables() const;
     QVariantMap tileFor(const BulkTables &table) const;
     // The main table of the merge group `table` belongs to (not as its main) once the group is billed.
@@ -208,4 +208,5 @@ private:
     QTimer m_clock;
     KeyedRecordModel m_tileModel;
     KeyedRecordModel m_selectedTileModel;
+    KeyedRecordModel m_availableTableModel;
 };

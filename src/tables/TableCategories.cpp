@@ -208,6 +208,8 @@ QCoro::Task<BaseResponse> TableCategoryRepo::deleteTableCategory(QString id, QSt
 
 TableCategoryController::TableCategoryController(bool loadOnInit, QObject *parent) : QObject(parent)
 {
+    m_categoryRows.follow(this, &TableCategoryController::tableCategoriesChanged,
+                          [this] { return tableCategoriesModel(); }, QStringLiteral("id"));
     if (loadOnInit)
         reload();
 }

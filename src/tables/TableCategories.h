@@ -3,6 +3,7 @@
 // category list and the add/edit form.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "net/BaseResponse.h"
 
@@ -55,7 +56,8 @@ class TableCategoryController : public QObject
     QML_UNCREATABLE("Found in the registry")
     KV_PROPERTY(QString, nameController, setNameController, {})
     KV_PROPERTY(QString, descriptionController, setDescriptionController, {})
-    Q_PROPERTY(QVariantList tableCategories READ tableCategoriesModel NOTIFY tableCategoriesChanged)
+    // The categories as rows keyed by id: a reload updates a kept category's row in place.
+    Q_PROPERTY(KeyedRecordModel *tableCategories READ tableCategoryRows CONSTANT)
     KV_READONLY_PROPERTY(bool, isLoading, setIsLoading, false)
     KV_READONLY_PROPERTY(bool, isSaving, setIsSaving, false)
     Q_PROPERTY(QVariant editingCategory READ editingCategoryModel NOTIFY editingCategoryChanged)
@@ -67,6 +69,7 @@ public:
 
     const QList<TableCategory> &tableCategories() const { return m_categories; }
     QVariantList tableCategoriesModel() const;
+    KeyedRecordModel *tableCategoryRows() { return &m_categoryRows; }
     const std::optional<TableCategory> &editingCategory() const { return m_editing; }
     QVariant editingCategoryModel() const;
 
@@ -99,4 +102,5 @@ private:
     TableCategoryRepo m_repo;
     QList<TableCategory> m_categories;
     std::optional<TableCategory> m_editing;
+    KeyedRecordModel m_categoryRows;
 };

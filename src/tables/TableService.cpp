@@ -12,7 +12,10 @@ TableService::Hooks &TableService::hooks()
     return h;
 }
 
-TableService::TableService(QObject *parent) : QObject(parent) {}
+TableService::TableService(QObject *parent) : QObject(parent)
+{
+    m_tableModel.follow(this, &TableService::tablesChanged, [this] { return tables(); }, QStringLiteral("id"));
+}
 
 TableService *TableService::instance()
 {

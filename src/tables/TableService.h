@@ -2,6 +2,7 @@
 // The store's restaurant tables as every feature reads them (a service; QML: `Registry.get("TableService")`):
 // the list loaded from the server, its loading flag, the category the board shows, and look-ups by id.
 
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "core/Seam.h"
 #include "orders/BulkTableResponse.h"
@@ -17,7 +18,8 @@
 class TableService : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
+    // The tables as rows keyed by id: a reload updates a kept table's row in place.
+    Q_PROPERTY(KeyedRecordModel *tables READ tableModel CONSTANT)
     KV_READONLY_PROPERTY(bool, isTablesLoading, setIsTablesLoading, false)
     // The table category the board shows; empty for all.
     KV_PROPERTY(QVariant, selectedTableCategoryId, setSelectedTableCategoryId, {})
@@ -39,6 +41,7 @@ public:
     static TableService *instance();
 
     QVariantList tables() const;
+    KeyedRecordModel *tableModel() { return &m_tableModel; }
     const QList<BulkTables> &tableRecords() const { return m_tables; }
     // Completes when the request is under way; the reply is handled when it arrives. From the table
     // screen every table is kept; elsewhere unavailable ones are left out and a new online order sounds.
@@ -60,6 +63,7 @@ private:
                                     quint64 ticket);
 
     TableRepo m_repo;
+    KeyedRecordModel m_tableModel;
     QList<BulkTables> m_tables;
     quint64 m_tablesRequest = 0; // the latest load: an earlier answer arriving after it is dropped
 };

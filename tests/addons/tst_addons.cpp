@@ -51,7 +51,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1234,6 +1236,91 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(kiravo::test::findItem(root, "addOnCard_4"), 20000);
         QCOMPARE(text(backend.state()["addons"].back()["name"]), QString("Pickle"));
         view->grabWindow().save(QDir(QString::fromLocal8Bit(qgetenv("KIRAVO_RENDER_DIR"))).filePath("addons.png"));
+    }
+
+    // A reload that changes one add-on, or one category, changes its card or chip in place: the items
+    // shown stay the same objects (a press on them survives).
+    void addOnCardKeptAcrossReload()
+    {
+        kiravo::registerQmlModule();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        run(c->fetchAllAddOns());
+        run(c->fetchAllAddOnCategories(true));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/addons/qml/AllAddOnScreen.qml")));
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(kiravo::test::findItem(root, "addOnCard_1"));
+        QVERIFY(c->categoryList().size() >= 2);
+        QPointer<QQuickItem> card = kiravo::test::findItem(root, "addOnCard_1");
+        QPointer<QQuickItem> chip = kiravo::test::findItem(root, "categoryChip_1");
+        QVERIFY(chip);
+        const auto nameShown = [&] {
+            QQuickItem *now = kiravo::test::findItem(root, "addOnCard_1");
+            QQuickItem *name = now ? kiravo::test::findItem(now, "addOnName") : nullptr;
+            return name ? name->property("text").toString() : QString();
+        };
+
+        // Renamed where the next read finds it: the store database, else the server.
+        for (const AddOn &a : c->allAddOnList())
+            if (a.id == 1 && DatabaseService::isDatabaseInitialized()) {
+                Json j = a.toJson();
+                j["name"] = "Renamed Cheese";
+                AddonMasterDao(DatabaseService::database()).saveAddonFromApi(j);
+            }
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "addons"}, {"id", 1}, {"fields", {{"name", "Renamed Cheese"}}}})
+                     .status,
+                 200);
+        run(c->fetchAllAddOns());
+        QTRY_VERIFY2(nameShown().contains(QStringLiteral("Renamed Cheese")), qPrintable(nameShown()));
+        QVERIFY2(card && kiravo::test::findItem(root, "addOnCard_1") == card.data(), "the card was rebuilt");
+
+        qint64 other = 0;
+        for (const AddOnCategory &cat : c->categoryList())
+            if (cat.id && *cat.id != 1)
+                other = *cat.id;
+        QVERIFY(other > 0);
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "addonCategories"}, {"id", other}, {"fields", {{"name", "Renamed"}}}})
+                     .status,
+                 200);
+        run(c->fetchAllAddOnCategories(true));
+        QVERIFY(std::any_of(c->categoryList().begin(), c->categoryList().end(),
+                            [](const AddOnCategory &cat) { return cat.name == QStringLiteral("Renamed"); }));
+        QVERIFY2(chip && kiravo::test::findItem(root, "categoryChip_1") == chip.data(), "the chip was rebuilt");
+    }
+
+    // The product results the purchase forms show are the catalogue's rows by id: a product read again
+    // changes its row in place and a product added below keeps the rows above (the items stay).
+    void productResultsKeptAcrossReads()
+    {
+        kiravo::registerQmlModule();
+        if (!Registry::instance().isRegistered<InventoryController>())
+            Registry::instance().put(std::make_unique<InventoryController>(), true);
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        QVERIFY(inventory);
+        const auto product = [](qint64 id, const char *name, double price) {
+            return Product::fromJson(Json{{"id", id}, {"name", name}, {"price", price}});
+        };
+        inventory->setProducts({product(41, "Tea", 10), product(42, "Rusk", 20)});
+        QTemporaryDir dir;
+        QFile host(dir.filePath(QStringLiteral("Host.qml")));
+        QVERIFY(host.open(QIODevice::WriteOnly));
+        host.write("import QtQuick\nimport Kiravo\nItem {\n    PurchaseProductResults {\n        width: 600; height: 400\n"
+                   "        inventory: Registry.get(\"InventoryController\")\n    }\n}\n");
+        host.close();
+        auto view = kiravo::test::showScreen(QUrl::fromLocalFile(host.fileName()));
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(kiravo::test::findItem(root, "purchaseProductResult_42"));
+        QPointer<QQuickItem> tea = kiravo::test::findItem(root, "purchaseProductResult_41");
+        QPointer<QQuickItem> rusk = kiravo::test::findItem(root, "purchaseProductResult_42");
+        QVERIFY(tea && rusk);
+        inventory->setProducts({product(41, "Tea", 12), product(42, "Rusk", 20), product(43, "Bun", 5)});
+        QTRY_VERIFY(kiravo::test::findItem(root, "purchaseProductResult_43"));
+        QVERIFY2(tea && kiravo::test::findItem(root, "purchaseProductResult_41") == tea.data(), "the changed row was rebuilt");
+        QVERIFY2(rusk && kiravo::test::findItem(root, "purchaseProductResult_42") == rusk.data(), "a kept row was rebuilt");
+        inventory->setProducts({});
     }
 
     // The add-on form's first texts: the add dialog's defaults, and the edit dialog's from the add-on (its

@@ -60,12 +60,13 @@ const QList<Row> &table()
         {"sample designs", "GalleryController", {"galleryList"}, {}},
         // The chosen document types' ids: a selection read with indexOf, laid out by no view.
         {"document types", "DocumentController", {"documentTypeList"}, {"selectedIds"}},
-        // The catalogue's own listing, its searches, units, price categories and category lists are read as
-        // arrays (looked up, filtered, handed on) by the forms of other screens; its views show the chips and
-        // the low-stock products.
-        {"catalogue", "InventoryController", {"categoryFilterList", "lowStockProducts"},
-         {"productList", "localSearchResults", "catalogueMatches", "unitList", "priceCategories",
-          "categoryPickerList", "filteredCategoryList"}},
+        // The catalogue's own listing, its searches, price categories and the picker's categories are also read
+        // as arrays (looked up, filtered, handed on to other controllers) by the forms of other screens; what its
+        // views lay out are the models.
+        {"catalogue", "InventoryController",
+         {"productRows", "priceCategoryRows", "priceMenuRows", "unitList", "categoryFilterList",
+          "filteredCategoryList", "lowStockProducts"},
+         {"productList", "localSearchResults", "catalogueMatches", "priceCategories", "categoryPickerList"}},
         // The chosen add-ons' ids: a selection read with indexOf, laid out by no view.
         {"add-on picker", "AddOnPicker", {"shownAddOns"}, {"selectedIds"}},
         {"batch and serial checklist", "CombinedBatchSerialState", {"checks"}, {}},
@@ -82,19 +83,23 @@ const QList<Row> &table()
         {"paged list", "PagedListModel", {}, {"items"}},
         {"discount drafts", "DiscountCenterController", {"offers", "coupons", "conditions", "rules"}, {}},
 
-        // Arrays of the tables, add-ons, products, product editor, bulk and invoice screens, not yet models.
-        {"table board", "TableBoard", {}, {"tiles", "availableTables"}},
+        {"table board", "TableBoard", {"tiles", "selectedTileModel", "availableTables"}, {}},
+        // The tables chosen for a merge: a selection read by id, laid out by no view.
         {"table merge", "TableWrites", {}, {"mergeSelectedTableIds"}},
-        {"table categories", "TableCategoryController", {}, {"tableCategories"}},
-        {"table service", "TableService", {}, {"tables"}},
+        {"table categories", "TableCategoryController", {"tableCategories"}, {}},
+        {"table service", "TableService", {"tables"}, {}},
+        // The chosen add-ons and their ids: a selection, read by no view.
         {"add-on selection", "AddOnSelection", {}, {"addOns", "ids"}},
-        {"add-ons", "AddOnsController", {}, {"addOns", "allAddOns", "addOnCategories"}},
-        {"serial numbers", "SerialNumberScreen", {}, {"serialNumbers", "batches"}},
+        {"add-ons", "AddOnsController", {"addOns", "allAddOns", "addOnCategories", "shownCategories"}, {}},
+        {"serial numbers", "SerialNumberScreen", {"serialNumbers", "batches", "focusSerials"}, {}},
+        // The ticked products' ids: a selection, laid out by no view.
         {"product selection", "ProductSelection", {}, {"ids"}},
-        {"product form", "ProductFormState", {}, {"variantRows"}},
-        {"price categories", "PriceCategoryEditor", {}, {"priceCategories"}},
+        {"product form", "ProductFormState", {"variantRows"}, {}},
+        {"price categories", "PriceCategoryEditor", {"priceCategories"}, {}},
+        // A constant palette, and the server's handful of invoice templates loaded once (no row changes while
+        // shown).
         {"invoice settings", "InvoiceController", {}, {"invoiceFormats", "invoiceColors"}},
-        {"bulk update", "BulkUpdatePage", {}, {"categories"}},
+        {"bulk update", "BulkUpdatePage", {"categories"}, {}},
 
         {"cart screen", "CartScreenModel", {"customerTypeChips", "priceChips", "categories"}, {}},
         // The quick weights and amounts: a fixed handful of constant buttons.

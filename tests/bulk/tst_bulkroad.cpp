@@ -4,6 +4,7 @@
 // workbook, designs and saves a label and prints it from the product card and the free-item page on a
 // loopback label printer.
 
+#include "core/KeyedRecordModel.h"
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
 #include "SignIn.h"
@@ -352,9 +353,9 @@ private slots:
         QVERIFY(openBulkPage());
         QQuickItem *box = drive.waitFor(QStringLiteral("bulkCategory"));
         QVERIFY(box);
-        const QVariantList cats = box->property("model").toList();
-        QVERIFY(cats.size() > 1);
-        const QVariantMap cat = cats[1].toMap();
+        auto *cats = qobject_cast<KeyedRecordModel *>(box->property("model").value<QObject *>());
+        QVERIFY(cats && cats->rowCount() > 1);
+        const QVariantMap cat = cats->get(1);
         const qint64 catId = cat.value(QStringLiteral("id")).toLongLong();
         const QString name = cat.value(QStringLiteral("name")).toString();
         auto onlyThatCategory = [&] {
@@ -395,7 +396,7 @@ private slots:
         drive.key(Qt::Key_Escape);
         QTest::qWait(300);
         drive.key(Qt::Key_Up);
-        QTRY_COMPARE(box->property("displayText").toString(), cats[0].toMap().value(QStringLiteral("name")).toString());
+        QTRY_COMPARE(box->property("displayText").toString(), cats->get(0).value(QStringLiteral("name")).toString());
         QTRY_COMPARE_WITH_TIMEOUT(inventory->listing().selectedCategoryId(), qint64(0), 10000);
     }
 

@@ -12,6 +12,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "catalog/LocalRepositories.h"
+#include "catalog/CatalogCategories.h"
 #include "catalog/CatalogUnits.h"
 #include "catalog/CatalogListing.h"
 #include "i18n/LocalString.h"
@@ -37,6 +38,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -577,6 +579,27 @@ private slots:
             QCOMPARE((*now)["currentStockCount"], was["currentStockCount"]);
             QCOMPARE((*now)["unitId"], was["unitId"]);
         }
+    }
+
+    // Adding a variant keeps the rows already shown: each row's item stays the same.
+    void editorAddingAVariantKeepsTheRows()
+    {
+        const int rows = int(serverProduct(backend, 15)["variants"].size());
+        QVERIFY(rows >= 2);
+        QVERIFY(editFromCard(15));
+        QVERIFY(waitFor(QStringLiteral("variantRow_%1").arg(rows - 1)));
+        QPointer<QQuickItem> first = waitFor(QStringLiteral("variantRow_0"));
+        QPointer<QQuickItem> second = waitFor(QStringLiteral("variantRow_1"));
+        QVERIFY(first && second);
+        // The editor's own "Add variant" button (its press, as a tap on it lands on what overlaps it here).
+        QQuickItem *add = waitFor(QStringLiteral("addVariantInline"));
+        QVERIFY(add && QMetaObject::invokeMethod(add, "clicked"));
+        QVERIFY(waitFor(QStringLiteral("variantRow_%1").arg(rows)));
+        QVERIFY2(first && visibleItem(window->contentItem(), QStringLiteral("variantRow_0")) == first.data(), "the first row was rebuilt");
+        QVERIFY2(second && visibleItem(window->contentItem(), QStringLiteral("variantRow_1")) == second.data(), "the second row was rebuilt");
+        QQuickItem *editor = visibleItem(window->contentItem(), QStringLiteral("productEditorScreen"));
+        QVERIFY(editor && QMetaObject::invokeMethod(editor, "leave"));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
     }
 
     // A variant's stock typed in the editor while another counter sells that variant: the edit sends the
@@ -1207,6 +1230,36 @@ private slots:
     // takes the warning away.
     // The required category opens by keyboard (Enter on its field, which a tap opens too); Escape closes the
     // picker, then, from a field of the editor, the editor itself.
+    // Searching the editor's category picker keeps the rows that still match: the item shown stays.
+    void categorySearchKeepsTheMatchingRows()
+    {
+        QVERIFY(openProducts());
+        QVERIFY(click(QStringLiteral("addProductButton")));
+        QVERIFY(waitFor(QStringLiteral("productEditorScreen")));
+        QQuickItem *category = nullptr;
+        QTRY_VERIFY((category = visibleItem(visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")),
+                                            QStringLiteral("productCategory"))) != nullptr);
+        QVERIFY(QMetaObject::invokeMethod(category, "focusField"));
+        QTRY_VERIFY(window->activeFocusItem() && category->isAncestorOf(window->activeFocusItem()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(inventory && inventory->categories().size() >= 2);
+        const ProductCategory &kept = inventory->categories().first();
+        QVERIFY(kept.id && kept.name);
+        const QString keptName = QStringLiteral("category_") + QString::number(*kept.id);
+        const QString otherName = QStringLiteral("category_") + QString::number(*inventory->categories().last().id);
+        QPointer<QQuickItem> row = waitFor(keptName);
+        QVERIFY(row && waitFor(otherName));
+        for (const QChar ch : *kept.name)
+            QTest::keyClick(window, ch.toLatin1());
+        QTRY_VERIFY(!visibleItem(window->contentItem(), otherName));
+        QVERIFY2(row && visibleItem(window->contentItem(), keptName) == row.data(), "the matching row was rebuilt");
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!visibleItem(window->contentItem(), keptName));
+        QQuickItem *editor = visibleItem(window->contentItem(), QStringLiteral("productEditorScreen"));
+        QVERIFY(editor && QMetaObject::invokeMethod(editor, "leave"));
+        QTRY_VERIFY(!visibleItem(window->contentItem(), QStringLiteral("productEditorScreen")));
+    }
+
     void categoryOpensByKeyboardAndEscapeClosesTheEditor()
     {
         QVERIFY(openProducts());
@@ -1451,6 +1504,30 @@ private slots:
         QTRY_COMPARE(error->property("text").toString(), QStringLiteral("कृपया कैटेगरी का नाम डालें"));
         QTest::keyClick(window, Qt::Key_Escape);
         LocalString::instance().setLocale(QStringLiteral("en_US"));
+    }
+
+    // Switching a price category off and on again changes its card in place: the card stays the same item.
+    void priceCategoryCardKeptWhenSwitched()
+    {
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QTRY_VERIFY(Navigator::instance().currentRoute().contains(QStringLiteral("root"), Qt::CaseInsensitive));
+        if (!visibleItem(window->contentItem(), QStringLiteral("subRow_Price Category")))
+            QVERIFY(click(QStringLiteral("menuRow_Inventory")));
+        QVERIFY(click(QStringLiteral("subRow_Price Category")));
+        QVERIFY(waitFor(QStringLiteral("priceCategoryScreen")));
+        QPointer<QQuickItem> card = waitFor(QStringLiteral("priceCategoryCard_0"));
+        QQuickItem *active = waitFor(QStringLiteral("priceCategoryActive_0"));
+        QVERIFY(card && active);
+        const bool was = active->property("checked").toBool();
+        for (const bool now : {!was, was}) {
+            QVERIFY(click(QStringLiteral("priceCategoryActive_0")));
+            // The service's list holds the change (the screen has read it again).
+            QTRY_VERIFY_WITH_TIMEOUT(!CatalogPriceCategories::find()->priceCategories().isEmpty() &&
+                                         CatalogPriceCategories::find()->priceCategories().first().isActive() == now,
+                                     20000);
+            QVERIFY2(card && visibleItem(window->contentItem(), QStringLiteral("priceCategoryCard_0")) == card.data(),
+                     "the card was rebuilt");
+        }
     }
 
     void cleanupTestCase() { engine.reset(); }

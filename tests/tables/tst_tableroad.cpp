@@ -31,7 +31,9 @@
 #include "store/CurrentStore.h"
 #include "store/StoreController.h"
 #include "tables/TableBoard.h"
+#include "tables/TableCategories.h"
 #include "tables/TableForms.h"
+#include "tables/TablesModule.h"
 #include "tables/TableService.h"
 #include "ui/ExternalLauncher.h"
 #include "ui/Utils.h"
@@ -1363,6 +1365,54 @@ private slots:
         QVERIFY(QFileInfo(downloaded).size() > 0);
         QVERIFY(opened.contains(QUrl::fromLocalFile(downloaded))); // and opened
         drive.key(Qt::Key_Escape);
+    }
+
+    // The table screen's cards and category chips are rows kept by id: a reload that changes a table keeps
+    // its card, and a new category keeps the chips already shown.
+    void manageScreenKeepsItsCardsAcrossReloads()
+    {
+        Json t{{"storeId", demo::kStoreId}, {"tableNo", 71}, {"tableCharges", 0}, {"tableType", "NORMAL"},
+               {"tableChargesType", "FIXED"}, {"tableChargesTaxRate", "0"}, {"tableCapacity", 4},
+               {"tableName", nullptr}, {"tableCategoryId", "1"}};
+        const qint64 id = run(BaseService().postData(t, "tables/create", true)).body()["data"]["id"].get<qint64>();
+        leaveSalePage();
+        QVERIFY(drive.tapMenuUntil(QStringLiteral("menuRow_Store Table"), QStringLiteral("tableOrderingSwitch")));
+        QVERIFY(drive.click(QStringLiteral("tablesRefresh")));
+        run(TableService::instance()->reloadAllTables());
+        QPointer<QQuickItem> card = drive.waitFor(QStringLiteral("manageTable_71"));
+        QVERIFY(card);
+        const auto capacityShown = [&] {
+            QQuickItem *c = drive.find(QStringLiteral("manageTable_71"));
+            QQuickItem *text = c ? drive.findIn(c, QStringLiteral("manageTableCapacity")) : nullptr;
+            return text ? text->property("text").toString() : QString();
+        };
+        QCOMPARE(run(BaseService().putData(Json{{"storeId", demo::kStoreId}, {"tableCapacity", 9}},
+                                           QStringLiteral("tables/edit/%1").arg(id)))
+                     .statusCode,
+                 200);
+        run(TableService::instance()->reloadAllTables());
+        QTRY_COMPARE_WITH_TIMEOUT(capacityShown(), QStringLiteral("▭ 9"), 20000);
+        QVERIFY2(card && drive.find(QStringLiteral("manageTable_71")) == card.data(), "the card was rebuilt");
+
+        TableCategoryController *categories = TableRoutes::categories();
+        run(categories->loadTableCategories());
+        QVERIFY(!categories->tableCategories().isEmpty());
+        const QString first = QStringLiteral("manageCategoryChip_") + categories->tableCategories().first().name;
+        QPointer<QQuickItem> chip = drive.waitFor(first);
+        QVERIFY(chip);
+        categories->setNameController(QStringLiteral("Rooftop"));
+        QVERIFY(run(categories->createTableCategory()));
+        run(categories->loadTableCategories());
+        QVERIFY(drive.waitFor(QStringLiteral("manageCategoryChip_Rooftop")));
+        QVERIFY2(chip && drive.find(first) == chip.data(), "the chip was rebuilt");
+        const auto added = std::find_if(categories->tableCategories().begin(), categories->tableCategories().end(),
+                                        [](const TableCategory &c) { return c.name == QLatin1String("Rooftop"); });
+        QVERIFY(added != categories->tableCategories().end() && added->id);
+        QVERIFY(run(categories->deleteTableCategory(*added->id)));
+        QCOMPARE(run(BaseService().deleteData(QStringLiteral("tables/delete/%1").arg(id), Json{{"storeId", demo::kStoreId}})).statusCode, 200);
+        run(categories->loadTableCategories());
+        run(TableService::instance()->reloadAllTables());
+        QTRY_VERIFY(!drive.find(QStringLiteral("manageTable_71")));
     }
 
     // A failed step leaves a picture of the window beside the test's output.

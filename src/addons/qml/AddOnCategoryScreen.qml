@@ -10,14 +10,11 @@ Item {
     property var addOns
     property string query: ""
     property var editing: null
-    readonly property var filtered: {
-        const list = addOns ? addOns.addOnCategories : []
-        if (query === "") return list
-        const q = query.toLowerCase()
-        return list.filter(c => (c.name || "").toLowerCase().indexOf(q) >= 0)
-    }
+    // The categories the search lets through (the controller's filter, kept by id).
+    readonly property var filtered: addOns ? addOns.shownCategories : null
+    onQueryChanged: if (addOns) addOns.categoryQuery = query
 
-    Component.onCompleted: if (addOns) addOns.loadCategories(false)
+    Component.onCompleted: if (addOns) { addOns.categoryQuery = query; addOns.loadCategories(false) }
 
     function openDialog(category) {
         editing = category
@@ -62,7 +59,7 @@ Item {
             Label {
                 textFormat: Text.PlainText
                 anchors.centerIn: parent; color: "grey"; text: LocalString.tr("no_categories_found", LocalString.revision)
-                visible: !(screen.addOns && screen.addOns.isCategoryLoading) && screen.filtered.length === 0
+                visible: !(screen.addOns && screen.addOns.isCategoryLoading) && !screen.filtered || screen.filtered.count === 0
             }
             ListView {
                 objectName: "categoryList"
@@ -70,23 +67,24 @@ Item {
                 visible: !(screen.addOns && screen.addOns.isCategoryLoading)
                 model: screen.filtered
                 delegate: Rectangle {
-                    objectName: "categoryCard_" + modelData.id
+                    required property var record
+                    objectName: "categoryCard_" + record.id
                     width: ListView.view.width; height: 60; radius: 8; border.color: "#E0E0E0"
-                    readonly property bool active: modelData.isActive === true
+                    readonly property bool active: record.isActive === true
                     Rectangle { width: 5; height: parent.height - 12; anchors.verticalCenter: parent.verticalCenter; x: 6; radius: 2; color: parent.active ? "green" : "red" }
                     ColumnLayout {
                         anchors.left: parent.left; anchors.leftMargin: 20; anchors.verticalCenter: parent.verticalCenter
-                        Label { textFormat: Text.PlainText; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
+                        Label { textFormat: Text.PlainText; text: record.name || ""; font.bold: true; elide: Text.ElideRight }
                         Row {
                             spacing: 8
-                            Label { textFormat: Text.PlainText; text: (LocalString.tr("addons_display_order", LocalString.revision) + ": ") + (modelData.displayOrder || 0) }
+                            Label { textFormat: Text.PlainText; text: (LocalString.tr("addons_display_order", LocalString.revision) + ": ") + (record.displayOrder || 0) }
                             Label { textFormat: Text.PlainText; text: parent.parent.parent.active ? LocalString.tr("mcode_ACTIVE", LocalString.revision) : LocalString.tr("mcode_INACTIVE", LocalString.revision); color: parent.parent.parent.active ? "green" : "red" }
                         }
                     }
                     Row {
                         anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
-                        ToolButton { objectName: "editCategory"; text: "✎"; ToolTip.text: LocalString.tr("addons_edit_category", LocalString.revision); onClicked: screen.openDialog(modelData) }
-                        ToolButton { objectName: "deleteCategory"; text: "🗑"; ToolTip.text: LocalString.tr("pcs_delete_title", LocalString.revision); onClicked: { confirm.target = modelData; confirm.open() } }
+                        ToolButton { objectName: "editCategory"; text: "✎"; ToolTip.text: LocalString.tr("addons_edit_category", LocalString.revision); onClicked: screen.openDialog(record) }
+                        ToolButton { objectName: "deleteCategory"; text: "🗑"; ToolTip.text: LocalString.tr("pcs_delete_title", LocalString.revision); onClicked: { confirm.target = record; confirm.open() } }
                     }
                 }
             }

@@ -46,7 +46,7 @@ Dialog {
         const cats = addOns.addOnCategories
         let index = 0
         if (addOn && addOn.addOnCategoryId)
-            for (let i = 0; i < cats.length; ++i) if (cats[i].id === addOn.addOnCategoryId) index = i + 1
+            for (let i = 0; i < cats.count; ++i) if (cats.get(i).id === addOn.addOnCategoryId) index = i + 1
         categoryBox.currentIndex = index
         priceTexts = addOn ? AddOnScreenRules.loadPriceCategories(addOn, priceCategories)
                            : priceCategories.map(() => "")
@@ -69,7 +69,7 @@ Dialog {
             maxQty: maxField.text.trim() === "" ? "1" : maxField.text.trim(),
             stockQty: stockField.text.trim(), lowStockAlertQty: lowField.text.trim() === "" ? "0" : lowField.text.trim(),
             isIncludeTax: includeTax.checked, wantToManageStock: manageStock.checked,
-            addOnCategoryId: categoryBox.currentIndex > 0 ? cats[categoryBox.currentIndex - 1].id : null,
+            addOnCategoryId: categoryBox.currentIndex > 0 ? cats.get(categoryBox.currentIndex - 1).id : null,
             currentStock: currentStock(), priceCategoryPrices: priceTexts
         }
     }
@@ -165,10 +165,18 @@ Dialog {
                 id: categoryBox
                 objectName: "addOnCategoryBox"
                 Layout.fillWidth: true
-                enabled: dialog.addOns && dialog.addOns.addOnCategories.length > 0
+                enabled: dialog.addOns && dialog.addOns.addOnCategories.count > 0
                 displayText: count <= 1 ? (dialog.editing ? LocalString.tr("aof_no_category", LocalString.revision) : LocalString.tr("aof_loading_categories", LocalString.revision))
-                           : (currentIndex <= 0 ? LocalString.tr("aof_select_category", LocalString.revision) : currentText)
-                model: [LocalString.tr("aof_no_category", LocalString.revision)].concat((dialog.addOns ? dialog.addOns.addOnCategories : []).map(c => c.name || ""))
+                           : (currentIndex <= 0 ? LocalString.tr("aof_select_category", LocalString.revision) : choiceName(currentIndex))
+                // "No category", then the categories.
+                readonly property var rows: dialog.addOns ? dialog.addOns.addOnCategories : null
+                function choiceName(i) { return i === 0 ? LocalString.tr("aof_no_category", LocalString.revision) : (rows.get(i - 1).name || "") }
+                model: (rows ? rows.count : 0) + 1
+                delegate: ItemDelegate {
+                    required property int index
+                    width: ListView.view ? ListView.view.width : implicitWidth
+                    text: categoryBox.choiceName(index); highlighted: categoryBox.highlightedIndex === index
+                }
             }
             RowLayout {
                 ColumnLayout {

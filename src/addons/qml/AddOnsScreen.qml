@@ -26,10 +26,19 @@ Rectangle {
             objectName: "pickerCategoryFilter"
             Layout.fillWidth: true
             visible: !panel.picker.isAdd && panel.picker.isCartGiven && !panel.picker.isCart
-                     && panel.addOns && panel.addOns.addOnCategories.length > 0
-            displayText: currentIndex <= 0 ? LocalString.tr("ao_filter_by_cat", LocalString.revision) : currentText
-            model: [LocalString.tr("all_categories", LocalString.revision)].concat((panel.addOns ? panel.addOns.addOnCategories : []).map(c => c.name || ""))
-            onActivated: (i) => panel.picker.selectedCategoryFilter = i === 0 ? 0 : panel.addOns.addOnCategories[i - 1].id
+                     && panel.addOns && panel.addOns.addOnCategories.count > 0
+            id: categoryFilter
+            displayText: currentIndex <= 0 ? LocalString.tr("ao_filter_by_cat", LocalString.revision) : choiceName(currentIndex)
+            // "All categories", then the categories.
+            readonly property var rows: panel.addOns ? panel.addOns.addOnCategories : null
+            function choiceName(i) { return i === 0 ? LocalString.tr("all_categories", LocalString.revision) : (rows.get(i - 1).name || "") }
+            model: (rows ? rows.count : 0) + 1
+            delegate: ItemDelegate {
+                required property int index
+                width: ListView.view ? ListView.view.width : implicitWidth
+                text: categoryFilter.choiceName(index); highlighted: categoryFilter.highlightedIndex === index
+            }
+            onActivated: (i) => panel.picker.selectedCategoryFilter = i === 0 ? 0 : rows.get(i - 1).id
         }
         Item {
             Layout.fillWidth: true; Layout.fillHeight: true

@@ -14,12 +14,14 @@ Rectangle {
     readonly property var catalogListing: Registry.get("CatalogListing")
     property int selectedAddOnCategoryId: 0
     property string query: ""
-    property var shown: []
+    // The add-ons the chips and the search let through, kept by id: a reload changes a kept card in place.
+    KeyedRecordModel { id: shownRows }
+    readonly property alias shown: shownRows
     readonly property int selectedMenu: catalogListing ? catalogListing.selectedMenu : 0
     readonly property bool mayAdd: Utils.hasPermission("product", "add", Utils.permissionRevision)
 
     function refilter() {
-        shown = AddOnScreenRules.shownAddOns(query, selectedAddOnCategoryId, selectedMenu)
+        shownRows.setRecords(AddOnScreenRules.shownAddOns(query, selectedAddOnCategoryId, selectedMenu), "id")
     }
     function openAdd() {
         if (!Utils.checkForPermission("product", "add")) { Utils.showToast(LocalString.tr("perm_den", LocalString.revision)); return }
@@ -68,7 +70,7 @@ Rectangle {
                 Flickable {
                     Layout.fillWidth: true; Layout.leftMargin: 12; Layout.topMargin: 8
                     Layout.preferredHeight: visible ? 36 : 0
-                    visible: page.inventory && page.inventory.priceCategories.length > 0
+                    visible: page.inventory && page.inventory.priceCategoryRows.count > 0
                     contentWidth: menuRow.implicitWidth; clip: true
                     Row {
                         id: menuRow; spacing: 6
@@ -77,7 +79,7 @@ Rectangle {
                             onClicked: page.catalogListing.selectedMenu = 0
                         }
                         Repeater {
-                            model: page.inventory ? page.inventory.priceCategories : []
+                            model: page.inventory ? page.inventory.priceCategoryRows : null
                             Button {
                                 text: (modelData.name || "").toUpperCase(); checkable: true
                                 checked: page.selectedMenu === (modelData.id || 0)
@@ -90,7 +92,7 @@ Rectangle {
                 Flickable {
                     Layout.fillWidth: true; Layout.leftMargin: 12
                     Layout.preferredHeight: visible ? 36 : 0
-                    visible: page.addOns && page.addOns.addOnCategories.length > 0
+                    visible: page.addOns && page.addOns.addOnCategories.count > 0
                     contentWidth: catRow.implicitWidth; clip: true
                     Row {
                         id: catRow; spacing: 6
@@ -99,10 +101,11 @@ Rectangle {
                         Repeater {
                             model: page.addOns ? page.addOns.addOnCategories : []
                             Button {
-                                objectName: "categoryChip_" + (modelData.id || 0)
-                                text: (modelData.name || "").toUpperCase() + (modelData.isActive === true ? "  🟢" : "  🔴")
-                                checkable: true; checked: page.selectedAddOnCategoryId === (modelData.id || 0)
-                                onClicked: page.selectedAddOnCategoryId = modelData.id || 0
+                                required property var record
+                                objectName: "categoryChip_" + (record.id || 0)
+                                text: (record.name || "").toUpperCase() + (record.isActive === true ? "  🟢" : "  🔴")
+                                checkable: true; checked: page.selectedAddOnCategoryId === (record.id || 0)
+                                onClicked: page.selectedAddOnCategoryId = record.id || 0
                             }
                         }
                     }
@@ -130,23 +133,23 @@ Rectangle {
                     Column {
                         objectName: "addOnEmptyState"
                         anchors.centerIn: parent; spacing: 6
-                        visible: !(page.addOns && page.addOns.isLoading) && page.shown.length === 0
+                        visible: !(page.addOns && page.addOns.isLoading) && page.shown.count === 0
                         Button {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: page.addOns && page.addOns.allAddOns.length === 0 ? "➕" : "🔍"
+                            text: page.addOns && page.addOns.allAddOns.count === 0 ? "➕" : "🔍"
                             font.pixelSize: 36; flat: true
                             onClicked: page.openAdd()
                         }
                         Label {
                             textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter; font.bold: true
-                            text: page.addOns && page.addOns.allAddOns.length === 0 ? LocalString.tr("ao_none_found", LocalString.revision)
+                            text: page.addOns && page.addOns.allAddOns.count === 0 ? LocalString.tr("ao_none_found", LocalString.revision)
                                   : (page.query.trim() !== "" ? LocalString.tr("ao_no_results", LocalString.revision) : LocalString.tr("ao_no_addons", LocalString.revision))
                         }
                         Label {
                             textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter; color: "grey"
-                            text: page.addOns && page.addOns.allAddOns.length === 0 ? LocalString.tr("ao_tap_plus_first", LocalString.revision)
+                            text: page.addOns && page.addOns.allAddOns.count === 0 ? LocalString.tr("ao_tap_plus_first", LocalString.revision)
                                   : (page.query.trim() !== "" ? LocalString.tr("ao_try_other", LocalString.revision) : "")
                         }
                     }
@@ -154,18 +157,19 @@ Rectangle {
                         id: list
                         objectName: "addOnList"
                         anchors.fill: parent; anchors.margins: 12
-                        visible: !(page.addOns && page.addOns.isLoading) && page.shown.length > 0
+                        visible: !(page.addOns && page.addOns.isLoading) && page.shown.count > 0
                         clip: true; spacing: 8
                         model: page.shown
                         // Pulled down past its top and let go: the list is read again.
                         onDragEnded: if (contentY < -60) page.refresh()
                         delegate: AddOnCard {
+                            required property var record
                             width: list.width
-                            addOn: modelData
-                            onEditRequested: page.addOns.checkAffectedProducts(modelData.id)
-                            onDeleteRequested: page.confirmDelete(modelData)
-                            onHistoryRequested: historyOpener.openStockHistory(0, modelData.id)
-                            onOfflineHistoryRequested: historyOpener.openOfflineHistory(0, modelData.id)
+                            addOn: record
+                            onEditRequested: page.addOns.checkAffectedProducts(record.id)
+                            onDeleteRequested: page.confirmDelete(record)
+                            onHistoryRequested: historyOpener.openStockHistory(0, record.id)
+                            onOfflineHistoryRequested: historyOpener.openOfflineHistory(0, record.id)
                         }
                     }
                 }
@@ -182,7 +186,7 @@ Rectangle {
         addOns: page.addOns
         inventory: page.inventory
         onSaved: (editedId) => {
-            page.shown = AddOnScreenRules.shownAddOns("", 0, page.selectedMenu)
+            shownRows.setRecords(AddOnScreenRules.shownAddOns("", 0, page.selectedMenu), "id")
             if (editedId) page.addOns.propagateEditedAddOn(editedId)
         }
     }
@@ -221,8 +225,8 @@ Rectangle {
                 text: LocalString.tr("ao_continue_editing", LocalString.revision)
                 onClicked: {
                     affectedDialog.close()
-                    const found = page.addOns.allAddOns.find(a => a.id === affectedDialog.addOnId)
-                    if (found) formDialog.openFor(found)
+                    const found = page.addOns.addOnById(affectedDialog.addOnId)
+                    if (found.id !== undefined) formDialog.openFor(found)
                 }
             }
         }

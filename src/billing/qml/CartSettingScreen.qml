@@ -26,7 +26,10 @@ Rectangle {
     Component.onCompleted: {
         taxField.text = hasSettings ? AddOnScreenRules.plainDecimal(settings.defaultTaxRate) : ""
         if (inventory) {
-            units = inventory.unitList.slice()
+            const rows = inventory.unitList
+            const list = []
+            for (let i = 0; i < rows.count; ++i) list.push(rows.get(i))
+            units = list
             inventory.loadUnits(true)
         }
     }

@@ -16,7 +16,7 @@ Dialog {
     property var operations: []
     property var categories: []
     property var inventory: Registry.get("InventoryController")
-    readonly property var offeredCategories: inventory && inventory.filteredCategoryList ? inventory.filteredCategoryList : []
+    readonly property var offeredCategories: inventory ? inventory.filteredCategoryList : null
 
     modal: true
     closePolicy: Popup.NoAutoClose
@@ -46,7 +46,7 @@ Dialog {
     }
     // The first session after sign-in may not have read the store's categories yet (the billing screen
     // reads them): read them now so the list is not empty.
-    onAboutToShow: if (inventory && offeredCategories.length === 0) inventory.loadCategories(false)
+    onAboutToShow: if (inventory && offeredCategories.count === 0) inventory.loadCategories(false)
 
     ScrollView {
         anchors.fill: parent
@@ -88,7 +88,7 @@ Dialog {
             }
             RowLayout {
                 Label { textFormat: Text.PlainText; text: LocalString.tr("selected_category", LocalString.revision); font.bold: true; Layout.fillWidth: true }
-                Button { text: LocalString.tr("select_all_lbl", LocalString.revision); onClicked: dialog.categories = dialog.offeredCategories.map(c => c.id) }
+                Button { text: LocalString.tr("select_all_lbl", LocalString.revision); onClicked: { const ids = []; for (let i = 0; dialog.offeredCategories && i < dialog.offeredCategories.count; ++i) ids.push(dialog.offeredCategories.get(i).id); dialog.categories = ids } }
                 Button { text: LocalString.tr("clear_lbl", LocalString.revision); onClicked: dialog.categories = [] }
             }
             GridLayout {
@@ -96,11 +96,11 @@ Dialog {
                 Repeater {
                     model: dialog.offeredCategories
                     CheckBox {
-                        required property var modelData
-                        objectName: "printerCategory_" + modelData.id
-                        text: (modelData.name || "").toUpperCase()
-                        checked: dialog.categories.indexOf(modelData.id) >= 0
-                        onClicked: dialog.categories = dialog.toggled(dialog.categories, modelData.id, checked)
+                        required property var record
+                        objectName: "printerCategory_" + record.id
+                        text: (record.name || "").toUpperCase()
+                        checked: dialog.categories.indexOf(record.id) >= 0
+                        onClicked: dialog.categories = dialog.toggled(dialog.categories, record.id, checked)
                     }
                 }
             }

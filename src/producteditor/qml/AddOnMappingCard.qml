@@ -14,7 +14,7 @@ Rectangle {
     property var addOnsController: Registry.get("AddOnsController")
     readonly property var addOnSelection: form ? form.addOnSelection : null
     readonly property var fields: form ? form.fields : null
-    readonly property var mapped: addOnSelection && fields ? (fields.variantRows, addOnSelection.addOns, form.mappedAddOns(row)) : []
+    readonly property var mapped: addOnSelection && fields ? (fields.variantRowsRevision, addOnSelection.addOns, form.mappedAddOns(row)) : []
     readonly property bool isVariant: row >= 0
     // The mapped add-ons' ids: changes only when an add-on is mapped or removed.
     readonly property string mappedKey: mapped.map(a => String(a.id)).join(",")

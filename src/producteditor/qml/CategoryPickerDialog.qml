@@ -43,12 +43,13 @@ Popup {
         ListView {
             objectName: "categoryList"
             Layout.fillWidth: true; Layout.fillHeight: true; clip: true
-            model: root.inv ? root.inv.filteredCategoryList : []
+            model: root.inv ? root.inv.filteredCategoryList : null
             delegate: ItemDelegate {
-                objectName: "category_" + modelData.id
+                required property var record
+                objectName: "category_" + record.id
                 width: ListView.view.width
-                text: modelData.name || ""
-                onClicked: { root.form.chooseCategory(modelData); root.close() }
+                text: record.name || ""
+                onClicked: { root.form.chooseCategory(record); root.close() }
             }
         }
     }

@@ -44,7 +44,7 @@ Rectangle {
             }
             Column {
                 objectName: "noPriceCategories"
-                anchors.centerIn: parent; spacing: 8; visible: !root.loading && root.categories.length === 0
+                anchors.centerIn: parent; spacing: 8; visible: !root.loading && root.categories.count === 0
                 Text { textFormat: Text.PlainText; text: "\u25A6"; font.pixelSize: 64; color: "#BDBDBD"; anchors.horizontalCenter: parent.horizontalCenter }
                 Text { textFormat: Text.PlainText; text: LocalString.tr("pcs_none", LocalString.revision); font.bold: true; font.pixelSize: 18; anchors.horizontalCenter: parent.horizontalCenter }
                 Text { textFormat: Text.PlainText; text: LocalString.tr("pcs_none_hint", LocalString.revision); color: "#757575"; anchors.horizontalCenter: parent.horizontalCenter }
@@ -52,12 +52,14 @@ Rectangle {
             GridView {
                 id: grid
                 objectName: "priceCategoryGrid"
-                visible: !root.loading && root.categories.length > 0
+                visible: !root.loading && root.categories.count > 0
                 anchors.fill: parent; anchors.margins: 12; clip: true
                 readonly property int columns: editor.columnsFor(width)
                 cellWidth: width / columns; cellHeight: cellWidth / 2.5
                 model: root.categories
                 delegate: Item {
+                    required property int index
+                    required property var record
                     width: grid.cellWidth; height: grid.cellHeight
                     Rectangle {
                         objectName: "priceCategoryCard_" + index
@@ -66,22 +68,22 @@ Rectangle {
                             anchors.fill: parent; anchors.margins: 10
                             RowLayout {
                                 Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.name || ""; font.bold: true; elide: Text.ElideRight }
-                                Switch { objectName: "priceCategoryActive_" + index; checked: modelData.status === "ACTIVE"
-                                         onToggled: editor.setActive(modelData, checked) }
+                                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: record.name || ""; font.bold: true; elide: Text.ElideRight }
+                                Switch { objectName: "priceCategoryActive_" + index; checked: record.status === "ACTIVE"
+                                         onToggled: editor.setActive(record, checked) }
                             }
                             Text {
                                 textFormat: Text.PlainText
                                 Layout.fillWidth: true; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; color: "#616161"
-                                text: modelData.discription === undefined || modelData.discription === null ? LocalString.tr("pcs_no_description", LocalString.revision) : modelData.discription
+                                text: record.discription === undefined || record.discription === null ? LocalString.tr("pcs_no_description", LocalString.revision) : record.discription
                             }
                             Item { Layout.fillHeight: true }
                             RowLayout {
                                 Layout.alignment: Qt.AlignRight
                                 Button { objectName: "editPriceCategory_" + index; text: LocalString.tr("edit", LocalString.revision); flat: true; palette.buttonText: "#0E7CF4"
-                                         onClicked: root.openEdit(modelData) }
+                                         onClicked: root.openEdit(record) }
                                 Button { objectName: "deletePriceCategory_" + index; text: LocalString.tr("Delete", LocalString.revision); flat: true; palette.buttonText: "red"
-                                         onClicked: { confirm.category = modelData; confirm.open() } }
+                                         onClicked: { confirm.category = record; confirm.open() } }
                             }
                         }
                     }

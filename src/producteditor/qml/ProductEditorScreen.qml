@@ -29,7 +29,7 @@ Rectangle {
     readonly property bool hideAddOns: home ? home.hideAddOns === true : false
     readonly property bool hideBatch: home ? home.hideBatch === true : false
     readonly property bool hideTag: home ? home.hideTag === true : false
-    readonly property bool hasVariants: fields ? fields.variantRows.length > 0 : false
+    readonly property bool hasVariants: fields ? fields.variantRows.count > 0 : false
     readonly property bool showAddVariant: !editorForm.isEdit || editorForm.product.haveVariant === true
     property var errors: ({})
 
@@ -382,12 +382,14 @@ Rectangle {
                     // Variant rows
                     Repeater {
                         objectName: "variantRows"
-                        model: root.fields ? root.fields.variantRows.length : 0
+                        model: root.fields ? root.fields.variantRows : 0
                         delegate: VariantRow {
                             required property int index
+                            required property var record
                             Layout.fillWidth: true
                             form: editorForm
                             rowIndex: index
+                            row: record
                             hideAddOns: root.hideAddOns
                         }
                     }

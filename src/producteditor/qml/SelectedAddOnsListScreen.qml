@@ -13,7 +13,7 @@ ColumnLayout {
     property int row: -1
     readonly property var addOnSelection: form ? form.addOnSelection : null
     readonly property var fields: form ? form.fields : null
-    readonly property var mapped: addOnSelection && fields ? (fields.variantRows, addOnSelection.addOns, form.mappedAddOns(row)) : []
+    readonly property var mapped: addOnSelection && fields ? (fields.variantRowsRevision, addOnSelection.addOns, form.mappedAddOns(row)) : []
     readonly property string mappedKey: mapped.map(a => String(a.id)).join(",")
     readonly property bool isVariant: row >= 0
     spacing: 8

@@ -54,7 +54,12 @@ RowLayout {
         width: Math.min(parent ? parent.width * 0.6 : 600, 720)
         height: Math.min(parent ? parent.height * 0.7 : 500, 560)
         background: Rectangle { radius: 12; color: "white" }
-        readonly property var units: root.form && root.form.inventory ? root.form.inventory.unitList : []
+        readonly property var units: root.form && root.form.inventory ? root.form.inventory.unitList : null
+        // The row of the unit with this id, -1 when none.
+        function rowOf(id) {
+            for (let i = 0; units && i < units.count; ++i) if (String(units.get(i).id) === id) return i
+            return -1
+        }
         readonly property real windowWidth: parent ? parent.width : 0
         readonly property int columns: windowWidth < 600 ? 2 : (windowWidth < 1024 ? 3 : 4)
         contentItem: ColumnLayout {
@@ -130,9 +135,8 @@ RowLayout {
             unitValue.text = u ? (Number(u.unit) > 0 ? String(u.unit) : "1") : ""
             const cat = u && u.category ? String(u.category) : ""
             categoryBox.currentIndex = Math.max(0, categories.findIndex(c => c[1] === cat))
-            const units = unitDialog.units
             const base = u && u.base_unit_id !== null && u.base_unit_id !== undefined ? String(u.base_unit_id) : ""
-            baseBox.currentIndex = base === "" ? 0 : Math.max(0, units.findIndex(x => String(x.id) === base) + 1)
+            baseBox.currentIndex = base === "" ? 0 : Math.max(0, unitDialog.rowOf(base) + 1)
             nameError.text = ""; valueError.text = ""
             open()
             unitName.focusField()
@@ -143,7 +147,7 @@ RowLayout {
             if (nameError.text !== "" || valueError.text !== "" || !root.form)
                 return
             const cat = categories[categoryBox.currentIndex][1]
-            const base = baseBox.currentIndex > 0 ? String(unitDialog.units[baseBox.currentIndex - 1].id) : ""
+            const base = baseBox.currentIndex > 0 ? String(unitDialog.units.get(baseBox.currentIndex - 1).id) : ""
             if (editing)
                 root.form.updateUnit(editing, unitName.text, unitValue.text, cat, base)
             else
@@ -163,7 +167,16 @@ RowLayout {
             ComboBox { id: categoryBox; Layout.fillWidth: true; model: unitForm.categories.map(c => c[0] === "None" ? LocalString.tr("none_lbl", LocalString.revision) : c[0]) }
             Text { textFormat: Text.PlainText; text: LocalString.tr("producteditor_base_unit_optional", LocalString.revision); font.pixelSize: 12 }
             ComboBox { id: baseBox; Layout.fillWidth: true
-                       model: [LocalString.tr("none_lbl", LocalString.revision)].concat(unitDialog.units.map(u => u.unit_name || String(u.id))) }
+                       // "None", then the units.
+                       function choiceName(i) {
+                           if (i === 0) return LocalString.tr("none_lbl", LocalString.revision)
+                           const u = unitDialog.units.get(i - 1)
+                           return u.unit_name || String(u.id)
+                       }
+                       model: (unitDialog.units ? unitDialog.units.count : 0) + 1
+                       displayText: currentIndex < 0 ? "" : choiceName(currentIndex)
+                       delegate: ItemDelegate { required property int index; width: ListView.view ? ListView.view.width : implicitWidth
+                                                text: baseBox.choiceName(index); highlighted: baseBox.highlightedIndex === index } }
             Button { objectName: "submitUnit"; Layout.fillWidth: true; text: LocalString.tr("submit", LocalString.revision); onClicked: unitForm.submit() }
         }
     }

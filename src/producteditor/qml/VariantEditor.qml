@@ -21,7 +21,7 @@ Rectangle {
         errors = editorForm.quickErrors()
         if (Object.keys(errors).length > 0)
             return
-        if (editorForm.isEdit && fields.variantRows.length === 0) {
+        if (editorForm.isEdit && fields.variantRows.count === 0) {
             deleteDialog.open()
             return
         }
@@ -55,10 +55,11 @@ Rectangle {
                 }
                 Text { textFormat: Text.PlainText; text: LocalString.tr("add_new_var", LocalString.revision).toUpperCase(); font.bold: true }
                 Repeater {
-                    model: root.fields ? root.fields.variantRows.length : 0
+                    model: root.fields ? root.fields.variantRows : 0
                     delegate: ColumnLayout {
                         required property int index
-                        readonly property var row: root.fields.variantRows[index] || ({})
+                        required property var record
+                        readonly property var row: record
                         objectName: "quickRow_" + index
                         Layout.fillWidth: true
                         RowLayout {

@@ -13,7 +13,8 @@ ColumnLayout {
     property bool hideAddOns: false
     readonly property var inv: form ? form.inventory : null
     readonly property var fields: form ? form.fields : null
-    readonly property var row: fields && rowIndex < fields.variantRows.length ? fields.variantRows[rowIndex] : ({})
+    // The row's fields (the form's variant row record).
+    property var row: ({})
     readonly property bool readOnly: form ? form.isFactorySynced : false
     readonly property bool edit: form ? form.isEdit : false
     objectName: "variantRow_" + rowIndex
@@ -40,7 +41,7 @@ ColumnLayout {
     UnitSelector {
         Layout.fillWidth: true
         form: root.form
-        selected: root.row.unit && root.row.unit.unit_name ? root.row.unit : (root.fields && root.fields.variantRows.length === 0 ? root.form.selectedUnit : ({}))
+        selected: root.row.unit && root.row.unit.unit_name ? root.row.unit : (root.fields && root.fields.variantRows.count === 0 ? root.form.selectedUnit : ({}))
         onChosen: (u) => root.form.chooseVariantUnit(root.rowIndex, u)
     }
     MyTextField {

@@ -14,7 +14,7 @@ Item {
     readonly property var fields: Registry.get("ProductFormState")
     property var dialogs: Window.window && Window.window.utilsWidget ? Window.window.utilsWidget : ownDialogs
     readonly property real winW: Window.window ? Window.window.width : width
-    readonly property var rows: inventory ? inventory.filteredCategoryList : []
+    readonly property var rows: inventory ? inventory.filteredCategoryList : null
     readonly property bool hasCategories: inventory ? inventory.categoryPickerList.some(c => (c.id || 0) !== 0) : false
     signal categorySelected(var category)
 
@@ -43,12 +43,11 @@ Item {
             Layout.preferredHeight: 35
             visible: root.inventory && root.inventory.priceCategories.length > 0
             orientation: ListView.Horizontal; spacing: 6; clip: true
-            model: root.inventory ? [{ id: 0, name: LocalString.tr("main_menu", LocalString.revision), status: "ACTIVE" }].concat(
-                       root.inventory.priceCategories.filter(c => c.status === "ACTIVE")) : []
+            model: root.inventory ? root.inventory.priceMenuRows : null
             delegate: Rectangle {
                 width: root.winW / 10; height: 32; radius: 8; border.color: "#FFB300"
                 color: root.catalogListing.selectedMenu === (modelData.id || 0) ? "#FFC107" : "white"
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase() }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String((modelData.id ? modelData.name : LocalString.tr("main_menu", LocalString.revision)) || "").toUpperCase() }
                 MouseArea { anchors.fill: parent; onClicked: { root.catalogListing.selectedMenu = modelData.id || 0; root.inventory.loadCategories(false) } }
             }
         }

@@ -293,13 +293,13 @@ Rectangle {
                         Layout.preferredHeight: 35
                         visible: page.inventory && page.inventory.priceCategories.length > 0
                         orientation: ListView.Horizontal; spacing: 6; clip: true
-                        model: page.inventory ? [{ id: 0, name: LocalString.tr("main_menu", LocalString.revision), status: "ACTIVE" }].concat(
-                                   page.inventory.priceCategories.filter(c => c.status === "ACTIVE")) : []
+                        model: page.inventory ? page.inventory.priceMenuRows : null
                         delegate: Rectangle {
+                            objectName: "menuChip_" + (modelData.id || 0)
                             width: page.winW / 10; height: 32
                             radius: 8; border.color: "#FFB300"
                             color: (page.catalogListing.selectedMenu === (modelData.id || 0)) ? "#FFC107" : "white"
-                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String(modelData.name || "").toUpperCase(); elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: String((modelData.id ? modelData.name : LocalString.tr("main_menu", LocalString.revision)) || "").toUpperCase(); elide: Text.ElideRight; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter }
                             MouseArea {
                                 anchors.fill: parent
                                 onClicked: { page.catalogListing.selectedMenu = modelData.id || 0; page.inventory.loadProducts(false, 1) }

@@ -43,14 +43,14 @@ Rectangle {
     }
     function batchAction(value, batch) {
         if (value === "edit") Toasts.toastRequested("Edit batch functionality - coming soon")
-        else if (value === "view_serials") { focusBatch = batch; dialogs.showTavoDialog(batchSerials, { width: winW * 0.4 }) }
+        else if (value === "view_serials") { focusBatch = batch; screen.focusBatchId = batch.id; dialogs.showTavoDialog(batchSerials, { width: winW * 0.4 }) }
         else if (value === "delete" && batch.id !== undefined && batch.id !== null)
             confirm("Are you sure you want to delete batch \"" + (batch.batchNumber || "") + "\"?\n\nThis will unlink all associated serial numbers.",
                     () => screen.deleteBatch(batch.id))
     }
     function openLinkMany() {
-        if (screen.serialNumbers.length === 0) { Toasts.toastRequested("No serial numbers to link."); return }
-        if (screen.batches.length === 0) { Toasts.toastRequested("No batches available. Add a batch first."); return }
+        if (screen.serialNumbers.count === 0) { Toasts.toastRequested("No serial numbers to link."); return }
+        if (screen.batches.count === 0) { Toasts.toastRequested("No batches available. Add a batch first."); return }
         dialogs.showTavoDialog(linkMany, { width: winW * 0.45 })
     }
 
@@ -97,13 +97,13 @@ Rectangle {
                         Layout.fillWidth: true
                         Text { textFormat: Text.PlainText; text: LocalString.tr("Serial Numbers", LocalString.revision); font.bold: true; font.pixelSize: 15 }
                         Rectangle { radius: 9; color: "#0E7CF4"; implicitWidth: sc.implicitWidth + 12; implicitHeight: 20
-                                    Text { textFormat: Text.PlainText; id: sc; anchors.centerIn: parent; color: "white"; text: String(screen.serialNumbers.length) } }
+                                    Text { textFormat: Text.PlainText; id: sc; anchors.centerIn: parent; color: "white"; text: String(screen.serialNumbers.count) } }
                         Item { Layout.fillWidth: true }
                         Button { objectName: "linkToBatch"; text: LocalString.tr("products_link_to_batch", LocalString.revision); onClicked: root.openLinkMany() }
                     }
                     Rectangle {
                         Layout.fillWidth: true; implicitHeight: 50; radius: 8; color: "#EEEEEE"
-                        visible: screen.serialNumbers.length === 0
+                        visible: screen.serialNumbers.count === 0
                         Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: LocalString.tr("products_no_serial_numbers_added_yet", LocalString.revision); color: "grey" }
                     }
                     // Repeated tiles sit in plain positioners: a layout must not rebuild delegates while it arranges them.
@@ -112,11 +112,12 @@ Rectangle {
                         Layout.fillWidth: true
                         columns: 2
                         spacing: 8
-                        visible: screen.serialNumbers.length > 0
+                        visible: screen.serialNumbers.count > 0
                         Repeater {
                             model: screen.serialNumbers
                             Rectangle {
-                                readonly property bool linked: modelData.batchId !== undefined && modelData.batchId !== null
+                                required property var record
+                                readonly property bool linked: record.batchId !== undefined && record.batchId !== null
                                 objectName: "serialTile"
                                 width: (serialGrid.width - 8) / 2
                                 implicitHeight: tile.implicitHeight + 16
@@ -126,9 +127,9 @@ Rectangle {
                                     x: 8; y: 8; width: parent.width - 16
                                     ColumnLayout {
                                         Layout.fillWidth: true
-                                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.serialNumber || ""; font.bold: true; elide: Text.ElideRight }
-                                        Text { textFormat: Text.PlainText; visible: !!modelData.imei; text: "IMEI: " + (modelData.imei || "") }
-                                        Text { textFormat: Text.PlainText; visible: !!modelData.macAddress; text: "MAC: " + (modelData.macAddress || "") }
+                                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: record.serialNumber || ""; font.bold: true; elide: Text.ElideRight }
+                                        Text { textFormat: Text.PlainText; visible: !!record.imei; text: "IMEI: " + (record.imei || "") }
+                                        Text { textFormat: Text.PlainText; visible: !!record.macAddress; text: "MAC: " + (record.macAddress || "") }
                                         Text { textFormat: Text.PlainText; text: parent.parent.parent.linked ? LocalString.tr("pai_linked", LocalString.revision) : LocalString.tr("products_unlinked", LocalString.revision); color: parent.parent.parent.linked ? "#43A047" : "#FB8C00" }
                                     }
                                     ToolButton {
@@ -136,10 +137,10 @@ Rectangle {
                                         onClicked: serialMenu.popup()
                                         Menu {
                                             id: serialMenu
-                                            MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.serialAction("edit", modelData) }
-                                            MenuItem { text: LocalString.tr("products_link_to_batch", LocalString.revision); onTriggered: root.serialAction("link", modelData) }
-                                            MenuItem { text: LocalString.tr("products_unlink_from_batch", LocalString.revision); onTriggered: root.serialAction("unlink", modelData) }
-                                            MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.serialAction("delete", modelData) }
+                                            MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.serialAction("edit", record) }
+                                            MenuItem { text: LocalString.tr("products_link_to_batch", LocalString.revision); onTriggered: root.serialAction("link", record) }
+                                            MenuItem { text: LocalString.tr("products_unlink_from_batch", LocalString.revision); onTriggered: root.serialAction("unlink", record) }
+                                            MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.serialAction("delete", record) }
                                         }
                                     }
                                 }
@@ -148,11 +149,11 @@ Rectangle {
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        Text { textFormat: Text.PlainText; text: (LocalString.tr("mst_batches", LocalString.revision) + " (") + screen.batches.length + ")"; font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: (LocalString.tr("mst_batches", LocalString.revision) + " (") + screen.batches.count + ")"; font.bold: true; font.pixelSize: 15 }
                         Item { Layout.fillWidth: true }
                         Button { objectName: "addBatchFromSerials"; text: LocalString.tr("Add Batch", LocalString.revision); onClicked: root.dialogs.showTavoDialog(addBatch, { width: root.winW * 0.5 }) }
                     }
-                    Text { textFormat: Text.PlainText; visible: screen.batches.length === 0; text: LocalString.tr("products_no_batches_created_yet", LocalString.revision); color: "grey" }
+                    Text { textFormat: Text.PlainText; visible: screen.batches.count === 0; text: LocalString.tr("products_no_batches_created_yet", LocalString.revision); color: "grey" }
                     Column {
                         id: batchColumn
                         Layout.fillWidth: true
@@ -160,6 +161,7 @@ Rectangle {
                     Repeater {
                         model: screen.batches
                         Rectangle {
+                            required property var record
                             objectName: "serialBatchCard"
                             width: batchColumn.width
                             implicitHeight: bcol.implicitHeight + 16
@@ -169,19 +171,19 @@ Rectangle {
                                 x: 8; y: 8; width: parent.width - 16
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    Text { textFormat: Text.PlainText; text: modelData.batchNumber || ""; font.bold: true }
-                                    Text { textFormat: Text.PlainText; text: (LocalString.tr("chn_available", LocalString.revision) + ": ") + Utils.shortestNumber(Number(modelData.availableQuantity || 0)) + (" " + LocalString.tr("products_units", LocalString.revision)) }
-                                    Text { textFormat: Text.PlainText; text: (LocalString.tr("products_linked_serials", LocalString.revision) + ": ") + screen.linkedCount(modelData.id) }
-                                    Text { textFormat: Text.PlainText; visible: !!modelData.expiryDate; text: (LocalString.tr("products_expires", LocalString.revision) + ": ") + DateTimeUtils.shownText(String(modelData.expiryDate || "").substring(0, 10), "dd MMM yyyy", LocalString.revision) }
+                                    Text { textFormat: Text.PlainText; text: record.batchNumber || ""; font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: (LocalString.tr("chn_available", LocalString.revision) + ": ") + Utils.shortestNumber(Number(record.availableQuantity || 0)) + (" " + LocalString.tr("products_units", LocalString.revision)) }
+                                    Text { textFormat: Text.PlainText; text: (LocalString.tr("products_linked_serials", LocalString.revision) + ": ") + record.linkedSerials }
+                                    Text { textFormat: Text.PlainText; visible: !!record.expiryDate; text: (LocalString.tr("products_expires", LocalString.revision) + ": ") + DateTimeUtils.shownText(String(record.expiryDate || "").substring(0, 10), "dd MMM yyyy", LocalString.revision) }
                                 }
                                 ToolButton {
                                     text: "⋮"
                                     onClicked: batchMenu.popup()
                                     Menu {
                                         id: batchMenu
-                                        MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.batchAction("edit", modelData) }
-                                        MenuItem { text: LocalString.tr("products_view_linked_serials", LocalString.revision); onTriggered: root.batchAction("view_serials", modelData) }
-                                        MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.batchAction("delete", modelData) }
+                                        MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.batchAction("edit", record) }
+                                        MenuItem { text: LocalString.tr("products_view_linked_serials", LocalString.revision); onTriggered: root.batchAction("view_serials", record) }
+                                        MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.batchAction("delete", record) }
                                     }
                                 }
                             }
@@ -285,10 +287,11 @@ Rectangle {
             Repeater {
                 model: screen.serialNumbers
                 CheckBox {
-                    text: modelData.serialNumber + (modelData.batchId !== undefined && modelData.batchId !== null ? ("  " + LocalString.tr("products_currently_linked_to_batch", LocalString.revision) + " ") + modelData.batchId : "")
+                    required property var record
+                    text: record.serialNumber + (record.batchId !== undefined && record.batchId !== null ? ("  " + LocalString.tr("products_currently_linked_to_batch", LocalString.revision) + " ") + record.batchId : "")
                     onToggled: {
-                        const list = linkManyBox.chosen.filter(id => id !== modelData.id)
-                        if (checked) list.push(modelData.id)
+                        const list = linkManyBox.chosen.filter(id => id !== record.id)
+                        if (checked) list.push(record.id)
                         linkManyBox.chosen = list
                     }
                 }
@@ -297,10 +300,18 @@ Rectangle {
             Text { textFormat: Text.PlainText; text: LocalString.tr("Select Batch", LocalString.revision) }
             ComboBox {
                 Layout.fillWidth: true
-                displayText: currentIndex < 0 ? "Choose batch" : currentText
+                id: batchBox
+                function label(b) { return b.batchNumber || ("Batch " + b.id) }
+                displayText: currentIndex < 0 ? "Choose batch" : label(screen.batches.get(currentIndex))
                 currentIndex: -1
-                model: screen.batches.map(b => b.batchNumber || ("Batch " + b.id))
-                onActivated: (i) => parent.batchId = screen.batches[i].id
+                model: screen.batches
+                delegate: ItemDelegate {
+                    required property var record
+                    required property int index
+                    width: ListView.view ? ListView.view.width : implicitWidth
+                    text: batchBox.label(record); highlighted: batchBox.highlightedIndex === index
+                }
+                onActivated: (i) => parent.batchId = screen.batches.get(i).id
             }
             Button {
                 Layout.fillWidth: true
@@ -319,15 +330,16 @@ Rectangle {
         Column {
             property var dialog
             width: root.winW * 0.4 - 40
-            readonly property var linked: root.focusBatch ? screen.serialNumbers.filter(s => s.batchId !== undefined && s.batchId !== null && Number(s.batchId) === Number(root.focusBatch.id)) : []
+            readonly property var linked: screen.focusSerials
             Text { textFormat: Text.PlainText; text: (LocalString.tr("products_serial_numbers_in", LocalString.revision) + " ") + (root.focusBatch && root.focusBatch.batchNumber ? root.focusBatch.batchNumber : LocalString.tr("products_batch", LocalString.revision)); font.bold: true }
-            Text { textFormat: Text.PlainText; visible: parent.linked.length === 0; text: LocalString.tr("products_no_serials_linked_to_this", LocalString.revision) }
+            Text { textFormat: Text.PlainText; visible: parent.linked.count === 0; text: LocalString.tr("products_no_serials_linked_to_this", LocalString.revision) }
             Repeater {
                 model: parent.linked
                 RowLayout {
+                    required property var record
                     width: parent.width
-                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.serialNumber }
-                    Button { text: LocalString.tr("Unlink", LocalString.revision); onClicked: { parent.parent.dialog.closeWith(true); root.unlinkConfirm(modelData) } }
+                    Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: record.serialNumber }
+                    Button { text: LocalString.tr("Unlink", LocalString.revision); onClicked: { parent.parent.dialog.closeWith(true); root.unlinkConfirm(record) } }
                 }
             }
             Button { anchors.right: parent.right; text: LocalString.tr("close", LocalString.revision); onClicked: parent.dialog.closeWith(undefined) }

@@ -22,24 +22,24 @@ ListView {
     Layout.preferredHeight: Math.min(200, Math.max(contentHeight, count === 0 ? 60 : 0))
     clip: true
     spacing: 0
-    model: visible && inventory ? inventory.productList : []
+    model: visible && inventory ? inventory.productRows : null
     footer: Item {
         width: results.width; height: results.loading && results.count > 0 ? 36 : 0
         BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; visible: parent.height > 0; running: visible }
     }
     delegate: Item {
         id: row
-        required property var modelData
+        required property var record
         required property int index
-        objectName: results.namePrefix + modelData.id
+        objectName: results.namePrefix + record.id
         width: ListView.view.width
         height: card.implicitHeight + 1
         // Under the card: a press on the card's plain parts reaches this; its star and toggles keep theirs.
-        MouseArea { anchors.fill: parent; onClicked: results.picked(row.modelData) }
+        MouseArea { anchors.fill: parent; onClicked: results.picked(row.record) }
         ProductItem {
             id: card
             width: parent.width
-            product: row.modelData
+            product: row.record
             showActions: false
             isInDialog: true
         }

@@ -23,8 +23,8 @@ Page {
     Component.onCompleted: {
         const printer = Registry.get("PrinterController")
         if (printer && typeof printer.getStoreSetting === "function") printer.getStoreSetting(true)
-        Qt.callLater(() => { if (screen.categories.tableCategories.length > 0) screen.board.reload() })
-        if (screen.categories.tableCategories.length === 0 && screen.tableService && screen.tableService.tables.length === 0)
+        Qt.callLater(() => { if (screen.categories.tableCategories.count > 0) screen.board.reload() })
+        if (screen.categories.tableCategories.count === 0 && screen.tableService && screen.tableService.tables.count === 0)
             screen.board.reload()
     }
     Connections {
@@ -102,32 +102,38 @@ Page {
             spacing: 10
             Row {
                 objectName: "tableCategoryBar"
-                visible: screen.categories.tableCategories.length > 0
+                visible: screen.categories.tableCategories.count > 0
                 height: 40
                 spacing: 8
+                component CategoryChip: Rectangle {
+                    property var categoryId: null
+                    property string name
+                    readonly property bool on: (categoryId === null && (screen.selectedCategory === null || screen.selectedCategory === undefined || screen.selectedCategory === ""))
+                                               || (categoryId !== null && String(screen.selectedCategory) === String(categoryId))
+                    objectName: "tableCategoryChip_" + name
+                    width: chipText.implicitWidth + 24; height: 32; radius: 16
+                    color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#34000000"
+                    Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: parent.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
+                    MouseArea { anchors.fill: parent; onClicked: screen.board.selectCategory(parent.categoryId) }
+                }
+                CategoryChip { name: screen.t("all_categories") }
                 Repeater {
-                    model: [{ id: null, name: screen.t("all_categories") }].concat(screen.categories.tableCategories)
-                    delegate: Rectangle {
-                        required property var modelData
-                        readonly property bool on: (modelData.id === null && (screen.selectedCategory === null || screen.selectedCategory === undefined || screen.selectedCategory === ""))
-                                                   || (modelData.id !== null && String(screen.selectedCategory) === String(modelData.id))
-                        objectName: "tableCategoryChip_" + modelData.name
-                        width: chipText.implicitWidth + 24; height: 32; radius: 16
-                        color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#34000000"
-                        Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
-                        MouseArea { anchors.fill: parent; onClicked: screen.board.selectCategory(modelData.id) }
+                    model: screen.categories.tableCategories
+                    delegate: CategoryChip {
+                        required property var record
+                        categoryId: record.id; name: record.name
                     }
                 }
             }
             BusyIndicator {
-                visible: screen.tableService && screen.tableService.isTablesLoading && screen.board.tileModel.count === 0
+                visible: screen.tableService && screen.tableService.isTablesLoading && screen.board.tiles.count === 0
                 running: visible
                 anchors.horizontalCenter: parent.horizontalCenter
                 height: visible ? screen.height * 0.6 : 0
             }
             Column {
                 objectName: "noTables"
-                visible: !(screen.tableService && screen.tableService.isTablesLoading) && screen.board.tileModel.count === 0
+                visible: !(screen.tableService && screen.tableService.isTablesLoading) && screen.board.tiles.count === 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 12
                 topPadding: 60
@@ -138,14 +144,14 @@ Page {
             Grid {
                 id: grid
                 objectName: "tableGrid"
-                visible: screen.board.tileModel.count > 0
+                visible: screen.board.tiles.count > 0
                 columns: screen.shape.columns
                 spacing: 8
                 readonly property real cellW: (column.width - (columns - 1) * spacing) / columns
                 readonly property real cellH: cellW / screen.shape.ratio
                 Repeater {
                     // Rows keyed by table id: a reload updates a tile in place (a tap on it is kept).
-                    model: screen.board.tileModel
+                    model: screen.board.tiles
                     delegate: TableTile {
                         id: tileItem
                         width: grid.cellW; height: grid.cellH

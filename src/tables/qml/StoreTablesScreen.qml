@@ -53,7 +53,7 @@ Page {
         target: screen.categories
         function onTableCategoriesChanged() { if (screen.selectedTabIndex === 0) screen.reloadTables() }
     }
-    onSelectedTabIndexChanged: if (selectedTabIndex === 1 && categories.tableCategories.length === 0) categories.reload()
+    onSelectedTabIndexChanged: if (selectedTabIndex === 1 && categories.tableCategories.count === 0) categories.reload()
 
     UtilsWidget { id: dialogs }
 
@@ -115,26 +115,32 @@ Page {
                 Row {
                     id: chipRow
                     spacing: 8
+                    component ManageChip: Rectangle {
+                        property var categoryId: null
+                        property string name
+                        readonly property bool on: String(categoryId) === String(screen.categoryFilterId)
+                        objectName: "manageCategoryChip_" + name
+                        width: label.implicitWidth + 24; height: 32; radius: 16
+                        color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
+                        Text { textFormat: Text.PlainText; id: label; anchors.centerIn: parent; text: parent.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
+                        MouseArea { anchors.fill: parent; onClicked: { screen.categoryFilterId = parent.categoryId; screen.tableService.loadTables(true, parent.categoryId) } }
+                    }
+                    ManageChip { name: LocalString.tr("all_categories", LocalString.revision) }
                     Repeater {
-                        model: [{ id: null, name: LocalString.tr("all_categories", LocalString.revision) }].concat(screen.categories.tableCategories)
-                        delegate: Rectangle {
-                            required property var modelData
-                            readonly property bool on: String(modelData.id) === String(screen.categoryFilterId)
-                            objectName: "manageCategoryChip_" + modelData.name
-                            width: label.implicitWidth + 24; height: 32; radius: 16
-                            color: on ? "#0E7CF4" : "white"; border.color: on ? "#0E7CF4" : "#BDBDBD"
-                            Text { textFormat: Text.PlainText; id: label; anchors.centerIn: parent; text: modelData.name; color: parent.on ? "white" : "#212529"; font.bold: parent.on }
-                            MouseArea { anchors.fill: parent; onClicked: { screen.categoryFilterId = modelData.id; screen.tableService.loadTables(true, modelData.id) } }
+                        model: screen.categories.tableCategories
+                        delegate: ManageChip {
+                            required property var record
+                            categoryId: record.id; name: record.name
                         }
                     }
                 }
             }
             BusyIndicator { visible: screen.tableService && screen.tableService.isTablesLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-            EmptyState { visible: screen.tableService && !screen.tableService.isTablesLoading && screen.tableService.tables.length === 0
+            EmptyState { visible: screen.tableService && !screen.tableService.isTablesLoading && screen.tableService.tables.count === 0
                 width: parent.width; height: 240 }
             Grid {
                 id: cards
-                visible: screen.tableService && !screen.tableService.isTablesLoading && screen.tableService.tables.length > 0
+                visible: screen.tableService && !screen.tableService.isTablesLoading && screen.tableService.tables.count > 0
                 columns: screen.columns
                 spacing: 10
                 readonly property real cellW: (tablesColumn.width - (columns - 1) * spacing) / columns
@@ -142,17 +148,17 @@ Page {
                     model: screen.tableService ? screen.tableService.tables : []
                     delegate: Rectangle {
                         id: card
-                        required property var modelData
-                        objectName: "manageTable_" + (modelData.tableName ? modelData.tableName : modelData.tableNo)
+                        required property var record
+                        objectName: "manageTable_" + (record.tableName ? record.tableName : record.tableNo)
                         width: cards.cellW; height: screen.mobile ? screen.width / 2 : 150
                         radius: 10
-                        color: screen.cardColour(modelData)
-                        readonly property bool dark: screen.cardColour(modelData) === "#0E7CF4"
+                        color: screen.cardColour(record)
+                        readonly property bool dark: screen.cardColour(record) === "#0E7CF4"
                         MouseArea { anchors.fill: parent; onClicked: tileMenu.popup() }
                         Menu {
                             id: tileMenu
-                            MenuItem { text: screen.t("edit"); onTriggered: screen.editTable(card.modelData) }
-                            MenuItem { text: screen.t("del"); onTriggered: screen.deleteTable(card.modelData) }
+                            MenuItem { text: screen.t("edit"); onTriggered: screen.editTable(card.record) }
+                            MenuItem { text: screen.t("del"); onTriggered: screen.deleteTable(card.record) }
                         }
                         Column {
                             anchors.fill: parent; anchors.margins: 10
@@ -160,35 +166,35 @@ Page {
                             Item {
                                 width: parent.width; height: 30
                                 Row { spacing: 6
-                                    Rectangle { visible: !!card.modelData.tableName; width: nm.implicitWidth + 16; height: 26; radius: 13; color: "#0E7CF4"
-                                        Text { textFormat: Text.PlainText; id: nm; anchors.centerIn: parent; text: card.modelData.tableName || ""; color: "white" } }
-                                    Rectangle { visible: !card.modelData.tableName; width: 28; height: 28; radius: 14; color: "#0E7CF4"
-                                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: card.modelData.tableNo !== null ? card.modelData.tableNo : "!"; color: "white"; font.bold: true } }
-                                    Text { textFormat: Text.PlainText; visible: (card.modelData.tableCapacity || 0) > 0; anchors.verticalCenter: parent.verticalCenter
-                                        text: "▭ " + card.modelData.tableCapacity; color: card.dark ? "white" : "#424242" } }
+                                    Rectangle { visible: !!card.record.tableName; width: nm.implicitWidth + 16; height: 26; radius: 13; color: "#0E7CF4"
+                                        Text { textFormat: Text.PlainText; id: nm; anchors.centerIn: parent; text: card.record.tableName || ""; color: "white" } }
+                                    Rectangle { visible: !card.record.tableName; width: 28; height: 28; radius: 14; color: "#0E7CF4"
+                                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: card.record.tableNo !== null ? card.record.tableNo : "!"; color: "white"; font.bold: true } }
+                                    Text { textFormat: Text.PlainText; objectName: "manageTableCapacity"; visible: (card.record.tableCapacity || 0) > 0; anchors.verticalCenter: parent.verticalCenter
+                                        text: "▭ " + card.record.tableCapacity; color: card.dark ? "white" : "#424242" } }
                                 Text { textFormat: Text.PlainText; objectName: "tableQrShare"; anchors.right: parent.right; text: "⤴"; font.pixelSize: 20; color: card.dark ? "white" : "#0E7CF4"
-                                    MouseArea { anchors.fill: parent; onClicked: screen.openQr(card.modelData) } }
+                                    MouseArea { anchors.fill: parent; onClicked: screen.openQr(card.record) } }
                             }
-                            Text { textFormat: Text.PlainText; text: screen.t("table") + ": " + screen.shownLabel("tbl_type_" + String(card.modelData.tableType || "").toLowerCase(), card.modelData.tableType || "", LocalString.revision); color: card.dark ? "white" : "#212529" }
+                            Text { textFormat: Text.PlainText; text: screen.t("table") + ": " + screen.shownLabel("tbl_type_" + String(card.record.tableType || "").toLowerCase(), card.record.tableType || "", LocalString.revision); color: card.dark ? "white" : "#212529" }
                             Row { spacing: 4
-                                Rectangle { width: 6; height: 6; radius: 3; anchors.verticalCenter: parent.verticalCenter; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) }
-                                Text { textFormat: Text.PlainText; text: screen.shownLabel("tbl_st_" + String(card.modelData.tableStatus || "").toLowerCase(), String(card.modelData.tableStatus || "").toUpperCase(), LocalString.revision); elide: Text.ElideRight; color: card.dark ? "white" : screen.statusColour(card.modelData.tableStatus) } }
-                            Text { textFormat: Text.PlainText; visible: (card.modelData.tableCharges || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
-                                text: screen.t("tbl_charge") + ": " + screen.shownLabel("charge_type_" + String(card.modelData.tableChargesType || "").toLowerCase(), card.modelData.tableChargesType || "", LocalString.revision) + "/" + screen.decimal(card.modelData.tableCharges) }
-                            Text { textFormat: Text.PlainText; visible: (card.modelData.tableChargesTaxRate || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
-                                text: LocalString.tr("tax_colon", LocalString.revision) + screen.decimal(card.modelData.tableChargesTaxRate) + "%" }
+                                Rectangle { width: 6; height: 6; radius: 3; anchors.verticalCenter: parent.verticalCenter; color: card.dark ? "white" : screen.statusColour(card.record.tableStatus) }
+                                Text { textFormat: Text.PlainText; text: screen.shownLabel("tbl_st_" + String(card.record.tableStatus || "").toLowerCase(), String(card.record.tableStatus || "").toUpperCase(), LocalString.revision); elide: Text.ElideRight; color: card.dark ? "white" : screen.statusColour(card.record.tableStatus) } }
+                            Text { textFormat: Text.PlainText; visible: (card.record.tableCharges || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
+                                text: screen.t("tbl_charge") + ": " + screen.shownLabel("charge_type_" + String(card.record.tableChargesType || "").toLowerCase(), card.record.tableChargesType || "", LocalString.revision) + "/" + screen.decimal(card.record.tableCharges) }
+                            Text { textFormat: Text.PlainText; visible: (card.record.tableChargesTaxRate || 0) > 0; color: card.dark ? "white" : "#212529"; font.pixelSize: 12
+                                text: LocalString.tr("tax_colon", LocalString.revision) + screen.decimal(card.record.tableChargesTaxRate) + "%" }
                         }
                         Text { textFormat: Text.PlainText; anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10; text: "⋯"; color: "#9E9E9E" }
                         Switch {
                             objectName: "tableAvailability"
                             anchors.right: parent.right; anchors.bottom: parent.bottom
                             scale: screen.mobile ? 0.8 : 0.7
-                            visible: ["occupied", "pending", "new_order"].indexOf(card.modelData.tableStatus) < 0
-                            checked: card.modelData.tableStatus === "available"
+                            visible: ["occupied", "pending", "new_order"].indexOf(card.record.tableStatus) < 0
+                            checked: card.record.tableStatus === "available"
                             onToggled: {
                                 const v = checked
-                                checked = Qt.binding(() => card.modelData.tableStatus === "available")
-                                screen.askAvailability(card.modelData, v)
+                                checked = Qt.binding(() => card.record.tableStatus === "available")
+                                screen.askAvailability(card.record, v)
                             }
                         }
                     }
@@ -202,23 +208,23 @@ Page {
         visible: screen.selectedTabIndex === 1
         anchors.fill: parent
         BusyIndicator { anchors.centerIn: parent; visible: screen.categories.isLoading; running: visible }
-        EmptyState { anchors.fill: parent; visible: !screen.categories.isLoading && screen.categories.tableCategories.length === 0
+        EmptyState { anchors.fill: parent; visible: !screen.categories.isLoading && screen.categories.tableCategories.count === 0
             message: LocalString.tr("no_categories_found", LocalString.revision) }
         ListView {
             anchors.fill: parent; anchors.margins: 10
-            visible: !screen.categories.isLoading && screen.categories.tableCategories.length > 0
+            visible: !screen.categories.isLoading && screen.categories.tableCategories.count > 0
             spacing: 8
             model: screen.categories.tableCategories
             delegate: Rectangle {
-                required property var modelData
-                objectName: "categoryItem_" + modelData.name
+                required property var record
+                objectName: "categoryItem_" + record.name
                 width: ListView.view.width; height: 64; radius: 8; color: "white"; border.color: "#1F000000"
                 Column { x: 12; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 110
-                    Text { textFormat: Text.PlainText; text: modelData.name || ""; font.bold: true; font.pixelSize: 15 }
-                    Text { textFormat: Text.PlainText; visible: !!modelData.description; text: modelData.description || ""; color: "#757575"; elide: Text.ElideRight; maximumLineCount: 2; width: parent.width } }
+                    Text { textFormat: Text.PlainText; text: record.name || ""; font.bold: true; font.pixelSize: 15 }
+                    Text { textFormat: Text.PlainText; visible: !!record.description; text: record.description || ""; color: "#757575"; elide: Text.ElideRight; maximumLineCount: 2; width: parent.width } }
                 Row { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; spacing: 12
-                    KIcon { objectName: "editCategory"; name: "edit"; color: "#0E7CF4"; MouseArea { anchors.fill: parent; onClicked: screen.showCategoryDialog(modelData) } }
-                    KIcon { objectName: "deleteCategory"; name: "delete"; color: "#E53935"; MouseArea { anchors.fill: parent; onClicked: screen.deleteCategory(modelData) } } }
+                    KIcon { objectName: "editCategory"; name: "edit"; color: "#0E7CF4"; MouseArea { anchors.fill: parent; onClicked: screen.showCategoryDialog(record) } }
+                    KIcon { objectName: "deleteCategory"; name: "delete"; color: "#E53935"; MouseArea { anchors.fill: parent; onClicked: screen.deleteCategory(record) } } }
             }
         }
     }
@@ -293,11 +299,16 @@ Page {
             ComboBox {
                 objectName: "bulkCategory"
                 width: parent.width - 20
-                model: [{ id: null, name: LocalString.tr("no_category", LocalString.revision) }].concat(screen.categories.tableCategories)
-                textRole: "name"
-                displayText: currentIndex < 0 ? LocalString.tr("sel_cat", LocalString.revision) : currentText
-                currentIndex: { const id = screen.tableWrites.tableCategoryId; for (let i = 0; i < model.length; ++i) if (String(model[i].id) === String(id)) return i; return -1 }
-                onActivated: (i) => screen.tableWrites.tableCategoryId = model[i].id
+                // "No category", then the categories.
+                readonly property var rows: screen.categories.tableCategories
+                function choiceAt(i) { return i === 0 ? { id: null, name: LocalString.tr("no_category", LocalString.revision) } : rows.get(i - 1) }
+                model: rows.count + 1
+                delegate: ItemDelegate { required property int index; width: ListView.view ? ListView.view.width : implicitWidth
+                    text: bulkCategoryBox.choiceAt(index).name }
+                id: bulkCategoryBox
+                displayText: currentIndex < 0 ? LocalString.tr("sel_cat", LocalString.revision) : choiceAt(currentIndex).name
+                currentIndex: { const id = screen.tableWrites.tableCategoryId; for (let i = 0; i < rows.count + 1; ++i) if (String(choiceAt(i).id) === String(id)) return i; return -1 }
+                onActivated: (i) => screen.tableWrites.tableCategoryId = choiceAt(i).id
             }
             Button { id: submitBulk; objectName: "bulkSubmit"; anchors.horizontalCenter: parent.horizontalCenter; width: screen.width * 0.4 > 300 ? 200 : 160
                 text: screen.t("submit"); onClicked: if (screen.forms.submitBulk()) dialog.closeWith(true) }

@@ -21,10 +21,11 @@ Column {
     }
     function categoryLabel() {
         const id = writes ? writes.tableCategoryId : null
-        const list = categories ? categories.tableCategories : []
+        const rows = categories ? categories.tableCategories : null
+        const n = rows ? rows.count : 0
         if (id === null || id === undefined || id === "") return chosenNone ? LocalString.tr("no_category", LocalString.revision) : LocalString.tr("sel_cat", LocalString.revision)
-        for (const c of list) if (String(c.id) === String(id)) return c.name
-        return list.length > 0 ? list[0].name : LocalString.tr("sel_cat", LocalString.revision)
+        for (let i = 0; i < n; ++i) if (String(rows.get(i).id) === String(id)) return rows.get(i).name
+        return n > 0 ? rows.get(0).name : LocalString.tr("sel_cat", LocalString.revision)
     }
     property bool chosenNone: false
     width: 560
@@ -75,7 +76,7 @@ Column {
                 MenuItem { text: LocalString.tr("no_category", LocalString.revision); onTriggered: { form.chosenNone = true; form.writes.tableCategoryId = null } }
                 Repeater {
                     model: form.categories ? form.categories.tableCategories : []
-                    delegate: MenuItem { required property var modelData; text: modelData.name; onTriggered: form.writes.tableCategoryId = modelData.id }
+                    delegate: MenuItem { required property var record; text: record.name; onTriggered: form.writes.tableCategoryId = record.id }
                 }
             }
         }

@@ -22,7 +22,7 @@ Column {
         width: picker.width - 20
         height: Math.min(picker.maxHeight - 160, Math.max(120, flow.implicitHeight))
         Column {
-            visible: picker.board.availableTables.length === 0
+            visible: picker.board.availableTables.count === 0
             anchors.centerIn: parent
             spacing: 6
             Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: "▦"; font.pixelSize: 28; color: "#9E9E9E" }
@@ -39,9 +39,9 @@ Column {
                 Repeater {
                     model: picker.board.availableTables
                     delegate: Rectangle {
-                        required property var modelData
-                        readonly property bool isChosen: picker.chosen !== null && picker.chosen.id === modelData.id
-                        objectName: "pickTable_" + modelData.text
+                        required property var record
+                        readonly property bool isChosen: picker.chosen !== null && picker.chosen.id === record.id
+                        objectName: "pickTable_" + record.text
                         width: 170; height: 85; radius: 10
                         color: isChosen ? "#E3F2FD" : "white"
                         border.color: isChosen ? "#0E7CF4" : "#E0E0E0"; border.width: isChosen ? 2 : 1
@@ -49,14 +49,14 @@ Column {
                         Row {
                             anchors.verticalCenter: parent.verticalCenter; x: 10; spacing: 8
                             Rectangle { width: 48; height: 48; radius: 24; color: isChosen ? "#BBDEFB" : "#EEEEEE"
-                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData.number; font.bold: true; color: isChosen ? "#0E7CF4" : "#2E7D32" } }
+                                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: record.number; font.bold: true; color: isChosen ? "#0E7CF4" : "#2E7D32" } }
                             Column { spacing: 4; width: 80
-                                Text { textFormat: Text.PlainText; text: modelData.text; font.bold: true; elide: Text.ElideRight; width: parent.width; color: isChosen ? "#0E7CF4" : "#212529" }
+                                Text { textFormat: Text.PlainText; text: record.text; font.bold: true; elide: Text.ElideRight; width: parent.width; color: isChosen ? "#0E7CF4" : "#212529" }
                                 Row { spacing: 4; Rectangle { width: 6; height: 6; radius: 3; color: "#43A047"; anchors.verticalCenter: parent.verticalCenter }
                                     Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_available", LocalString.revision); color: "#757575"; font.pixelSize: 11 } } }
                         }
                         KIcon { visible: isChosen; name: "check"; size: 16; color: "#0E7CF4"; anchors.right: parent.right; anchors.rightMargin: 6; anchors.verticalCenter: parent.verticalCenter }
-                        MouseArea { anchors.fill: parent; onClicked: picker.chosen = modelData }
+                        MouseArea { anchors.fill: parent; onClicked: picker.chosen = record }
                     }
                 }
             }
