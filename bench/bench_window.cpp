@@ -58,6 +58,7 @@
 #include <cstdio>
 #include <ctime>
 #include <pthread.h>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1443,23 +1444,31 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
         return;
     }
     settle(300);
-    const auto resident = [] {
+    const auto resident = [](int after) {
         settle(500);
         HeapTrim::install()->trimNow();
+        const QMap<QString, double> kinds = residentByKind();
         double total = 0;
-        for (double v : residentByKind())
-            total += v;
+        QStringList parts;
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+            total += it.value();
+            parts << QStringLiteral("%1 %2 MiB").arg(it.key()).arg(it.value(), 0, 'f', 1);
+        }
+        if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SMAPS"))
+            fprintf(stderr, "resident after %d sales: %.1f MiB (%s)\n", after, total, qPrintable(parts.join(QStringLiteral(", "))));
         return total;
     };
     int id = 20000, product = 101;
     double rss20 = 0;
     int objects20 = 0;
     std::vector<double> times;
+    const char *stage = "";
     const auto sale = [&]() -> bool {
         const auto start = Clock::now();
         QQuickItem *field = find(view.get(), QStringLiteral("cartSearchField"));
         if (!field)
             return false;
+        stage = "scan";
         for (int k = 1; k <= lines; ++k) {
             if (!field->hasActiveFocus())
                 field->forceActiveFocus();
@@ -1470,10 +1479,12 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
         }
         server.order = orderRecord(++id, lines);
         s.cart->payment()->setAmountCollected(s.cart->sale()->grandTotal());
+        stage = "create";
         QQuickItem *create = find(view.get(), QStringLiteral("orderButton_3"));
         if (!create || !spin([&] { return create->isEnabled(); }, 10000))
             return false;
         clickItem(view.get(), create);
+        stage = "invoice";
         QPointer<QQuickItem> table;
         if (!spin([&] {
                 if (!table)
@@ -1481,10 +1492,19 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
                 return table && invoiceDrawn(table, lines);
             }, 20000))
             return false;
+        stage = "back";
+        // (Esc is the invoice's shortcut: the window must be the active one)
+        if (!view->isActive()) {
+            view->requestActivate();
+            spin([&] { return view->isActive(); }, 3000);
+        }
         QTest::keyClick(view.get(), Qt::Key_Escape);
-        if (!spin([&] { return !find(view.get(), QStringLiteral("saleInvoice")) && s.cart->sale()->lineCount() == 0; }, 10000))
+        // (the dialog goes by a deferred delete, which an event loop nested in the benchmark's never runs)
+        if (!spin([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !find(view.get(), QStringLiteral("saleInvoice")) && s.cart->sale()->lineCount() == 0;
+            }, 10000))
             return false;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         times.push_back(msSince(start));
         return true;
     };
@@ -1492,18 +1512,19 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
         const auto start = Clock::now();
         for (int i = 1; i <= sales; ++i) {
             if (!sale()) {
-                fprintf(stderr, "sales road: sale %d did not finish (lines %d)\n", i, s.cart->sale()->lineCount());
+                fprintf(stderr, "sales road: sale %d stopped at %s (lines %d)\n", i, stage, s.cart->sale()->lineCount());
                 state.SkipWithError("a sale did not finish");
                 break;
             }
             if (i == 20) {
-                rss20 = resident();
+                rss20 = resident(i);
                 objects20 = objectsIn(view.get());
             }
         }
         state.SetIterationTime(msSince(start) / 1e3);
     }
-    const double rss = resident();
+    const double rss = resident(sales);
+    if (qEnvironmentVariableIsSet("XX_KILL_AT_END")) raise(SIGKILL);
     state.counters["rss20"] = rss20;
     state.counters["rss"] = rss;
     state.counters["growth"] = rss20 > 0 ? rss / rss20 : 0;
@@ -1786,7 +1807,9 @@ void registerAll()
         add("windowinvoice/create", invoice, lines, 7);
         add("windowinvoice/tap", invoiceTap, lines, 5);
     }
-    add("windowsales/hour", salesHour, 300, 1);
+    // KIRAVO_WINDOW_SALES: another number of sales (for a profile).
+    const int sales = qEnvironmentVariableIntValue("KIRAVO_WINDOW_SALES");
+    add("windowsales/hour", salesHour, sales > 0 ? sales : 300, 1);
 }
 
 } // namespace
