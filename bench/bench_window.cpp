@@ -1524,7 +1524,10 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
         state.SetIterationTime(msSince(start) / 1e3);
     }
     const double rss = resident(sales);
-    if (qEnvironmentVariableIsSet("XX_KILL_AT_END")) raise(SIGKILL);
+    // KIRAVO_WINDOW_SALES_KILL: the process ends here, so that a heap profile (heaptrack) holds what the
+    // sales left allocated (compare the profiles of two numbers of sales).
+    if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SALES_KILL"))
+        raise(SIGKILL);
     state.counters["rss20"] = rss20;
     state.counters["rss"] = rss;
     state.counters["growth"] = rss20 > 0 ? rss / rss20 : 0;
