@@ -5,8 +5,8 @@
 // CPU time over the same span and its longest stall (the longest stretch the event loop worked without
 // waiting). Roads: a keystroke (the first letter of a search, and a word's next letters), a scan (from
 // its first digit at a scanner's 8 ms a key, for a new line and one already in the cart, with the search
-// field or the grid focused, and a code of no product to its "No product found"), CREATE from the tap to the invoice drawn, a quantity step, a line deleted, a bill discount, and opening the
-// screen; the cart's roads at 30, 300 and 1,000 lines over 50,000 products. Each is measured against a
+// field or the grid focused, and a code of no product to its "No product found"), CREATE from the tap to the invoice drawn, a quantity step, a line deleted, a bill discount, opening the
+// screen, and an hour of sales (300 of them) with the memory they leave; the cart's roads at 30, 300 and 1,000 lines over 50,000 products. Each is measured against a
 // bare Qt Quick window in the same run: a search field over a grid of the same rows with a minimal
 // delegate and a bare substring scan, a list of the cart's rows with a minimal delegate and a total
 // summed over it.
@@ -58,6 +58,7 @@
 #include <cstdio>
 #include <ctime>
 #include <pthread.h>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1414,6 +1415,130 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
     settle(50);
 }
 
+// The objects under a window's content item (items, their attached objects and helpers).
+int objectsIn(QQuickWindow *w)
+{
+    return int(w->contentItem()->findChildren<QObject *>().size());
+}
+
+// An hour at a busy counter: `n` sales through the billing screen over 20,000 products as a cashier makes
+// them (three codes scanned into the search field, CREATE clicked, the invoice drawn, Esc back to the
+// screen) against a canned server. Counters: the process's resident memory (MiB, the heap trimmed as the
+// application trims it) after the first 20 sales (`rss20`) and after all `n` (`rss`), their ratio
+// (`growth`), the objects under the window at both (`objects20`, `objects`), and the median sale (ms).
+void salesHour(benchmark::State &state)
+{
+    Store &s = store(20000);
+    showOnly(nullptr);
+    s.close();
+    const int sales = int(state.range(0)), lines = 3;
+    CannedServer server;
+    ApiRoutes::setHostOverride(server.url());
+    SessionManager().saveToken(QStringLiteral("bench-token"));
+    auto view = showQml(R"(import QtQuick
+import Kiravo
+Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } })");
+    if (!view || !spin([&] { return CartScreenModel::index().size() == s.products && find(view.get(), QStringLiteral("orderButton_3")); })) {
+        ApiRoutes::clearHostOverride();
+        state.SkipWithError("the billing screen did not open");
+        return;
+    }
+    settle(300);
+    const auto resident = [](int after) {
+        settle(500);
+        HeapTrim::install()->trimNow();
+        const QMap<QString, double> kinds = residentByKind();
+        double total = 0;
+        QStringList parts;
+        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+            total += it.value();
+            parts << QStringLiteral("%1 %2 MiB").arg(it.key()).arg(it.value(), 0, 'f', 1);
+        }
+        if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SMAPS"))
+            fprintf(stderr, "resident after %d sales: %.1f MiB (%s)\n", after, total, qPrintable(parts.join(QStringLiteral(", "))));
+        return total;
+    };
+    int id = 20000, product = 101;
+    double rss20 = 0;
+    int objects20 = 0;
+    std::vector<double> times;
+    const char *stage = "";
+    const auto sale = [&]() -> bool {
+        const auto start = Clock::now();
+        QQuickItem *field = find(view.get(), QStringLiteral("cartSearchField"));
+        if (!field)
+            return false;
+        stage = "scan";
+        for (int k = 1; k <= lines; ++k) {
+            if (!field->hasActiveFocus())
+                field->forceActiveFocus();
+            product = product >= 19000 ? 101 : product + 7;
+            scanKeys(view.get(), bench::variantCode(product, 1));
+            if (!spin([&] { return s.cart->sale()->lineCount() == k; }, 10000))
+                return false;
+        }
+        server.order = orderRecord(++id, lines);
+        s.cart->payment()->setAmountCollected(s.cart->sale()->grandTotal());
+        stage = "create";
+        QQuickItem *create = find(view.get(), QStringLiteral("orderButton_3"));
+        if (!create || !spin([&] { return create->isEnabled(); }, 10000))
+            return false;
+        clickItem(view.get(), create);
+        stage = "invoice";
+        QPointer<QQuickItem> table;
+        if (!spin([&] {
+                if (!table)
+                    table = find(view.get(), QStringLiteral("itemTable"));
+                return table && invoiceDrawn(table, lines);
+            }, 20000))
+            return false;
+        stage = "back";
+        // (Esc is the invoice's shortcut: the window must be the active one)
+        if (!view->isActive()) {
+            view->requestActivate();
+            spin([&] { return view->isActive(); }, 3000);
+        }
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        // (the dialog goes by a deferred delete, which an event loop nested in the benchmark's never runs)
+        if (!spin([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !find(view.get(), QStringLiteral("saleInvoice")) && s.cart->sale()->lineCount() == 0;
+            }, 10000))
+            return false;
+        times.push_back(msSince(start));
+        return true;
+    };
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 1; i <= sales; ++i) {
+            if (!sale()) {
+                fprintf(stderr, "sales road: sale %d stopped at %s (lines %d)\n", i, stage, s.cart->sale()->lineCount());
+                state.SkipWithError("a sale did not finish");
+                break;
+            }
+            if (i == 20) {
+                rss20 = resident(i);
+                objects20 = objectsIn(view.get());
+            }
+        }
+        state.SetIterationTime(msSince(start) / 1e3);
+    }
+    const double rss = resident(sales);
+    // KIRAVO_WINDOW_SALES_KILL: the process ends here, so that a heap profile (heaptrack) holds what the
+    // sales left allocated (compare the profiles of two numbers of sales).
+    if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SALES_KILL"))
+        raise(SIGKILL);
+    state.counters["rss20"] = rss20;
+    state.counters["rss"] = rss;
+    state.counters["growth"] = rss20 > 0 ? rss / rss20 : 0;
+    state.counters["objects20"] = objects20;
+    state.counters["objects"] = objectsIn(view.get());
+    state.counters["median"] = median(times);
+    view.reset();
+    ApiRoutes::clearHostOverride();
+    settle(50);
+}
+
 // ---- the Orders and Reports pages ----------------------------------------------------------------------
 
 // A store of 1,000 orders as the server pages them (10 to a page, three lines each), its sales figures.
@@ -1685,6 +1810,9 @@ void registerAll(bool software)
         add("windowinvoice/create", invoice, lines, 7);
         add("windowinvoice/tap", invoiceTap, lines, 5);
     }
+    // KIRAVO_WINDOW_SALES: another number of sales (for a profile).
+    const int sales = qEnvironmentVariableIntValue("KIRAVO_WINDOW_SALES");
+    add("windowsales/hour", salesHour, sales > 0 ? sales : 300, 1);
 }
 
 } // namespace

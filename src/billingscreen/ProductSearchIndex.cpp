@@ -36,8 +36,11 @@ void ProductSearchIndex::clear()
     m_text.clear();
     m_rows.clear();
     m_rowOf.clear();
-    m_barcodes.clear();
-    m_codesOf.clear();
+    m_codeText.clear();
+    m_codes.clear();
+    m_codeTable.clear();
+    m_codeTableUsed = 0;
+    m_liveCodes = 0;
     m_byName.clear();
     m_deadChars = 0;
     m_pairs.assign(m_pairs.size(), 0);
@@ -190,6 +193,8 @@ void ProductSearchIndex::rebuild(const QList<Product> &products)
     for (const Product &p : products)
         upsert(p);
     m_text.squeeze();
+    m_codeText.squeeze();
+    m_codes.shrink_to_fit();
 }
 
 void ProductSearchIndex::rebuild(const std::vector<Entry> &entries)
@@ -201,20 +206,54 @@ void ProductSearchIndex::rebuild(const std::vector<Entry> &entries)
     for (const Entry &e : entries)
         upsert(e);
     m_text.squeeze();
+    m_codeText.squeeze();
+    m_codes.shrink_to_fit();
+}
+
+void ProductSearchIndex::rehashCodes(size_t liveCodes)
+{
+    size_t size = 64;
+    while (size < liveCodes * 2 + 2)
+        size <<= 1;
+    m_codeTable.assign(size, kEmpty);
+    m_codeTableUsed = 0;
+    for (size_t i = 0; i < m_codes.size(); ++i)
+        if (m_codes[i].productId)
+            placeCode(qint32(i));
+}
+
+void ProductSearchIndex::placeCode(qint32 code)
+{
+    const size_t mask = m_codeTable.size() - 1;
+    size_t at = qHash(codeBytes(m_codes[size_t(code)])) & mask;
+    while (m_codeTable[at] >= 0)
+        at = (at + 1) & mask;
+    if (m_codeTable[at] == kEmpty)
+        ++m_codeTableUsed;
+    m_codeTable[at] = code;
 }
 
 void ProductSearchIndex::appendRow(const Entry &p)
 {
     QString row = p.name;
+    const qint32 firstCode = qint32(m_codes.size());
     const auto addCode = [&](const std::optional<QString> &code, std::optional<qint64> variantId) {
         if (!code)
             return;
-        const QString key = code->trimmed();
+        const QByteArray key = code->trimmed().toUtf8();
         if (key.isEmpty())
             return;
         row += QLatin1Char(' ') + *code;
-        m_barcodes.insert(key, BarcodeHit{p.productId, variantId});
-        m_codesOf[p.productId] << key;
+        if (key.size() > 0xffff) // no scanner's code; searched as text only
+            return;
+        m_codes.push_back(Code{qint32(m_codeText.size()), quint16(key.size()), variantId.has_value(), p.productId,
+                               variantId.value_or(0)});
+        m_codeText += key;
+        ++m_liveCodes;
+        if ((m_codeTableUsed + 1) * 2 > m_codeTable.size())
+            rehashCodes(m_liveCodes);
+        else
+            placeCode(qint32(m_codes.size() - 1));
     };
     addCode(p.barcode, std::nullopt);
     for (const Entry::Code &v : p.variants) {
@@ -234,6 +273,8 @@ void ProductSearchIndex::appendRow(const Entry &p)
     r.nameLength = qint32(foldedName.size());
     m_byName.insert(qHash(QByteArrayView(foldedName)), p.productId);
     r.productId = p.productId;
+    r.firstCode = firstCode;
+    r.codeCount = qint32(m_codes.size()) - firstCode;
     r.categoryId = p.categoryId;
     r.hiddenFromMainMenu = p.hiddenFromMainMenu;
     count(folded, +1);
@@ -271,11 +312,15 @@ void ProductSearchIndex::remove(qint64 productId)
     m_deadChars += r.length + 1;
     r.productId = 0;
     m_rowOf.erase(it);
-    const QStringList codes = m_codesOf.take(productId);
-    for (const QString &code : codes) {
-        auto b = m_barcodes.find(code);
-        if (b != m_barcodes.end() && b->productId == productId)
-            m_barcodes.erase(b);
+    const size_t mask = m_codeTable.size() - 1;
+    for (qint32 c = r.firstCode; c < r.firstCode + r.codeCount; ++c) {
+        size_t at = qHash(codeBytes(m_codes[size_t(c)])) & mask;
+        while (m_codeTable[at] != kEmpty && m_codeTable[at] != c)
+            at = (at + 1) & mask;
+        if (m_codeTable[at] == c)
+            m_codeTable[at] = kGone;
+        m_codes[size_t(c)].productId = 0;
+        --m_liveCodes;
     }
 }
 
@@ -301,6 +346,23 @@ void ProductSearchIndex::compactIfSparse()
     m_text = std::move(text);
     m_rows = std::move(rows);
     m_deadChars = 0;
+    // The live codes move up with their rows.
+    QByteArray codeText;
+    std::vector<Code> codes;
+    codes.reserve(m_liveCodes);
+    for (Row &r : m_rows) {
+        const qint32 first = qint32(codes.size());
+        for (qint32 c = r.firstCode; c < r.firstCode + r.codeCount; ++c) {
+            Code n = m_codes[size_t(c)];
+            n.offset = qint32(codeText.size());
+            codeText += codeBytes(m_codes[size_t(c)]);
+            codes.push_back(n);
+        }
+        r.firstCode = first;
+    }
+    m_codeText = std::move(codeText);
+    m_codes = std::move(codes);
+    rehashCodes(m_liveCodes);
 }
 
 int ProductSearchIndex::rowAt(qsizetype position) const
@@ -428,10 +490,19 @@ QList<qint64> ProductSearchIndex::search(const QString &query, int limit, const 
 
 std::optional<ProductSearchIndex::BarcodeHit> ProductSearchIndex::findBarcode(const QString &code) const
 {
-    auto it = m_barcodes.constFind(code.trimmed());
-    if (it == m_barcodes.constEnd())
+    if (m_codeTable.empty())
         return std::nullopt;
-    return *it;
+    const QByteArray key = code.trimmed().toUtf8();
+    const size_t mask = m_codeTable.size() - 1;
+    qint32 latest = -1;
+    for (size_t at = qHash(QByteArrayView(key)) & mask; m_codeTable[at] != kEmpty; at = (at + 1) & mask) {
+        const qint32 c = m_codeTable[at];
+        if (c > latest && codeBytes(m_codes[size_t(c)]) == QByteArrayView(key))
+            latest = c;
+    }
+    if (latest < 0)
+        return std::nullopt;
+    return m_codes[size_t(latest)].hit();
 }
 
 qsizetype ProductSearchIndex::memoryBytes() const
@@ -439,8 +510,7 @@ qsizetype ProductSearchIndex::memoryBytes() const
     qsizetype bytes = m_text.capacity() + qsizetype(m_pairs.capacity() * sizeof(quint32)) + qsizetype(sizeof(m_bytes));
     bytes += qsizetype(m_rows.capacity() * sizeof(Row));
     bytes += m_rowOf.capacity() * qsizetype(sizeof(qint64) + sizeof(int) + 16);
-    for (auto it = m_barcodes.begin(); it != m_barcodes.end(); ++it)
-        bytes += it.key().capacity() * 2 + qsizetype(sizeof(BarcodeHit)) + 48;
-    bytes += m_codesOf.capacity() * qsizetype(sizeof(qint64) + sizeof(QStringList) + 16);
+    bytes += m_codeText.capacity() + qsizetype(m_codes.capacity() * sizeof(Code)) +
+             qsizetype(m_codeTable.capacity() * sizeof(qint32));
     return bytes;
 }

@@ -99,7 +99,19 @@ private:
         qint64 productId = 0; // 0 = dead
         qint64 categoryId = 0;
         qint32 nameLength = 0; // bytes of the folded name, at the start of the row
+        qint32 firstCode = 0;  // the row's codes: m_codes[firstCode, firstCode + codeCount)
+        qint32 codeCount = 0;
         bool hiddenFromMainMenu = false;
+    };
+    // A code of a product or variant: its bytes in m_codeText and what it finds (productId 0 = dead).
+    struct Code
+    {
+        qint32 offset = 0;
+        quint16 length = 0;
+        bool hasVariant = false;
+        qint64 productId = 0;
+        qint64 variantId = 0;
+        BarcodeHit hit() const { return {productId, hasVariant ? std::optional<qint64>(variantId) : std::nullopt}; }
     };
     void appendRow(const Entry &entry);
     // Counts a live row's bytes and byte pairs in (+1) or out (-1).
@@ -109,12 +121,23 @@ private:
     quint32 occurrences(QByteArrayView word) const;
     int rowAt(qsizetype position) const;
     void compactIfSparse();
+    QByteArrayView codeBytes(const Code &c) const { return QByteArrayView(m_codeText).sliced(c.offset, c.length); }
+    // Places the live codes in a table of at least twice their number.
+    void rehashCodes(size_t liveCodes);
+    void placeCode(qint32 code);
 
     QByteArray m_text;
     std::vector<Row> m_rows;
     QHash<qint64, int> m_rowOf;
-    QHash<QString, BarcodeHit> m_barcodes;
-    QHash<qint64, QStringList> m_codesOf; // a product's codes in m_barcodes, so a removal touches only them
+    // The exact codes, held flat (a hash map of strings took about 150 bytes a code): their UTF-8 bytes
+    // back to back, one record each, and an open-addressed table of their places by the bytes' hash (kEmpty,
+    // kGone or an index into m_codes). A code held twice finds its latest holder.
+    static constexpr qint32 kEmpty = -1, kGone = -2;
+    QByteArray m_codeText;
+    std::vector<Code> m_codes;
+    std::vector<qint32> m_codeTable;
+    size_t m_codeTableUsed = 0; // slots not empty (live and gone)
+    size_t m_liveCodes = 0;
     QMultiHash<size_t, qint64> m_byName;    // hash of the folded name -> products, for exact-name hits
     qsizetype m_deadChars = 0;
     std::vector<quint32> m_pairs;    // live occurrences of each byte pair (first << 8 | second), 2^16

@@ -949,6 +949,80 @@ private Q_SLOTS:
         QCOMPARE(idx.search(QStringLiteral("चना")), (QList<qint64>{5}));
     }
 
+    // The exact codes over a store of 20,000 products (a code of its own and two variants' codes each):
+    // every code finds its product and variant, a code two products share finds the one written last and,
+    // that one gone, the other; codes survive the compaction many replacements cause; the whole index holds
+    // under 400 bytes a product (with a hash map of code strings it held about 540).
+    void indexCodesAtScale()
+    {
+        constexpr int kProducts = 20000;
+        QList<Product> products;
+        products.reserve(kProducts);
+        for (int id = 1; id <= kProducts; ++id) {
+            Product p = cartfx::product(id, 10, 0, "PCS", QStringLiteral("Store item %1").arg(id));
+            p.barcode = QStringLiteral("89%1").arg(id, 11, 10, QLatin1Char('0'));
+            Variants small = cartfx::variant(id * 10 + 1, 1, 10, "500 g");
+            small.barcode = QStringLiteral("77%1").arg(id * 10 + 1, 11, 10, QLatin1Char('0'));
+            Variants big = cartfx::variant(id * 10 + 2, 1, 18, "1 kg");
+            big.barcode = QStringLiteral("77%1").arg(id * 10 + 2, 11, 10, QLatin1Char('0'));
+            p.variants = QList<Variants>{small, big};
+            products << p;
+        }
+        ProductSearchIndex idx;
+        idx.rebuild(products);
+        QCOMPARE(idx.size(), kProducts);
+        QVERIFY2(idx.memoryBytes() < qsizetype(kProducts) * 400, qPrintable(QString::number(idx.memoryBytes() / kProducts)));
+        for (int id : {1, 2, 777, 19999, 20000}) {
+            const auto own = idx.findBarcode(QStringLiteral(" 89%1 ").arg(id, 11, 10, QLatin1Char('0')));
+            QVERIFY(own);
+            QCOMPARE(own->productId, id);
+            QVERIFY(!own->variantId);
+            const auto big = idx.findBarcode(QStringLiteral("77%1").arg(id * 10 + 2, 11, 10, QLatin1Char('0')));
+            QVERIFY(big);
+            QCOMPARE(std::pair(big->productId, big->variantId.value_or(0)), std::pair(qint64(id), qint64(id * 10 + 2)));
+        }
+        QVERIFY(!idx.findBarcode(QStringLiteral("8900000000000")));
+        QVERIFY(!idx.findBarcode(QStringLiteral("890000000001"))); // a code's start is no code
+        QVERIFY(!idx.findBarcode(QString()));
+
+        // Product 5 takes product 4's code: the later holder is found; gone, the earlier one is again.
+        Product taker = products[4];
+        taker.barcode = products[3].barcode;
+        idx.upsert(taker);
+        QCOMPARE(idx.findBarcode(*products[3].barcode)->productId, 5);
+        QVERIFY(!idx.findBarcode(*products[4].barcode));
+        idx.remove(5);
+        QCOMPARE(idx.findBarcode(*products[3].barcode)->productId, 4);
+        QVERIFY(!idx.findBarcode(*products[4].variants->at(0).barcode));
+
+        // A product written again and again (each time a new code) compacts the index; every code of
+        // the store is still found, the replaced ones not.
+        Product renamed = products[9];
+        int written = 0;
+        for (qsizetype last = idx.text().size(); written < 40000; ++written) {
+            renamed.name = QStringLiteral("Store item ten, written again as number %1 with a long name").arg(written);
+            renamed.barcode = QStringLiteral("66%1").arg(written, 11, 10, QLatin1Char('0'));
+            idx.upsert(renamed);
+            if (idx.text().size() < last)
+                break; // compacted
+            last = idx.text().size();
+        }
+        QVERIFY(written < 40000);
+        QCOMPARE(idx.findBarcode(QStringLiteral("66%1").arg(written, 11, 10, QLatin1Char('0')))->productId, 10);
+        QVERIFY(!idx.findBarcode(QStringLiteral("66%1").arg(written - 1, 11, 10, QLatin1Char('0'))));
+        QVERIFY(!idx.findBarcode(*products[9].barcode));
+        QCOMPARE(idx.findBarcode(*products[9].variants->at(1).barcode)->variantId.value_or(0), 102);
+        for (int id = 1; id <= kProducts; id += 97) {
+            if (id == 5 || id == 10)
+                continue;
+            const auto small = idx.findBarcode(*products[id - 1].variants->at(0).barcode);
+            QVERIFY(small);
+            QCOMPARE(small->productId, id);
+            QCOMPARE(idx.findBarcode(*products[id - 1].barcode)->productId, id);
+        }
+        QVERIFY2(idx.memoryBytes() < qsizetype(kProducts) * 400, qPrintable(QString::number(idx.memoryBytes() / kProducts)));
+    }
+
     // The index read straight from the store's columns holds exactly what the index built from the full
     // product records holds: the same rows in the same order, the same codes; the changed-rows read
     // leaves out deleted products, those of another store and unknown ids.
