@@ -1382,15 +1382,16 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
         server.order = orderRecord(++id, lines);
         s.cart->payment()->setAmountCollected(s.cart->sale()->grandTotal());
         QPointer<QQuickItem> table;
-        bool finished = false;
+        // The road's frame holds what it writes (its arguments are copied into it): a road still pending when
+        // the iteration gives up ends later without touching this iteration's locals.
+        const auto finished = std::make_shared<bool>(false);
         std::optional<QCoro::Task<>> road;
-        // (the coroutine's lambda outlives the road: its frame refers to it)
-        const auto tap = [&]() -> QCoro::Task<> {
-            co_await s.cart->submission()->createOrderButtonTap(true, 3);
-            finished = true;
+        const auto tap = [](OrderSubmission *submission, std::shared_ptr<bool> done) -> QCoro::Task<> {
+            co_await submission->createOrderButtonTap(true, 3);
+            *done = true;
         };
         const auto start = Clock::now();
-        Sample r = measure(view.get(), [&] { road.emplace(tap()); },
+        Sample r = measure(view.get(), [&] { road.emplace(tap(s.cart->submission(), finished)); },
             [&] {
                 if (!table)
                     table = find(view.get(), QStringLiteral("itemTable"));
@@ -1402,7 +1403,7 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
             fprintf(stderr, "tap road: table %d count %d\n", table ? 1 : 0, table ? table->property("count").toInt() : -1);
         // Closed by Esc as a cashier closes it (the dialog goes; the road ends with the reloads after it).
         QTest::keyClick(view.get(), Qt::Key_Escape);
-        r.ok = r.ok && spin([&] { return finished; });
+        r.ok = r.ok && spin([&] { return *finished; });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         r.ok = r.ok && spin([&] { return !find(view.get(), QStringLiteral("saleInvoice")); }, 10000);
         settle(100);
