@@ -204,7 +204,7 @@ ToolBar {
                 }
                 // As wide as the widest figure: a new figure is drawn in one frame, without the toolbar's rows
                 // laid out again (a second frame).
-                TextMetrics { id: widestSpeed; font: speedFigure.font; text: "888.8 MB/s" }
+                TextMetrics { id: widestSpeed; font: speedFigure.font; text: root.speedLabel(888.8 * 1024) }
                 Text {
                     id: speedFigure
                     width: Math.max(implicitWidth, widestSpeed.advanceWidth)
