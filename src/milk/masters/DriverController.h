@@ -2,6 +2,7 @@
 // The drivers list, the driver opened and the drivers available for a date and shift.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/PagedListModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
@@ -22,7 +23,7 @@ class DriverController : public MilkMasterController
     Q_OBJECT
     Q_PROPERTY(QObject *list READ list CONSTANT)
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
-    Q_PROPERTY(QVariantList availableDrivers READ availableDrivers NOTIFY availableChanged)
+    Q_PROPERTY(KeyedRecordModel *availableDrivers READ availableDrivers CONSTANT)
     KV_PROPERTY(QString, selectedStatus, setSelectedStatus, QStringLiteral("ALL"))
     KV_PROPERTY(QString, selectedOwnership, setSelectedOwnership, QStringLiteral("ALL"))
 public:
@@ -32,8 +33,8 @@ public:
 
     PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
-    QVariantList availableDrivers() const { return json::toVariant(m_available).toList(); }
-    const Json &availableDriversJson() const { return m_available; }
+    // The rows available, by id; `availableChanged` follows each load.
+    KeyedRecordModel *availableDrivers() { return &m_availableModel; }
 
     QCoro::Task<> getDrivers(bool refresh = false);
     QCoro::Task<> getAvailableDrivers(QString date, QString shift);
@@ -55,5 +56,5 @@ private:
 
     PagedListModel *m_list;
     MilkRecordSlot *m_selected;
-    Json m_available = Json::array();
+    KeyedRecordModel m_availableModel;
 };

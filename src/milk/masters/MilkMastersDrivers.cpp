@@ -64,7 +64,7 @@ QCoro::Task<> DriverController::getAvailableDrivers(QString date, QString shift)
         Json rows = Json::array();
         for (const Json &r : answer->data)
             rows.push_back(milk::readDriverRecord(r));
-        m_available = rows;
+        m_availableModel.setRecords(json::toVariant(rows).toList(), QStringLiteral("id"));
         Q_EMIT availableChanged();
     } catch (const std::exception &e) {
         toast(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));

@@ -63,7 +63,7 @@ QCoro::Task<> VehicleController::getAvailableVehicles()
         Json rows = Json::array();
         for (const Json &r : listPage(*answer, "").rows)
             rows.push_back(milk::readVehicleRecord(r));
-        m_available = rows;
+        m_availableModel.setRecords(json::toVariant(rows).toList(), QStringLiteral("id"));
         Q_EMIT availableChanged();
     } catch (const std::exception &e) {
         toast(LocalString::instance().text(QStringLiteral("mst_error_prefix")) + QString::fromUtf8(e.what()));

@@ -2,6 +2,7 @@
 // The vehicles list, the vehicle opened and the available vehicles.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/PagedListModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
@@ -22,7 +23,7 @@ class VehicleController : public MilkMasterController
     Q_OBJECT
     Q_PROPERTY(QObject *list READ list CONSTANT)
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
-    Q_PROPERTY(QVariantList availableVehicles READ availableVehicles NOTIFY availableChanged)
+    Q_PROPERTY(KeyedRecordModel *availableVehicles READ availableVehicles CONSTANT)
     KV_PROPERTY(QString, selectedStatus, setSelectedStatus, QStringLiteral("ALL"))
     KV_PROPERTY(QString, selectedType, setSelectedType, QStringLiteral("ALL"))
 public:
@@ -32,7 +33,8 @@ public:
 
     PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
-    QVariantList availableVehicles() const { return json::toVariant(m_available).toList(); }
+    // The rows available, by id; `availableChanged` follows each load.
+    KeyedRecordModel *availableVehicles() { return &m_availableModel; }
 
     QCoro::Task<> getVehicles(bool refresh = false);
     QCoro::Task<> getAvailableVehicles();
@@ -54,5 +56,5 @@ private:
 
     PagedListModel *m_list;
     MilkRecordSlot *m_selected;
-    Json m_available = Json::array();
+    KeyedRecordModel m_availableModel;
 };

@@ -1486,11 +1486,11 @@ private Q_SLOTS:
         const QString tomorrow = QDate::currentDate().addDays(1).toString("yyyy-MM-dd");
         await(drivers.getAvailableDrivers(tomorrow, "MORNING"));
         QStringList names;
-        for (const Json &d : drivers.availableDriversJson())
-            names << json::qs(d["name"].get<std::string>());
+        for (int i = 0; i < drivers.availableDrivers()->rowCount(); ++i)
+            names << drivers.availableDrivers()->get(i).value("name").toString();
         QVERIFY(names.contains("Ravi"));
         await(vehicles.getAvailableVehicles());
-        QVERIFY(vehicles.availableVehicles().size() >= 2);
+        QVERIFY(vehicles.availableVehicles()->rowCount() >= 2);
     }
 };
 
@@ -1556,8 +1556,8 @@ private Q_SLOTS:
                                     << QStringList{};
         QTest::newRow("pickups") << "PickupController" << QStringList{"pickups", "pickupQueue"} << QStringList{};
         QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows"} << QStringList{"territories"};
-        QTest::newRow("drivers") << "DriverController" << QStringList{} << QStringList{"availableDrivers"};
-        QTest::newRow("vehicles") << "VehicleController" << QStringList{} << QStringList{"availableVehicles"};
+        QTest::newRow("drivers") << "DriverController" << QStringList{"availableDrivers"} << QStringList{};
+        QTest::newRow("vehicles") << "VehicleController" << QStringList{"availableVehicles"} << QStringList{};
         QTest::newRow("partners") << "PartnerController"
                                   << QStringList{"ledgerEntries", "historyEntries", "partnerAssignedProducts"}
                                   << QStringList{};

@@ -30,11 +30,13 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDateTime>
@@ -361,6 +363,59 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("dispatchNext")));
         QVERIFY(choose(QStringLiteral("dispatchVehicle"), QStringLiteral("DL01AB1234 (800 L)")));
         QVERIFY(choose(QStringLiteral("dispatchDriver"), QStringLiteral("Mohan Lal (9811000001)")));
+        // The rows read again (the vehicles with one more, added elsewhere) keep each drop-down's entries as they
+        // are, and the choice held.
+        QQuickItem *screen = drive.find(QStringLiteral("dispatchCreateScreen"));
+        QVERIFY(screen);
+        const struct
+        {
+            const char *box;
+            const char *controller;
+            QString entry;
+            bool added;
+        } reloads[] = {{"dispatchVehicle", "vehicles", QStringLiteral("DL01AB1234 (800 L)"), true},
+                       {"dispatchDriver", "drivers", QStringLiteral("Mohan Lal (9811000001)"), false}};
+        for (const auto &r : reloads) {
+            QQuickItem *box = drive.find(QString::fromLatin1(r.box));
+            QVERIFY2(box && press(box), r.box);
+            QObject *popup = box->property("popup").value<QObject *>();
+            QVERIFY2(popup, r.box);
+            QTRY_VERIFY2(popup->property("opened").toBool(), r.box);
+            auto *view = popup->property("contentItem").value<QQuickItem *>();
+            QVERIFY2(view && view->inherits("QQuickListView"), r.box);
+            const int count = box->property("count").toInt();
+            const int current = box->property("currentIndex").toInt();
+            QVERIFY2(current >= 0, r.box);
+            const auto itemAt = [view](int i) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+                return item;
+            };
+            QQuickItem *entry = nullptr;
+            QTRY_VERIFY2((entry = itemAt(current)) && entry->property("text").toString() == r.entry, r.box);
+            QPointer<QQuickItem> kept(entry);
+            QObject *controller = screen->property(r.controller).value<QObject *>();
+            QVERIFY2(controller, r.controller);
+            if (r.added)
+                QVERIFY(api("POST", QStringLiteral("distribution/vehicles"),
+                            Json{{"vehicleNumber", "DL01ZZ0009"}, {"vehicleType", "VAN"}, {"capacity", 500}, {"status", "AVAILABLE"}},
+                            tokenOf(demo::kOwnerMobile))
+                            .value("status", false));
+            QSignalSpy reloaded(controller, SIGNAL(availableChanged()));
+            if (QByteArray(r.controller) == "drivers")
+                QMetaObject::invokeMethod(controller, "loadAvailable", Q_ARG(QString, screen->property("chosenDate").toString()),
+                                          Q_ARG(QString, screen->property("chosenShift").toString()));
+            else
+                QMetaObject::invokeMethod(controller, "loadAvailable");
+            QTRY_COMPARE_WITH_TIMEOUT(reloaded.size(), 1, 10000);
+            QVERIFY2(kept, r.box);
+            QCOMPARE(itemAt(current), entry);
+            QCOMPARE(box->property("count").toInt(), count + (r.added ? 1 : 0));
+            QCOMPARE(box->property("currentIndex").toInt(), current);
+            QCOMPARE(box->property("displayText").toString(), r.entry);
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_VERIFY2(!popup->property("visible").toBool(), r.box);
+        }
         // 20 + 40 + 10 litres on 800.
         QTRY_COMPARE_WITH_TIMEOUT(drive.textOf(QStringLiteral("capacityUsage")), QStringLiteral("8.8%"), 10000);
         QCOMPARE(drive.find(QStringLiteral("capacityFigures"))->property("text").toString(), QStringLiteral("70.00 L / 800.00 L"));

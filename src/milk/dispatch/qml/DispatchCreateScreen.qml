@@ -30,8 +30,9 @@ Page {
         }
         return out
     }
-    readonly property var vehicleRows: vehicles ? vehicles.availableVehicles : []
-    readonly property var driverRows: drivers ? drivers.availableDrivers : []
+    readonly property var vehicleRows: vehicles ? vehicles.availableVehicles : null
+    readonly property var driverRows: drivers ? drivers.availableDrivers : null
+    readonly property string noneText: t("mt_none_pickup")
     readonly property var demands: controller ? controller.approvedDemands : null
     readonly property int demandCount: demands ? demands.count : 0
     readonly property real usage: controller ? controller.capacityUtilization : 0
@@ -39,6 +40,31 @@ Page {
     readonly property var steps: ["mt_step_basic", "mt_step_vehicle", "mt_step_demands", "mt_step_review"]
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function modeText(m) { return m.replace(/_/g, " ") }
+    function vehicleText(v) { return v.vehicleNumber + " (" + Number(v.capacity || 0).toFixed(0) + " L)" }
+    function driverText(d) { return d.name + " (" + (d.phone || "") + ")" }
+    // The row of `model` whose record has the id, or -1.
+    function rowOf(model, id) {
+        for (let i = 0; model && i < model.count; ++i)
+            if (String(model.get(i).id) === String(id)) return i
+        return -1
+    }
+    // A drop-down's entries: "none" first for a pickup, then one per available row, each keeping its row.
+    function syncChoices(choices, rows, label) {
+        const out = pickup ? [{ id: "", text: noneText }] : []
+        for (let i = 0; rows && i < rows.count; ++i) {
+            const r = rows.get(i)
+            out.push({ id: String(r.id), text: label(r), row: r })
+        }
+        choices.setRecords(out, "id")
+        ++choicesRevision
+    }
+    function syncVehicleChoices() { syncChoices(vehicleChoices, vehicleRows, vehicleText) }
+    function syncDriverChoices() { syncChoices(driverChoices, driverRows, driverText) }
+    property int choicesRevision: 0
+    onPickupChanged: { syncVehicleChoices(); syncDriverChoices() }
+    onNoneTextChanged: { syncVehicleChoices(); syncDriverChoices() }
+    KeyedRecordModel { id: vehicleChoices }
+    KeyedRecordModel { id: driverChoices }
     function error(text) { snackText.text = t("mt_error") + ": " + text; snackbar.visible = true; snackTimer.restart() }
     function pickDate(day) {
         if (day === chosenDate) return
@@ -94,18 +120,22 @@ Page {
     Connections {
         target: page.vehicles
         function onAvailableChanged() {
-            if (page.chosenVehicle && !page.vehicleRows.some((v) => v.id === page.chosenVehicle.id)) { page.chosenVehicle = null; page.controller.selectVehicle({}) }
+            page.syncVehicleChoices()
+            if (page.chosenVehicle && page.rowOf(page.vehicleRows, page.chosenVehicle.id) < 0) { page.chosenVehicle = null; page.controller.selectVehicle({}) }
         }
     }
     Connections {
         target: page.drivers
         function onAvailableChanged() {
-            if (page.chosenDriver && !page.driverRows.some((d) => d.id === page.chosenDriver.id)) page.chosenDriver = null
+            page.syncDriverChoices()
+            if (page.chosenDriver && page.rowOf(page.driverRows, page.chosenDriver.id) < 0) page.chosenDriver = null
         }
     }
     Component.onCompleted: {
         if (controller) controller.resetCreation()
         if (routes) routes.applyFilters()
+        syncVehicleChoices()
+        syncDriverChoices()
     }
 
     header: MilkAppBar { title: page.t("mt_create_dispatch") }
@@ -202,15 +232,22 @@ Page {
                 Text { textFormat: Text.PlainText; visible: page.pickup; text: page.t("mt_pickup_notice"); color: "#1E88E5"; wrapMode: Text.Wrap; width: parent.width }
                 Text { textFormat: Text.PlainText; text: page.pickup ? page.t("mt_vehicle_optional") : page.t("mt_vehicle") + " *"; font.bold: true; font.pixelSize: 13 }
                 ComboBox {
+                    id: vehicleBox
                     objectName: "dispatchVehicle"
                     width: parent.width
-                    readonly property int offset: page.pickup ? 1 : 0
-                    model: (page.pickup ? [page.t("mt_none_pickup")] : []).concat(page.vehicleRows.map((v) => v.vehicleNumber + " (" + Number(v.capacity || 0).toFixed(0) + " L)"))
-                    currentIndex: page.chosenVehicle ? offset + page.vehicleRows.findIndex((v) => v.id === page.chosenVehicle.id) : (page.pickup ? 0 : -1)
+                    model: vehicleChoices
+                    currentIndex: (page.choicesRevision, page.chosenVehicle ? page.rowOf(vehicleChoices, page.chosenVehicle.id) : (page.pickup ? 0 : -1))
                     // A combo box takes its first entry by itself once its list fills: the text follows the choice held.
-                    displayText: page.chosenVehicle ? page.chosenVehicle.vehicleNumber + " (" + Number(page.chosenVehicle.capacity || 0).toFixed(0) + " L)" : page.pickup ? page.t("mt_none_pickup") : page.t("mt_select")
+                    displayText: page.chosenVehicle ? page.vehicleText(page.chosenVehicle) : page.pickup ? page.noneText : page.t("mt_select")
+                    delegate: ItemDelegate {
+                        required property var record
+                        required property int index
+                        width: ListView.view ? ListView.view.width : implicitWidth
+                        text: record.text
+                        highlighted: vehicleBox.highlightedIndex === index
+                    }
                     onActivated: (i) => {
-                        page.chosenVehicle = i < offset ? null : page.vehicleRows[i - offset]
+                        page.chosenVehicle = vehicleChoices.get(i).row || null
                         page.controller.selectVehicle(page.chosenVehicle || {})
                     }
                 }
@@ -240,14 +277,21 @@ Page {
                 }
                 Text { textFormat: Text.PlainText; text: page.pickup ? page.t("mt_driver_optional") : page.t("mt_driver") + " *"; font.bold: true; font.pixelSize: 13 }
                 ComboBox {
+                    id: driverBox
                     objectName: "dispatchDriver"
                     width: parent.width
-                    readonly property int offset: page.pickup ? 1 : 0
-                    model: (page.pickup ? [page.t("mt_none_pickup")] : []).concat(page.driverRows.map((d) => d.name + " (" + (d.phone || "") + ")"))
-                    currentIndex: page.chosenDriver ? offset + page.driverRows.findIndex((d) => d.id === page.chosenDriver.id) : (page.pickup ? 0 : -1)
+                    model: driverChoices
+                    currentIndex: (page.choicesRevision, page.chosenDriver ? page.rowOf(driverChoices, page.chosenDriver.id) : (page.pickup ? 0 : -1))
                     // A combo box takes its first entry by itself once its list fills: the text follows the choice held.
-                    displayText: page.chosenDriver ? page.chosenDriver.name + " (" + (page.chosenDriver.phone || "") + ")" : page.pickup ? page.t("mt_none_pickup") : page.t("mt_select")
-                    onActivated: (i) => page.chosenDriver = i < offset ? null : page.driverRows[i - offset]
+                    displayText: page.chosenDriver ? page.driverText(page.chosenDriver) : page.pickup ? page.noneText : page.t("mt_select")
+                    delegate: ItemDelegate {
+                        required property var record
+                        required property int index
+                        width: ListView.view ? ListView.view.width : implicitWidth
+                        text: record.text
+                        highlighted: driverBox.highlightedIndex === index
+                    }
+                    onActivated: (i) => page.chosenDriver = driverChoices.get(i).row || null
                 }
             }
 
