@@ -189,7 +189,7 @@ QSGRendererInterface::GraphicsApi rendererFor(const QString &setting, bool *know
     const bool software = name == QLatin1String("software");
     const bool opengl = name == QLatin1String("opengl");
     if (known)
-        *known = software || opengl || name.isEmpty() || name == QLatin1String("default");
+        *known = software || opengl || name.isEmpty() || name == QLatin1String("default") || name == QLatin1String("auto");
     return software ? QSGRendererInterface::Software : opengl ? QSGRendererInterface::OpenGL : QSGRendererInterface::Unknown;
 }
 
@@ -209,6 +209,10 @@ RendererChoice chooseRenderer(const QString &setting, const QString &qtQuickBack
         return {set, QStringLiteral("set")};
     if (!qtQuickBackend.isEmpty())
         return {QSGRendererInterface::Unknown, QStringLiteral("QT_QUICK_BACKEND=") + qtQuickBackend};
+    // Measured only when asked ("auto"): Qt Quick's software adaptation leaves stale pixels where a clipped
+    // list's row moves out of view (the side menu as a section opens), so it is not chosen unasked.
+    if (setting.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0)
+        return {QSGRendererInterface::Unknown, QStringLiteral("none set; \"auto\" measures the machine")};
     if (!probe)
         return {QSGRendererInterface::Unknown, QStringLiteral("not measured on this platform")};
     const QString gl = probe();
@@ -254,7 +258,7 @@ RendererChoice applyRendererSetting()
     bool known = true;
     rendererFor(setting, &known);
     if (!known)
-        qWarning().noquote() << "⚠️ Unknown renderer \"" + setting + "\": the renderer is chosen by measurement";
+        qWarning().noquote() << "⚠️ Unknown renderer \"" + setting + "\": the platform's own is used";
     std::function<QString()> probe;
 #ifdef Q_OS_LINUX
     // Qt's default there is OpenGL, which a machine without a GPU draws through a software rasterizer.

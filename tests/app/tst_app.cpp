@@ -227,22 +227,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("api");
         QTest::addColumn<bool>("probeRuns");
         const int sw = QSGRendererInterface::Software, gl = QSGRendererInterface::OpenGL, own = QSGRendererInterface::Unknown;
-        QTest::newRow("llvmpipe") << "" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << sw << true;
-        QTest::newRow("softpipe") << "" << "" << true << "softpipe" << sw << true;
-        QTest::newRow("classic swrast") << "" << "" << true << "Software Rasterizer" << sw << true;
-        QTest::newRow("zink over llvmpipe") << "default" << "" << true << "zink (llvmpipe (LLVM 15.0.6, 256 bits))" << sw << true;
-        QTest::newRow("Windows' generic GL") << "" << "" << true << "GDI Generic" << sw << true;
-        QTest::newRow("WARP") << "" << "" << true << "D3D12 (Microsoft Basic Render Driver)" << sw << true;
-        QTest::newRow("no usable OpenGL") << "" << "" << true << "" << sw << true;
-        QTest::newRow("Intel GPU") << "" << "" << true << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << gl << true;
-        QTest::newRow("AMD GPU (its name holds LLVM)") << "" << "" << true << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)" << gl << true;
-        QTest::newRow("NVIDIA GPU") << "" << "" << true << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << gl << true;
-        QTest::newRow("unknown setting, measured") << "vulkan" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << sw << true;
+        QTest::newRow("llvmpipe") << "auto" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << sw << true;
+        QTest::newRow("softpipe") << "auto" << "" << true << "softpipe" << sw << true;
+        QTest::newRow("classic swrast") << "auto" << "" << true << "Software Rasterizer" << sw << true;
+        QTest::newRow("zink over llvmpipe") << " Auto " << "" << true << "zink (llvmpipe (LLVM 15.0.6, 256 bits))" << sw << true;
+        QTest::newRow("Windows' generic GL") << "auto" << "" << true << "GDI Generic" << sw << true;
+        QTest::newRow("WARP") << "auto" << "" << true << "D3D12 (Microsoft Basic Render Driver)" << sw << true;
+        QTest::newRow("no usable OpenGL") << "auto" << "" << true << "" << sw << true;
+        QTest::newRow("Intel GPU") << "auto" << "" << true << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << gl << true;
+        QTest::newRow("AMD GPU (its name holds LLVM)") << "auto" << "" << true << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)" << gl << true;
+        QTest::newRow("NVIDIA GPU") << "auto" << "" << true << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << gl << true;
+        QTest::newRow("unknown setting, the platform's own") << "vulkan" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << own << false;
+        QTest::newRow("nothing set, the platform's own") << "" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << own << false;
+        QTest::newRow("default, the platform's own") << "default" << "" << true << "llvmpipe" << own << false;
         QTest::newRow("software set on a GPU") << "software" << "" << true << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << sw << false;
         QTest::newRow("opengl set on llvmpipe") << " opengl " << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << gl << false;
         QTest::newRow("setting over QT_QUICK_BACKEND") << "opengl" << "software" << true << "llvmpipe" << gl << false;
-        QTest::newRow("QT_QUICK_BACKEND left to Qt") << "" << "software" << true << "llvmpipe" << own << false;
-        QTest::newRow("platform not probed") << "" << "" << false << "llvmpipe" << own << false;
+        QTest::newRow("QT_QUICK_BACKEND left to Qt") << "auto" << "software" << true << "llvmpipe" << own << false;
+        QTest::newRow("platform not probed") << "auto" << "" << false << "llvmpipe" << own << false;
     }
     void chooseRenderer()
     {

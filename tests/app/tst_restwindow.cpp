@@ -132,16 +132,6 @@ Hiding compareHidden(const QImage &clear, const QImage &hidden)
 
 } // namespace
 
-// Counts a signal's emissions (by its signature).
-class Counter : public QObject
-{
-    Q_OBJECT
-public:
-    int count = 0;
-public Q_SLOTS:
-    void bump() { ++count; }
-};
-
 class RestWindowTest : public QObject
 {
     Q_OBJECT
@@ -234,9 +224,9 @@ private Q_SLOTS:
         QTRY_COMPARE(compareHidden(clearToday, drawnOver(window, today)).changed, 0);
     }
 
-    // At rest the toolbar's network speed changes (measured every 30 s): each new figure (of one colour) is
-    // drawn in one frame, not a second one for the toolbar laid out again to the figure's width.
-    void newSpeedDrawsOneFrame()
+    // At rest the toolbar's network speed changes (measured every 30 s): each new figure is drawn in its
+    // place, without the toolbar laid out again to the figure's width.
+    void newSpeedKeepsTheToolbarStill()
     {
         QVERIFY(drive.waitFor(QStringLiteral("dashboardScreen")));
         auto *net = Registry::instance().tryFind<NetworkController>();
@@ -248,19 +238,20 @@ private Q_SLOTS:
         QCOMPARE(quietestSecond(window, quietMs), 0);
         QPointer<QQuickItem> label = drive.waitFor(QStringLiteral("speedLabel"));
         QVERIFY(label);
-        int frames = 0;
-        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
-        Counter texts;
-        QVERIFY(QObject::connect(label, SIGNAL(textChanged(QString)), &texts, SLOT(bump())));
+        // A figure of another width lays the toolbar's rows out again, a frame later than the figure itself:
+        // the figure keeps the widest figure's width, so neither it nor the row holding it changes size.
+        // (Frames are not counted: the live channel's dot and the app's own measurements draw too.)
+        QQuickItem *row = label->parentItem();
+        QVERIFY(row);
+        const qreal width = label->width(), rowWidth = row->width();
         for (const auto &[kbps, shown] : std::initializer_list<std::pair<double, const char *>>{
                  {500, "500 KB/s"}, {50000, "48.8 MB/s"}, {35, "35 KB/s"}, {123456, "120.6 MB/s"}, {2048, "2.0 MB/s"}}) {
             net->setNetworkSpeed(kbps);
             QTRY_COMPARE(label ? label->property("text").toString() : QString(), QString::fromLatin1(shown));
             QCOMPARE(quietestSecond(window, quietMs), 0);
+            QCOMPARE(label->width(), width);
+            QCOMPARE(row->width(), rowWidth);
         }
-        QObject::disconnect(counting);
-        // (a measurement of the running app's own may land meanwhile: its figure counts as a change too)
-        QCOMPARE(frames, texts.count);
     }
 
     // The Dashboard, then Create Sale over it, each left alone, in English and in Hindi: with amounts that fit
