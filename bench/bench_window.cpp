@@ -800,6 +800,20 @@ QMap<QString, double> residentByKind()
     return out;
 }
 
+// The resident memory once the heap is returned as the application returns it (2 s after a change of
+// page): the total, and each kind as "name N MiB".
+double trimmedResident(QStringList &parts, int decimals)
+{
+    HeapTrim::install()->trimNow();
+    const QMap<QString, double> kinds = residentByKind();
+    double total = 0;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        total += it.value();
+        parts << QStringLiteral("%1 %2 MiB").arg(it.key()).arg(it.value(), 0, 'f', decimals);
+    }
+    return total;
+}
+
 // The screen opened with its search index built (as the first open of a session does); the process's
 // resident memory after (`rss` counter, MiB; its kinds on stderr with KIRAVO_WINDOW_SMAPS).
 void openBilling(benchmark::State &state)
@@ -821,16 +835,8 @@ void openBilling(benchmark::State &state)
     state.counters["idle_cpu_pct"] = (threadCpuMs() - cpuBefore) / 20.0;
     state.counters["idle_frames"] = frames;
     QObject::disconnect(counting);
-    // The application returns the heap a screen freed once the window has settled (2 s after a change
-    // of page): the same here before the reading.
-    HeapTrim::install()->trimNow();
-    const QMap<QString, double> kinds = residentByKind();
-    double total = 0;
     QStringList parts;
-    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
-        total += it.value();
-        parts << QStringLiteral("%1 %2 MiB").arg(it.key()).arg(it.value(), 0, 'f', 0);
-    }
+    const double total = trimmedResident(parts, 0);
     state.counters["rss"] = total;
     if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SMAPS"))
         fprintf(stderr, "resident at the billing screen, %d products: %.0f MiB (%s)\n", s.products, total,
@@ -1447,14 +1453,8 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
     settle(300);
     const auto resident = [](int after) {
         settle(500);
-        HeapTrim::install()->trimNow();
-        const QMap<QString, double> kinds = residentByKind();
-        double total = 0;
         QStringList parts;
-        for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
-            total += it.value();
-            parts << QStringLiteral("%1 %2 MiB").arg(it.key()).arg(it.value(), 0, 'f', 1);
-        }
+        const double total = trimmedResident(parts, 1);
         if (qEnvironmentVariableIsSet("KIRAVO_WINDOW_SMAPS"))
             fprintf(stderr, "resident after %d sales: %.1f MiB (%s)\n", after, total, qPrintable(parts.join(QStringLiteral(", "))));
         return total;
