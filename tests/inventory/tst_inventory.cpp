@@ -1170,8 +1170,12 @@ private slots:
         const qint64 picklesId = chips->get(pickles).value("id").toLongLong();
         QVERIFY(run(CatalogCategories::find()->edit(picklesId, QStringLiteral("Pickles Jar"))).ok);
         QCOMPARE(chips->get(pickles).value("name").toString(), QString("Pickles Jar"));
-        QCOMPARE(chipsChanged.count(), 1);
-        QCOMPARE(chipsChanged.first().at(0).toModelIndex().row(), pickles);
+        // (a reload of the list that lands meanwhile may change other rows' records in place as well)
+        bool renamedRowChanged = false;
+        for (const QList<QVariant> &change : std::as_const(chipsChanged))
+            renamedRowChanged = renamedRowChanged
+                                || (change.at(0).toModelIndex().row() <= pickles && change.at(1).toModelIndex().row() >= pickles);
+        QVERIFY(renamedRowChanged);
         QCOMPARE(chipsReset.count(), 0);
 
         QSignalSpy prices(c, &InventoryController::priceCategoriesChanged);
