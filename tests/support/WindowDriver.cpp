@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace kiravo::test {
 
@@ -197,10 +198,14 @@ bool WindowDriver::click(QQuickItem *target) const
         area->setProperty("contentY", std::clamp(y, 0.0, maxY));
     }
     // An item still sliding (scrolled to, a page coming in, a menu group opening) is pressed once it rests,
-    // and a page stack takes no press while a page slides in or out.
+    // and a page stack takes no press while a page slides in or out. A layout still to be polished leaves
+    // its items where they were, so positions are read only once the window has none pending.
+    const auto polished = [&] { QQuickTest::qWaitForPolish(m_window, scaledWait(500)); };
     for (int i = 0; i < 25 && item; ++i) {
-        const QPointF at = item->mapToScene({0, 0});
+        polished();
+        const QPointF at = item ? item->mapToScene({0, 0}) : QPointF();
         QTest::qWait(40);
+        polished();
         if (item && item->mapToScene({0, 0}) == at)
             break;
     }
@@ -211,8 +216,19 @@ bool WindowDriver::click(QQuickItem *target) const
         return false;
     };
     QTest::qWaitFor([&] { return !stackBusy(); }, scaledWait(5000));
-    if (!item)
+    // A user presses only what the window shows: an item whose middle lies outside it is not pressed (the press
+    // would land on whatever the window has at its edge).
+    const auto middle = [&] { return item->mapToScene({item->width() / 2, item->height() / 2}); };
+    const auto inWindow = [&] {
+        polished();
+        const QPointF at = item ? middle() : QPointF(-1, -1);
+        return at.x() >= 0 && at.y() >= 0 && at.x() < m_window->width() && at.y() < m_window->height();
+    };
+    if (!QTest::qWaitFor(inWindow, scaledWait(5000))) {
+        if (item)
+            qWarning().noquote() << "not pressed, outside the window:" << item->objectName() << middle();
         return false;
+    }
     QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     if (m_options.settleAfterClickMs > 0)
         QTest::qWait(m_options.settleAfterClickMs);
