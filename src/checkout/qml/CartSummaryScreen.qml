@@ -88,9 +88,24 @@ Rectangle {
         }
         return null
     }
+    // The shown one only: a section the layout replaced lingers, hidden, until it is deleted.
+    function findShownByName(item, name) {
+        if (!item || !item.visible) return null
+        if (item.objectName === name) return item
+        const kids = item.children
+        for (let i = 0; i < kids.length; ++i) {
+            const hit = findShownByName(kids[i], name)
+            if (hit) return hit
+        }
+        return null
+    }
+    // Tab from the customer's last field: the amount's section, when it is still being made, takes the focus
+    // once it shows.
+    property bool amountFocusWanted: false
     function focusAmount() {
-        const f = findByName(sectionColumn, "amountCollectedField")
-        if (f && f.visible) f.focusField()
+        const f = findShownByName(sectionColumn, "amountCollectedField")
+        amountFocusWanted = !f
+        if (f) f.focusField()
     }
 
     ColumnLayout {
@@ -777,6 +792,7 @@ Rectangle {
         id: amountSection
         Column {
             spacing: 4
+            Component.onCompleted: Qt.callLater(() => { if (panel.amountFocusWanted) panel.focusAmount() })
             MyTextField {
                 objectName: "amountCollectedField"
                 width: parent.width; name: panel.t("amt_coll"); keyboardType: "decimal"; inputFilter: "decimal"
