@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 
 using namespace kiravo::test;
 
@@ -120,6 +121,37 @@ private slots:
         QCOMPARE(creates(), before);
         QVERIFY(drive.find(QStringLiteral("tableNoField")));
         QVERIFY(closeDialogs());
+    }
+
+    // The board Create Sale opens leaves out the tables that cannot take an order; back on Store Table every
+    // table shows again, the unavailable one too (else it could not be made available again).
+    void everyTableShownAfterTheBoard()
+    {
+        QVERIFY(closeDialogs());
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "tables"}, {"id", 2}, {"fields", {{"tableStatus", "unavailable"}}}}).status, 200);
+        const std::function<int(QQuickItem *)> tiles = [&](QQuickItem *from) {
+            int n = from->objectName().startsWith(QLatin1String("manageTable_")) && drawn(from) ? 1 : 0;
+            for (QQuickItem *c : from->childItems())
+                n += tiles(c);
+            return n;
+        };
+        const auto shown = [&] { return tiles(window->contentItem()); };
+        const int all = int(backend.state()["tables"].size());
+        QVERIFY(drive.click(QStringLiteral("tablesRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), all, 20000);
+        if (QQuickItem *ordering = drive.find(QStringLiteral("tableOrderingSwitch")); ordering && !ordering->property("checked").toBool())
+            QVERIFY(drive.click(ordering));
+        QTRY_VERIFY_WITH_TIMEOUT(drive.find(QStringLiteral("tableOrderingSwitch"))->property("checked").toBool(), 20000);
+        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        QVERIFY(drive.waitFor(QStringLiteral("cartTableScreen")));
+        QVERIFY(drive.waitFor(QStringLiteral("tableTile_1")));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("tableTile_2")), 20000);
+        QQuickItem *sale = drive.find(QStringLiteral("salePage"));
+        QVERIFY(sale && drive.click(visibleItem(sale, QStringLiteral("toolbarBack"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("salePage")), 10000);
+        QVERIFY(drive.waitFor(QStringLiteral("tablesFab")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), all, 20000);
     }
 };
 

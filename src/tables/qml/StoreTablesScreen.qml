@@ -49,6 +49,9 @@ Page {
         Qt.callLater(reloadTables)
         if (store && typeof store.refreshStoreUrl === "function") store.refreshStoreUrl()
     }
+    // The board Create Sale opens shares the tables' list and leaves out the unavailable ones: shown again,
+    // the screen loads every table again.
+    onVisibleChanged: if (visible) Qt.callLater(reloadTables)
     Connections {
         target: screen.categories
         function onTableCategoriesChanged() { if (screen.selectedTabIndex === 0) screen.reloadTables() }
