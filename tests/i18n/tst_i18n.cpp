@@ -946,6 +946,7 @@ const char *const kAllKeys[] = {
     "Init failed", "Network error: ", "Network timeout: ", "Request timeout after 60 seconds", "Sync service init failed",
     "Expense Receipt", "exp_share_text",
     "Conflict: ", "Operation failed", "Rejected: ",
+    "mcode_BASE", "mcode_CASH_SETTLEMENT", "mcode_DIGITAL_WALLET", "mcode_PARTNER_SPECIFIC", "mcode_PARTNER_TYPE", "mcode_SHIFT", "mcode_VOLUME",
 };
 // clang-format on
 
@@ -1018,8 +1019,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5936));
-        QCOMPARE(allKeys().size(), 5936);
+        QCOMPARE(std::size(kAllKeys), size_t(5943));
+        QCOMPARE(allKeys().size(), 5943);
     }
 
     void membership_data()
@@ -1027,9 +1028,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5935;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5936;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5935;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5942;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5943;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5942;
     }
     void membership()
     {
@@ -1053,7 +1054,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5935);
+        QCOMPARE(shared, 5942);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

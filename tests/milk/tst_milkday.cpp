@@ -1152,6 +1152,12 @@ private Q_SLOTS:
         QVERIFY2(dispatchFaults().isEmpty(), qPrintable(dispatchFaults().join(QStringLiteral("; "))));
         snap(QStringLiteral("hindi-dispatches"));
         Navigator::instance().pop();
+        // The new dispatch's form names its delivery modes in Hindi too.
+        QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/create")));
+        QVERIFY(waitFor(QStringLiteral("dispatchMode"), 10000));
+        toastGone();
+        QVERIFY2(dispatchFaults().isEmpty(), qPrintable(dispatchFaults().join(QStringLiteral("; "))));
+        Navigator::instance().pop();
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), settled}}));
         QVERIFY(waitFor(QStringLiteral("dispatchItem_0")));
         toastGone();
@@ -1260,6 +1266,15 @@ private Q_SLOTS:
             QVERIFY(!records("milkBatches").empty());
             args[QStringLiteral("batchId")] = text(records("milkBatches")[0]["id"]);
         }
+        // On the demand cards, one demand is a new one (its status change is asked below).
+        QString created, was;
+        if (screen == QLatin1String("demandsListScreen") && !records("milkDemands").empty()) {
+            const Json first = records("milkDemands")[0];
+            created = text(first["id"]);
+            was = text(first["status"]);
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                     Json{{"collection", "milkDemands"}, {"id", first["id"]}, {"fields", {{"status", "CREATED"}}}}).status, 200);
+        }
         QVERIFY(Navigator::instance().toNamed(route, args));
         QVERIFY(waitFor(screen, 10000));
         if (!tap.isEmpty())
@@ -1286,6 +1301,25 @@ private Q_SLOTS:
         };
         QTRY_VERIFY2_WITH_TIMEOUT(showsLocal(), qPrintable(screen + ": nothing in Hindi of " + local), 10000);
         QVERIFY2(englishShown(shownScreen).isEmpty(), qPrintable(englishShown(shownScreen).join(QStringLiteral("; "))));
+        // A new demand's status change asks its question with both statuses in Hindi.
+        if (!created.isEmpty()) {
+            QVERIFY(clickName(QStringLiteral("demandMenu_") + created));
+            QVERIFY(clickName(QStringLiteral("demandTarget_") + created + QStringLiteral("_READY_FOR_APPROVAL")));
+            QQuickItem *question = waitFor(QStringLiteral("demandConfirm"));
+            QVERIFY(question);
+            QTRY_VERIFY_WITH_TIMEOUT(drawn(question), 10000);
+            // (The Hindi table writes these codes in Latin letters in some messages, so the table check lets
+            // them through: the question names both statuses by their Hindi names.)
+            QStringList said;
+            visibleTexts(question, said);
+            const QString all = said.join(QLatin1Char(' '));
+            for (const char *code : {"CREATED", "READY_FOR_APPROVAL"}) {
+                QVERIFY2(all.contains(LocalString::instance().text(QStringLiteral("mcode_") + QLatin1String(code))), qPrintable(all));
+                QVERIFY2(!all.contains(QString::fromLatin1(code).replace(QLatin1Char('_'), QLatin1Char(' '))), qPrintable(all));
+            }
+            QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                     Json{{"collection", "milkDemands"}, {"id", records("milkDemands")[0]["id"]}, {"fields", {{"status", was.toStdString()}}}}).status, 200);
+        }
         snap(QStringLiteral("hindi-times-") + screen);
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }

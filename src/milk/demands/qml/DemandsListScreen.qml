@@ -360,8 +360,8 @@ Page {
                    text: confirmBar.mode === "delete" ? page.t("mdm_delete_title") : page.t("mdm_status_title") }
             Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 13
                    text: confirmBar.mode === "delete" ? page.t("mdm_delete_q")
-                         : page.pendingDemand ? page.t("mdm_status_q").arg(page.pendingDemand.status || "CREATED")
-                                                .arg(page.pendingTarget.replace(/_/g, " ")) : "" }
+                         : page.pendingDemand ? page.t("mdm_status_q").arg(page.code(page.pendingDemand.status || "CREATED").replace(/_/g, " "))
+                                                .arg(page.code(page.pendingTarget).replace(/_/g, " ")) : "" }
         }
         Row {
             anchors.right: parent.right; anchors.rightMargin: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 10

@@ -39,7 +39,7 @@ Page {
     readonly property color capacityTone: controller && !controller.isCapacityOk ? "#F44336" : usage > 80 ? "#FF9800" : "#4CAF50"
     readonly property var steps: ["mt_step_basic", "mt_step_vehicle", "mt_step_demands", "mt_step_review"]
     function t(k) { return LocalString.tr(k, LocalString.revision) }
-    function modeText(m) { return m.replace(/_/g, " ") }
+    function modeText(m) { return MilkScreens.codeText(m, LocalString.revision).replace(/_/g, " ") }
     function vehicleText(v) { return v.vehicleNumber + " (" + Number(v.capacity || 0).toFixed(0) + " L)" }
     function driverText(d) { return d.name + " (" + (d.phone || "") + ")" }
     // The row of `model` whose record has the id, or -1.

@@ -90,7 +90,7 @@ Page {
                 }
             }
             MilkDropdown { width: 300; label: page.t("mt_settlement_method") + " *"; namePrefix: "settleMethod"
-                           choices: ["CASH_SETTLEMENT", "BANK_TRANSFER", "DIGITAL_WALLET"]; labels: (c) => c.replace(/_/g, " ")
+                           choices: ["CASH_SETTLEMENT", "BANK_TRANSFER", "DIGITAL_WALLET"]; labels: (c) => MilkScreens.codeText(c, LocalString.revision).replace(/_/g, " ")
                            current: page.method
                            onChosen: (v) => {
                                page.method = v

@@ -147,7 +147,7 @@ MilkFormShell {
     ComboBox {
         objectName: "pricingRuleType"
         width: parent.width
-        model: page.ruleTypes.map((c) => c.replace(/_/g, " "))
+        model: page.ruleTypes.map((c) => MilkScreens.codeText(c, LocalString.revision).replace(/_/g, " "))
         currentIndex: page.ruleTypes.indexOf(page.ruleType)
         onActivated: (i) => page.chooseType(page.ruleTypes[i])
     }
