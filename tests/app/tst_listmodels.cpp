@@ -118,9 +118,7 @@ const QList<Row> &table()
         {"dairy territories", "TerritoryController", {"treeRows"}, {"territories"}},
         {"dairy batches", "milk::MilkBatchController", {}, {"catalogue"}},
         {"dairy transfers", "TransferController", {"transfers"}, {"partners"}},
-        // A few summary tiles drawn by the grid that also draws the partner dashboard's, which arrive inside
-        // its summary map.
-        {"dairy owner dashboard", "ComprehensiveDashboardController", {}, {"ownerCards"}},
+        {"dairy owner dashboard", "ComprehensiveDashboardController", {"ownerCards", "partnerCards"}, {}},
         // The order statuses: a fixed handful.
         {"checkout", "CheckoutPanel", {"quickActions", "summaryRows", "lineModel", "appliedCharges", "chargeCards"},
          {"statusOptions"}},

@@ -1573,8 +1573,8 @@ private Q_SLOTS:
         QTest::newRow("factory dashboard")
             << "FactoryDashboardController"
             << QStringList{"routeProfitability", "partnerRanking", "driverAccountability"} << QStringList{};
-        QTest::newRow("owner dashboard") << "ComprehensiveDashboardController" << QStringList{}
-                                         << QStringList{"ownerCards"};
+        QTest::newRow("owner dashboard") << "ComprehensiveDashboardController"
+                                         << QStringList{"ownerCards", "partnerCards"} << QStringList{};
         QTest::newRow("details") << "MilkDetailModel" << QStringList{"actions"} << QStringList{};
         QTest::newRow("leakage") << "LeakageReportController"
                                  << QStringList{"byRoute", "byPartner", "events", "generatedReports"} << QStringList{};
