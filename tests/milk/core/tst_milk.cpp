@@ -1555,7 +1555,7 @@ private Q_SLOTS:
                                     << QStringList{"rows", "statusRows", "summaryByStatus", "approvedDemands", "deliveries"}
                                     << QStringList{};
         QTest::newRow("pickups") << "PickupController" << QStringList{"pickups", "pickupQueue"} << QStringList{};
-        QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows"} << QStringList{"territories"};
+        QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows", "territories"} << QStringList{};
         QTest::newRow("drivers") << "DriverController" << QStringList{"availableDrivers"} << QStringList{};
         QTest::newRow("vehicles") << "VehicleController" << QStringList{"availableVehicles"} << QStringList{};
         QTest::newRow("partners") << "PartnerController"
