@@ -398,8 +398,12 @@ private Q_SLOTS:
         if (!QTest::currentTestFailed())
             return;
         renderToPng(window, QStringLiteral("milkstock-failed-") + QString::fromLatin1(QTest::currentTestFunction()));
+        // A popup closed may take others with it: each is looked at only while it lives.
+        QList<QPointer<QObject>> all;
         for (QObject *o : window->findChildren<QObject *>())
-            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+            all << o;
+        for (const QPointer<QObject> &o : all)
+            if (o && o->inherits("QQuickPopup") && o->property("opened").toBool())
                 QMetaObject::invokeMethod(o, "close");
         QTest::qWait(300);
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));

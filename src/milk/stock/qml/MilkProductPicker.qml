@@ -20,7 +20,7 @@ Column {
             if (q === "" || String(products[i].name || "").toLowerCase().indexOf(q) >= 0) out.push(products[i])
         return out
     }
-    MyTextField { id: search; objectName: picker.namePrefix + tt("mst_search"); width: picker.width; hintText: tt("mst_search_product") }
+    MyTextField { id: search; objectName: picker.namePrefix + "Search"; width: picker.width; hintText: tt("mst_search_product") }
     MilkDropdown {
         width: picker.width; label: picker.label; namePrefix: picker.namePrefix
         choices: picker.matches.map((p) => p.name || "N/A")
