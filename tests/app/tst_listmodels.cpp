@@ -110,13 +110,13 @@ const QList<Row> &table()
         {"dairy detail", "MilkDetailModel", {"actions"}, {}},
         // The dairy forms read these as arrays: the demand form's assigned catalogue is looked up and priced
         // per line and narrowed as the user types; the batch and transfer forms' product picker narrows the
-        // whole catalogue; the transfer form filters the partners by status.
+        // whole catalogue.
         {"dairy demands", "DemandController", {"demandsSummary"}, {"catalogue"}},
         {"dairy drivers", "DriverController", {"availableDrivers"}, {}},
         {"dairy vehicles", "VehicleController", {"availableVehicles"}, {}},
         {"dairy territories", "TerritoryController", {"treeRows", "territories"}, {}},
         {"dairy batches", "milk::MilkBatchController", {}, {"catalogue"}},
-        {"dairy transfers", "TransferController", {"transfers"}, {"partners"}},
+        {"dairy transfers", "TransferController", {"transfers", "partners", "recipients"}, {}},
         {"dairy owner dashboard", "ComprehensiveDashboardController", {"ownerCards", "partnerCards"}, {}},
         // The order statuses: a fixed handful.
         {"checkout", "CheckoutPanel", {"quickActions", "summaryRows", "lineModel", "appliedCharges", "chargeCards"},

@@ -1547,7 +1547,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lists");
         QTest::addColumn<QStringList>("kept");
         QTest::newRow("expiry") << "ExpiryController" << QStringList{"nearExpiry", "wastage"} << QStringList{};
-        QTest::newRow("transfers") << "TransferController" << QStringList{"transfers"} << QStringList{"partners"};
+        QTest::newRow("transfers") << "TransferController" << QStringList{"transfers", "partners", "recipients"}
+                                   << QStringList{};
         QTest::newRow("crates") << "CrateController" << QStringList{"transactions"} << QStringList{};
         QTest::newRow("grns") << "GrnController" << QStringList{"rows"} << QStringList{};
         QTest::newRow("disputes") << "GrnDisputeController" << QStringList{"photos"} << QStringList{};

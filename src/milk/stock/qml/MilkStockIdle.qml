@@ -17,7 +17,8 @@ QtObject {
     property string factoryStatusTab: "REQUESTED"
     // transfers
     property var transfers: null
-    property var partners: []
+    property var partners: null
+    property var recipients: null
     property bool isFactorySide: false
     property string ownPartnerId: ""
     property string pricingModeFilter: "ALL"
