@@ -1579,8 +1579,7 @@ private Q_SLOTS:
         QTest::newRow("details") << "MilkDetailModel" << QStringList{"actions"} << QStringList{};
         QTest::newRow("leakage") << "LeakageReportController"
                                  << QStringList{"byRoute", "byPartner", "events", "generatedReports"} << QStringList{};
-        // The batch and transfer forms' product picker narrows the whole catalogue as the user types.
-        QTest::newRow("batches") << "MilkBatchController" << QStringList{} << QStringList{"catalogue"};
+        QTest::newRow("batches") << "MilkBatchController" << QStringList{"catalogue"} << QStringList{};
     }
     void listsAreModels()
     {

@@ -394,7 +394,7 @@ private Q_SLOTS:
     }
     // A failed step leaves its screen and dialogs behind: a picture of them, then the window back at its root.
     // The factory's transfer from one partner to another (picked by their shown texts, in the language shown):
-    // the partner chosen to send is not offered to receive, and both picks reach the request.
+    // the partner chosen to send is not offered to receive, and both picks and the product reach the request.
     void factoryTransfers(int senderId, const QString &sender, int recipientId, const QString &recipient)
     {
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Transfers")));
@@ -428,6 +428,7 @@ private Q_SLOTS:
         const Json sent = lastBody(QStringLiteral("distribution/transfers"), "POST");
         QCOMPARE(sent["senderPartnerId"], Json(senderId));
         QCOMPARE(sent["recipientPartnerId"], Json(recipientId));
+        QCOMPARE(sent["items"][0]["productId"], Json(3)); // Toned Milk
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("transferCreateScreen")), 10000);
     }
 

@@ -54,7 +54,7 @@ QtObject {
     property string inventoryError: ""
     // batches and expiry
     property string selectedStatus: "ALL"
-    property var catalogue: []
+    property var catalogue: null
     property var nearExpiry: null
     property var wastage: null
     property int hours: 6

@@ -216,7 +216,7 @@ MilkFormShell {
         property var batch: null
         property bool loading: false
         property int token: 0
-        readonly property var products: page.batches && page.batches.catalogue.length > 0 ? page.batches.catalogue
+        readonly property var products: page.batches && page.batches.catalogue.count > 0 ? page.batches.catalogue
                                         : page.inventory ? page.inventory.productList : []
         readonly property var variants: product && product.haveVariant && product.variants ? product.variants : []
         function openFor(m) { mode = m; product = null; variant = null; batch = null; offered = []; quantity.text = ""; price.text = ""; open() }
