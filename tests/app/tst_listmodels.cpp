@@ -108,19 +108,15 @@ const QList<Row> &table()
         // The banners are read by no view (the home and the store screens read their own).
         {"home", "HomeController", {"menuOptions"}, {"banners"}},
         {"dairy detail", "MilkDetailModel", {"actions"}, {}},
-        // The dairy forms read these as arrays: the demand form's assigned catalogue is looked up and priced
-        // per line and narrowed as the user types; the batch and transfer forms' product picker narrows the
-        // whole catalogue; the transfer form filters the partners by status; the route and territory forms
-        // map the territories into their choices.
+        // The demand form reads its assigned catalogue as an array: looked up and priced per line and narrowed
+        // as the user types.
         {"dairy demands", "DemandController", {"demandsSummary"}, {"catalogue"}},
         {"dairy drivers", "DriverController", {"availableDrivers"}, {}},
         {"dairy vehicles", "VehicleController", {"availableVehicles"}, {}},
-        {"dairy territories", "TerritoryController", {"treeRows"}, {"territories"}},
-        {"dairy batches", "milk::MilkBatchController", {}, {"catalogue"}},
-        {"dairy transfers", "TransferController", {"transfers"}, {"partners"}},
-        // A few summary tiles drawn by the grid that also draws the partner dashboard's, which arrive inside
-        // its summary map.
-        {"dairy owner dashboard", "ComprehensiveDashboardController", {}, {"ownerCards"}},
+        {"dairy territories", "TerritoryController", {"treeRows", "territories"}, {}},
+        {"dairy batches", "milk::MilkBatchController", {"catalogue"}, {}},
+        {"dairy transfers", "TransferController", {"transfers", "partners", "recipients"}, {}},
+        {"dairy owner dashboard", "ComprehensiveDashboardController", {"ownerCards", "partnerCards"}, {}},
         // The order statuses: a fixed handful.
         {"checkout", "CheckoutPanel", {"quickActions", "summaryRows", "lineModel", "appliedCharges", "chargeCards"},
          {"statusOptions"}},

@@ -21,6 +21,11 @@ ComprehensiveDashboardController::ComprehensiveDashboardController(std::shared_p
 {
     if (m_access)
         connect(m_access, &MilkAccessSource::accessChanged, this, &ComprehensiveDashboardController::accessChanged);
+    const QString byTitle = QStringLiteral("title");
+    m_ownerCardRows.follow(this, &ComprehensiveDashboardController::ownerDashboardChanged, [this] { return ownerCards(); },
+                           byTitle);
+    m_partnerCardRows.follow(this, &ComprehensiveDashboardController::partnerDashboardChanged,
+                             [this] { return partnerCards(); }, byTitle);
 }
 
 void ComprehensiveDashboardController::onInit()
@@ -294,6 +299,11 @@ QVariantMap ComprehensiveDashboardController::performanceTable() const
 }
 
 QVariantMap ComprehensiveDashboardController::partnerDashboardMap() const { return m_partnerMap; }
+
+QVariantList ComprehensiveDashboardController::partnerCards() const
+{
+    return m_partnerMap.value(QStringLiteral("summary")).toMap().value(QStringLiteral("summaryCards")).toList();
+}
 
 QVariantMap ComprehensiveDashboardController::partnerTimeline() const
 {

@@ -2,6 +2,7 @@
 // The comprehensive owner and partner dashboards (one controller for both), their filters and the owner export.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/analytics/Dashboards.h"
 
@@ -30,7 +31,9 @@ class ComprehensiveDashboardController : public QObject
     KV_READONLY_PROPERTY(bool, isExporting, setIsExporting, false)
     Q_PROPERTY(bool hasOwnerDashboard READ hasOwnerDashboard NOTIFY ownerDashboardChanged)
     Q_PROPERTY(QVariantMap ownerDashboard READ ownerDashboardMap NOTIFY ownerDashboardChanged)
-    Q_PROPERTY(QVariantList ownerCards READ ownerCards NOTIFY ownerDashboardChanged)
+    // The summary tiles of each dashboard, a row per card by its title.
+    Q_PROPERTY(KeyedRecordModel *ownerCards READ ownerCardRows CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *partnerCards READ partnerCardRows CONSTANT)
     Q_PROPERTY(QVariantMap performanceTable READ performanceTable NOTIFY ownerDashboardChanged)
     Q_PROPERTY(bool hasPartnerDashboard READ hasPartnerDashboard NOTIFY partnerDashboardChanged)
     Q_PROPERTY(QVariantMap partnerDashboard READ partnerDashboardMap NOTIFY partnerDashboardChanged)
@@ -68,6 +71,9 @@ public:
     const std::optional<Json> &partner() const { return m_partner; }
     QVariantMap ownerDashboardMap() const;
     QVariantList ownerCards() const;
+    QVariantList partnerCards() const;
+    KeyedRecordModel *ownerCardRows() { return &m_ownerCardRows; }
+    KeyedRecordModel *partnerCardRows() { return &m_partnerCardRows; }
     QVariantMap performanceTable() const;
     QVariantMap partnerDashboardMap() const;
     QVariantMap partnerTimeline() const;
@@ -85,6 +91,7 @@ private:
     QPointer<UserAccessController> m_access;
     std::optional<Json> m_owner, m_partner;
     QVariantMap m_ownerMap, m_partnerMap;
+    KeyedRecordModel m_ownerCardRows, m_partnerCardRows;
     quint64 m_ownerTicket = 0, m_partnerTicket = 0, m_loads = 0;
     void began() { ++m_loads; setIsLoading(true); }
     void ended() { if (m_loads > 0) --m_loads; setIsLoading(m_loads > 0); }

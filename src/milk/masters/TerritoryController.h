@@ -23,7 +23,8 @@ class TerritoryController : public MilkMasterController
 {
     Q_OBJECT
     Q_PROPERTY(QObject *list READ list CONSTANT)
-    Q_PROPERTY(QVariantList territories READ territories NOTIFY treeChanged)
+    // The loaded territories as the route form and the route filter pick them, kept in step by id.
+    Q_PROPERTY(KeyedRecordModel *territories READ territoriesModel CONSTANT)
     // The tree walked depth first: each row with "depth", "ancestors" (ids) and "childCount".
     // The tree as rows in walking order (depth, ancestors, childCount), kept in step by id.
     Q_PROPERTY(KeyedRecordModel *treeRows READ treeRowsModel CONSTANT)
@@ -33,7 +34,7 @@ public:
     void onInit();
 
     PagedListModel *list() const { return m_list; }
-    QVariantList territories() const { return m_list->items(); }
+    KeyedRecordModel *territoriesModel() const { return m_list; }
     QVariantList territoryTree() const { return json::toVariant(m_tree).toList(); }
     QVariantList treeRows() const;
     KeyedRecordModel *treeRowsModel() { return &m_treeRowsModel; }

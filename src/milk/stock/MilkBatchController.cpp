@@ -221,7 +221,7 @@ void MilkBatchController::loadCatalogue()
             co_return;
         }
         if (self)
-            self->setCatalogue(rows);
+            self->m_catalogueRows.setRecords(rows, QStringLiteral("id"));
     }(self);
     detached::start(std::move(task));
 }

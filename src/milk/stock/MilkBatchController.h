@@ -2,6 +2,7 @@
 // Milk batches: the list, the batch opened, its form and the store's catalogue for the product choice.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
 #include "milk/stock/MilkStock.h"
@@ -21,12 +22,13 @@ class MilkBatchController : public MilkMasterController
     KV_PROPERTY(QString, selectedStatus, setSelectedStatus, QStringLiteral("ALL"))
     KV_PROPERTY(qint64, selectedProductId, setSelectedProductId, 0)
     // The store's whole local catalogue, for the product choices of the batch and transfer forms
-    // (the inventory's list holds one page only); empty until loadCatalogue answers.
-    KV_PROPERTY(QVariantList, catalogue, setCatalogue, {})
+    // (the inventory's list holds one page only), by id; empty until loadCatalogue answers.
+    Q_PROPERTY(KeyedRecordModel *catalogue READ catalogueModel CONSTANT)
 public:
     explicit MilkBatchController(QObject *parent = nullptr);
     explicit MilkBatchController(std::shared_ptr<MilkDistributionRepo> repo);
     void onInit();
+    KeyedRecordModel *catalogueModel() { return &m_catalogueRows; }
 
     PagedListModel *list() const { return m_list; }
     MilkRecordSlot *selected() const { return m_selected; }
@@ -56,6 +58,7 @@ Q_SIGNALS:
     void batchesFor(int token, const QVariantList &rows);
 
 private:
+    KeyedRecordModel m_catalogueRows;
     QCoro::Task<std::optional<Json>> fetchBatch(QString id);
     QCoro::Task<ListPage> fetchBatches();
     PagedListModel *m_list;

@@ -329,9 +329,47 @@ void TransferController::loadPartners()
         if (!self)
             co_return;
         self->m_partners = rows;
+        self->syncPartnerRows();
         Q_EMIT self->partnersChanged();
     }(self, m_repo);
     detached::start(std::move(task));
+}
+
+namespace {
+QString transferPartnerKey(const QVariant &id) { return id.isNull() ? QString() : id.toString(); }
+} // namespace
+
+void TransferController::syncPartnerRows()
+{
+    QVariantList active, recipients;
+    for (const Json &p : m_partners) {
+        const QVariantMap row = json::toVariant(p).toMap();
+        if (row.value(QStringLiteral("status")).toString() != QLatin1String("ACTIVE"))
+            continue;
+        active << row;
+        if (m_excludedRecipient.isEmpty() || transferPartnerKey(row.value(QStringLiteral("id"))) != m_excludedRecipient)
+            recipients << row;
+    }
+    m_partnerRows.setRecords(active, QStringLiteral("id"));
+    m_recipientRows.setRecords(recipients, QStringLiteral("id"));
+}
+
+void TransferController::excludeRecipient(const QVariant &partnerId)
+{
+    const QString key = transferPartnerKey(partnerId);
+    if (key == m_excludedRecipient)
+        return;
+    m_excludedRecipient = key;
+    syncPartnerRows();
+}
+
+QVariantMap TransferController::partner(const QVariant &partnerId) const
+{
+    const QString key = transferPartnerKey(partnerId);
+    for (const QVariant &row : m_partnerRows.records())
+        if (!key.isEmpty() && transferPartnerKey(row.toMap().value(QStringLiteral("id"))) == key)
+            return row.toMap();
+    return {};
 }
 
 QVariantList TransferController::batchesFor(const QVariantList &batches, qint64 productId, const QVariant &variantId) const

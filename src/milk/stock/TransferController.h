@@ -19,7 +19,10 @@ class TransferController : public MilkMasterController
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     // The loaded transfers the search leaves, kept in step by id.
     Q_PROPERTY(KeyedRecordModel *transfers READ transfersModel CONSTANT)
-    Q_PROPERTY(QVariantList partners READ partners NOTIFY partnersChanged)
+    // The active partners a transfer may name (the sender's choices), and the same less the partner that
+    // cannot receive (the chosen sender, or the user's own partner): kept in step by id.
+    Q_PROPERTY(KeyedRecordModel *partners READ partnersModel CONSTANT)
+    Q_PROPERTY(KeyedRecordModel *recipients READ recipientsModel CONSTANT)
     Q_PROPERTY(bool isFactorySide READ isFactorySide NOTIFY accessChanged)
     Q_PROPERTY(QString ownPartnerId READ ownPartnerId NOTIFY accessChanged)
     KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
@@ -37,7 +40,8 @@ public:
     MilkRecordSlot *selected() const { return m_selected; }
     QVariantList transfers() const;
     KeyedRecordModel *transfersModel() { return &m_transfersModel; }
-    QVariantList partners() const { return json::toVariant(m_partners).toList(); }
+    KeyedRecordModel *partnersModel() { return &m_partnerRows; }
+    KeyedRecordModel *recipientsModel() { return &m_recipientRows; }
     bool isFactorySide() const;
     QString ownPartnerId() const;
 
@@ -56,6 +60,10 @@ public:
     Q_INVOKABLE void chooseRecipient(const QVariant &partnerId);
     // The active partners a transfer may name (the server decides which the user sees).
     Q_INVOKABLE void loadPartners();
+    // The partner left out of the recipients (none for an empty or null id).
+    Q_INVOKABLE void excludeRecipient(const QVariant &partnerId);
+    // The loaded active partner of that id (empty when there is none).
+    Q_INVOKABLE QVariantMap partner(const QVariant &partnerId) const;
     Q_INVOKABLE QVariantMap credit(const QVariant &creditLimit, double total, const QString &mode, bool chosen) const
     {
         return milk::creditBlock(creditLimit, creditUsed(), total, mode, chosen);
@@ -74,6 +82,9 @@ private:
     PagedListModel *m_list;
     MilkRecordSlot *m_selected;
     Json m_partners = Json::array();
+    QString m_excludedRecipient;
+    KeyedRecordModel m_partnerRows, m_recipientRows;
+    void syncPartnerRows();
     quint64 m_creditToken = 0;
     KeyedRecordModel m_transfersModel;
 };

@@ -305,6 +305,44 @@ private Q_SLOTS:
         QCOMPARE(cardTitles(), QStringList({"Total Revenue", "Partners", "Demands", "Dispatches", "Cash Collected"}));
     }
 
+    // A refresh that changes one card's figure changes that tile in place: the tiles beside it stay the items
+    // they were, and a card the answer drops takes its tile with it.
+    void aRefreshChangesOneTileInPlace()
+    {
+        const QString path = QStringLiteral("distribution/dashboard/owner");
+        auto answer = [](std::initializer_list<std::pair<const char *, const char *>> cards) {
+            Json list = Json::array();
+            for (const auto &[title, value] : cards)
+                list.push_back(Json{{"title", title}, {"value", value}});
+            return Json{{"status", true}, {"data", {{"summary", {{"revenueCards", list}}}}}};
+        };
+        auto valueOf = [&](QQuickItem *tile) {
+            QQuickItem *v = tile ? driver.findIn(tile, QStringLiteral("summaryCardValue")) : nullptr;
+            return v ? v->property("text").toString() : QString();
+        };
+        QVERIFY(backend.queueAnswer(path, 200, answer({{"Revenue", "100"}, {"Partners", "5"}, {"Demands", "7"}})));
+        QVERIFY(clickName(QStringLiteral("ownerRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), QStringList({"Revenue", "Partners", "Demands"}), 15000);
+        const QPointer<QQuickItem> revenue = waitFor(QStringLiteral("summaryCard_0"));
+        const QPointer<QQuickItem> partners = waitFor(QStringLiteral("summaryCard_1"));
+        const QPointer<QQuickItem> demands = waitFor(QStringLiteral("summaryCard_2"));
+        QCOMPARE(valueOf(partners), QStringLiteral("5"));
+
+        QVERIFY(backend.queueAnswer(path, 200, answer({{"Revenue", "100"}, {"Partners", "6"}, {"Demands", "7"}})));
+        QVERIFY(clickName(QStringLiteral("ownerRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(valueOf(waitFor(QStringLiteral("summaryCard_1"))), QStringLiteral("6"), 15000);
+        QVERIFY(revenue && partners && demands);
+        QCOMPARE(waitFor(QStringLiteral("summaryCard_0")), revenue.data());
+        QCOMPARE(waitFor(QStringLiteral("summaryCard_1")), partners.data());
+        QCOMPARE(waitFor(QStringLiteral("summaryCard_2")), demands.data());
+
+        QVERIFY(backend.queueAnswer(path, 200, answer({{"Revenue", "100"}, {"Demands", "7"}})));
+        QVERIFY(clickName(QStringLiteral("ownerRefresh")));
+        QTRY_COMPARE_WITH_TIMEOUT(cardTitles(), QStringList({"Revenue", "Demands"}), 15000);
+        QVERIFY(revenue && demands);
+        QCOMPARE(waitFor(QStringLiteral("summaryCard_1")), demands.data());
+    }
+
     // The summary tiles as the server sends them: a text too long for its tile scrolls to its end and back
     // (title, value, change and period alike) while one that fits stays; the server's colour, change type
     // and icon names are read case-blind, with the blue accent and the information icon for what is unknown.

@@ -1547,7 +1547,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lists");
         QTest::addColumn<QStringList>("kept");
         QTest::newRow("expiry") << "ExpiryController" << QStringList{"nearExpiry", "wastage"} << QStringList{};
-        QTest::newRow("transfers") << "TransferController" << QStringList{"transfers"} << QStringList{"partners"};
+        QTest::newRow("transfers") << "TransferController" << QStringList{"transfers", "partners", "recipients"}
+                                   << QStringList{};
         QTest::newRow("crates") << "CrateController" << QStringList{"transactions"} << QStringList{};
         QTest::newRow("grns") << "GrnController" << QStringList{"rows"} << QStringList{};
         QTest::newRow("disputes") << "GrnDisputeController" << QStringList{"photos"} << QStringList{};
@@ -1555,7 +1556,7 @@ private Q_SLOTS:
                                     << QStringList{"rows", "statusRows", "summaryByStatus", "approvedDemands", "deliveries"}
                                     << QStringList{};
         QTest::newRow("pickups") << "PickupController" << QStringList{"pickups", "pickupQueue"} << QStringList{};
-        QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows"} << QStringList{"territories"};
+        QTest::newRow("territories") << "TerritoryController" << QStringList{"treeRows", "territories"} << QStringList{};
         QTest::newRow("drivers") << "DriverController" << QStringList{"availableDrivers"} << QStringList{};
         QTest::newRow("vehicles") << "VehicleController" << QStringList{"availableVehicles"} << QStringList{};
         QTest::newRow("partners") << "PartnerController"
@@ -1573,13 +1574,12 @@ private Q_SLOTS:
         QTest::newRow("factory dashboard")
             << "FactoryDashboardController"
             << QStringList{"routeProfitability", "partnerRanking", "driverAccountability"} << QStringList{};
-        QTest::newRow("owner dashboard") << "ComprehensiveDashboardController" << QStringList{}
-                                         << QStringList{"ownerCards"};
+        QTest::newRow("owner dashboard") << "ComprehensiveDashboardController"
+                                         << QStringList{"ownerCards", "partnerCards"} << QStringList{};
         QTest::newRow("details") << "MilkDetailModel" << QStringList{"actions"} << QStringList{};
         QTest::newRow("leakage") << "LeakageReportController"
                                  << QStringList{"byRoute", "byPartner", "events", "generatedReports"} << QStringList{};
-        // The batch and transfer forms' product picker narrows the whole catalogue as the user types.
-        QTest::newRow("batches") << "MilkBatchController" << QStringList{} << QStringList{"catalogue"};
+        QTest::newRow("batches") << "MilkBatchController" << QStringList{"catalogue"} << QStringList{};
     }
     void listsAreModels()
     {

@@ -393,13 +393,56 @@ private Q_SLOTS:
         startWindow(engine, window, menu);
     }
     // A failed step leaves its screen and dialogs behind: a picture of them, then the window back at its root.
+    // The factory's transfer from one partner to another (picked by their shown texts, in the language shown):
+    // the partner chosen to send is not offered to receive, and both picks and the product reach the request.
+    void factoryTransfers(int senderId, const QString &sender, int recipientId, const QString &recipient)
+    {
+        QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Transfers")));
+        QVERIFY(clickName(QStringLiteral("addTransferButton")));
+        QVERIFY(waitFor(QStringLiteral("transferCreateScreen")));
+        QVERIFY(choose(QStringLiteral("transferSender"), sender));
+        QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("transferSender"))->property("displayText").toString(), sender, 5000);
+        QVERIFY(clickName(QStringLiteral("transferRecipient")));
+        QVERIFY(waitFor(QStringLiteral("transferRecipientOption_%1").arg(senderId == 1 ? 2 : 1)));
+        QQuickItem *same = shown(QStringLiteral("transferRecipientOption_%1").arg(senderId));
+        QVERIFY2(!same || !shownOnScreen(same), "the sender is offered as the recipient");
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("transferRecipientOption_%1").arg(senderId == 1 ? 2 : 1)), 5000);
+        QVERIFY(choose(QStringLiteral("transferRecipient"), recipient));
+        QVERIFY(clickName(QStringLiteral("pricingMode_CUSTOM")));
+        QVERIFY(typeInto(QStringLiteral("priceJustification"), QStringLiteral("Stock moved")));
+        QVERIFY(clickName(QStringLiteral("addTransferItem")));
+        QVERIFY(waitFor(QStringLiteral("addTransferItemDialog")));
+        QVERIFY(typeInto(QStringLiteral("transferItemProductSearch"), QStringLiteral("Toned")));
+        QVERIFY(choose(QStringLiteral("transferItemProduct"), QStringLiteral("Toned Milk")));
+        QVERIFY(typeInto(QStringLiteral("transferItemQuantity"), QStringLiteral("2")));
+        QVERIFY(typeInto(QStringLiteral("transferItemPrice"), QStringLiteral("30")));
+        QVERIFY(clickName(QStringLiteral("confirmTransferItem")));
+        QVERIFY(waitFor(QStringLiteral("transferLine_0")));
+        const size_t before = records(backend, "milkTransfers").size();
+        QVERIFY(clickName(QStringLiteral("createTransfer")));
+        QTRY_VERIFY_WITH_TIMEOUT(records(backend, "milkTransfers").size() == before + 1 || shown(QStringLiteral("proceedCredit")), 10000);
+        if (records(backend, "milkTransfers").size() == before)
+            QVERIFY(clickName(QStringLiteral("proceedCredit")));
+        QTRY_COMPARE_WITH_TIMEOUT(records(backend, "milkTransfers").size(), before + 1, 10000);
+        const Json sent = lastBody(QStringLiteral("distribution/transfers"), "POST");
+        QCOMPARE(sent["senderPartnerId"], Json(senderId));
+        QCOMPARE(sent["recipientPartnerId"], Json(recipientId));
+        QCOMPARE(sent["items"][0]["productId"], Json(3)); // Toned Milk
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("transferCreateScreen")), 10000);
+    }
+
     void cleanup()
     {
         if (!QTest::currentTestFailed())
             return;
         renderToPng(window, QStringLiteral("milkstock-failed-") + QString::fromLatin1(QTest::currentTestFunction()));
+        // A popup closed may take others with it: each is looked at only while it lives.
+        QList<QPointer<QObject>> all;
         for (QObject *o : window->findChildren<QObject *>())
-            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+            all << o;
+        for (const QPointer<QObject> &o : all)
+            if (o && o->inherits("QQuickPopup") && o->property("opened").toBool())
                 QMetaObject::invokeMethod(o, "close");
         QTest::qWait(300);
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
@@ -921,6 +964,12 @@ private Q_SLOTS:
         QVERIFY(!shown(QStringLiteral("configureCratePolicy")));
     }
 
+    void ownerTransfersBetweenTwoPartners()
+    {
+        factoryTransfers(3, QStringLiteral("Partner 03 Distributors (DISTRIBUTOR)"), 1,
+                         QStringLiteral("Sharma Dairy Distributors (DISTRIBUTOR)"));
+    }
+
     void screensFollowTheChosenLanguage()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
@@ -947,6 +996,9 @@ private Q_SLOTS:
         QCOMPARE(text(asked[asked.size() - 1]["query"]["status"]), QStringLiteral("REQUESTED"));
         QVERIFY(!text(asked[asked.size() - 1]["query"]["storeId"]).isEmpty());
         snap(QStringLiteral("hindi-returns"));
+        // The transfer form's partner pickers in Hindi.
+        factoryTransfers(4, QStringLiteral("Partner 04 Distributors (DISTRIBUTOR)"), 5,
+                         QStringLiteral("Partner 05 Distributors (DISTRIBUTOR)"));
     }
 };
 

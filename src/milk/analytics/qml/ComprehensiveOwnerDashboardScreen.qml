@@ -97,7 +97,7 @@ Page {
                 x: page.pad; y: 12; width: scroller.width - 2 * page.pad; spacing: 16
                 readonly property bool wide: width > 1024
                 DashboardSectionHeader { title: page.tt("md_summary") }
-                DashboardSummaryCards { width: parent.width; cards: page.has && page.c ? page.c.ownerCards : [] }
+                DashboardSummaryCards { width: parent.width; cards: page.has && page.c ? page.c.ownerCards : null }
                 DashboardSectionHeader { title: page.tt("md_activity_schedule") }
                 ActivityTimelineWidget { width: parent.width; timeline: page.dash.activities || ({}) }
                 DashboardSectionHeader { title: page.tt("md_analytics") }

@@ -143,7 +143,7 @@ Page {
                 id: content
                 x: page.pad; y: 12; width: scroller.width - 2 * page.pad; spacing: 16
                 DashboardSectionHeader { title: page.tt("md_summary") }
-                DashboardSummaryCards { width: parent.width; cards: (page.dash.summary && page.dash.summary.summaryCards) || [] }
+                DashboardSummaryCards { width: parent.width; cards: page.has && page.c ? page.c.partnerCards : null }
                 DashboardSectionHeader { visible: page.timeline.pastActivities !== undefined; title: page.tt("md_activity") }
                 ActivityTimelineWidget { visible: page.timeline.pastActivities !== undefined; width: parent.width; timeline: page.timeline }
                 DashboardSectionHeader { title: page.tt("md_analytics") }

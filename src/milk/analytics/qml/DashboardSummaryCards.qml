@@ -1,22 +1,23 @@
 import QtQuick
 import Kiravo
 
-// The summary grid: one tile per card, as few columns as keep each tile at most 330 wide, tiles 1.8 times
+// The summary grid: one tile per card (a row of the controller's card model), as few columns as keep each tile at most 330 wide, tiles 1.8 times
 // as wide as high, 2 apart; an empty list takes no space. Title, value and change are one line each and
 // scroll sideways to their end and back when they do not fit; the period is cut with an ellipsis. A press
 // spreads a ripple from its point; a tap does nothing else.
 Item {
     id: grid
     objectName: "dashboardSummaryCards"
-    property var cards: []
+    property var cards: null
+    readonly property int cardCount: cards ? cards.count : 0
     readonly property real gap: 2
     readonly property int columns: Math.max(1, Math.ceil((width + gap) / (330 + gap)))
     readonly property real tileWidth: columns > 0 ? (width - (columns - 1) * gap) / columns : width
     readonly property real tileHeight: tileWidth / 1.8
-    readonly property int rows: Math.ceil(cards.length / columns)
-    implicitHeight: cards.length > 0 ? rows * tileHeight + (rows - 1) * gap : 0
+    readonly property int rows: Math.ceil(cardCount / columns)
+    implicitHeight: cardCount > 0 ? rows * tileHeight + (rows - 1) * gap : 0
     height: implicitHeight
-    visible: cards.length > 0
+    visible: cardCount > 0
 
     function changeColour(type) {
         const t = String(type || "").toLowerCase()
@@ -35,7 +36,8 @@ Item {
         delegate: CustomContainer {
             id: tile
             required property int index
-            required property var modelData
+            required property var record
+            readonly property var modelData: record
             readonly property string accent: MilkDraw.cardColour(String(modelData.color || ""))
             objectName: "summaryCard_" + index
             x: (index % grid.columns) * (grid.tileWidth + grid.gap)

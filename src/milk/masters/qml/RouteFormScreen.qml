@@ -12,7 +12,15 @@ MilkFormShell {
     readonly property bool editing: routeId !== ""
     property var controller: MilkScreens.controller("initRoutesBindings", "RouteController")
     property var territories: MilkScreens.controller("initTerritoryBindings", "TerritoryController")
-    readonly property var territoryList: territories ? territories.territories : []
+    readonly property var territoryRows: territories ? territories.territories : null
+    function territoryLabel(t) { return (t.name || "N/A") + " (" + (t.type || "") + ")" }
+    // The row of the chosen territory (-1 when none is or the list does not hold it).
+    function territoryRow(id) {
+        if (!territoryRows || id === "") return -1
+        for (let i = 0; i < territoryRows.count; ++i)
+            if (String(territoryRows.get(i).id) === String(id)) return i
+        return -1
+    }
     property string territoryId: ""
     property string shift: "MORNING"
     property string status: "ACTIVE"
@@ -65,10 +73,14 @@ MilkFormShell {
             id: territoryBox
             objectName: "routeTerritory"
             width: parent.width
-            model: page.territoryList.map((t) => (t.name || "N/A") + " (" + (t.type || "") + ")")
-            currentIndex: page.territoryList.findIndex((t) => t.id === page.territoryId)
-            displayText: currentIndex < 0 ? page.t("mms_select_territory") : currentText
-            onActivated: (i) => { page.territoryId = page.territoryList[i].id; territoryError.visible = false }
+            model: page.territoryRows
+            delegate: ItemDelegate { required property var record; width: territoryBox.width
+                                     objectName: "routeTerritoryOption_" + record.id; text: page.territoryLabel(record) }
+            // Read again as rows arrive.
+            currentIndex: page.territoryRows ? (page.territoryRows.count, page.territoryRow(page.territoryId)) : -1
+            displayText: currentIndex < 0 ? page.t("mms_select_territory")
+                                          : (page.territoryRows.count, page.territoryLabel(page.territoryRows.get(currentIndex)))
+            onActivated: (i) => { page.territoryId = String(page.territoryRows.get(i).id); territoryError.visible = false }
         }
         Text { textFormat: Text.PlainText; id: territoryError; visible: false; text: page.t("mms_err_territory"); color: "#E53935"; font.pixelSize: 12 }
     }

@@ -111,13 +111,20 @@ Page {
         modal: true
         title: page.t("mms_filters")
         property string territory: "All"
+        // The names of the loaded territories, read again as rows arrive.
+        function names(rows) {
+            const out = []
+            for (let i = 0; i < rows.count; ++i)
+                out.push(rows.get(i).name || "N/A")
+            return out
+        }
         onAboutToShow: territory = "All"
         Column {
             width: parent.width
             spacing: 10
             MilkDropdown { width: parent.width; label: page.t("mms_territory"); namePrefix: "routeTerritoryFilter"
                            labels: (c) => c === "All" ? page.t("mms_all") : c
-                           choices: ["All"].concat((page.territories ? page.territories.territories : []).map((t) => t.name || "N/A"))
+                           choices: ["All"].concat(page.territories ? (page.territories.territories.count, filterDialog.names(page.territories.territories)) : [])
                            current: filterDialog.territory; onChosen: (v) => filterDialog.territory = v }
             MilkDropdown { width: parent.width; label: page.t("mms_shift"); namePrefix: "routeShiftFilter"; labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ALL", "MORNING", "EVENING"]
                            current: page.controller ? page.controller.selectedShift : "ALL"

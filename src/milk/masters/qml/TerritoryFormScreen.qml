@@ -18,7 +18,10 @@ MilkFormShell {
     saveLabel: editing ? page.t("mms_update_territory") : page.t("mms_create_territory")
     saveName: "saveTerritory"
     firstField: nameField
-    readonly property var candidates: controller ? (controller.territories, controller.availableParents(selectedType, territoryId)) : []
+    // Read again each time the tree is loaded.
+    property int treeLoads: 0
+    Connections { target: page.controller; ignoreUnknownSignals: true; function onTreeChanged() { ++page.treeLoads } }
+    readonly property var candidates: controller ? (treeLoads, controller.availableParents(selectedType, territoryId)) : []
     readonly property var rules: ({ REGION: page.t("mms_hint_region"),
                                     ZONE: page.t("mms_hint_zone"), AREA: page.t("mms_hint_area"),
                                     CITY: page.t("mms_hint_city") })

@@ -15,7 +15,7 @@ MilkFormShell {
     function ctl() { return controller ? controller : idle }
     MilkStockIdle { id: idle }
     property var inventory: Registry.get("InventoryController")
-    readonly property var products: controller && ctl().catalogue.length > 0 ? ctl().catalogue
+    readonly property var products: controller && ctl().catalogue && ctl().catalogue.count > 0 ? ctl().catalogue
                                     : inventory ? inventory.productList : []
     property var product: null
     property var variantId: null
@@ -38,7 +38,8 @@ MilkFormShell {
         const p = /^\d{4}-\d{2}-\d{2}/.exec(String(b.productionDate || "")), e = /^\d{4}-\d{2}-\d{2}/.exec(String(b.expiryDate || ""))
         production = p ? p[0] : null
         expiry = e ? e[0] : null
-        product = products.find((x) => x.id === b.productId) || null
+        const held = productPicker.find(b.productId)
+        product = held.id !== undefined ? held : null
         variantId = product && b.variantId !== null && b.variantId !== undefined ? b.variantId : null
     }
     Component.onCompleted: {
@@ -78,7 +79,7 @@ MilkFormShell {
         ctl().save(batchId, body)
     }
 
-    MilkProductPicker { width: parent.width; namePrefix: "batchProduct"; products: page.products; current: page.product
+    MilkProductPicker { id: productPicker; width: parent.width; namePrefix: "batchProduct"; products: page.products; current: page.product
                         onPicked: (p) => { page.product = p; page.variantId = null; productError.visible = false } }
     Text { textFormat: Text.PlainText; id: productError; visible: false; text: tt("mst_please_select_a_product"); color: "#E53935" }
     Column {

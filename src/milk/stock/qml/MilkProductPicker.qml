@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// A product choice over a long catalogue: the typed text narrows the drop-down to the names holding it.
+// A product choice over a long catalogue (a keyed model or a list): the typed text narrows the drop-down to
+// the names holding it.
 Column {
     id: picker
     function tt(key) { return LocalString.tr(key, LocalString.revision) }
@@ -13,18 +14,15 @@ Column {
     property int limit: 50
     signal picked(var product)
     spacing: 4
-    readonly property var matches: {
-        const q = search.text.trim().toLowerCase()
-        const out = []
-        for (let i = 0; i < products.length && out.length < limit; ++i)
-            if (q === "" || String(products[i].name || "").toLowerCase().indexOf(q) >= 0) out.push(products[i])
-        return out
-    }
-    MyTextField { id: search; objectName: picker.namePrefix + tt("mst_search"); width: picker.width; hintText: tt("mst_search_product") }
-    MilkDropdown {
+    // The source's product of that id, shown or not (empty when there is none).
+    function find(id) { return matches.find(id) }
+    MilkProductMatches { id: matches; source: picker.products; text: search.text; limit: picker.limit }
+    MyTextField { id: search; objectName: picker.namePrefix + "Search"; width: picker.width; hintText: tt("mst_search_product") }
+    MilkRecordDropdown {
         width: picker.width; label: picker.label; namePrefix: picker.namePrefix
-        choices: picker.matches.map((p) => p.name || "N/A")
-        current: picker.current ? (picker.current.name || "N/A") : tt("mst_select_product")
-        onChosen: (v) => picker.picked(picker.matches.find((p) => (p.name || "N/A") === v) || null)
+        rows: matches; textOf: (p) => p.name || "N/A"
+        currentKey: picker.current ? picker.current.id : null
+        emptyText: picker.current ? (picker.current.name || "N/A") : tt("mst_select_product")
+        onChosen: (p) => picker.picked(p)
     }
 }

@@ -17,7 +17,8 @@ QtObject {
     property string factoryStatusTab: "REQUESTED"
     // transfers
     property var transfers: null
-    property var partners: []
+    property var partners: null
+    property var recipients: null
     property bool isFactorySide: false
     property string ownPartnerId: ""
     property string pricingModeFilter: "ALL"
@@ -53,7 +54,7 @@ QtObject {
     property string inventoryError: ""
     // batches and expiry
     property string selectedStatus: "ALL"
-    property var catalogue: []
+    property var catalogue: null
     property var nearExpiry: null
     property var wastage: null
     property int hours: 6

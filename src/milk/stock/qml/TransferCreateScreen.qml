@@ -17,7 +17,13 @@ MilkFormShell {
     readonly property bool factory: !!controller && ctl().isFactorySide
     property var senderPartnerId: null
     property var recipientPartnerId: null
-    readonly property var recipient: recipientPartnerId === null ? null : (active.find((p) => p.id === recipientPartnerId) || null)
+    // The chosen recipient's record, read again as the partners arrive.
+    function partnerOf(id) {
+        if (id === null || !controller) return null
+        const p = ctl().partner(id)
+        return p.id !== undefined ? p : null
+    }
+    readonly property var recipient: controller ? (ctl().partners.count, partnerOf(recipientPartnerId)) : null
     property string pricingMode: "FREE"
     property bool freeConfirmed: false
     property var items: []
@@ -26,9 +32,8 @@ MilkFormShell {
     saveLabel: tt("mst_create_transfer_request")
     saveName: "createTransfer"
 
-    readonly property var active: controller ? ctl().partners.filter((p) => p.status === "ACTIVE") : []
     readonly property var excluded: factory ? senderPartnerId : (controller && ctl().ownPartnerId !== "" ? Number(ctl().ownPartnerId) : null)
-    readonly property var recipients: active.filter((p) => excluded === null || p.id !== excluded)
+    onExcludedChanged: if (controller) ctl().excludeRecipient(excluded)
     // The catalogue price of what is moved: the chosen variant's, else the product's.
     function factoryPrice(product, variant) {
         const v = variant && variant.price !== undefined && variant.price !== null ? Number(variant.price) : NaN
@@ -40,7 +45,7 @@ MilkFormShell {
     readonly property var credit: controller ? (ctl().creditUsed, ctl().credit(recipient ? recipient.creditLimit : null, total, pricingMode, recipient !== null)) : ({})
 
     Component.onCompleted: {
-        if (controller) ctl().loadPartners()
+        if (controller) { ctl().excludeRecipient(excluded); ctl().loadPartners() }
         if (inventory && inventory.productList.length === 0) inventory.refreshProducts(false)
         if (batches) batches.loadCatalogue()
     }
@@ -86,18 +91,18 @@ MilkFormShell {
 
     Column {
         visible: page.factory; width: parent.width; spacing: 4
-        MilkDropdown { width: parent.width; label: tt("mst_sender_partner"); namePrefix: "transferSender"
-                       choices: page.active.map(page.label)
-                       current: page.senderPartnerId === null ? "" : (page.active.filter((p) => p.id === page.senderPartnerId).map(page.label)[0] || "")
-                       onChosen: (v) => { const p = page.active.find((x) => page.label(x) === v); page.senderPartnerId = p ? p.id : null; senderError.visible = false } }
+        MilkRecordDropdown { width: parent.width; label: tt("mst_sender_partner"); namePrefix: "transferSender"
+                             rows: page.controller ? page.ctl().partners : null; textOf: page.label
+                             currentKey: page.senderPartnerId
+                             onChosen: (p) => { page.senderPartnerId = p.id; senderError.visible = false } }
         Text { textFormat: Text.PlainText; text: tt("mst_select_the_partner_sending_the_stock"); color: "grey"; font.pixelSize: 12 }
         Text { textFormat: Text.PlainText; id: senderError; visible: false; text: tt("mst_please_select_a_sender_partner"); color: "#E53935" }
     }
-    MilkDropdown { width: parent.width; label: tt("mst_recipient_partner"); namePrefix: "transferRecipient"
-                   choices: page.recipients.map(page.label)
-                   current: page.recipient ? page.label(page.recipient) : ""
-                   onChosen: (v) => { const p = page.recipients.find((x) => page.label(x) === v); page.recipientPartnerId = p ? p.id : null
-                                      recipientError.visible = false; page.ctl().chooseRecipient(page.recipientPartnerId) } }
+    MilkRecordDropdown { width: parent.width; label: tt("mst_recipient_partner"); namePrefix: "transferRecipient"
+                         rows: page.controller ? page.ctl().recipients : null; textOf: page.label
+                         currentKey: page.recipient ? page.recipientPartnerId : null
+                         onChosen: (p) => { page.recipientPartnerId = p.id; recipientError.visible = false
+                                            page.ctl().chooseRecipient(page.recipientPartnerId) } }
     Text { textFormat: Text.PlainText; id: recipientError; visible: false; text: tt("mst_please_select_a_recipient_partner"); color: "#E53935" }
 
     Rectangle {
@@ -211,7 +216,7 @@ MilkFormShell {
         property var batch: null
         property bool loading: false
         property int token: 0
-        readonly property var products: page.batches && page.batches.catalogue.length > 0 ? page.batches.catalogue
+        readonly property var products: page.batches && page.batches.catalogue.count > 0 ? page.batches.catalogue
                                         : page.inventory ? page.inventory.productList : []
         readonly property var variants: product && product.haveVariant && product.variants ? product.variants : []
         function openFor(m) { mode = m; product = null; variant = null; batch = null; offered = []; quantity.text = ""; price.text = ""; open() }
