@@ -1,0 +1,466 @@
+#include "catalog/ProductPage.h"
+
+#include "catalog/CatalogJson.h"
+#include "catalog/ProductParts.h"
+#include "core/JsonReader.h"
+#include "core/NumberText.h"
+#include "ui/Utils.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace productpage {
+
+namespace {
+
+using namespace catalogjson;
+using json::detail::Reader;
+
+// The page is not of the usual shape: it is read through the tree.
+struct Fallback
+{
+};
+
+// One member's value as read: a string's bytes where they lie (or its text when it holds escapes), any
+// other value as JSON.
+struct Value
+{
+    enum Kind : unsigned char { Missing, Text, Other };
+    Kind kind = Missing;
+    bool decoded = false;
+    const char *b = nullptr;
+    const char *e = nullptr;
+    std::string text;
+    Json json;
+
+    // As the tree's readers find it: a null is no value.
+    bool present() const { return kind == Text || (kind == Other && !json.is_null()); }
+    const Json *other() const { return kind == Other && !json.is_null() ? &json : nullptr; }
+    QString string() const { return decoded ? QString::fromStdString(text) : QString::fromUtf8(b, qsizetype(e - b)); }
+    bool textIs(std::string_view word) const
+    {
+        return decoded ? text == word : std::string_view(b, std::size_t(e - b)) == word;
+    }
+    Json asJson() const
+    {
+        if (kind == Text)
+            return decoded ? Json(text) : Json(std::string(b, std::size_t(e - b)));
+        return json;
+    }
+};
+
+// The product's keys: the field table's first, in its order, then those read beside it.
+enum Extra { AdditionalPrice, TaxStatus, Category, UnitDetail, Gst, SearchVariant, Addons, UnitName, VariantList,
+             Gallery, Tags, TagsString, ExtraCount };
+constexpr const char *kExtraKeys[ExtraCount] = {"additionalPrice", "taxStatus", "productCategory", "unitDetail",
+                                                "gst", "searchProductVariant", "addons", "unitName", "variants",
+                                                "gallery", "tags", "tagsString"};
+
+struct Keys
+{
+    std::unordered_map<std::string_view, int> code;
+    int extra[ExtraCount];
+    int unitId, storeId, unit, createdAt, updatedAt;
+    int count = 0;
+
+    Keys()
+    {
+        for (const auto &f : Product::fields())
+            code.emplace(f.key, count++);
+        for (int i = 0; i < ExtraCount; ++i) {
+            const auto [it, added] = code.emplace(kExtraKeys[i], count);
+            count += added;
+            extra[i] = it->second;
+        }
+        unitId = code.at("unitId");
+        storeId = code.at("storeId");
+        unit = code.at("unit");
+        createdAt = code.at("createdAt");
+        updatedAt = code.at("updatedAt");
+    }
+};
+
+const Keys &keys()
+{
+    static const Keys k;
+    return k;
+}
+
+std::optional<QString> anyTextOf(const Value &v)
+{
+    if (v.kind == Value::Text)
+        return v.string();
+    if (const Json *j = v.other())
+        return textOf(*j);
+    return std::nullopt;
+}
+
+std::optional<double> numberOfValue(const Value &v)
+{
+    if (v.kind == Value::Text)
+        return json::parseNumber(v.string());
+    return json::numberOf(v.other());
+}
+
+class PageReader
+{
+public:
+    explicit PageReader(const QByteArray &text) : r(text.constBegin(), text.constEnd()), k(keys())
+    {
+        values.resize(std::size_t(k.count));
+        seen.assign(std::size_t(k.count), 0);
+    }
+
+    ProductResponse page()
+    {
+        r.skipBom();
+        if (r.peek() != '{')
+            throw Fallback{};
+        Json envelope = Json::object();
+        ProductResponse out;
+        bool dataSeen = false;
+        if (!r.opensEmpty('{', '}'))
+            do {
+                std::string key;
+                r.readString(key);
+                r.expect(':');
+                if (key == "data") {
+                    if (dataSeen)
+                        throw Fallback{};
+                    dataSeen = true;
+                    if (r.peek() == '{') {
+                        out.data = data();
+                    } else {
+                        Json v;
+                        r.readValue(v, 1);
+                        if (!v.is_null())
+                            throw Fallback{};
+                    }
+                } else {
+                    Json v;
+                    r.readValue(v, 1);
+                    envelope[key] = std::move(v);
+                }
+            } while (r.next('}'));
+        r.finish();
+        out.status = json::optBool(envelope, "status");
+        out.message = json::optString(envelope, "message");
+        return out;
+    }
+
+private:
+    Reader r;
+    const Keys &k;
+    std::vector<Value> values;
+    std::vector<char> seen;
+    std::vector<int> touched;
+
+    ProductResponse::Data data()
+    {
+        Json rest = Json::object();
+        ProductResponse::Data d;
+        bool listSeen = false;
+        if (!r.opensEmpty('{', '}'))
+            do {
+                std::string key;
+                r.readString(key);
+                r.expect(':');
+                if (key == "data") {
+                    if (listSeen)
+                        throw Fallback{};
+                    listSeen = true;
+                    if (r.peek() == '[') {
+                        QList<Product> records;
+                        if (!r.opensEmpty('[', ']'))
+                            do
+                                records.append(product());
+                            while (r.next(']'));
+                        d.data = std::move(records);
+                    } else {
+                        Json v;
+                        r.readValue(v, 2);
+                        if (!v.is_null())
+                            throw Fallback{};
+                    }
+                } else {
+                    Json v;
+                    r.readValue(v, 2);
+                    rest[key] = std::move(v);
+                }
+            } while (r.next('}'));
+        d.totalItems = json::optInt(rest, "totalItems");
+        d.totalPages = json::optInt(rest, "totalPages");
+        d.currentPage = intText(rest, "currentPage");
+        return d;
+    }
+
+    const Value &extra(Extra which) const { return values[std::size_t(k.extra[which])]; }
+
+    Product product()
+    {
+        if (r.peek() != '{')
+            throw Fallback{};
+        for (int c : touched) {
+            seen[std::size_t(c)] = 0;
+            values[std::size_t(c)].kind = Value::Missing;
+        }
+        touched.clear();
+        if (!r.opensEmpty('{', '}'))
+            do {
+                const char *kb = nullptr;
+                const char *ke = nullptr;
+                if (!r.plainString(kb, ke))
+                    throw Fallback{};
+                r.expect(':');
+                const auto it = k.code.find(std::string_view(kb, std::size_t(ke - kb)));
+                if (it == k.code.end()) {
+                    Json unused;
+                    r.readValue(unused, 4);
+                    continue;
+                }
+                const auto c = std::size_t(it->second);
+                if (seen[c])
+                    throw Fallback{};
+                seen[c] = 1;
+                touched.push_back(int(c));
+                Value &v = values[c];
+                if (r.peek() == '"') {
+                    v.kind = Value::Text;
+                    v.decoded = !r.plainString(v.b, v.e);
+                    if (v.decoded) {
+                        v.text.clear();
+                        r.readString(v.text);
+                    }
+                } else {
+                    v.kind = Value::Other;
+                    r.readValue(v.json, 4);
+                }
+            } while (r.next('}'));
+        return record();
+    }
+
+    void plainFields(Product &p) const
+    {
+        const auto &table = Product::fields();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const Value &v = values[i];
+            std::visit(
+                [&](const auto &rule) {
+                    using R = std::decay_t<decltype(rule)>;
+                    auto &member = p.*rule.member;
+                    if constexpr (std::is_same_v<R, fieldtable::TextField<Product>>) {
+                        if (rule.json != &json::optString)
+                            throw Fallback{};
+                        if (v.kind == Value::Text)
+                            member = v.string();
+                        else if (v.other())
+                            throw Fallback{};
+                        else
+                            member = rule.absent;
+                    } else if constexpr (std::is_same_v<R, fieldtable::IntField<Product>>) {
+                        std::optional<qint64> value;
+                        if (rule.json == &json::optInt) {
+                            if (v.kind == Value::Text)
+                                throw Fallback{};
+                            if (const Json *j = v.other()) {
+                                if (!j->is_number_integer())
+                                    throw Fallback{};
+                                value = j->get<qint64>();
+                            }
+                        } else if (rule.json == &intText) {
+                            if (v.kind == Value::Text)
+                                value = parseInt(v.string());
+                            else if (const Json *j = v.other(); j && j->is_number_integer())
+                                value = j->get<qint64>();
+                        } else {
+                            throw Fallback{};
+                        }
+                        member = value ? value : rule.absent;
+                    } else if constexpr (std::is_same_v<R, fieldtable::NumberField<Product>>) {
+                        std::optional<double> value;
+                        if (rule.json == &amount && v.kind == Value::Text) {
+                            const QString text = v.string();
+                            if (!text.trimmed().isEmpty()) {
+                                value = parseDouble(text);
+                                if (!value)
+                                    throw Fallback{};
+                            }
+                        } else if (rule.json == &amount || rule.json == &safeDouble) {
+                            value = numberOfValue(v);
+                        } else {
+                            throw Fallback{};
+                        }
+                        member = value ? value : rule.absent;
+                    } else if constexpr (std::is_same_v<R, fieldtable::FlagField<Product>>) {
+                        if (rule.json == &strictFlag) {
+                            if (v.kind == Value::Text)
+                                throw Fallback{};
+                            const Json *j = v.other();
+                            if (j && !j->is_boolean())
+                                throw Fallback{};
+                            member = j ? j->get<bool>() : rule.absent;
+                        } else if (rule.json == &lenientFlag) {
+                            if (v.kind == Value::Text)
+                                member = Utils::parseBool(v.asJson());
+                            else if (const Json *j = v.other())
+                                member = Utils::parseBool(*j);
+                            else
+                                member = rule.absent;
+                        } else if (rule.json == &trueOrTrueText) {
+                            if (v.kind == Value::Text)
+                                member = v.textIs("true");
+                            else if (const Json *j = v.other())
+                                member = j->is_boolean() && j->get<bool>();
+                            else
+                                member = false;
+                        } else {
+                            throw Fallback{};
+                        }
+                    } else {
+                        if (rule.json != &raw)
+                            throw Fallback{};
+                        member = v.present() ? v.asJson() : Json(nullptr);
+                    }
+                },
+                table[i].rule);
+        }
+    }
+
+    // A member that must be an object when given (its record's reader reads it).
+    const Json *object(Extra which) const
+    {
+        const Value &v = extra(which);
+        if (v.kind == Value::Text)
+            throw Fallback{};
+        const Json *j = v.other();
+        if (j && !j->is_object())
+            throw Fallback{};
+        return j;
+    }
+    const Json *list(Extra which) const
+    {
+        const Value &v = extra(which);
+        if (v.kind == Value::Text)
+            throw Fallback{};
+        const Json *j = v.other();
+        if (j && !j->is_array())
+            throw Fallback{};
+        return j;
+    }
+
+    std::optional<UnitModel> unitModel() const
+    {
+        if (const Json *d = object(UnitDetail))
+            return UnitModel::fromJson(*d);
+        const auto uid = anyTextOf(values[std::size_t(k.unitId)]);
+        const auto uname = anyTextOf(extra(UnitName));
+        if (!uid || !uname || uid->isEmpty() || uname->isEmpty())
+            return std::nullopt;
+        UnitModel u;
+        u.id = uid;
+        u.unit_name = uname;
+        u.storeId = anyTextOf(values[std::size_t(k.storeId)]);
+        const Value &unit = values[std::size_t(k.unit)];
+        u.unit = unit.present() ? numberOfValue(unit).value_or(0.0) : 1.0;
+        u.createdAt = anyTextOf(values[std::size_t(k.createdAt)]);
+        u.updatedAt = anyTextOf(values[std::size_t(k.updatedAt)]);
+        return u;
+    }
+
+    // In the order Product::fromJson reads them.
+    Product record() const
+    {
+        Product p;
+        plainFields(p);
+        const Value &price = extra(AdditionalPrice);
+        p.additionalPriceJson = price.kind == Value::Text ? productparts::additionalPriceOfText(price.string())
+                                                          : productparts::additionalPriceOf(price.other());
+        p.additionalPriceGiven = price.present();
+        {
+            const Value &v = extra(TaxStatus);
+            if (v.kind == Value::Text || (v.other() && !v.other()->is_boolean()))
+                throw Fallback{};
+        }
+        if (const Json *c = object(Category))
+            p.productCategory = ProductCategory::fromJson(*c);
+        p.unitModel = unitModel();
+        if (const Json *g = object(Gst))
+            p.gstModel = GSTValueModel::fromJson(*g);
+        if (const Json *s = object(SearchVariant))
+            p.searchProductVariant = Variants::fromJson(*s);
+        {
+            const Value &v = extra(Addons);
+            p.addons = v.kind == Value::Text ? std::optional<QList<AddOn>>(QList<AddOn>()) : productparts::addonsOf(v.other());
+        }
+        std::optional<QString> unitNameKey;
+        {
+            const Value &v = extra(UnitName);
+            if (v.kind == Value::Text)
+                unitNameKey = v.string();
+            else if (v.other())
+                throw Fallback{};
+        }
+        if (p.unitModel && p.unitModel->unit_name)
+            p.unitName = p.unitModel->unit_name;
+        else
+            p.unitName = unitNameKey;
+
+        QList<Variants> variants;
+        if (const Json *items = list(VariantList)) {
+            variants.reserve(qsizetype(items->size()));
+            for (const Json &item : *items) {
+                if (!item.is_object())
+                    throw Fallback{};
+                variants.append(Variants::fromJson(item));
+            }
+        }
+        p.variants = std::move(variants);
+
+        QList<AdditionalProductImage> gallery;
+        if (const Json *items = list(Gallery))
+            for (const Json &item : *items) {
+                if (!item.is_object())
+                    throw Fallback{};
+                gallery.append(AdditionalProductImage::fromJson(item));
+            }
+        QStringList urls;
+        for (const AdditionalProductImage &img : gallery)
+            if (img.imageUrl && !img.imageUrl->isEmpty())
+                urls.append(*img.imageUrl);
+        p.gallery = std::move(gallery);
+        p.additionalImageUrls = std::move(urls);
+
+        const Value &tags = extra(Tags).present() ? extra(Tags) : extra(TagsString);
+        p.tagsString = tags.kind == Value::Text ? tags.string().trimmed() : productparts::tagsOf(tags.other());
+        return p;
+    }
+};
+
+} // namespace
+
+std::optional<ProductResponse> readDirect(const QByteArray &text)
+{
+    try {
+        PageReader reader(text);
+        return reader.page();
+    } catch (...) {
+        // Whatever stopped the direct reading, the tree's reading decides (and raises its own error).
+    }
+    return std::nullopt;
+}
+
+ProductResponse read(const QByteArray &text, bool &direct)
+{
+    std::optional<ProductResponse> page = readDirect(text);
+    direct = page.has_value();
+    return page ? std::move(*page) : ProductResponse::fromJson(json::parse(text));
+}
+
+ProductResponse read(const QByteArray &text)
+{
+    bool direct = false;
+    return read(text, direct);
+}
+
+} // namespace productpage
