@@ -26,7 +26,7 @@ struct Fallback
 // other value as JSON.
 struct Value
 {
-    enum Kind : unsigned char { Missing, Text, Other };
+    enum Kind : unsigned char { Missing, Text, Other, Object }; // Object: read key by key into its own members
     Kind kind = Missing;
     bool decoded = false;
     const char *b = nullptr;
@@ -35,7 +35,7 @@ struct Value
     Json json;
 
     // As the tree's readers find it: a null is no value.
-    bool present() const { return kind == Text || (kind == Other && !json.is_null()); }
+    bool present() const { return kind == Text || kind == Object || (kind == Other && !json.is_null()); }
     const Json *other() const { return kind == Other && !json.is_null() ? &json : nullptr; }
     QString string() const { return decoded ? QString::fromStdString(text) : QString::fromUtf8(b, qsizetype(e - b)); }
     bool textIs(std::string_view word) const
@@ -57,9 +57,37 @@ constexpr const char *kExtraKeys[ExtraCount] = {"additionalPrice", "taxStatus", 
                                                 "gst", "searchProductVariant", "addons", "unitName", "variants",
                                                 "gallery", "tags", "tagsString"};
 
+using KeyCodes = std::unordered_map<std::string_view, int>;
+
+// The members of one object with known keys, as read from the text.
+struct Members
+{
+    const KeyCodes *codes = nullptr;
+    std::vector<Value> values;
+    std::vector<char> seen;
+    std::vector<int> touched;
+
+    explicit Members(const KeyCodes &keyCodes)
+        : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0)
+    {
+    }
+    const Value &operator[](int code) const { return values[std::size_t(code)]; }
+};
+
+// The unit detail's keys, in the order UnitModel::fromJson reads them.
+enum UnitKey { UnitIdKey, UnitNameKey, UnitStoreKey, UnitFactorKey, UnitCreatedKey, UnitUpdatedKey, UnitCategoryKey,
+               UnitBaseKey, UnitKeyCount };
+const KeyCodes &unitKeys()
+{
+    static const KeyCodes codes{{"id", UnitIdKey},           {"unit_name", UnitNameKey},   {"storeId", UnitStoreKey},
+                                {"unit", UnitFactorKey},     {"createdAt", UnitCreatedKey}, {"updatedAt", UnitUpdatedKey},
+                                {"category", UnitCategoryKey}, {"base_unit_id", UnitBaseKey}};
+    return codes;
+}
+
 struct Keys
 {
-    std::unordered_map<std::string_view, int> code;
+    KeyCodes code;
     int extra[ExtraCount];
     int unitId, storeId, unit, createdAt, updatedAt;
     int count = 0;
@@ -103,13 +131,22 @@ std::optional<double> numberOfValue(const Value &v)
     return json::numberOf(v.other());
 }
 
+// A text or none; any other value is read through the tree (which raises).
+std::optional<QString> optText(const Value &v)
+{
+    if (v.kind == Value::Text)
+        return v.string();
+    if (v.present())
+        throw Fallback{};
+    return std::nullopt;
+}
+
 class PageReader
 {
 public:
-    explicit PageReader(const QByteArray &text) : r(text.constBegin(), text.constEnd()), k(keys())
+    explicit PageReader(const QByteArray &text)
+        : r(text.constBegin(), text.constEnd()), k(keys()), values(k.code), unit(unitKeys())
     {
-        values.resize(std::size_t(k.count));
-        seen.assign(std::size_t(k.count), 0);
     }
 
     ProductResponse page()
@@ -152,9 +189,8 @@ public:
 private:
     Reader r;
     const Keys &k;
-    std::vector<Value> values;
-    std::vector<char> seen;
-    std::vector<int> touched;
+    Members values; // the product's
+    Members unit;   // its unit detail's, when it is an object
 
     ProductResponse::Data data()
     {
@@ -174,7 +210,7 @@ private:
                         QList<Product> records;
                         if (!r.opensEmpty('[', ']'))
                             do
-                                records.append(product());
+                                product(records.emplace_back());
                             while (r.next(']'));
                         d.data = std::move(records);
                     } else {
@@ -195,56 +231,68 @@ private:
         return d;
     }
 
-    const Value &extra(Extra which) const { return values[std::size_t(k.extra[which])]; }
+    const Value &extra(Extra which) const { return values[k.extra[which]]; }
 
-    Product product()
+    // An object's members of known keys (their values where they lie), at `depth`. `nested` names the
+    // member read as an object into `inner` instead.
+    void scan(Members &m, int depth, int nested = -1, Members *inner = nullptr)
+    {
+        for (int c : m.touched) {
+            m.seen[std::size_t(c)] = 0;
+            m.values[std::size_t(c)].kind = Value::Missing;
+        }
+        m.touched.clear();
+        if (r.opensEmpty('{', '}'))
+            return;
+        do {
+            const char *kb = nullptr;
+            const char *ke = nullptr;
+            if (!r.plainString(kb, ke))
+                throw Fallback{};
+            r.expect(':');
+            const auto it = m.codes->find(std::string_view(kb, std::size_t(ke - kb)));
+            if (it == m.codes->end()) {
+                Json unused;
+                r.readValue(unused, depth);
+                continue;
+            }
+            const auto c = std::size_t(it->second);
+            if (m.seen[c])
+                throw Fallback{};
+            m.seen[c] = 1;
+            m.touched.push_back(int(c));
+            Value &v = m.values[c];
+            const char next = r.peek();
+            if (next == '"') {
+                v.kind = Value::Text;
+                v.decoded = !r.plainString(v.b, v.e);
+                if (v.decoded) {
+                    v.text.clear();
+                    r.readString(v.text);
+                }
+            } else if (next == '{' && int(c) == nested) {
+                v.kind = Value::Object;
+                scan(*inner, depth + 1);
+            } else {
+                v.kind = Value::Other;
+                r.readValue(v.json, depth);
+            }
+        } while (r.next('}'));
+    }
+
+    void product(Product &p)
     {
         if (r.peek() != '{')
             throw Fallback{};
-        for (int c : touched) {
-            seen[std::size_t(c)] = 0;
-            values[std::size_t(c)].kind = Value::Missing;
-        }
-        touched.clear();
-        if (!r.opensEmpty('{', '}'))
-            do {
-                const char *kb = nullptr;
-                const char *ke = nullptr;
-                if (!r.plainString(kb, ke))
-                    throw Fallback{};
-                r.expect(':');
-                const auto it = k.code.find(std::string_view(kb, std::size_t(ke - kb)));
-                if (it == k.code.end()) {
-                    Json unused;
-                    r.readValue(unused, 4);
-                    continue;
-                }
-                const auto c = std::size_t(it->second);
-                if (seen[c])
-                    throw Fallback{};
-                seen[c] = 1;
-                touched.push_back(int(c));
-                Value &v = values[c];
-                if (r.peek() == '"') {
-                    v.kind = Value::Text;
-                    v.decoded = !r.plainString(v.b, v.e);
-                    if (v.decoded) {
-                        v.text.clear();
-                        r.readString(v.text);
-                    }
-                } else {
-                    v.kind = Value::Other;
-                    r.readValue(v.json, 4);
-                }
-            } while (r.next('}'));
-        return record();
+        scan(values, 4, k.extra[UnitDetail], &unit);
+        record(p);
     }
 
     void plainFields(Product &p) const
     {
         const auto &table = Product::fields();
         for (std::size_t i = 0; i < table.size(); ++i) {
-            const Value &v = values[i];
+            const Value &v = values[int(i)];
             std::visit(
                 [&](const auto &rule) {
                     using R = std::decay_t<decltype(rule)>;
@@ -349,29 +397,50 @@ private:
         return j;
     }
 
+    // As UnitModel::fromJson reads the unit detail's object.
+    UnitModel unitDetail() const
+    {
+        UnitModel u;
+        u.id = anyTextOf(unit[UnitIdKey]);
+        u.unit_name = optText(unit[UnitNameKey]);
+        if (auto s = anyTextOf(unit[UnitStoreKey])) {
+            const QString trimmed = s->trimmed();
+            if (!trimmed.isEmpty())
+                u.storeId = trimmed;
+        }
+        if (auto text = anyTextOf(unit[UnitFactorKey]))
+            u.unit = parseDouble(*text).value_or(0.0);
+        u.createdAt = optText(unit[UnitCreatedKey]);
+        u.updatedAt = optText(unit[UnitUpdatedKey]);
+        u.category = anyTextOf(unit[UnitCategoryKey]);
+        u.base_unit_id = anyTextOf(unit[UnitBaseKey]);
+        return u;
+    }
+
     std::optional<UnitModel> unitModel() const
     {
+        if (extra(UnitDetail).kind == Value::Object)
+            return unitDetail();
         if (const Json *d = object(UnitDetail))
             return UnitModel::fromJson(*d);
-        const auto uid = anyTextOf(values[std::size_t(k.unitId)]);
+        const auto uid = anyTextOf(values[k.unitId]);
         const auto uname = anyTextOf(extra(UnitName));
         if (!uid || !uname || uid->isEmpty() || uname->isEmpty())
             return std::nullopt;
         UnitModel u;
         u.id = uid;
         u.unit_name = uname;
-        u.storeId = anyTextOf(values[std::size_t(k.storeId)]);
-        const Value &unit = values[std::size_t(k.unit)];
+        u.storeId = anyTextOf(values[k.storeId]);
+        const Value &unit = values[k.unit];
         u.unit = unit.present() ? numberOfValue(unit).value_or(0.0) : 1.0;
-        u.createdAt = anyTextOf(values[std::size_t(k.createdAt)]);
-        u.updatedAt = anyTextOf(values[std::size_t(k.updatedAt)]);
+        u.createdAt = anyTextOf(values[k.createdAt]);
+        u.updatedAt = anyTextOf(values[k.updatedAt]);
         return u;
     }
 
     // In the order Product::fromJson reads them.
-    Product record() const
+    void record(Product &p) const
     {
-        Product p;
         plainFields(p);
         const Value &price = extra(AdditionalPrice);
         p.additionalPriceJson = price.kind == Value::Text ? productparts::additionalPriceOfText(price.string())
@@ -433,7 +502,6 @@ private:
 
         const Value &tags = extra(Tags).present() ? extra(Tags) : extra(TagsString);
         p.tagsString = tags.kind == Value::Text ? tags.string().trimmed() : productparts::tagsOf(tags.other());
-        return p;
     }
 };
 

@@ -145,7 +145,10 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading_data()
         {"unitId": "3", "unitName": ""}, {"unitId": "4", "unitName": "GM", "unit": "x"})") << true;
     QTest::newRow("unit detail beside the product's unit name") << pageOf(R"({"unitName": "PCS",
         "unitDetail": {"id": "3", "unit_name": "Piece", "unit": "2"}}, {"unitName": "PCS",
-        "unitDetail": {"id": 3}})") << true;
+        "unitDetail": {"id": 3}}, {"unitDetail": {"id": "u1", "unit_name": "KG", "storeId": "  s1 ", "unit": "x",
+        "createdAt": null, "updatedAt": "2025", "category": 5, "base_unit_id": 2.50, "other": [1, {"a": 2}]}},
+        {"unitDetail": {"storeId": "   ", "unit": 0.5, "category": "weight"}}, {"unitDetail": {}},
+        {"unitDetail": {"unit": "\u0032", "unit_name": "\u0915G"}})") << true;
     QTest::newRow("unicode, escapes and raw UTF-8") << pageOf(R"({"name": "चाय \u00e9 ☕ \ud83c\udf75 \"q\" \\ \/ \n",
         "barcode": "\u0000x", "hsnCode": "ऀ", "storeId": "é"})") << true;
     QTest::newRow("unknown keys of every kind") << pageOf(R"({"id": 1, "extra": {"a": [1, {"b": null}]},
@@ -187,6 +190,8 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading_data()
     QTest::newRow("variants not a list") << pageOf(R"({"variants": {"id": 1}})") << false;
     QTest::newRow("a variant not an object") << pageOf(R"({"variants": [1]})") << false;
     QTest::newRow("unit detail not an object") << pageOf(R"({"unitDetail": "KG"})") << false;
+    QTest::newRow("a unit detail's repeated key") << pageOf(R"({"unitDetail": {"id": 1, "id": 2}})") << false;
+    QTest::newRow("a unit detail's numeric name") << pageOf(R"({"unitDetail": {"unit_name": 5}})") << false;
     QTest::newRow("a tax status as text") << pageOf(R"({"taxStatus": "yes"})") << false;
     QTest::newRow("a list element not an object") << pageOf(R"({"id": 1}, 2)") << false;
     QTest::newRow("a page's data as text") << QByteArray(R"({"status": true, "data": "none"})") << false;
