@@ -6,8 +6,11 @@
 #include "core/NumberText.h"
 #include "ui/Utils.h"
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace productpage {
@@ -57,7 +60,67 @@ constexpr const char *kExtraKeys[ExtraCount] = {"additionalPrice", "taxStatus", 
                                                 "gst", "searchProductVariant", "addons", "unitName", "variants",
                                                 "gallery", "tags", "tagsString"};
 
-using KeyCodes = std::unordered_map<std::string_view, int>;
+// A record's keys and their codes: a look-up hashes a key's length and three of its letters.
+class KeyCodes
+{
+public:
+    KeyCodes() { m_slots.fill(0); }
+    KeyCodes(std::initializer_list<std::pair<const char *, int>> keys) : KeyCodes()
+    {
+        for (const auto &[key, code] : keys)
+            emplace(key, code);
+    }
+    // The key's code: `code` when it is new (then true), else the code it had.
+    std::pair<int, bool> emplace(std::string_view key, int code)
+    {
+        if (const int known = find(key); known >= 0)
+            return {known, false};
+        if (m_entries.size() >= kSlots / 2)
+            throw std::length_error("too many keys");
+        m_entries.push_back({key, code});
+        std::size_t at = hash(key);
+        while (m_slots[at])
+            at = (at + 1) & (kSlots - 1);
+        m_slots[at] = std::uint8_t(m_entries.size());
+        return {code, true};
+    }
+    // -1 for a key not listed.
+    int find(std::string_view key) const
+    {
+        for (std::size_t at = hash(key); m_slots[at]; at = (at + 1) & (kSlots - 1)) {
+            const Entry &entry = m_entries[m_slots[at] - 1u];
+            if (entry.key == key)
+                return entry.code;
+        }
+        return -1;
+    }
+    int at(std::string_view key) const
+    {
+        const int code = find(key);
+        if (code < 0)
+            throw std::out_of_range("no such key");
+        return code;
+    }
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    static constexpr std::size_t kSlots = 256;
+    struct Entry
+    {
+        std::string_view key;
+        int code;
+    };
+    static std::size_t hash(std::string_view key)
+    {
+        const std::size_t n = key.size();
+        if (n == 0)
+            return 0;
+        const auto letter = [&](std::size_t i) { return std::size_t(static_cast<unsigned char>(key[i])); };
+        return (n * 131 + letter(0) * 31 + letter(n / 2) * 7 + letter(n - 1)) & (kSlots - 1);
+    }
+    std::vector<Entry> m_entries;
+    std::array<std::uint8_t, kSlots> m_slots;
+};
 
 // The members of one object with known keys, as read from the text.
 struct Members
@@ -95,11 +158,12 @@ struct Keys
     Keys()
     {
         for (const auto &f : Product::fields())
-            code.emplace(f.key, count++);
+            if (!code.emplace(f.key, count++).second)
+                throw std::logic_error("a field's key listed twice"); // the fields are read by their place
         for (int i = 0; i < ExtraCount; ++i) {
-            const auto [it, added] = code.emplace(kExtraKeys[i], count);
+            const auto [known, added] = code.emplace(kExtraKeys[i], count);
             count += added;
-            extra[i] = it->second;
+            extra[i] = known;
         }
         unitId = code.at("unitId");
         storeId = code.at("storeId");
@@ -250,13 +314,13 @@ private:
             if (!r.plainString(kb, ke))
                 throw Fallback{};
             r.expect(':');
-            const auto it = m.codes->find(std::string_view(kb, std::size_t(ke - kb)));
-            if (it == m.codes->end()) {
+            const int code = m.codes->find(std::string_view(kb, std::size_t(ke - kb)));
+            if (code < 0) {
                 Json unused;
                 r.readValue(unused, depth);
                 continue;
             }
-            const auto c = std::size_t(it->second);
+            const auto c = std::size_t(code);
             if (m.seen[c])
                 throw Fallback{};
             m.seen[c] = 1;
