@@ -29,16 +29,18 @@ struct Fallback
 // other value as JSON.
 struct Value
 {
-    enum Kind : unsigned char { Missing, Text, Other, Object }; // Object: read key by key into its own members
+    // Object: read key by key into its own members; Texts: a list read as the texts of its items.
+    enum Kind : unsigned char { Missing, Text, Other, Object, Texts };
     Kind kind = Missing;
     bool decoded = false;
     const char *b = nullptr;
     const char *e = nullptr;
     std::string text;
     Json json;
+    QStringList texts;
 
     // As the tree's readers find it: a null is no value.
-    bool present() const { return kind == Text || kind == Object || (kind == Other && !json.is_null()); }
+    bool present() const { return kind == Text || kind == Object || kind == Texts || (kind == Other && !json.is_null()); }
     const Json *other() const { return kind == Other && !json.is_null() ? &json : nullptr; }
     QString string() const { return decoded ? QString::fromStdString(text) : QString::fromUtf8(b, qsizetype(e - b)); }
     bool textIs(std::string_view word) const
@@ -129,9 +131,10 @@ struct Members
     std::vector<Value> values;
     std::vector<char> seen;
     std::vector<int> touched;
+    std::vector<char> textList; // the keys whose lists are read as their items' texts
 
     explicit Members(const KeyCodes &keyCodes)
-        : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0)
+        : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0), textList(keyCodes.size(), 0)
     {
     }
     const Value &operator[](int code) const { return values[std::size_t(code)]; }
@@ -211,6 +214,8 @@ public:
     explicit PageReader(const QByteArray &text)
         : r(text.constBegin(), text.constEnd()), k(keys()), values(k.code), unit(unitKeys())
     {
+        values.textList[std::size_t(k.extra[Tags])] = 1;
+        values.textList[std::size_t(k.extra[TagsString])] = 1;
     }
 
     ProductResponse page()
@@ -337,11 +342,39 @@ private:
             } else if (next == '{' && int(c) == nested) {
                 v.kind = Value::Object;
                 scan(*inner, depth + 1);
+            } else if (next == '[' && m.textList[c]) {
+                v.kind = Value::Texts;
+                texts(v.texts, depth + 1);
             } else {
                 v.kind = Value::Other;
                 r.readValue(v.json, depth);
             }
         } while (r.next('}'));
+    }
+
+    // A list's items as textOf gives them (a string's content, else the value's JSON text).
+    void texts(QStringList &out, int depth)
+    {
+        out.clear();
+        if (r.opensEmpty('[', ']'))
+            return;
+        do {
+            if (r.peek() == '"') {
+                const char *b = nullptr;
+                const char *e = nullptr;
+                if (r.plainString(b, e)) {
+                    out.append(QString::fromUtf8(b, qsizetype(e - b)));
+                } else {
+                    std::string text;
+                    r.readString(text);
+                    out.append(QString::fromStdString(text));
+                }
+            } else {
+                Json item;
+                r.readValue(item, depth);
+                out.append(textOf(item));
+            }
+        } while (r.next(']'));
     }
 
     void product(Product &p)
@@ -565,7 +598,10 @@ private:
         p.additionalImageUrls = std::move(urls);
 
         const Value &tags = extra(Tags).present() ? extra(Tags) : extra(TagsString);
-        p.tagsString = tags.kind == Value::Text ? tags.string().trimmed() : productparts::tagsOf(tags.other());
+        if (tags.kind == Value::Texts)
+            p.tagsString = tags.texts.join(QLatin1Char(','));
+        else
+            p.tagsString = tags.kind == Value::Text ? tags.string().trimmed() : productparts::tagsOf(tags.other());
     }
 };
 

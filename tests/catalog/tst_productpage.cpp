@@ -162,6 +162,9 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading_data()
         "productCategory": {"id": 4, "name": "Drinks"}, "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5},
         "searchProductVariant": {"id": 71, "name": "Pot"}, "taxStatus": false}, {"addons": "[]"},
         {"addons": {}}, {"gallery": []})") << true;
+    QTest::newRow("tags of every form") << pageOf(R"({"tags": ["x\u00e9", "", 1.50, true, {"a": [1]}, [2], "chā"]},
+        {"tags": []}, {"tags": null, "tagsString": ["a", "b"]}, {"tags": "", "tagsString": "b"},
+        {"tagsString": 5}, {"tags": {"a": 1}}, {"tags": [" spaced "]})") << true;
     QTest::newRow("flags of every form") << pageOf(R"({"haveVariant": true, "isFavorite": false,
         "isProductWiseStock": false, "canOverallDiscountApply": false, "hideFromMainMenu": true,
         "isIncludeTax": true, "isOutOfStock": true, "isStockDailyWise": true, "batchTrackingEnabled": true},
