@@ -1,10 +1,11 @@
 // Reading a page of catalogue products into records as a reply's body reaches the catalogue (the
-// body's bytes read by the app's JSON reader, then the page's records with their typed, number and
-// flag rules, variants, unit details), against a bare parse of the same bytes by that reader; the
-// library's own parser and the records from a tree parsed once for comparison; and unit factor
+// records read straight from the body's bytes, with their typed, number and flag rules, variants, unit
+// details), against a bare parse of the same bytes by the app's JSON reader; the library's own parser,
+// the records read through a parsed tree and from a tree parsed once for comparison; and unit factor
 // look-ups.
 
 #include "catalog/PagedResponses.h"
+#include "catalog/ProductPage.h"
 #include "catalog/UnitHelper.h"
 #include "core/Json.h"
 
@@ -67,6 +68,17 @@ void libraryParse(benchmark::State &state)
 void products(benchmark::State &state)
 {
     for (auto _ : state) {
+        bool direct = false;
+        const ProductResponse r = productpage::read(page(), direct);
+        if (!direct || !r.data || !r.data->data || r.data->data->size() != 500)
+            state.SkipWithError("unexpected page");
+        benchmark::DoNotOptimize(r.data->data->size());
+    }
+}
+
+void productsThroughTree(benchmark::State &state)
+{
+    for (auto _ : state) {
         const ProductResponse r = ProductResponse::fromJson(json::parse(page()));
         if (!r.data || !r.data->data || r.data->data->size() != 500)
             state.SkipWithError("unexpected page");
@@ -98,6 +110,7 @@ void unitFactors(benchmark::State &state)
 BENCHMARK(baseline)->Name("catalog_page/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(libraryParse)->Name("catalog_page/library_parse")->Unit(benchmark::kMillisecond);
 BENCHMARK(products)->Name("catalog_page/records")->Unit(benchmark::kMillisecond);
+BENCHMARK(productsThroughTree)->Name("catalog_page/records_through_tree")->Unit(benchmark::kMillisecond);
 BENCHMARK(productsFromTree)->Name("catalog_page/records_from_parsed_tree")->Unit(benchmark::kMillisecond);
 BENCHMARK(unitFactors)->Name("unit_factor/lookups")->Unit(benchmark::kNanosecond);
 

@@ -99,6 +99,12 @@ bool lenientFlag(const Json &obj, const char *key, bool def)
     return Utils::parseBool(*v);
 }
 
+bool trueOrTrueText(const Json &obj, const char *key, bool)
+{
+    const Json *v = find(obj, key);
+    return v && ((v->is_boolean() && v->get<bool>()) || (v->is_string() && v->get<std::string>() == "true"));
+}
+
 Json orNull(const std::optional<QString> &value)
 {
     return value ? Json(value->toStdString()) : Json(nullptr);

@@ -34,6 +34,8 @@ std::optional<qint64> intText(const Json &obj, const char *key);
 bool strictFlag(const Json &obj, const char *key, bool def);
 std::optional<bool> strictOptFlag(const Json &obj, const char *key);
 bool lenientFlag(const Json &obj, const char *key, bool def);
+// A true boolean or the text "true"; anything else is false.
+bool trueOrTrueText(const Json &obj, const char *key, bool def);
 
 // Writers: an absent value as JSON null.
 template <class T> Json orNull(const std::optional<T> &value)

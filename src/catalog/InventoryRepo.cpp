@@ -1,4 +1,6 @@
 #include "catalog/InventoryRepo.h"
+
+#include "catalog/ProductPage.h"
 #include "core/Seam.h"
 
 #include "catalog/CatalogJson.h"
@@ -279,9 +281,15 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
         "isForce", options.isForce ? QStringLiteral("true") : QStringLiteral("false"));
     ProductResponse result;
     try {
-        const HttpResponse reply = co_await BaseService().getDataWithCancel(token.data(), q);
-        // The decoded page read where it is: body() gives a copy of the whole tree.
-        result = reply.isJson() ? ProductResponse::fromJson(reply.json) : ProductResponse::fromJson(reply.body());
+        HttpResponse reply = co_await BaseService().getProductPageWithCancel(token.data(), q);
+        // The records read straight from the body's bytes; a body of another shape is decoded as any answer's
+        // and read through its tree (body() gives a copy of the whole tree).
+        if (std::optional<ProductResponse> direct = productpage::readDirect(reply.raw)) {
+            result = std::move(*direct);
+        } else {
+            reply.decodeRaw();
+            result = reply.isJson() ? ProductResponse::fromJson(reply.json) : ProductResponse::fromJson(reply.body());
+        }
     } catch (const HttpError &e) {
         if (e.isCancelled()) {
             result = ProductResponse::failed(QStringLiteral("Cancelled"));

@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogJson.h"
 #include "catalog/PriceTaxUtils.h"
+#include "catalog/ProductParts.h"
 #include "catalog/ProductTags.h"
 #include "catalog/UnitConverter.h"
 #include "core/JsonKeyIndex.h"
@@ -14,22 +15,25 @@
 
 using namespace catalogjson;
 
-namespace {
-QString additionalPriceFrom(const Json &json)
+namespace productparts {
+
+QString additionalPriceOfText(const QString &text)
 {
-    const Json *v = find(json, "additionalPrice");
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
+        return QStringLiteral("{}");
+    // Kept when it is JSON text of an object (checked without building it).
+    const QByteArray utf8 = text.toUtf8();
+    return (trimmed.startsWith(QLatin1Char('{')) && Json::accept(utf8.constBegin(), utf8.constEnd())) ? text
+                                                                                                   : QStringLiteral("{}");
+}
+
+QString additionalPriceOf(const Json *v)
+{
     if (!v)
         return QStringLiteral("{}");
-    if (v->is_string()) {
-        const QString text = json::qs(v->get<std::string>());
-        const QString trimmed = text.trimmed();
-        if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
-            return QStringLiteral("{}");
-        // Kept when it is JSON text of an object (checked without building it).
-        const QByteArray utf8 = text.toUtf8();
-        return (trimmed.startsWith(QLatin1Char('{')) && Json::accept(utf8.constBegin(), utf8.constEnd())) ? text
-                                                                                                       : QStringLiteral("{}");
-    }
+    if (v->is_string())
+        return additionalPriceOfText(json::qs(v->get<std::string>()));
     if (v->is_object())
         return json::dumpText(*v);
     qDebug().noquote() << "⚠️ [Product.fromJson] additionalPrice is unknown type: " +
@@ -38,6 +42,48 @@ QString additionalPriceFrom(const Json &json)
     if (text.isEmpty() || text.contains(QLatin1String("Closure")) || text.contains(QLatin1String("Function")))
         return QStringLiteral("{}");
     return text;
+}
+
+std::optional<QList<AddOn>> addonsOf(const Json *v)
+{
+    if (!v)
+        return std::nullopt;
+    QList<AddOn> list;
+    if (!v->is_array())
+        return list;
+    for (size_t i = 0; i < v->size(); ++i) {
+        const Json &item = (*v)[i];
+        if (!item.is_object()) {
+            qDebug().noquote() << "   ❌ Failed to parse addon[" + QString::number(i) + "]: expected an object, got " +
+                                      QString::fromLatin1(item.type_name());
+            continue;
+        }
+        list.append(AddOn::fromJson(item));
+    }
+    return list;
+}
+
+QString tagsOf(const Json *v)
+{
+    if (!v)
+        return QString();
+    if (v->is_string())
+        return json::qs(v->get<std::string>()).trimmed();
+    if (v->is_array()) {
+        QStringList parts;
+        for (const Json &item : *v)
+            parts.append(textOf(item));
+        return parts.join(QLatin1Char(','));
+    }
+    return QString();
+}
+
+} // namespace productparts
+
+namespace {
+QString additionalPriceFrom(const Json &json)
+{
+    return productparts::additionalPriceOf(find(json, "additionalPrice"));
 }
 
 std::optional<UnitModel> unitDetailFrom(const Json &json)
@@ -63,40 +109,13 @@ std::optional<UnitModel> unitDetailFrom(const Json &json)
 
 std::optional<QList<AddOn>> addonsFrom(const Json &json)
 {
-    const Json *v = find(json, "addons");
-    if (!v)
-        return std::nullopt;
-    QList<AddOn> list;
-    if (!v->is_array())
-        return list;
-    for (size_t i = 0; i < v->size(); ++i) {
-        const Json &item = (*v)[i];
-        if (!item.is_object()) {
-            qDebug().noquote() << "   ❌ Failed to parse addon[" + QString::number(i) + "]: expected an object, got " +
-                                      QString::fromLatin1(item.type_name());
-            continue;
-        }
-        list.append(AddOn::fromJson(item));
-    }
-    return list;
+    return productparts::addonsOf(find(json, "addons"));
 }
 
 QString tagsFrom(const Json &json)
 {
     const Json *v = find(json, "tags");
-    if (!v)
-        v = find(json, "tagsString");
-    if (!v)
-        return QString();
-    if (v->is_string())
-        return json::qs(v->get<std::string>()).trimmed();
-    if (v->is_array()) {
-        QStringList parts;
-        for (const Json &item : *v)
-            parts.append(textOf(item));
-        return parts.join(QLatin1Char(','));
-    }
-    return QString();
+    return productparts::tagsOf(v ? v : find(json, "tagsString"));
 }
 
 const Json *objectOrThrow(const Json &json, const char *key)
@@ -141,15 +160,6 @@ void Product::setStoreGstEnabled(bool enabled)
 {
     storeflags::isGstEnabled() = enabled;
 }
-
-namespace {
-// A true boolean or the text "true"; anything else is false.
-bool trueOrTrueText(const Json &obj, const char *key, bool)
-{
-    const Json *v = find(obj, key);
-    return v && ((v->is_boolean() && v->get<bool>()) || (v->is_string() && v->get<std::string>() == "true"));
-}
-} // namespace
 
 const fieldtable::Table<Product> &Product::fields()
 {

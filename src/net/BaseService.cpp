@@ -13,6 +13,7 @@
 #include "net/SessionExpiry.h"
 #include "net/SessionManager.h"
 
+#include <utility>
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
@@ -43,6 +44,7 @@ struct BaseService::Request
     QString sentToken;
     QByteArray idempotencyKey; // taken at the first send; a retry repeats it
     std::optional<Json> formFields; // multipart: the text fields, read by the store check
+    bool keepBody = false;          // a success's body handed back as its bytes, undecoded
 };
 
 namespace {
@@ -140,6 +142,18 @@ void decodeInto(HttpResponse &r, const QByteArray &raw)
         r.text = text;
     }
 }
+
+} // namespace
+
+void HttpResponse::decodeRaw()
+{
+    if (!rawKept)
+        return;
+    rawKept = false;
+    decodeInto(*this, std::exchange(raw, QByteArray()));
+}
+
+namespace {
 
 QString fieldText(const Json &value)
 {
@@ -523,7 +537,12 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
         HttpResponse response;
         response.statusCode = status;
         response.headers = reply->rawHeaderPairs();
-        decodeInto(response, reply->readAll());
+        if (req->keepBody) {
+            response.raw = reply->readAll();
+            response.rawKept = true;
+        } else {
+            decodeInto(response, reply->readAll());
+        }
         if (req->report) {
             const QByteArray serverTime = response.header("X-Response-Time");
             qInfo().noquote() << "🔁 API: " + req->path;
@@ -762,6 +781,19 @@ QCoro::Task<HttpResponse> BaseService::getDataWithCancel(CancelToken *cancel, co
 {
     auto req = jsonRequest("GET", ApiRoutes::product, true, std::nullopt, queryParameters);
     req->cancel = cancel;
+    try {
+        co_return co_await send(req);
+    } catch (const HttpError &) {
+        qInfo().noquote() << "product " + queryText(req->query);
+        throw;
+    }
+}
+
+QCoro::Task<HttpResponse> BaseService::getProductPageWithCancel(CancelToken *cancel, const QVariantMap &queryParameters)
+{
+    auto req = jsonRequest("GET", ApiRoutes::product, true, std::nullopt, queryParameters);
+    req->cancel = cancel;
+    req->keepBody = true;
     try {
         co_return co_await send(req);
     } catch (const HttpError &) {

@@ -42,6 +42,8 @@ public:
                                          const QVariantMap &queryParameters = {});
     // GET "product", cancellable: cancelling the token fails the pending request as cancelled.
     QCoro::Task<HttpResponse> getDataWithCancel(CancelToken *cancel, const QVariantMap &queryParameters);
+    // As getDataWithCancel; the answer's body kept as its bytes (HttpResponse::raw) for the caller to read.
+    QCoro::Task<HttpResponse> getProductPageWithCancel(CancelToken *cancel, const QVariantMap &queryParameters);
     // Fire and forget: the callback gets the body later; a failure is printed and the callback not called.
     void getDataWithOutWait(const QString &path, std::function<void(const Json &)> callback,
                             const QVariantMap &queryParameters = {});

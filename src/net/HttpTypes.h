@@ -18,6 +18,12 @@ struct HttpResponse
     RequestFailure::BodyForm bodyForm = RequestFailure::BodyForm::None;
     Json json;    // when bodyForm == Json
     QString text; // when bodyForm == Text
+    // The body's bytes, when the request kept them undecoded (bodyForm is then None until decodeRaw).
+    QByteArray raw;
+    bool rawKept = false;
+
+    // Decodes kept bytes as every other answer's body is decoded.
+    void decodeRaw();
 
     bool isJson() const { return bodyForm == RequestFailure::BodyForm::Json; }
     // The body as JSON: the decoded value, a text body as a JSON string, null when there is none.

@@ -111,9 +111,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tokenSaved");
         QTest::addColumn<QString>("expected");
         const char *ops[] = {"getData", "getData(required)", "postData", "postData(required)", "putData",
-                             "patchData", "deleteData", "getDataWithCancel"};
-        const bool always[] = {false, true, false, true, true, true, true, true};
-        for (int i = 0; i < 8; ++i) {
+                             "patchData", "deleteData", "getDataWithCancel", "getProductPageWithCancel"};
+        const bool always[] = {false, true, false, true, true, true, true, true, true};
+        for (int i = 0; i < 9; ++i) {
             QTest::addRow("%s with token", ops[i]) << ops[i] << true << "Bearer tok-1";
             // An operation that needs the session is not sent before there is one.
             QTest::addRow("%s without token", ops[i]) << ops[i] << false << (always[i] ? "<not sent>" : "<absent>");
@@ -148,7 +148,10 @@ private Q_SLOTS:
             run(api.deleteData(path, body, {{"storeId", 5}}));
         else {
             CancelToken cancel;
-            run(api.getDataWithCancel(&cancel, {{"search", "rice"}}));
+            if (operation == "getProductPageWithCancel")
+                run(api.getProductPageWithCancel(&cancel, {{"search", "rice"}}));
+            else
+                run(api.getDataWithCancel(&cancel, {{"search", "rice"}}));
             sentTo = "product";
         }
         const Json req = lastRequest(backend, sentTo);
