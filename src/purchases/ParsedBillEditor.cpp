@@ -20,7 +20,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -146,7 +146,8 @@ QList<PurchaseProduct> ParsedBillEditor::linesFromParsed(const ParsedData &data)
 void ParsedBillEditor::start()
 {
     // The form is filled in several steps; the lines' rows are built once, from the whole of it.
-    QScopedValueRollback hold(m_holdLines, true);
+    m_holdLines = true;
+    const auto release = qScopeGuard([this] { m_holdLines = false; });
     m_previousSupplier = m_purchase->selectedSupplier();
     // The bill's purchase starts from the bill alone (no lines, charges or discount of an earlier entry).
     m_purchase->clearAllControllers();
@@ -166,6 +167,7 @@ void ParsedBillEditor::start()
         m_purchase->setTotalTaxController(two(d.totals.totalTaxAmount));
         m_purchase->setAmountPaidController(two(d.totals.totalAmount));
     }
+    m_holdLines = false;
     Q_EMIT linesChanged();
     detached::start(findSupplierSuggestions());
 }
