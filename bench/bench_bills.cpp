@@ -47,7 +47,8 @@ void openEditor(benchmark::State &state)
         const purchaseai::ParsedBill bill = purchaseai::ParsedBill::fromJson(json::parse(QByteArray::fromStdString(text)));
         ParsedBillEditor editor(bill, &ai);
         editor.start();
-        benchmark::DoNotOptimize(editor.linesModel());
+        // The rows the dialog's lines view reads (built as the editor started).
+        benchmark::DoNotOptimize(editor.lineRows()->records());
         benchmark::DoNotOptimize(bill.toMap());
         editor.finish();
     }

@@ -34,6 +34,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QFile>
 #include <QHash>
 #include <QTcpServer>
@@ -49,6 +51,7 @@
 #include <QColor>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -270,14 +273,44 @@ void scanKeys(QQuickWindow *w, const QByteArray &code)
         QTest::keyClick(w, c);
     QTest::keyClick(w, Qt::Key_Return);
 }
-// A scanner's run as it comes: a key every 8 ms (the event loop runs between them), then Enter.
+// The input clock of the window system's keys (started with the application, as Qt's own is).
+qint64 inputTime()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed() + 1;
+}
+// A scanner's run as the window system hands it over: from a thread of its own, a key every 8 ms by the
+// wall clock, each stamped with the time it was sent (an equal digit right after another marked
+// auto-repeat), then Enter; the keys are taken as the main thread's loop comes to them, however busy it
+// is meanwhile. Returns once every key has been taken.
 void scanPaced(QQuickWindow *w, const QByteArray &code)
 {
-    for (char c : code) {
-        QTest::keyClick(w, c);
-        settle(8);
-    }
-    QTest::keyClick(w, Qt::Key_Return);
+    std::atomic<bool> sent{false};
+    std::thread sender([w, code, &sent] {
+        auto at = Clock::now();
+        const auto post = [&](int key, const QString &text, bool repeat) {
+            std::this_thread::sleep_until(at);
+            at += std::chrono::milliseconds(8);
+            const ulong stamp = ulong(inputTime());
+            auto *press = new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text, repeat);
+            press->setTimestamp(stamp);
+            QCoreApplication::postEvent(w, press);
+            auto *release = new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text, repeat);
+            release->setTimestamp(stamp);
+            QCoreApplication::postEvent(w, release);
+        };
+        for (qsizetype i = 0; i < code.size(); ++i)
+            post(Qt::Key_0 + (code.at(i) - '0'), QString(QChar::fromLatin1(code.at(i))), i > 0 && code.at(i - 1) == code.at(i));
+        post(Qt::Key_Return, QStringLiteral("\r"), false);
+        sent = true;
+    });
+    spin([&] { return sent.load(); });
+    sender.join();
+    QCoreApplication::sendPostedEvents(w);
 }
 
 // ---- the bare window ------------------------------------------------------------------------------------
@@ -1829,6 +1862,7 @@ int main(int argc, char **argv)
             qputenv("QT_QUICK_BACKEND", "software");
     }
     QGuiApplication app(argc, argv);
+    inputTime();
     mainThreadClock();
     if (qEnvironmentVariableIsEmpty("KIRAVO_BENCH_LOG"))
         qInstallMessageHandler(bench::dropMessages);

@@ -20,6 +20,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -59,8 +60,13 @@ ParsedBillEditor::ParsedBillEditor(ParsedBill bill, PurchaseAIController *ai, QO
     m_billMap = m_bill.toMap();
     m_mappingListing = std::make_shared<CatalogListing>();
     m_mappingListing->isOffline = []() -> QCoro::Task<bool> { co_return co_await ::isOffline(); };
-    connect(m_purchase, &PurchaseController::productsChanged, this, &ParsedBillEditor::linesChanged);
-    m_lineRows.follow(this, &ParsedBillEditor::linesChanged, [this] { return linesModel(); }, QStringLiteral("index"));
+    connect(m_purchase, &PurchaseController::productsChanged, this, [this] {
+        if (!m_holdLines)
+            Q_EMIT linesChanged();
+    });
+    // The rows are the bill's lines, first built by start() (the purchase holds an earlier entry's lines until then).
+    connect(this, &ParsedBillEditor::linesChanged, &m_lineRows,
+            [this] { m_lineRows.setRecords(linesModel(), QStringLiteral("index")); });
     m_supplierRows.follow(this, &ParsedBillEditor::supplierSuggestionsChanged, [this] { return supplierSuggestions(); },
                           QStringLiteral("id"));
     m_smartRows.follow(this, &ParsedBillEditor::smartSuggestionsChanged, [this] { return smartSuggestions(); },
@@ -139,6 +145,9 @@ QList<PurchaseProduct> ParsedBillEditor::linesFromParsed(const ParsedData &data)
 
 void ParsedBillEditor::start()
 {
+    // The form is filled in several steps; the lines' rows are built once, from the whole of it.
+    m_holdLines = true;
+    const auto release = qScopeGuard([this] { m_holdLines = false; });
     m_previousSupplier = m_purchase->selectedSupplier();
     // The bill's purchase starts from the bill alone (no lines, charges or discount of an earlier entry).
     m_purchase->clearAllControllers();
@@ -158,6 +167,7 @@ void ParsedBillEditor::start()
         m_purchase->setTotalTaxController(two(d.totals.totalTaxAmount));
         m_purchase->setAmountPaidController(two(d.totals.totalAmount));
     }
+    m_holdLines = false;
     Q_EMIT linesChanged();
     detached::start(findSupplierSuggestions());
 }

@@ -152,6 +152,7 @@ private:
     KeyedRecordModel m_smartRows;
     KeyedRecordModel m_mappingRows;
     QSet<int> m_edited;
+    bool m_holdLines = false; // the purchase's line changes are not relayed as the lines' (start fills them)
     // Per line index: the candidates of the last candidate pass (best first).
     QList<QVariantMap> m_autoMappings;
     QSet<int> m_checked;

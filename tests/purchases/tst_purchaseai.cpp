@@ -551,6 +551,56 @@ private slots:
         editor.finish();
     }
 
+    // Opening a bill over a purchase form that holds another entry's lines (or none): the lines' view gets
+    // the bill's rows once, each built once, and never a row of the earlier entry.
+    void openingBuildsTheBillRowsOnce_data()
+    {
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<int>("billLines");
+        QTest::newRow("form empty") << 0 << 3;
+        QTest::newRow("earlier entry of 4 lines") << 4 << 3;
+        QTest::newRow("bill without lines") << 2 << 0;
+    }
+    void openingBuildsTheBillRowsOnce()
+    {
+        QFETCH(int, earlier);
+        QFETCH(int, billLines);
+        auto *purchase = PurchaseRoutes::purchaseController();
+        QList<purchase::request::PurchaseProduct> kept;
+        for (int i = 0; i < earlier; ++i) {
+            purchase::request::PurchaseProduct l;
+            l.productName = QStringLiteral("Earlier line %1").arg(i);
+            l.productId = 900 + i;
+            l.quantity = 1;
+            kept << l;
+        }
+        purchase->setLines(kept);
+        Json items = Json::array();
+        for (int i = 0; i < billLines; ++i)
+            items.push_back(Json::object({{"name", "Bill line " + std::to_string(i)}, {"quantity", 2}, {"unit_price", 10 + i}, {"tax_rate", 5}}));
+        PurchaseAIController ai;
+        ParsedBillEditor editor(ParsedBill::fromJson(parsedBill(items)), &ai);
+        KeyedRecordModel *rows = editor.lineRows();
+        QStringList seen;
+        int removed = 0, changed = 0;
+        connect(rows, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+            for (int i = first; i <= last; ++i)
+                seen << rows->get(i).value("productName").toString();
+        });
+        connect(rows, &QAbstractItemModel::rowsRemoved, this, [&] { ++removed; });
+        connect(rows, &QAbstractItemModel::dataChanged, this, [&] { ++changed; });
+        editor.start();
+        QStringList want;
+        for (int i = 0; i < billLines; ++i)
+            want << QStringLiteral("Bill line %1").arg(i);
+        QCOMPARE(seen, want);
+        QCOMPARE(rows->rowCount(), billLines);
+        QCOMPARE(rows->rowsBuilt(), qint64(billLines));
+        QCOMPARE(removed, 0);
+        QCOMPARE(changed, 0);
+        editor.finish();
+    }
+
     // "New product" from a bill line fills the product form from the line (what the form held before is
     // cleared); a line that is not there fills nothing.
     void newProductPrefill_data()
