@@ -1618,12 +1618,28 @@ QQuickView &hostWindow()
     return *host;
 }
 
-// Makes the page of `qml` (a file of the module, or QML text) in the host window, filling it; its types are
-// loaded again as at the page's first opening in a process.
-QQuickItem *makePage(const QString &qml, bool text = false)
+// The types of the page of `qml` loaded again, on the engine's loader thread as the application loads the
+// billing screen's and Orders' soon after its start (Main.qml), before their first opening; the wall time
+// of the load (not the window's: it is not held) in `ms`. The component holds the types while it lives.
+std::unique_ptr<QQmlComponent> preloadPage(const QString &qml, double &ms)
 {
     QQuickView &host = hostWindow();
     host.engine()->clearComponentCache();
+    const auto start = Clock::now();
+    auto c = std::make_unique<QQmlComponent>(host.engine());
+    c->loadUrl(QUrl(QStringLiteral("qrc:/Kiravo/") + qml), QQmlComponent::Asynchronous);
+    spin([&] { return !c->isLoading(); });
+    ms = msSince(start);
+    return c;
+}
+
+// Makes the page of `qml` (a file of the module, or QML text) in the host window, filling it; its types are
+// loaded again as at the page's first opening in a process, unless `preloaded` (by preloadPage).
+QQuickItem *makePage(const QString &qml, bool text = false, bool preloaded = false)
+{
+    QQuickView &host = hostWindow();
+    if (!preloaded)
+        host.engine()->clearComponentCache();
     QQmlComponent c(host.engine());
     if (text)
         c.setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/bench/page.qml")));
@@ -1676,7 +1692,7 @@ ListView {
 // The opening of a page (`qml`, over the canned server) in the host window to the frame with `shown`
 // visible; the first iteration's figures as counters `first` and `firststall` (its types loaded for the
 // first time in the process), the median over all.
-void openPage(benchmark::State &state, const char *qml, const char *shown)
+void openPage(benchmark::State &state, const char *qml, const char *shown, bool preloaded = false)
 {
     showOnly(&hostWindow());
     TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
@@ -1687,10 +1703,16 @@ void openPage(benchmark::State &state, const char *qml, const char *shown)
     ApiRoutes::setHostOverride(server.url());
     SessionManager().saveToken(QStringLiteral("bench-token"));
     double first = -1, firstStall = 0;
-    std::vector<double> later;
+    std::vector<double> later, loads;
     report(state, [&] {
         QPointer<QQuickItem> page;
-        Sample r = opening([&] { page = makePage(QLatin1String(qml)); }, [&] {
+        double load = 0;
+        const std::unique_ptr<QQmlComponent> types = preloaded ? preloadPage(QLatin1String(qml), load) : nullptr;
+        if (preloaded) {
+            loads.push_back(load);
+            settle(100);
+        }
+        Sample r = opening([&] { page = makePage(QLatin1String(qml), false, preloaded); }, [&] {
             QQuickItem *i = page ? kiravo::test::findItem(page, QLatin1String(shown)) : nullptr;
             return i && i->isVisible() && i->width() > 0;
         });
@@ -1707,24 +1729,30 @@ void openPage(benchmark::State &state, const char *qml, const char *shown)
     state.counters["first"] = first;
     state.counters["firststall"] = firstStall;
     state.counters["later"] = median(later);
+    if (preloaded)
+        state.counters["preload"] = median(loads);
     ApiRoutes::clearHostOverride();
     settle(50);
 }
 
 // The billing screen opened in the host window (as a page pushed in the application's), its search index
-// built again as at a session's first opening.
+// built again as at a session's first opening, its types preloaded as the application preloads them.
 void openBillingPage(benchmark::State &state)
 {
     Store &s = store(int(state.range(0)));
     s.close();
     showOnly(&hostWindow());
     double first = -1, firstStall = 0;
-    std::vector<double> later;
+    std::vector<double> later, loads;
+    const QString qml = QStringLiteral("billingscreen/qml/CartScreen.qml");
     report(state, [&] {
         CartScreenModel::index().clear();
+        double load = 0;
+        const std::unique_ptr<QQmlComponent> types = preloadPage(qml, load);
+        loads.push_back(load);
         settle(100);
         QPointer<QQuickItem> page;
-        Sample r = opening([&] { page = makePage(QStringLiteral("billingscreen/qml/CartScreen.qml")); }, [&] {
+        Sample r = opening([&] { page = makePage(qml, false, true); }, [&] {
             QQuickItem *grid = page ? kiravo::test::findItem(page, QStringLiteral("productGrid")) : nullptr;
             QQuickItem *panel = page ? kiravo::test::findItem(page, QStringLiteral("cartSummaryPanel")) : nullptr;
             return CartScreenModel::index().size() == s.products && grid && grid->property("count").toInt() > 0
@@ -1743,6 +1771,7 @@ void openBillingPage(benchmark::State &state)
     state.counters["first"] = first;
     state.counters["firststall"] = firstStall;
     state.counters["later"] = median(later);
+    state.counters["preload"] = median(loads);
 }
 
 // ---- the stall counter's own check ----------------------------------------------------------------------
@@ -1823,7 +1852,7 @@ void registerAll(bool software)
     add("windowpage/baseline", openPageBaseline, 20000, 7);
     add("windowpage/billing", openBillingPage, 20000, 7);
     add("windoworders/baseline", openPageBaseline, 1000, 5);
-    add("windoworders/open", [](benchmark::State &s) { openPage(s, "orders/qml/OrderBottomPage.qml", "orderItemCard"); }, 1000, 5);
+    add("windoworders/open", [](benchmark::State &s) { openPage(s, "orders/qml/OrderBottomPage.qml", "orderItemCard", true); }, 1000, 5);
     add("windowreports/baseline", openPageBaseline, 1000, 5);
     add("windowreports/open", [](benchmark::State &s) { openPage(s, "reports/qml/ReportHomeScreen.qml", "reportPeriodHeader"); }, 1000, 5);
     for (int lines : {30, 300, 1000}) {

@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "net/NetworkBannerController.h"
 #include "net/SessionManager.h"
+#include "shell/ShellRoutes.h"
 #include "ui/DownloadController.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QFile>
+#include <QJSValue>
 #include <QScopeGuard>
 
 // One main window for the process: the QML singletons serve one engine.
@@ -115,6 +117,29 @@ private Q_SLOTS:
         QTRY_VERIFY((panel = window->findChild<QQuickItem *>("keyboardPanel")) && panel->isVisible() &&
                     panel->width() > 0);
         Navigator::instance().offAll(QStringLiteral("/splashScreen"));
+    }
+
+    // The billing screen's and Orders' types are loaded beside the splash, before either page is opened
+    // (their first opening then does not hold the window while they load): the window keeps their
+    // components, loaded without error, for the pages the shell opens.
+    void mostOpenedPagesAreLoadedAhead()
+    {
+        QQuickWindow *window = shownWindow();
+        QVERIFY(window);
+        const QStringList wanted{ShellPages::url(QStringLiteral("CartScreen")).toString(),
+                                 ShellPages::url(QStringLiteral("OrderBottomPage")).toString()};
+        QVERIFY(!wanted.contains(QString()));
+        const auto loaded = [window] {
+            QStringList urls;
+            QVariant held = window->property("preloadedPages");
+            if (held.canConvert<QJSValue>())
+                held = held.value<QJSValue>().toVariant();
+            for (const QVariant &v : held.toList())
+                if (auto *c = qvariant_cast<QQmlComponent *>(v); c && c->isReady())
+                    urls << c->url().toString();
+            return urls;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(loaded(), wanted, 30000);
     }
 };
 

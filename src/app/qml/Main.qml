@@ -32,6 +32,17 @@ ApplicationWindow {
         }
     }
 
+    // The billing screen's and Orders' types are loaded on the engine's loader thread soon after the start
+    // (during the splash's wait): their first opening then only makes their objects, instead of holding the
+    // window while the page stack loads them.
+    property var preloadedPages: []
+    Timer {
+        interval: 800
+        running: true
+        onTriggered: window.preloadedPages = ["CartScreen", "OrderBottomPage"].map(name => ShellPages.url(name))
+                         .filter(url => url.toString() !== "").map(url => Qt.createComponent(url, Component.Asynchronous))
+    }
+
     // A screen that has no component yet, or fails to build, shows as nothing.
     Component {
         id: placeholder
