@@ -97,6 +97,8 @@ struct Sample
 {
     double wall = 0, cpu = 0, stall = 0;
     bool ok = false;
+    // What did not come, when a step after the frame failed (the frame's own wait says nothing).
+    const char *why = nullptr;
 };
 
 // Runs the event loop, waiting when there is nothing to do (a timer wakes it every few ms to look),
@@ -245,7 +247,7 @@ void report(benchmark::State &state, const std::function<Sample()> &one)
     for (auto _ : state) {
         const Sample s = one();
         if (!s.ok) {
-            state.SkipWithError("the frame with the result never came");
+            state.SkipWithError(s.why ? s.why : "the frame with the result never came");
             return;
         }
         wall.push_back(s.wall);
@@ -264,6 +266,15 @@ QQuickItem *find(QQuickWindow *w, const QString &name) { return kiravo::test::fi
 void clickItem(QQuickWindow *w, QQuickItem *item)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+}
+
+// The window made the active one: a QML Shortcut (Ctrl+D, Esc on a dialog) answers only in the focus
+// window, which Xvfb without a window manager does not give a window shown after another.
+bool activate(QQuickWindow *w)
+{
+    if (!w->isActive())
+        w->requestActivate();
+    return spin([&] { return w->isActive(); }, 3000);
 }
 
 // A scanner's run: the code's keys back to back, then Enter.
@@ -1108,13 +1119,20 @@ void discount(benchmark::State &state)
         return;
     int n = 0;
     report(state, [&] {
+        Sample failed;
+        if (!activate(s->window())) {
+            failed.why = "the billing screen's window did not become the active one";
+            return failed;
+        }
         QTest::keyClick(s->window(), Qt::Key_D, Qt::ControlModifier);
         QQuickItem *field = nullptr;
         if (!spin([&] {
                 field = s->popupItem(QStringLiteral("billDiscountField"));
                 return field && field->hasActiveFocus();
-            }, 5000))
-            return Sample{};
+            }, 5000)) {
+            failed.why = "Ctrl+D opened no discount field";
+            return failed;
+        }
         settle(400);
         const QByteArray value = QByteArray::number(1 + n++ % 9);
         for (char c : value)
@@ -1441,10 +1459,20 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
         else if (qEnvironmentVariableIsSet("KIRAVO_BENCH_LOG"))
             fprintf(stderr, "tap road: table %d count %d\n", table ? 1 : 0, table ? table->property("count").toInt() : -1);
         // Closed by Esc as a cashier closes it (the dialog goes; the road ends with the reloads after it).
+        if (r.ok && !activate(view.get())) {
+            r.ok = false;
+            r.why = "the invoice's window did not become the active one";
+        }
         QTest::keyClick(view.get(), Qt::Key_Escape);
-        r.ok = r.ok && spin([&] { return *finished; });
+        if (r.ok && !spin([&] { return *finished; })) {
+            r.ok = false;
+            r.why = "Esc did not close the invoice (the sale's road did not end)";
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        r.ok = r.ok && spin([&] { return !find(view.get(), QStringLiteral("saleInvoice")); }, 10000);
+        if (r.ok && !spin([&] { return !find(view.get(), QStringLiteral("saleInvoice")); }, 10000)) {
+            r.ok = false;
+            r.why = "the closed invoice stayed in the window";
+        }
         settle(100);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return r;

@@ -355,7 +355,17 @@ QVariantMap InvoiceDocuments::receiptQr(bool enableAlternate, const QString &alt
     return {{"image", QString()}, {"text", paymentQrText.isEmpty() ? websiteUrl : paymentQrText}};
 }
 
-QString InvoiceDocuments::billNoOf(const QVariantMap &order) { return orderOf(order).billNo(); }
+QString InvoiceDocuments::billNoOf(const QVariantMap &order)
+{
+    if (order.isEmpty())
+        return orderOf(order).billNo();
+    // Only the fields the bill number reads: the whole order with its lines was converted for it.
+    QVariantMap head;
+    for (const QString &key : {QStringLiteral("billNo"), QStringLiteral("id")})
+        if (const auto it = order.constFind(key); it != order.constEnd())
+            head.insert(key, *it);
+    return OrderModel::fromJson(json::fromQml(head)).billNo();
+}
 
 void InvoiceDocuments::shareInvoice(const QVariantMap &orderMap, bool viaWhatsapp)
 {
