@@ -27,6 +27,9 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFont>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -300,11 +303,31 @@ std::unique_ptr<QQmlApplicationEngine> startApplication()
     return engine;
 }
 
+bool sceneInSoftwareBeforeStart()
+{
+    QString setting = qEnvironmentVariable("KIRAVO_RENDERER");
+    if (!qEnvironmentVariableIsSet("KIRAVO_RENDERER")) {
+        // The preferences' place is named by the organisation and application, which need no application object.
+        QCoreApplication::setOrganizationName(QStringLiteral("Kiravo"));
+        QCoreApplication::setApplicationName(QStringLiteral("Kiravo"));
+        QFile file(Preferences::defaultPath());
+        if (file.open(QIODevice::ReadOnly))
+            setting = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("renderer")).toString();
+    }
+    const QString backend = qEnvironmentVariable("QT_QUICK_BACKEND");
+    const RendererChoice choice = chooseRenderer(setting, backend, {});
+    // Left to Qt, QT_QUICK_BACKEND=software is the software adaptation too.
+    return choice.api == QSGRendererInterface::Software
+           || (choice.api == QSGRendererInterface::Unknown
+               && backend.trimmed().compare(QLatin1String("software"), Qt::CaseInsensitive) == 0);
+}
+
 int runApplication(int argc, char *argv[])
 {
     startuptrace::mark("main");
-    WebViewBackend::prepareProcess();
+    WebViewBackend::prepareProcess(sceneInSoftwareBeforeStart());
     KiravoApplication app(argc, argv);
+    WebViewBackend::applicationMade();
     WebViewBackend::useInAppWhenBuilt();
     configureApplication();
     startuptrace::mark("application object");

@@ -40,6 +40,10 @@ RendererChoice chooseRenderer(const QString &setting, const QString &qtQuickBack
 // GL_RENDERER of this machine's OpenGL, read through the process's shared context when there is one;
 // empty when no OpenGL context can be made. Needs the application object.
 QString openGLRenderer();
+// Before the application object: whether the window is to draw with the software adaptation, read from
+// what applyRendererSetting reads (KIRAVO_RENDERER, the stored "renderer" preference, QT_QUICK_BACKEND).
+// "auto" is measured through OpenGL later, so it counts as not.
+bool sceneInSoftwareBeforeStart();
 // Before the first window: chooses the renderer (KIRAVO_RENDERER when set, else the "renderer"
 // preference, else measured), applies it and logs it once.
 RendererChoice applyRendererSetting();

@@ -33,8 +33,12 @@ public:
     // Whether this build carries the in-app view (Qt WebEngine was found).
     static bool inAppBuilt();
     // Before the application object: what the in-app view needs of the process (shared GL contexts; no
-    // Chromium sandbox when running as root, which it refuses). Loads nothing of WebEngine.
-    static void prepareProcess();
+    // Chromium sandbox when running as root, which it refuses). Loads nothing of WebEngine. With
+    // `sceneInSoftware` (the window draws with Qt Quick's software adaptation) the shared context is made
+    // without the platform's OpenGL, so no OpenGL driver is loaded; pages are then composited in software.
+    static void prepareProcess(bool sceneInSoftware = false);
+    // Just after the application object: takes back what prepareProcess set for it alone.
+    static void applicationMade();
     // Whether the in-app view runs without Chromium's sandbox (run as root, or QTWEBENGINE_DISABLE_SANDBOX
     // set): the web view screen says so.
     static bool runsWithoutSandbox();

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QJSValue>
 #include <QScopeGuard>
+#include <optional>
 
 // One main window for the process: the QML singletons serve one engine.
 class WindowTest : public QObject
@@ -292,6 +293,54 @@ private Q_SLOTS:
         QVERIFY(!choice.reason.isEmpty());
         if (probeRuns && !gl.isEmpty())
             QVERIFY2(choice.reason.contains(gl), qPrintable(choice.reason)); // the log names the renderer
+    }
+
+    // Before the application object, from the places the choice reads: whether the window is to draw with
+    // the software adaptation (the process then loads no OpenGL driver for the web view's shared context).
+    // "-": not set.
+    void sceneInSoftwareBeforeStart_data()
+    {
+        QTest::addColumn<QString>("environment"); // KIRAVO_RENDERER
+        QTest::addColumn<QString>("stored");      // the "renderer" preference, written as the settings write it
+        QTest::addColumn<QString>("qtBackend");   // QT_QUICK_BACKEND
+        QTest::addColumn<bool>("software");
+        QTest::newRow("stored software") << "-" << "software" << "-" << true;
+        QTest::newRow("stored, written loosely") << "-" << " Software " << "-" << true;
+        QTest::newRow("stored opengl over QT_QUICK_BACKEND") << "-" << "opengl" << "software" << false;
+        QTest::newRow("the environment over the stored one") << "opengl" << "software" << "-" << false;
+        QTest::newRow("the environment alone") << "software" << "-" << "-" << true;
+        QTest::newRow("auto, measured later through OpenGL") << "-" << "auto" << "-" << false;
+        QTest::newRow("auto, QT_QUICK_BACKEND left to Qt") << "-" << "auto" << "software" << true;
+        QTest::newRow("nothing set, QT_QUICK_BACKEND=software") << "-" << "-" << "software" << true;
+        QTest::newRow("nothing set") << "-" << "-" << "-" << false;
+    }
+    void sceneInSoftwareBeforeStart()
+    {
+        QFETCH(QString, environment);
+        QFETCH(QString, stored);
+        QFETCH(QString, qtBackend);
+        QFETCH(bool, software);
+        const QByteArray names[] = {"KIRAVO_RENDERER", "QT_QUICK_BACKEND"};
+        const QString values[] = {environment, qtBackend};
+        QList<std::optional<QByteArray>> before;
+        for (int i = 0; i < 2; ++i) {
+            before << (qEnvironmentVariableIsSet(names[i]) ? std::optional(qgetenv(names[i])) : std::nullopt);
+            if (values[i] == QLatin1String("-"))
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], values[i].toUtf8());
+        }
+        Preferences settings(Preferences::defaultPath());
+        auto restore = qScopeGuard([&] {
+            settings.remove(QStringLiteral("renderer"));
+            for (int i = 0; i < 2; ++i)
+                before[i] ? qputenv(names[i], *before[i]) : qunsetenv(names[i]);
+        });
+        if (stored == QLatin1String("-"))
+            settings.remove(QStringLiteral("renderer"));
+        else
+            QVERIFY(settings.setString(QStringLiteral("renderer"), stored));
+        QCOMPARE(kiravo::sceneInSoftwareBeforeStart(), software);
     }
 };
 

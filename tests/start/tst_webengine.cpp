@@ -18,6 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcessEnvironment>
+#include <QImage>
+#include <QSGRendererInterface>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -33,10 +36,12 @@ using kiravo::test::WindowDriver;
 namespace {
 
 QList<QUrl> g_opened;
+// The process's environment as the test began: what the system browser, started from here, would inherit.
+QProcessEnvironment g_startEnvironment;
 
 // Two links stacked as 200-pixel blocks: a telephone number, then the next local page.
 const char *kFirstPage = R"(<!doctype html><html><head><title>First page</title>
-<style>body{margin:0} a{display:block;height:200px;font:40px sans-serif}</style></head><body>
+<style>body{margin:0;background:#1e90ff} a{display:block;height:200px;font:40px sans-serif}</style></head><body>
 <a id="call" href="tel:+919876543210">Call us</a><a id="next" href="second.html">Next page</a></body></html>)";
 const char *kSecondPage = R"(<!doctype html><html><head><title>Second page</title></head><body>Second</body></html>)";
 const char *kEmbedPage = "Player";
@@ -85,6 +90,23 @@ qint64 descendantsResidentKiB()
                 break;
             }
     return total;
+}
+
+// The OpenGL drivers mapped into this process (Mesa's and LLVM's libraries, a GLX or EGL vendor library).
+QStringList mappedOpenGLDrivers()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString name = QFileInfo(QString::fromUtf8(line.mid(line.indexOf('/')))).fileName();
+        if (line.contains('/') && !found.contains(name)
+            && (name.contains(QLatin1String("_dri")) || name.startsWith(QLatin1String("libLLVM"))
+                || name.startsWith(QLatin1String("libGLX_")) || name.startsWith(QLatin1String("libEGL_"))))
+            found << name;
+    }
+    return found;
 }
 
 void installRoutes()
@@ -191,6 +213,16 @@ private Q_SLOTS:
         qInfo().noquote() << QStringLiteral("web view open: this process +%1 KiB resident, helpers %2 KiB")
                                  .arg(residentKiB(QCoreApplication::applicationPid()) - before)
                                  .arg(descendantsResidentKiB());
+        // The page is drawn in the window (its blue beside the links' text), and under the software
+        // adaptation without an OpenGL driver in the process.
+        const QPoint beside = page->mapToScene(QPointF(page->width() - 20, 20)).toPoint();
+        QTRY_COMPARE_WITH_TIMEOUT(window->grabWindow().pixelColor(beside), QColor(0x1e, 0x90, 0xff), 30000);
+        if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+            QCOMPARE(mappedOpenGLDrivers(), QStringList());
+        // What the start set for the platform alone is not handed to programs started from here.
+        for (const char *name : {"QT_XCB_GL_INTEGRATION", "QT_QPA_OFFSCREEN_NO_GLX"})
+            QCOMPARE(qEnvironmentVariable(name, QStringLiteral("<unset>")),
+                     g_startEnvironment.value(QString::fromLatin1(name), QStringLiteral("<unset>")));
 
         clickPage(*window, page, {100, 100});
         QTRY_COMPARE_WITH_TIMEOUT(g_opened, QList<QUrl>{QUrl(QStringLiteral("tel:+919876543210"))}, 30000);
@@ -236,9 +268,13 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    // As main() does: the process is made ready for WebEngine before the application object exists.
-    WebViewBackend::prepareProcess();
+    // As main() does: the process is made ready for WebEngine before the application object exists (the
+    // renderer read from this test's own home).
+    kiravo::test::isolateHome();
+    g_startEnvironment = QProcessEnvironment::systemEnvironment();
+    WebViewBackend::prepareProcess(kiravo::sceneInSoftwareBeforeStart());
     QGuiApplication app(argc, argv);
+    WebViewBackend::applicationMade();
     kiravo::composeApplication();
     WebEngineWindowTest test;
     return QTest::qExec(&test, argc, argv);
