@@ -209,8 +209,9 @@ RendererChoice chooseRenderer(const QString &setting, const QString &qtQuickBack
         return {set, QStringLiteral("set")};
     if (!qtQuickBackend.isEmpty())
         return {QSGRendererInterface::Unknown, QStringLiteral("QT_QUICK_BACKEND=") + qtQuickBackend};
-    // Measured only when asked ("auto"): Qt Quick's software adaptation leaves stale pixels where a clipped
-    // list's row moves out of view (the side menu as a section opens), so it is not chosen unasked.
+    // Measured only when asked ("auto"): Qt Quick's software adaptation keeps the old pixels of an item that
+    // moves wholly behind an opaque one, and not every screen has been checked for that, so it is not chosen
+    // unasked.
     if (setting.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0)
         return {QSGRendererInterface::Unknown, QStringLiteral("none set; \"auto\" measures the machine")};
     if (!probe)

@@ -365,23 +365,20 @@ private Q_SLOTS:
         collect(list);
         QVERIFY2(sections.size() >= 3, qPrintable(sections.join(QLatin1Char(' '))));
         const QRect area = side->mapRectToScene(QRectF(0, 0, side->width(), side->height())).toAlignedRect();
-        // Compared once the window presents the same before and after the fresh drawing (a reply may still
-        // change the menu, such as the catalogue's progress in the footer).
+        // Compared while the catalogue's progress strip (drawn over the menu's foot as a pull runs) is away.
         const auto drawsRight = [&](const QString &step) {
-            QImage shown, fresh;
-            for (int attempt = 0; attempt < 10; ++attempt) {
-                if (!frameAfter(window, [] {}))
-                    return QStringLiteral("%1: no frame").arg(step);
-                shown = kiravo::test::presentedImage(window);
-                fresh = kiravo::test::drawnAfresh(window);
-                if (shown.isNull() || fresh.isNull())
-                    return QStringLiteral("%1: not grabbed").arg(step);
-                if (kiravo::test::presentedImage(window) == shown)
-                    break;
-                shown = QImage();
+            const auto pulling = [&] { return drive.find(QStringLiteral("pullProgressPill")) != nullptr; };
+            kiravo::test::Presented drawn;
+            for (int attempt = 0; attempt < 3 && drawn.shown.isNull(); ++attempt) {
+                if (!QTest::qWaitFor([&] { return !pulling(); }, kiravo::test::scaledWait(20000)))
+                    return QStringLiteral("%1: the catalogue's pull kept running").arg(step);
+                drawn = kiravo::test::presentedAndAfresh(window);
+                if (pulling())
+                    drawn = {};
             }
+            const auto &[shown, fresh] = drawn;
             if (shown.isNull())
-                return QStringLiteral("%1: the menu kept changing").arg(step);
+                return QStringLiteral("%1: not grabbed").arg(step);
             const kiravo::test::Difference d = kiravo::test::differenceIn(shown, fresh, area);
             if (d.pixels == 0)
                 return QString();

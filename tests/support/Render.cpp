@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -70,6 +71,21 @@ Difference differenceIn(const QImage &a, const QImage &b, const QRect &area)
                 out.box |= QRect(x, y, 1, 1);
             }
     return out;
+}
+
+Presented presentedAndAfresh(QQuickWindow *window)
+{
+    if (!window)
+        return {};
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->update();
+    if (!QTest::qWaitFor([&] { return drawn.count() > 0; }, scaledWait(10000)))
+        return {};
+    const QImage shown = presentedImage(window);
+    const QImage fresh = drawnAfresh(window);
+    if (shown.isNull() || fresh.isNull())
+        return {};
+    return {shown, fresh};
 }
 
 } // namespace kiravo::test
