@@ -212,10 +212,6 @@ RendererChoice chooseRenderer(const QString &setting, const QString &qtQuickBack
         return {set, QStringLiteral("set")};
     if (!qtQuickBackend.isEmpty())
         return {QSGRendererInterface::Unknown, QStringLiteral("QT_QUICK_BACKEND=") + qtQuickBackend};
-    // Measured only when asked ("auto"): Qt Quick's software adaptation leaves stale pixels where a clipped
-    // list's row moves out of view (the side menu as a section opens), so it is not chosen unasked.
-    if (setting.trimmed().compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0)
-        return {QSGRendererInterface::Unknown, QStringLiteral("none set; \"auto\" measures the machine")};
     if (!probe)
         return {QSGRendererInterface::Unknown, QStringLiteral("not measured on this platform")};
     const QString gl = probe();
@@ -261,7 +257,7 @@ RendererChoice applyRendererSetting()
     bool known = true;
     rendererFor(setting, &known);
     if (!known)
-        qWarning().noquote() << "⚠️ Unknown renderer \"" + setting + "\": the platform's own is used";
+        qWarning().noquote() << "⚠️ Unknown renderer \"" + setting + "\": the machine is measured";
     std::function<QString()> probe;
 #ifdef Q_OS_LINUX
     // Qt's default there is OpenGL, which a machine without a GPU draws through a software rasterizer.

@@ -263,9 +263,9 @@ private Q_SLOTS:
         QTest::newRow("Intel GPU") << "auto" << "" << true << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << gl << true;
         QTest::newRow("AMD GPU (its name holds LLVM)") << "auto" << "" << true << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)" << gl << true;
         QTest::newRow("NVIDIA GPU") << "auto" << "" << true << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << gl << true;
-        QTest::newRow("unknown setting, the platform's own") << "vulkan" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << own << false;
-        QTest::newRow("nothing set, the platform's own") << "" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << own << false;
-        QTest::newRow("default, the platform's own") << "default" << "" << true << "llvmpipe" << own << false;
+        QTest::newRow("unknown setting, measured") << "vulkan" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << sw << true;
+        QTest::newRow("nothing set, measured") << "" << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << sw << true;
+        QTest::newRow("default, measured on a GPU") << "default" << "" << true << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << gl << true;
         QTest::newRow("software set on a GPU") << "software" << "" << true << "NVIDIA GeForce GTX 1050/PCIe/SSE2" << sw << false;
         QTest::newRow("opengl set on llvmpipe") << " opengl " << "" << true << "llvmpipe (LLVM 15.0.6, 256 bits)" << gl << false;
         QTest::newRow("setting over QT_QUICK_BACKEND") << "opengl" << "software" << true << "llvmpipe" << gl << false;

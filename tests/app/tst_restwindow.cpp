@@ -1,6 +1,7 @@
 // The application's window at rest, as main() starts it against the stand-in: the owner signs in by typing
 // and lands on the Dashboard, then presses Create Sale. Left alone, neither the Dashboard nor the sale's page
-// over it draws a frame, and nothing animates on the covered Dashboard.
+// over it draws a frame, and nothing animates on the covered Dashboard. What the window presents is what its
+// items draw afresh (the side menu as its sections open and close).
 
 #include "Render.h"
 #include "SignIn.h"
@@ -14,6 +15,7 @@
 #include "net/NetworkController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -21,6 +23,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -128,6 +132,15 @@ Hiding compareHidden(const QImage &clear, const QImage &hidden)
         for (int x = 0; x < std::min(clear.width(), hidden.width()); ++x)
             out.changed += colourDistance(hidden.pixel(x, y), clear.pixel(x, y)) > 96 ? 1 : 0;
     return out;
+}
+
+// The next frame the window draws after `change`.
+bool frameAfter(QQuickWindow *window, const std::function<void()> &change)
+{
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    change();
+    window->update();
+    return QTest::qWaitFor([&] { return drawn.count() > 0; }, kiravo::test::scaledWait(10000));
 }
 
 } // namespace
@@ -312,6 +325,83 @@ private Q_SLOTS:
         QTRY_VERIFY(!sale->isVisible());
         QVERIFY(drive.waitFor(QStringLiteral("dashboardScreen")));
         QTRY_COMPARE(shownTickers().size(), tiles);
+    }
+
+    // The side menu's sections opened one after another and closed, in English and Hindi, at the sizes of a
+    // till's screen: what the window presents is what the menu draws afresh. The software adaptation leaves
+    // the old pixels of a row that moves wholly under an opaque item in front of it (the menu's footer).
+    void sideMenuPresentsWhatItDraws_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("English, 1366 x 768") << QStringLiteral("en_US") << QSize(1366, 768);
+        QTest::newRow("Hindi, 1366 x 768") << QStringLiteral("hi_IN") << QSize(1366, 768);
+        QTest::newRow("Hindi, 1280 x 720") << QStringLiteral("hi_IN") << QSize(1280, 720);
+        QTest::newRow("English, 992 x 800") << QStringLiteral("en_US") << QSize(992, 800);
+    }
+    void sideMenuPresentsWhatItDraws()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QSize, size);
+        const QSize before = window->size();
+        const auto restore = qScopeGuard([&] { frameAfter(window, [&] { window->resize(before); }); });
+        LocalString::instance().setLocale(locale);
+        QVERIFY(frameAfter(window, [&] { window->resize(size); }));
+        QVERIFY(drive.click(drive.menuRow(QStringLiteral("menuRow_Dashboard"))));
+        QVERIFY(drive.waitFor(QStringLiteral("dashboardScreen")));
+        QQuickItem *side = drive.waitFor(QStringLiteral("sideMenu"));
+        QQuickItem *list = drive.waitFor(QStringLiteral("menuList"));
+        QVERIFY(side && list);
+        // The menu's sections, in its order (the list makes every row: it is short).
+        QTRY_VERIFY(list->property("count").toInt() > 5);
+        QStringList sections;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName().startsWith(QLatin1String("menuRow_")) && item->parentItem()
+                && item->parentItem()->property("hasSub").toBool())
+                sections << item->objectName();
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(list);
+        QVERIFY2(sections.size() >= 3, qPrintable(sections.join(QLatin1Char(' '))));
+        const QRect area = side->mapRectToScene(QRectF(0, 0, side->width(), side->height())).toAlignedRect();
+        // Compared while the catalogue's progress strip (drawn over the menu's foot as a pull runs) is away.
+        const auto drawsRight = [&](const QString &step) {
+            const auto pulling = [&] { return drive.find(QStringLiteral("pullProgressPill")) != nullptr; };
+            kiravo::test::Presented drawn;
+            for (int attempt = 0; attempt < 3 && drawn.shown.isNull(); ++attempt) {
+                if (!QTest::qWaitFor([&] { return !pulling(); }, kiravo::test::scaledWait(20000)))
+                    return QStringLiteral("%1: the catalogue's pull kept running").arg(step);
+                drawn = kiravo::test::presentedAndAfresh(window);
+                if (pulling())
+                    drawn = {};
+            }
+            const auto &[shown, fresh] = drawn;
+            if (shown.isNull())
+                return QStringLiteral("%1: not grabbed").arg(step);
+            const kiravo::test::Difference d = kiravo::test::differenceIn(shown, fresh, area);
+            if (d.pixels == 0)
+                return QString();
+            const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR", QDir::tempPath());
+            shown.save(QDir(dir).filePath(QStringLiteral("sidemenu-presented.png")));
+            fresh.save(QDir(dir).filePath(QStringLiteral("sidemenu-afresh.png")));
+            return QStringLiteral("%1: %2 stale pixels in %3,%4 %5x%6")
+                .arg(step).arg(d.pixels).arg(d.box.x()).arg(d.box.y()).arg(d.box.width()).arg(d.box.height());
+        };
+        QCOMPARE(drawsRight(QStringLiteral("at rest")), QString());
+        QString last;
+        for (const QString &section : std::as_const(sections)) {
+            QQuickItem *row = drive.menuRow(section);
+            QVERIFY2(row, qPrintable(section));
+            QVERIFY(drive.click(row));
+            QTRY_VERIFY2(row->parentItem()->property("expanded").toBool(), qPrintable(section));
+            QCOMPARE(drawsRight(section + QStringLiteral(" opened")), QString());
+            last = section;
+        }
+        QQuickItem *row = drive.menuRow(last);
+        QVERIFY(row && drive.click(row));
+        QTRY_VERIFY(!row->parentItem()->property("expanded").toBool());
+        QCOMPARE(drawsRight(last + QStringLiteral(" closed")), QString());
     }
 
     void cleanup() { kiravo::test::renderFailure(window, QStringLiteral("restwindow")); }

@@ -52,8 +52,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <vector>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
 #include <QFontMetrics>
@@ -658,6 +660,10 @@ class WalkTest : public QObject
     QSet<QString> m_formsOpened;                    // the "Add …" / "Create …" buttons pressed in this pass
     QSet<QString> m_endlessSeen;                    // endless animations out of sight, each a fault once
     QStringList m_pressedWhere;                     // where, for the pass's note
+    bool m_comparePresented = false;                // the pass compares what the window presents (checkPresented)
+    QSet<QString> m_presented;                      // the screens compared
+    QStringList m_presentedLeft;                    // ... of them, those left out (still changing, or under a dim)
+    qint64 m_presentedMs = 0;                       // the comparisons' time
 
     // Every text under `item` and in the toasts is in the pass's language (a Hindi or Bengali pass).
     void checkLanguage(const QString &what, QQuickItem *item)
@@ -1403,6 +1409,75 @@ class WalkTest : public QObject
         QSet<char32_t> reported;
         checkGlyphs(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")), reported);
         checkLanguage(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
+        checkPresented(what);
+    }
+
+    // What the window presents is what its items draw afresh, each screen once: Qt Quick's software adaptation
+    // repaints only the regions it finds changed, and a region it missed keeps old pixels. Compared where an
+    // item draws (the fresh drawing is black where none does); a screen that changes while compared, or whose
+    // drawings differ over a quarter of the window (a modal dim is drawn otherwise there), is left out.
+    void checkPresented(const QString &what)
+    {
+        if (!m_comparePresented || m_presented.contains(what))
+            return;
+        m_presented.insert(what);
+        QElapsedTimer took;
+        took.start();
+        const auto count = qScopeGuard([&] { m_presentedMs += took.elapsed(); });
+        // The catalogue's progress strip changes the window as a pull runs and ends: compared once it is gone.
+        (void)waitFor([&] { return !findVisible(root(), QStringLiteral("pullProgressPill")); }, 5000);
+        const auto [shown, fresh] = presentedAndAfresh(m_window);
+        if (shown.isNull() || presentedImage(m_window) != shown) {
+            m_presentedLeft << what;
+            return;
+        }
+        // Where no item draws (black or nearly) and 8 px around (a rounded corner's smoothing over it), the
+        // fresh drawing is not compared: marked row by row, then column by column, with a sliding count.
+        const int w = std::min(shown.width(), fresh.width()), h = std::min(shown.height(), fresh.height());
+        const int reach = 8;
+        std::vector<char> dark(size_t(w) * h), rows(size_t(w) * h), bare(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = fresh.pixel(x, y);
+                dark[size_t(y) * w + x] = std::max({qRed(c), qGreen(c), qBlue(c)}) <= 24;
+            }
+        const auto spread = [reach](const std::vector<char> &from, std::vector<char> &to, int lines, int length,
+                                    auto at) {
+            for (int line = 0; line < lines; ++line) {
+                int inWindow = 0;
+                for (int i = 0; i < std::min(reach, length); ++i)
+                    inWindow += from[at(line, i)];
+                for (int i = 0; i < length; ++i) {
+                    if (i + reach < length)
+                        inWindow += from[at(line, i + reach)];
+                    if (i - reach - 1 >= 0)
+                        inWindow -= from[at(line, i - reach - 1)];
+                    to[at(line, i)] = inWindow > 0;
+                }
+            }
+        };
+        spread(dark, rows, h, w, [w](int y, int x) { return size_t(y) * w + x; });
+        spread(rows, bare, w, h, [w](int x, int y) { return size_t(y) * w + x; });
+        int pixels = 0;
+        QRect box;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!bare[size_t(y) * w + x] && shown.pixel(x, y) != fresh.pixel(x, y)) {
+                    ++pixels;
+                    box |= QRect(x, y, 1, 1);
+                }
+        if (pixels == 0)
+            return;
+        if (pixels * 4 > shown.width() * shown.height()) {
+            m_presentedLeft << what;
+            return;
+        }
+        const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR", QDir::tempPath());
+        const QString name = QStringLiteral("walk-stale-%1").arg(m_presented.size());
+        shown.save(QDir(dir).filePath(name + QStringLiteral("-presented.png")));
+        fresh.save(QDir(dir).filePath(name + QStringLiteral("-afresh.png")));
+        faults().append(what + QStringLiteral(": the window presents %1 pixels its items no longer draw, in %2,%3 %4 x %5 (%6)")
+                                   .arg(pixels).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(name));
     }
 
     QStringList animationsOutOfSight() const
@@ -2400,6 +2475,11 @@ class WalkTest : public QObject
         fprintf(stderr, "WALK NOTE: %s pressed: %s\n", qPrintable(who), qPrintable(m_pressedWhere.join(QStringLiteral("; "))));
         if (m_pressed == 0)
             faults().append(who + ": the walk pressed no primary action");
+        if (m_comparePresented)
+            fprintf(stderr, "WALK NOTE: %s compared %lld screens as presented and afresh in %lld s; left out: %s\n", qPrintable(who),
+                    qlonglong(m_presented.size() - m_presentedLeft.size()), qlonglong(m_presentedMs / 1000),
+                    qPrintable(m_presentedLeft.join(QStringLiteral("; "))));
+        m_comparePresented = false;
     }
 
 private Q_SLOTS:
@@ -2426,12 +2506,26 @@ private Q_SLOTS:
         }
     }
 
-    void desktopOwner() { pass(QStringLiteral("owner-desktop"), demo::kOwnerMobile, {1366, 768}); }
+    // The owner's walks (desktop, compact, desktop in Hindi) also compare what the window presents with what
+    // its items draw afresh.
+    void desktopOwner()
+    {
+        m_comparePresented = true;
+        pass(QStringLiteral("owner-desktop"), demo::kOwnerMobile, {1366, 768});
+    }
     void desktopStaff() { pass(QStringLiteral("staff-desktop"), demo::kStaffMobile, {1366, 768}); }
-    void compactOwner() { pass(QStringLiteral("owner-compact"), demo::kOwnerMobile, {560, 900}); }
+    void compactOwner()
+    {
+        m_comparePresented = true;
+        pass(QStringLiteral("owner-compact"), demo::kOwnerMobile, {560, 900});
+    }
     void compactStaff() { pass(QStringLiteral("staff-compact"), demo::kStaffMobile, {560, 900}); }
     // The owner's desktop walk in Hindi and in Bengali: every text on every page and dialog in the language.
-    void desktopOwnerHindi() { languagePass(QStringLiteral("hi_IN")); }
+    void desktopOwnerHindi()
+    {
+        m_comparePresented = true;
+        languagePass(QStringLiteral("hi_IN"));
+    }
     void desktopOwnerBengali() { languagePass(QStringLiteral("bn_IN")); }
 
     void noFaults()

@@ -262,9 +262,13 @@ Item {
                 Item { width: 1; height: 8 }
                 Rectangle { width: parent.width; height: 1; color: "#E9ECEF" }
 
+                // The list ends where the footer begins: Qt Quick's software adaptation does not repaint the
+                // old place of a row that moves to where an opaque item in front covers it wholly.
                 Item {
                     width: parent.width
-                    height: root.height * 0.75
+                    height: Math.max(0, Math.min(root.height * 0.75,
+                                                 sideColumn.height + sideColumn.anchors.margins
+                                                 - (sideFooter.visible ? sideFooter.height : 0) - y))
                     BusyIndicator {
                         anchors.centerIn: parent
                         running: root.menuCount === 0
@@ -313,6 +317,7 @@ Item {
 
             // Footer (expanded only).
             Rectangle {
+                id: sideFooter
                 objectName: "sideFooter"
                 visible: !menuState.isCollapsed
                 anchors.left: parent.left
