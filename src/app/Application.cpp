@@ -205,6 +205,13 @@ bool isSoftwareRasterizer(const QString &glRenderer)
            || std::any_of(std::begin(kSoftware), std::end(kSoftware), [&](const char *s) { return name.contains(QLatin1String(s)); });
 }
 
+namespace {
+// Where the last measurement of the machine is kept ("software" or "opengl").
+const QString kMeasuredRendererKey = QStringLiteral("measuredRenderer");
+// Set before the application object when that measurement decided the software adaptation.
+bool s_rememberedSoftware = false;
+} // namespace
+
 RendererChoice chooseRenderer(const QString &setting, const QString &qtQuickBackend, const std::function<QString()> &probe)
 {
     const QSGRendererInterface::GraphicsApi set = rendererFor(setting);
@@ -263,7 +270,22 @@ RendererChoice applyRendererSetting()
     // Qt's default there is OpenGL, which a machine without a GPU draws through a software rasterizer.
     probe = openGLRenderer;
 #endif
-    const RendererChoice choice = chooseRenderer(setting, qEnvironmentVariable("QT_QUICK_BACKEND"), probe);
+    bool measuredNow = false;
+    const std::function<QString()> measure = !probe ? std::function<QString()>() : [&] {
+        measuredNow = true;
+        return probe();
+    };
+    const RendererChoice choice = s_rememberedSoftware
+                                      ? RendererChoice{QSGRendererInterface::Software, QStringLiteral("measured at an earlier start")}
+                                      : chooseRenderer(setting, qEnvironmentVariable("QT_QUICK_BACKEND"), measure);
+    if (measuredNow)
+        try {
+            const QString api = choice.api == QSGRendererInterface::Software ? QStringLiteral("software") : QStringLiteral("opengl");
+            if (Preferences::shared().getString(kMeasuredRendererKey) != api)
+                Preferences::shared().setString(kMeasuredRendererKey, api);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Renderer measurement not kept: " + QString::fromUtf8(e.what());
+        }
     if (choice.api != QSGRendererInterface::Unknown)
         QQuickWindow::setGraphicsApi(choice.api);
     const QString name = choice.api == QSGRendererInterface::Software ? QStringLiteral("software")
@@ -302,18 +324,25 @@ std::unique_ptr<QQmlApplicationEngine> startApplication()
 bool sceneInSoftwareBeforeStart()
 {
     QString setting = qEnvironmentVariable("KIRAVO_RENDERER");
-    if (!qEnvironmentVariableIsSet("KIRAVO_RENDERER")) {
-        // The preferences' place is named by the organisation and application, which need no application object.
-        QCoreApplication::setOrganizationName(QStringLiteral("Kiravo"));
-        QCoreApplication::setApplicationName(QStringLiteral("Kiravo"));
-        QFile file(Preferences::defaultPath());
-        if (file.open(QIODevice::ReadOnly))
-            setting = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("renderer")).toString();
+    QString measured;
+    // The preferences' place is named by the organisation and application, which need no application object.
+    QCoreApplication::setOrganizationName(QStringLiteral("Kiravo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kiravo"));
+    QFile file(Preferences::defaultPath());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        if (!qEnvironmentVariableIsSet("KIRAVO_RENDERER"))
+            setting = stored.value(QLatin1String("renderer")).toString();
+        measured = stored.value(kMeasuredRendererKey).toString();
     }
     const QString backend = qEnvironmentVariable("QT_QUICK_BACKEND");
     const RendererChoice choice = chooseRenderer(setting, backend, {});
+    // Left to be measured, a machine measured at an earlier start as drawing without a GPU starts so again,
+    // without the OpenGL driver the measurement would load.
+    s_rememberedSoftware = choice.api == QSGRendererInterface::Unknown && backend.isEmpty()
+                           && measured == QLatin1String("software");
     // Left to Qt, QT_QUICK_BACKEND=software is the software adaptation too.
-    return choice.api == QSGRendererInterface::Software
+    return choice.api == QSGRendererInterface::Software || s_rememberedSoftware
            || (choice.api == QSGRendererInterface::Unknown
                && backend.trimmed().compare(QLatin1String("software"), Qt::CaseInsensitive) == 0);
 }

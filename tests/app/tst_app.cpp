@@ -303,22 +303,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("environment"); // KIRAVO_RENDERER
         QTest::addColumn<QString>("stored");      // the "renderer" preference, written as the settings write it
         QTest::addColumn<QString>("qtBackend");   // QT_QUICK_BACKEND
+        QTest::addColumn<QString>("measured");    // the measurement an earlier start kept
         QTest::addColumn<bool>("software");
-        QTest::newRow("stored software") << "-" << "software" << "-" << true;
-        QTest::newRow("stored, written loosely") << "-" << " Software " << "-" << true;
-        QTest::newRow("stored opengl over QT_QUICK_BACKEND") << "-" << "opengl" << "software" << false;
-        QTest::newRow("the environment over the stored one") << "opengl" << "software" << "-" << false;
-        QTest::newRow("the environment alone") << "software" << "-" << "-" << true;
-        QTest::newRow("auto, measured later through OpenGL") << "-" << "auto" << "-" << false;
-        QTest::newRow("auto, QT_QUICK_BACKEND left to Qt") << "-" << "auto" << "software" << true;
-        QTest::newRow("nothing set, QT_QUICK_BACKEND=software") << "-" << "-" << "software" << true;
-        QTest::newRow("nothing set") << "-" << "-" << "-" << false;
+        QTest::newRow("stored software") << "-" << "software" << "-" << "-" << true;
+        QTest::newRow("stored, written loosely") << "-" << " Software " << "-" << "-" << true;
+        QTest::newRow("stored opengl over QT_QUICK_BACKEND") << "-" << "opengl" << "software" << "-" << false;
+        QTest::newRow("the environment over the stored one") << "opengl" << "software" << "-" << "-" << false;
+        QTest::newRow("the environment alone") << "software" << "-" << "-" << "-" << true;
+        QTest::newRow("auto, measured later through OpenGL") << "-" << "auto" << "-" << "-" << false;
+        QTest::newRow("auto, QT_QUICK_BACKEND left to Qt") << "-" << "auto" << "software" << "-" << true;
+        QTest::newRow("nothing set, QT_QUICK_BACKEND=software") << "-" << "-" << "software" << "-" << true;
+        QTest::newRow("nothing set") << "-" << "-" << "-" << "-" << false;
+        QTest::newRow("nothing set, measured software before") << "-" << "-" << "-" << "software" << true;
+        QTest::newRow("auto, measured software before") << "-" << "auto" << "-" << "software" << true;
+        QTest::newRow("nothing set, measured OpenGL before") << "-" << "-" << "-" << "opengl" << false;
+        QTest::newRow("opengl set, measured software before") << "-" << "opengl" << "-" << "software" << false;
+        QTest::newRow("QT_QUICK_BACKEND set, measured software before") << "-" << "-" << "opengl" << "software" << false;
     }
     void sceneInSoftwareBeforeStart()
     {
         QFETCH(QString, environment);
         QFETCH(QString, stored);
         QFETCH(QString, qtBackend);
+        QFETCH(QString, measured);
         QFETCH(bool, software);
         const QByteArray names[] = {"KIRAVO_RENDERER", "QT_QUICK_BACKEND"};
         const QString values[] = {environment, qtBackend};
@@ -333,6 +340,7 @@ private Q_SLOTS:
         Preferences settings(Preferences::defaultPath());
         auto restore = qScopeGuard([&] {
             settings.remove(QStringLiteral("renderer"));
+            settings.remove(QStringLiteral("measuredRenderer"));
             for (int i = 0; i < 2; ++i)
                 before[i] ? qputenv(names[i], *before[i]) : qunsetenv(names[i]);
         });
@@ -340,6 +348,10 @@ private Q_SLOTS:
             settings.remove(QStringLiteral("renderer"));
         else
             QVERIFY(settings.setString(QStringLiteral("renderer"), stored));
+        if (measured == QLatin1String("-"))
+            settings.remove(QStringLiteral("measuredRenderer"));
+        else
+            QVERIFY(settings.setString(QStringLiteral("measuredRenderer"), measured));
         QCOMPARE(kiravo::sceneInSoftwareBeforeStart(), software);
     }
 };

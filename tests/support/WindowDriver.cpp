@@ -186,17 +186,21 @@ bool WindowDriver::click(QQuickItem *target) const
     if (!item || !m_window)
         return false;
     // An item below or above the fold of its scrolling area is brought into view first, as the user's
-    // scrolling would (a list's order depends on the time of day its rows were made).
-    for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
-        if (!area->inherits("QQuickFlickable"))
-            continue;
-        const qreal mid = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
-        if (mid >= 0 && mid <= area->height())
-            continue;
-        const qreal maxY = std::max(0.0, area->property("contentHeight").toReal() - area->height());
-        const qreal y = area->property("contentY").toReal() + mid - area->height() / 2;
-        area->setProperty("contentY", std::clamp(y, 0.0, maxY));
-    }
+    // scrolling would (a list's order depends on the time of day its rows were made); again if the area
+    // moves it away before the press (a screen that reloads returns to its top).
+    const auto bringIntoView = [&] {
+        for (QQuickItem *area = item ? item->parentItem() : nullptr; area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            const qreal mid = item->mapToItem(area, QPointF(0, item->height() / 2)).y();
+            if (mid >= 0 && mid <= area->height())
+                continue;
+            const qreal maxY = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+            const qreal y = area->property("contentY").toReal() + mid - area->height() / 2;
+            area->setProperty("contentY", std::clamp(y, 0.0, maxY));
+        }
+    };
+    bringIntoView();
     // An item still sliding (scrolled to, a page coming in, a menu group opening) is pressed once it rests,
     // and a page stack takes no press while a page slides in or out. A layout still to be polished leaves
     // its items where they were, so positions are read only once the window has none pending.
@@ -220,6 +224,7 @@ bool WindowDriver::click(QQuickItem *target) const
     // would land on whatever the window has at its edge).
     const auto middle = [&] { return item->mapToScene({item->width() / 2, item->height() / 2}); };
     const auto inWindow = [&] {
+        bringIntoView();
         polished();
         const QPointF at = item ? middle() : QPointF(-1, -1);
         return at.x() >= 0 && at.y() >= 0 && at.x() < m_window->width() && at.y() < m_window->height();
