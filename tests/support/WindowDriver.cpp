@@ -204,7 +204,14 @@ bool WindowDriver::click(QQuickItem *target) const
     // An item still sliding (scrolled to, a page coming in, a menu group opening) is pressed once it rests,
     // and a page stack takes no press while a page slides in or out. A layout still to be polished leaves
     // its items where they were, so positions are read only once the window has none pending.
-    const auto polished = [&] { QQuickTest::qWaitForPolish(m_window, scaledWait(500)); };
+    // (A window that keeps polishing, an item animating inside a layout, is waited for a bounded time only.)
+    QElapsedTimer settling;
+    settling.start();
+    const auto polished = [&] {
+        const qint64 left = scaledWait(1500) - settling.elapsed();
+        if (left > 0)
+            QQuickTest::qWaitForPolish(m_window, int(std::min<qint64>(left, 500)));
+    };
     for (int i = 0; i < 25 && item; ++i) {
         polished();
         const QPointF at = item ? item->mapToScene({0, 0}) : QPointF();
@@ -220,21 +227,26 @@ bool WindowDriver::click(QQuickItem *target) const
         return false;
     };
     QTest::qWaitFor([&] { return !stackBusy(); }, scaledWait(5000));
-    // A user presses only what the window shows: an item whose middle lies outside it is not pressed (the press
-    // would land on whatever the window has at its edge).
-    const auto middle = [&] { return item->mapToScene({item->width() / 2, item->height() / 2}); };
+    // A user presses only what the window shows: the middle of the item's part inside the window, and nothing
+    // when no part of it is (the press would land on whatever the window has at its edge).
+    const auto shownPart = [&] {
+        const QRectF rect = item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        return rect.intersected(QRectF(0, 0, m_window->width(), m_window->height()).adjusted(1, 1, -1, -1));
+    };
     const auto inWindow = [&] {
         bringIntoView();
         polished();
-        const QPointF at = item ? middle() : QPointF(-1, -1);
-        return at.x() >= 0 && at.y() >= 0 && at.x() < m_window->width() && at.y() < m_window->height();
+        return !shownPart().isEmpty();
     };
-    if (!QTest::qWaitFor(inWindow, scaledWait(5000))) {
+    if (!QTest::qWaitFor([&] { return !item || inWindow(); }, scaledWait(5000)) || !item) {
         if (item)
-            qWarning().noquote() << "not pressed, outside the window:" << item->objectName() << middle();
+            qWarning().noquote() << "not pressed, outside the window:" << item->objectName()
+                                 << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        else
+            qWarning().noquote() << "not pressed: the item went before the press";
         return false;
     }
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, shownPart().center().toPoint());
     if (m_options.settleAfterClickMs > 0)
         QTest::qWait(m_options.settleAfterClickMs);
     return true;
@@ -249,6 +261,7 @@ bool WindowDriver::click(const QString &name, int ms) const
         if (click(waitFor(name, ms)))
             return true;
     } while (clock.elapsed() < limit);
+    qWarning().noquote() << "not pressed:" << name << (find(name) ? "shown" : "not shown");
     return false;
 }
 
