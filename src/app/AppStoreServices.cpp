@@ -56,7 +56,9 @@ void installStoreServices()
             store->clearSession();
         if (auto *home = Registry::instance().tryFind<HomeController>())
             home->clearMenu();
-        // The next person signs in with empty fields, not the previous user's number and code.
+    };
+    // The next person signs in with empty fields, not the previous user's number and code.
+    SessionManager::signOutSteps().clearSignInFields = [] {
         if (auto *auth = Registry::instance().tryFind<AuthController>()) {
             auth->setPhoneController(QString());
             auth->setOtpController(QString());

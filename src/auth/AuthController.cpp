@@ -217,6 +217,12 @@ QCoro::Task<> AuthController::validateOtpTask()
         Q_EMIT loginFinished(QStringLiteral("refused"));
         co_return;
     }
+    // The last user's sign-out may still be running (closing the store file, telling the server): this
+    // session begins once it has ended, so none of its steps reaches the new user.
+    if (SessionManager::signingOut()) {
+        qInfo().noquote() << "⏳ Waiting for the last sign-out to end";
+        co_await SessionManager::untilSignedOut();
+    }
     Json data = answer.data;
     // A reply without its number keeps the one that was validated.
     if (!data.contains("mobile") || !data["mobile"].is_string())
@@ -236,9 +242,12 @@ QCoro::Task<> AuthController::validateOtpTask()
     Utils::setAssignedPermissions(login.staffData && login.staffData->assignedPermissions
                                       ? *login.staffData->assignedPermissions
                                       : Json::object());
+    // The marketplace row waits for the chosen store to say it is linked (a store not yet known offers none).
+    // (The flags are read before the co_await: GCC 12 mishandles temporaries inside a co_await's operands.)
+    const bool serviceProvider = current && current->isServiceProvider();
+    const bool marketplace = current && !current->record().idText().isEmpty() && current->vendaloEnabled();
     if (storeHooks().setMenuOptions)
-        co_await storeHooks().setMenuOptions(current && current->isServiceProvider(),
-                                             !current || current->vendaloEnabled());
+        co_await storeHooks().setMenuOptions(serviceProvider, marketplace);
 
     // The stores linked to the number.
     const QString mobile = prefs().getString(QStringLiteral("MOBILE_NUMBER")).value_or(QString());

@@ -5,7 +5,10 @@
 #include "core/Preferences.h"
 #include "core/TavoConfig.h"
 
+#include <QCoroTimer>
 #include <QDebug>
+#include <QScopeGuard>
+#include <chrono>
 
 SessionManager::SignOutSteps &SessionManager::signOutSteps()
 {
@@ -139,6 +142,15 @@ bool SessionManager::saveHaveAnyStore() { return prefs().setBool(prefkey::haveAn
 
 namespace {
 quint64 g_sessionEpoch = 0;
+int g_signingOut = 0;
+} // namespace
+
+bool SessionManager::signingOut() { return g_signingOut > 0; }
+
+QCoro::Task<> SessionManager::untilSignedOut()
+{
+    while (g_signingOut > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
 }
 
 void SessionManager::beginSession() { ++g_sessionEpoch; }
@@ -172,6 +184,13 @@ QCoro::Task<bool> SessionManager::logout()
 {
     SignOutSteps &steps = signOutSteps();
     const quint64 epoch = g_sessionEpoch;
+    if (steps.clearSignInFields) {
+        try {
+            steps.clearSignInFields();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Clearing the sign-in fields failed:" << e.what();
+        }
+    }
 
     // 1. Live channel.
     bool hadLiveChannel = false;
@@ -201,6 +220,10 @@ QCoro::Task<bool> SessionManager::logout()
         qInfo().noquote() << "ℹ️ A new session began during sign-out; it is kept.";
         co_return serverStatus.value_or(false);
     }
+
+    // From here the sign-out is local and a new sign-in waits for it (`untilSignedOut`).
+    ++g_signingOut;
+    const auto ended = qScopeGuard([] { --g_signingOut; });
 
     // 3-4. Local session keys (the refresh token goes too).
     Preferences &p = prefs();

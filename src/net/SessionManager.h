@@ -51,6 +51,8 @@ public:
     // Sign-out steps owned by other subsystems; each is optional and may fail without stopping sign-out.
     struct SignOutSteps
     {
+        // Empties the sign-in fields (number, code) before anything waits: the phone screen opens empty.
+        Seam<void()> clearSignInFields{"SignOut.clearSignInFields"};
         // Disconnects and force-removes the live-event controller; false when none was registered.
         Seam<QCoro::Task<bool>()> teardownLiveChannel{"SignOut.teardownLiveChannel"};
         // Tells the server (while the tokens are still saved).
@@ -97,9 +99,14 @@ public:
     bool saveIsRegistered();
     bool saveHaveAnyStore();
 
-    // Signs out: live channel, server, local keys, store database, user type, rights, store and menu. Returns the server's status.
-    // When a new sign-in begins while the server call is pending, the new session is left untouched.
+    // Signs out: sign-in fields, live channel, server, local keys, store database, user type, rights, store and
+    // menu. Returns the server's status. When a new sign-in begins while the server call is pending, the new
+    // session is left untouched.
     QCoro::Task<bool> logout();
+    // Whether a sign-out is in its local steps (past the server's answer: keys, the store file that may wait
+    // for catalogue work, rights, menu), and a wait until none is: a new sign-in writes its session after them.
+    static bool signingOut();
+    static QCoro::Task<> untilSignedOut();
 
     // A validated sign-in starts a new session before it writes its keys; a sign-out that began
     // under an older session then leaves the local state alone.

@@ -430,11 +430,49 @@ private Q_SLOTS:
         // The staff member's menu is built with his rights: the dashboard is not offered to him.
         QTRY_VERIFY(!home->menuEntries().empty());
         QCOMPARE(dashboardDenied(), std::optional<bool>());
+        // No store is known yet: the marketplace row waits for one that says it is linked.
+        for (const MenuOptions &m : home->menuEntries())
+            QVERIFY2(m.page != QLatin1String("VendaloScreen"), qPrintable(m.title));
         // The splash's own attempt is refused too: the staff rights stay.
         QVERIFY_THROWS_EXCEPTION(std::exception, await(store->initializeStores()));
         QCOMPARE(TavoConfig::instance().userType(), QStringLiteral("STAFF"));
         QCOMPARE(store->selectedStoreId(), QString());
         QVERIFY(!Utils::checkForPermission(QStringLiteral("setting"), QStringLiteral("view")));
+    }
+
+    // The user signs in again while the last sign-out still closes the store file (it waits for catalogue
+    // work): the fields are empty at once, the new session is written after the sign-out ends, and nothing of
+    // the sign-out (user type, rights, menu) reaches the new user.
+    void signInDuringTheStoreFileClosingWaitsForIt()
+    {
+        Registry::instance().put(std::make_unique<StoreController>(), true);
+        auto *home = Registry::instance().put(std::make_unique<HomeController>(), true);
+        startup::installStoreServices();
+        Utils::installSignOutStep();
+        signIn(demo::kOwnerMobile);
+        QTRY_VERIFY(!home->menuEntries().empty());
+        bool released = false, closing = false, signedOut = false, signedIn = false;
+        SessionManager::signOutSteps().closeDatabase = [&]() -> QCoro::Task<> {
+            closing = true;
+            while (!released)
+                co_await Clock::sleep(10); // a catalogue pull still on its page
+        };
+        SessionManager first;
+        QCoro::connect(first.logout(), this, [&](bool) { signedOut = true; });
+        QCOMPARE(m_auth->phoneController(), QString());
+        QTRY_VERIFY(closing);
+        m_auth->setPhoneController(QString::fromLatin1(demo::kStaffMobile));
+        m_auth->setOtp(TestBackend::devOtp());
+        QCoro::connect(m_auth->validateOtpTask(), this, [&] { signedIn = true; });
+        QTest::qWait(300);
+        QVERIFY(!signedIn);
+        QVERIFY(SessionManager().getToken().value_or(QString()).isEmpty());
+        released = true;
+        QTRY_VERIFY(signedOut && signedIn);
+        QVERIFY(!SessionManager().getToken().value_or(QString()).isEmpty());
+        QCOMPARE(TavoConfig::instance().userType(), QStringLiteral("STAFF"));
+        QVERIFY(Utils::checkForPermission(QStringLiteral("order"), QStringLiteral("add")));
+        QTRY_VERIFY(!home->menuEntries().empty());
     }
 
     void quickSecondSignInSurvivesTheFirstSignOut()

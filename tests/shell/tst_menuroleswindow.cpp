@@ -340,6 +340,9 @@ private:
         QTest::addColumn<qint64>("staffId"); // 0: the owner
         QTest::addColumn<QString>("rights"); // "starting", "none", "every"
         QTest::addColumn<QString>("locale");
+        // First: his walk is short, so he signs out while the catalogue still loads, and the next sign-in
+        // comes while that sign-out closes the store file.
+        QTest::newRow("staff, no rights") << QByteArray(demo::kStaffMobile) << qint64(7) << "none" << "en_US";
         QTest::newRow("owner") << QByteArray(demo::kOwnerMobile) << qint64(0) << "" << "en_US";
         QTest::newRow("staff, starting rights") << QByteArray(demo::kStaffMobile) << qint64(7) << "starting" << "en_US";
         QTest::newRow("staff, starting rights, Hindi") << QByteArray(demo::kStaffMobile) << qint64(7) << "starting" << "hi_IN";
