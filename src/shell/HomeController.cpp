@@ -453,6 +453,11 @@ void HomeController::refreshCartSettingsFromStoreSwitch()
 
 // --- side menu -----------------------------------------------------------------------------------
 
+namespace {
+// The rights that make a sale or a ticket: each bill type's and the kitchen ticket's "add".
+constexpr const char *kSaleRights[] = {"order", "pickupbill", "deliverybill", "kot"};
+} // namespace
+
 void HomeController::setMenuOptions(bool isServiceProvider, bool vendaloEnabled)
 {
     qInfo().noquote() << "📋 Configuring menu options" << "isServiceProvider:" << isServiceProvider
@@ -476,6 +481,8 @@ void HomeController::setMenuOptions(bool isServiceProvider, bool vendaloEnabled)
 
     m_menu = SideMenu::build(in);
     ++m_rebuildCount;
+    setCanCreateSale(std::any_of(std::begin(kSaleRights), std::end(kSaleRights),
+                                 [&in](const char *m) { return in.hasRight(QLatin1String(m), QStringLiteral("add")); }));
     setMenuOptionsList(SideMenu::toVariantList(m_menu));
     if (m_onStartPage)
         openStartPage();
@@ -484,23 +491,30 @@ void HomeController::setMenuOptions(bool isServiceProvider, bool vendaloEnabled)
 
 int HomeController::startIndex() const
 {
-    // The first page the role may open (the menu leaves out what it may not; a group is no start).
-    for (std::size_t i = 0; i < m_menu.size(); ++i)
+    // The first page the role may open (the menu leaves out what it may not), else the first group with
+    // entries; never the sign-out (the last entry).
+    for (std::size_t i = 0; i + 1 < m_menu.size(); ++i)
         if (!m_menu[i].denied && m_menu[i].hasPage() && !m_menu[i].hasSubMenu())
+            return int(i);
+    for (std::size_t i = 0; i + 1 < m_menu.size(); ++i)
+        if (!m_menu[i].denied && m_menu[i].hasSubMenu())
             return int(i);
     return 0;
 }
 
 void HomeController::openStartPage()
 {
+    const int start = startIndex();
     m_openingStart = true;
-    setSelectedBottomIndex(startIndex());
+    setSelectedBottomIndex(start);
     m_openingStart = false;
     m_onStartPage = true;
+    Q_EMIT startPageOpened(start);
 }
 
 void HomeController::clearMenu()
 {
+    setCanCreateSale(false);
     m_isServiceProvider = false;
     m_vendaloEnabled = true;
     m_menu.clear();

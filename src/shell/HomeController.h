@@ -43,6 +43,9 @@ class HomeController : public QObject
     // The default unit as read from its JSON form (an object), or null.
     KV_PROPERTY(QVariant, defaultUnit, setDefaultUnit, QVariant())
     KV_PROPERTY(int, selectedBottomIndex, setSelectedBottomIndex, 0)
+    // Whether the user may make a sale or a ticket (any bill type's or the kitchen ticket's "add" right): the
+    // shell offers "Create Sale" only then. Set with each menu build.
+    KV_READONLY_PROPERTY(bool, canCreateSale, setCanCreateSale, false)
     KV_PROPERTY(bool, isGridView, setIsGridView, true)
     KV_PROPERTY(bool, isPaymentCategoryLoading, setIsPaymentCategoryLoading, true)
     // {from, to, totalAmountCollected, paymentsData: [{name, amount}]}, or null.
@@ -151,7 +154,8 @@ public:
     Q_INVOKABLE QString roleNoticeKey(int revision = 0) const;
     int menuRebuildCount() const { return m_rebuildCount; }
     // The entry a session opens on: the first (the Dashboard) when the user may use it, else the first entry
-    // with a page of its own that the user may open, so no role starts on a refusal.
+    // with a page of its own that the user may open, else the first group (its first entry is opened), so no
+    // role starts on a refusal or an empty page.
     Q_INVOKABLE int startIndex() const;
     // Shows the start entry; until the user picks another page, a menu rebuilt with other rights (they
     // arrive after the sign-in) moves it again.
@@ -161,6 +165,8 @@ public:
 Q_SIGNALS:
     // The registry's plain update signal.
     void update();
+    // The start entry was shown (a group's first entry is then opened by the shell).
+    void startPageOpened(int index);
 
 private:
     void updateSalesMetrics(const Json &map);

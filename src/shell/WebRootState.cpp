@@ -65,8 +65,15 @@ void WebRootState::setHome(HomeController *home)
     m_home = home;
     QObject::disconnect(m_menuWatch);
     m_titles = titlesOf(menu());
-    if (m_home)
+    QObject::disconnect(m_startWatch);
+    if (m_home) {
         m_menuWatch = connect(m_home, &HomeController::menuOptionsChanged, this, &WebRootState::followRebuild);
+        // A start on a group opens its first entry, as a tap on the group does.
+        m_startWatch = connect(m_home, &HomeController::startPageOpened, this, [this](int index) {
+            if (!subOf(entryAt(index)).isEmpty() && expandedMenuIndex() != index)
+                handleMenuTap(index);
+        });
+    }
     Q_EMIT homeChanged();
 }
 

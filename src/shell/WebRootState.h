@@ -79,4 +79,5 @@ private:
     QHash<int, QSet<int>> m_openSubMenuGroups;
     QStringList m_titles;
     QMetaObject::Connection m_menuWatch;
+    QMetaObject::Connection m_startWatch;
 };

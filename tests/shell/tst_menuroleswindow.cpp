@@ -8,6 +8,7 @@
 // only refuse (a navigation that reaches it another way still meets the permission-denied page).
 
 #include "../milk/MilkRoad.h"
+#include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -333,6 +334,40 @@ private:
         }
     }
 
+    // "Create Sale" (and Ctrl+N) is offered exactly to a role that may make a sale or a ticket; offered, it
+    // opens the billing page, closed again with its back arrow.
+    void createSaleAsOffered(const Holds &holds, QStringList &faults)
+    {
+        const bool may = any(holds, {{"order", "add"}, {"pickupbill", "add"}, {"deliverybill", "add"}, {"kot", "add"}});
+        QQuickItem *button = findItem(window->contentItem(), QStringLiteral("createSaleButton"));
+        QQuickItem *sale = findItem(window->contentItem(), QStringLiteral("salePage"));
+        if (!button || !sale) {
+            faults << QStringLiteral("no Create Sale button or sale page in the shell");
+            return;
+        }
+        if (button->isVisible() != may) {
+            faults << (may ? QStringLiteral("Create Sale is not offered to a role that may sell")
+                           : QStringLiteral("Create Sale is offered to a role that may make no sale (its screen can only refuse)"));
+            return;
+        }
+        if (!may) {
+            QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier); // the shortcut opens the page at once
+            if (sale->isVisible())
+                faults << QStringLiteral("Ctrl+N opens the billing page for a role that may make no sale");
+            return;
+        }
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        if (!driver.click(button) || !QTest::qWaitFor([sale] { return sale->isVisible(); }, 10000)) {
+            faults << QStringLiteral("Create Sale: no sale page");
+            return;
+        }
+        quiet();
+        worksAsShown(QStringLiteral("Create Sale"), sale, toasts, int(backend.requests().size()), faults);
+        QQuickItem *back = driver.findIn(sale, QStringLiteral("toolbarBack"));
+        if (!back || !driver.click(back) || !QTest::qWaitFor([sale] { return !sale->isVisible(); }, 10000))
+            faults << QStringLiteral("Create Sale: the page does not close");
+    }
+
     // Who signs in, with which rights, in which language.
     static void roles()
     {
@@ -377,6 +412,12 @@ private Q_SLOTS:
         auto *home = Registry::instance().tryFind<HomeController>();
         QVERIFY(home);
         QStringList faults;
+        // The session opens on a screen of the role's own, never an empty page.
+        QQuickItem *start = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((start = loaded(shownPageView())) != nullptr, 20000);
+        if (named(start, "permissionDeniedScreen"))
+            faults << QStringLiteral("the start page is the permission-denied page");
+        createSaleAsOffered(holds, faults);
         m_opened = 0;
         const QVariantList menu = home->menuOptions();
         QVERIFY(!menu.isEmpty());

@@ -31,7 +31,7 @@ Rectangle {
     readonly property var quickTiles: {
         rightsRevision
         const tiles = [
-            { key: "add_sale", glyph: "₹", rights: [["kot", "add"], ["order", "add"]] },
+            { key: "add_sale", glyph: "₹", rights: [["kot", "add"], ["order", "add"], ["pickupbill", "add"], ["deliverybill", "add"]] },
             { key: "inv", glyph: "▤", rights: [["product", "view"]] },
             { key: "invoice", glyph: "☰", rights: [["invoice", "add"]] },
             { key: "orders", glyph: "✓", rights: [["order", "view"]] },

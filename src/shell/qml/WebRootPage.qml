@@ -51,7 +51,9 @@ Item {
     // billing page; closing either returns to the page it was opened from. Ctrl+N opens it from any page.
     property string salePageName: "WebCartPage"
     property int saleOrigin: -1
-    Shortcut { sequence: "Ctrl+N"; enabled: !root.salePageOpen; onActivated: root.createSale() }
+    Shortcut { sequence: "Ctrl+N"; enabled: !root.salePageOpen && root.mayCreateSale; onActivated: root.createSale() }
+    // A role that may make neither a sale nor a ticket is not offered the billing page (it could only refuse).
+    readonly property bool mayCreateSale: !!home && home.canCreateSale === true
     function createSale() {
         StartupTrace.mark("create sale pressed")
         saleOrigin = root.selected
@@ -239,6 +241,7 @@ Item {
                 // "Create Sale"
                 Rectangle {
                     objectName: "createSaleButton"
+                    visible: root.mayCreateSale
                     x: 10
                     width: parent.width - 20
                     height: 40
@@ -259,7 +262,7 @@ Item {
                     }
                     MouseArea { anchors.fill: parent; onClicked: root.createSale() }
                 }
-                Item { width: 1; height: 8 }
+                Item { width: 1; height: 8; visible: root.mayCreateSale }
                 Rectangle { width: parent.width; height: 1; color: "#E9ECEF" }
 
                 // The list ends where the footer begins: Qt Quick's software adaptation does not repaint the
