@@ -2175,10 +2175,13 @@ class WalkTest : public QObject
         auto *page = qvariant_cast<QQuickItem *>(stack->property("currentItem"));
         auto *cart = Registry::instance().tryFind<CartController>();
         QVERIFY(page && cart);
-        auto *checkout = page->findChild<CheckoutPanel *>();
-        auto *screen = page->findChild<CartScreenModel *>();
-        auto *lineEdit = page->findChild<LineEditModel *>();
-        QVERIFY(checkout && screen && lineEdit);
+        // The screen's parts are made over its first frames (more of them on a loaded machine).
+        CheckoutPanel *checkout = nullptr;
+        CartScreenModel *screen = nullptr;
+        LineEditModel *lineEdit = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((checkout = page->findChild<CheckoutPanel *>()) && (screen = page->findChild<CartScreenModel *>())
+                                     && (lineEdit = page->findChild<LineEditModel *>()),
+                                 20000);
         // The billing screen at rest animates nothing out of sight (each such animation keeps the window
         // drawing: the idle screen used two cores).
         for (const QString &a : animationsOutOfSight())

@@ -35,6 +35,10 @@ Item {
         function onCloseRequested() { root.closeRequested() }
     }
 
+    // The screen goes first, while the page around it is whole: a page with a bar, destroyed with the rest of
+    // the tree, lays itself out again over children already gone (a crash in Qt's layouts).
+    Component.onDestruction: loader.active = false
+
     Loader {
         id: loader
         anchors.fill: parent
