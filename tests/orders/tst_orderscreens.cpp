@@ -41,6 +41,7 @@
 #include "store/StoreController.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -990,6 +991,33 @@ private slots:
         QVERIFY(settings->onlyBill());
         QTRY_VERIFY(!Utils::instance().loadingVisible());
         settings->setOnlyBill(false);
+    }
+
+    // Pulled down, the details read the order again from the server and keep its line rows as they are.
+    void refreshedDetailsKeepTheirLines()
+    {
+        auto view = showDetails(101);
+        QVERIFY(view);
+        auto *details = view->rootObject()->findChild<OrderDetailsModel *>();
+        QVERIFY(details);
+        QTRY_VERIFY(details->lines()->rowCount() > 0);
+        const QString name = details->lines()->get(0).value(QStringLiteral("name")).toString();
+        QVERIFY(!name.isEmpty());
+        const QPointer<QQuickItem> line = waitItem(*view, QStringLiteral("orderLine_") + name);
+        QVERIFY(line);
+        QSignalSpy read(details, &OrderDetailsModel::orderChanged);
+        QQuickItem *body = waitItem(*view, QStringLiteral("orderDetailsBody"));
+        QVERIFY(body);
+        const QPoint top = body->mapToScene({body->width() / 2, 40}).toPoint();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, top);
+        for (int step = 1; step <= 12; ++step) {
+            QTest::mouseMove(view.get(), top + QPoint(0, step * 20));
+            QTest::qWait(10);
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, top + QPoint(0, 240));
+        QTRY_VERIFY(read.count() > 0);
+        QVERIFY2(line, "the line rows were built again");
+        QCOMPARE(waitItem(*view, QStringLiteral("orderLine_") + name), line.data());
     }
 
     // Hindi: the details (badge, bill details, price summary, lines, status chip) and an order card show
