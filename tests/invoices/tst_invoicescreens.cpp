@@ -577,7 +577,8 @@ private Q_SLOTS:
     }
 
     // The customization panel's template chips: the store's templates as the server lists them, one chosen by
-    // a tap on its name, a greyed one (status false) not; the list fetched again keeps the chips it shows.
+    // a tap on its name, a greyed one (status false) not. Fetched again with that one made usable, the list keeps
+    // the other chips as they are and the changed chip can be chosen.
     void templateChipsFollowTheServersList()
     {
         const QString was = holder->defaultInvoiceFormat();
@@ -602,13 +603,22 @@ private Q_SLOTS:
         QVERIFY(drive.click(drive.textIn(pager, QStringLiteral("Premium"))));
         QCOMPARE(holder->defaultInvoiceFormat(), QStringLiteral("quick-retail-sales-invoice"));
 
+        const HttpResponse now = await(BaseService().getData(QStringLiteral("getAllInvoiceFormats"), true,
+                                                             {{QStringLiteral("storeId"), QString::fromLatin1(demo::kStoreId)}}));
+        QCOMPARE(now.statusCode, 200);
+        Json changed = now.body();
+        QCOMPARE(changed[3]["slug"], Json("premium"));
+        changed[3]["status"] = true;
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/getAllInvoiceFormats"), 200, changed, 0, QStringLiteral("GET")));
         QSignalSpy fetched(holder, &InvoiceController::invoiceFormatsChanged);
         await(holder->getAllInvoiceFormatsAsync());
         QVERIFY(fetched.count() >= 1);
         QCOMPARE(pager->property("count").toInt(), 4);
-        for (int i = 0; i < chips.size(); ++i)
+        for (int i = 0; i < 3; ++i)
             QVERIFY2(chips[i] && drive.find(QStringLiteral("templateChip%1").arg(i)) == chips[i].data(),
                      qPrintable(names[i] + QStringLiteral(" was built again")));
+        QVERIFY(drive.click(drive.textIn(pager, QStringLiteral("Premium"))));
+        QTRY_COMPARE(holder->defaultInvoiceFormat(), QStringLiteral("premium"));
     }
 };
 
