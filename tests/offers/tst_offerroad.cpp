@@ -449,7 +449,8 @@ private Q_SLOTS:
         QVERIFY(choose(box, QStringLiteral("Weekend Tea BOGO (#2)")));
         QVERIFY(clickName(QStringLiteral("couponSave")));
         QVERIFY(toastShown(QStringLiteral("Coupon created")));
-        QCOMPARE(received("POST", "discount-offers/2/coupons").back()["body"]["code"], Json("TEA3"));
+        // (The first coupon's toast may still show: the POST is waited for.)
+        QTRY_COMPARE(received("POST", "discount-offers/2/coupons").back()["body"]["code"], Json("TEA3"));
         QVERIFY(waitFor(QStringLiteral("couponRow_TEA3")));
         // Delete it again: the offer's delete below names one linked coupon.
         QVERIFY(click(visibleItem(waitFor(QStringLiteral("couponRow_TEA3")), QStringLiteral("couponDelete"))));
