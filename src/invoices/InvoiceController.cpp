@@ -124,6 +124,18 @@ qint64 serialOf(const QString &text)
 
 InvoiceController::InvoiceController(QObject *parent) : QObject(parent)
 {
+    // The template rows follow the list by slug (a missing or repeated slug by its place).
+    connect(this, &InvoiceController::invoiceFormatsChanged, this, [this] {
+        QStringList keys;
+        for (const InvoiceFormat &f : m_invoiceFormats) {
+            const QString slug = f.slugText();
+            keys << (slug.isEmpty() || keys.contains(slug) ? slug + QLatin1Char('#') + QString::number(keys.size()) : slug);
+        }
+        m_invoiceFormatRows->sync(
+            qsizetype(m_invoiceFormats.size()), [&](qsizetype i) { return keys[i]; },
+            [this](qsizetype i) { return quint64(qHash(QString::fromStdString(m_invoiceFormats[size_t(i)].toJson().dump()))) | 1; },
+            [this](qsizetype i) { return m_invoiceFormats[size_t(i)].toVariant(); });
+    });
     setFooterText(LocalString::instance().tr(QStringLiteral("thanks")));
     setBelowFooterNotes(LocalString::instance().tr(QString()));
 }
@@ -759,14 +771,6 @@ void InvoiceController::getAllInvoiceFormats(const QString &orderId)
             qWarning().noquote() << "❌ Invoice formats not loaded: " + QString::fromUtf8(e.what());
         }
     }(this, orderId.isEmpty() ? std::nullopt : std::optional<QString>(orderId));
-}
-
-QVariantList InvoiceController::invoiceFormatList() const
-{
-    QVariantList out;
-    for (const InvoiceFormat &f : m_invoiceFormats)
-        out << f.toVariant();
-    return out;
 }
 
 bool InvoiceController::chooseInvoiceFormat(int index)

@@ -8,6 +8,7 @@
 // paths, empty when nothing is picked. The admin PIN (adminPinController) is never logged and never cached.
 
 #include "core/Json.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "invoices/InvoiceFormat.h"
 #include "store/SettingRepo.h"
@@ -121,7 +122,8 @@ class InvoiceController : public QObject
     KV_PROPERTY(QString, printerBeepNumberController, setPrinterBeepNumberController, QStringLiteral("0"))
     // The PIN entry widget's name for the stored PIN (the same value as adminPinController).
     Q_PROPERTY(QString adminPin READ adminPinController WRITE setAdminPinController NOTIFY adminPinControllerChanged)
-    Q_PROPERTY(QVariantList invoiceFormats READ invoiceFormatList NOTIFY invoiceFormatsChanged)
+    // The store's templates as the server lists them: a row's record is the template's map.
+    Q_PROPERTY(KeyedRecordModel *invoiceFormats READ invoiceFormatRows CONSTANT)
     Q_PROPERTY(QVariantMap selectedInvoiceFormat READ selectedInvoiceFormatMap NOTIFY selectedInvoiceFormatChanged)
     Q_PROPERTY(QStringList orderTypes READ orderTypes CONSTANT)
     Q_PROPERTY(QVariantList invoiceColors READ invoiceColorList CONSTANT)
@@ -202,8 +204,8 @@ public:
     // `orderId` empty: no order id.
     Q_INVOKABLE void getAllInvoiceFormats(const QString &orderId = QString());
     const std::vector<InvoiceFormat> &invoiceFormatRecords() const { return m_invoiceFormats; }
+    KeyedRecordModel *invoiceFormatRows() const { return m_invoiceFormatRows; }
     const InvoiceFormat &selectedInvoiceFormatRecord() const { return m_selectedInvoiceFormat; }
-    QVariantList invoiceFormatList() const;
     QVariantMap selectedInvoiceFormatMap() const { return m_selectedInvoiceFormat.toVariant(); }
     // Chooses the template at `index` of the list (a template that cannot be chosen is ignored).
     Q_INVOKABLE bool chooseInvoiceFormat(int index);
@@ -235,6 +237,7 @@ private:
     std::optional<bool> m_serverTableOrdering;
     quint64 m_tableOrderingSends = 0;
     std::vector<InvoiceFormat> m_invoiceFormats;
+    KeyedRecordModel *m_invoiceFormatRows = new KeyedRecordModel(this);
     InvoiceFormat m_selectedInvoiceFormat;
     std::optional<QImage> m_storeLogoImage;
     std::optional<QImage> m_printLogoImage;

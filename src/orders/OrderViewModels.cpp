@@ -60,6 +60,13 @@ void OrderDetailsModel::setOrder(std::optional<OrderModel> order)
 {
     m_order = std::move(order);
     m_orderMap = m_order ? OrderScreens::viewOf(mapOf(*m_order)) : QVariantMap();
+    QVariantList lines = OrderScreens::lineViews(m_orderMap);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVariantMap line = lines[i].toMap();
+        line.insert(QStringLiteral("key"), QString::number(i) + QLatin1Char(':') + line.value(QStringLiteral("name")).toString());
+        lines[i] = line;
+    }
+    m_lines->setRecords(lines, QStringLiteral("key"));
     Q_EMIT orderChanged();
 }
 

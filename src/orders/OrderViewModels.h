@@ -25,6 +25,8 @@ class OrderDetailsModel : public QObject
     Q_PROPERTY(qint64 orderId READ orderId WRITE setOrderId NOTIFY orderIdChanged)
     Q_PROPERTY(QVariantMap order READ order NOTIFY orderChanged)
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY orderChanged)
+    // The order's lines as the details show them (`OrderScreens::lineViews`), kept in step by place and name.
+    Q_PROPERTY(KeyedRecordModel *lines READ lines CONSTANT)
     Q_PROPERTY(QString statusAction READ statusAction NOTIFY orderChanged)
     KV_PROPERTY(QString, selectedStatus, setSelectedStatus, QStringLiteral("PENDING"))
     KV_PROPERTY(QString, statusComments, setStatusComments, {})
@@ -43,6 +45,7 @@ public:
     void setOrderId(qint64 id);
     QVariantMap order() const { return m_orderMap; }
     bool hasOrder() const { return m_order.has_value(); }
+    KeyedRecordModel *lines() const { return m_lines; }
     QString statusAction() const;
     const std::optional<OrderModel> &orderRecord() const { return m_order; }
 
@@ -85,6 +88,7 @@ private:
     qint64 m_orderId = 0;
     std::optional<OrderModel> m_order;
     QVariantMap m_orderMap;
+    KeyedRecordModel *m_lines = new KeyedRecordModel(this);
 };
 
 // The payment update dialog's form. Every opening starts afresh (empty amount, "CASH"); a split

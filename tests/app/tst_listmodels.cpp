@@ -94,9 +94,8 @@ const QList<Row> &table()
         {"product selection", "ProductSelection", {}, {"ids"}},
         {"product form", "ProductFormState", {"variantRows"}, {}},
         {"price categories", "PriceCategoryEditor", {"priceCategories"}, {}},
-        // A constant palette, and the server's handful of invoice templates loaded once (no row changes while
-        // shown).
-        {"invoice settings", "InvoiceController", {}, {"invoiceFormats", "invoiceColors"}},
+        // The ten colours of A4 invoices: a constant palette.
+        {"invoice settings", "InvoiceController", {"invoiceFormats"}, {"invoiceColors"}},
         {"bulk update", "BulkUpdatePage", {"categories"}, {}},
 
         {"cart screen", "CartScreenModel", {"customerTypeChips", "priceChips", "categories"}, {}},

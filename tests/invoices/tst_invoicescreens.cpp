@@ -5,6 +5,7 @@
 #include "Await.h"
 #include "Render.h"
 #include "TestBackend.h"
+#include "WindowDriver.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
@@ -27,7 +28,9 @@
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -571,6 +574,51 @@ private Q_SLOTS:
         QTRY_VERIFY(!imagePicker->property("activeDialog").value<QObject *>());
         QCOMPARE(holder->property(field.toUtf8().constData()).toString(), QString());
         Q_UNUSED(png);
+    }
+
+    // The customization panel's template chips: the store's templates as the server lists them, one chosen by
+    // a tap on its name, a greyed one (status false) not. Fetched again with that one made usable, the list keeps
+    // the other chips as they are and the changed chip can be chosen.
+    void templateChipsFollowTheServersList()
+    {
+        const QString was = holder->defaultInvoiceFormat();
+        const auto restore = qScopeGuard([&] { holder->setDefaultInvoiceFormat(was); });
+        auto view = show("InvoiceCustomizationPanel.qml", {}, {1280, 900});
+        QVERIFY(view);
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QQuickItem *pager = drive.waitFor(QStringLiteral("templatePager"));
+        QVERIFY(pager);
+        QTRY_COMPARE(pager->property("count").toInt(), 4);
+        const QStringList names{"Quick Retail", "GST Compliance", "Classic", "Premium"};
+        QList<QPointer<QQuickItem>> chips;
+        for (int i = 0; i < names.size(); ++i) {
+            QQuickItem *chip = drive.waitFor(QStringLiteral("templateChip%1").arg(i));
+            QVERIFY2(chip, qPrintable(names[i]));
+            QVERIFY2(drive.textIn(chip, names[i]), qPrintable(names[i]));
+            chips << chip;
+        }
+        QVERIFY(drive.click(drive.textIn(pager, QStringLiteral("Quick Retail"))));
+        QTRY_COMPARE(holder->defaultInvoiceFormat(), QStringLiteral("quick-retail-sales-invoice"));
+        QVERIFY(drive.click(drive.textIn(pager, QStringLiteral("Premium"))));
+        QCOMPARE(holder->defaultInvoiceFormat(), QStringLiteral("quick-retail-sales-invoice"));
+
+        const HttpResponse now = await(BaseService().getData(QStringLiteral("getAllInvoiceFormats"), true,
+                                                             {{QStringLiteral("storeId"), QString::fromLatin1(demo::kStoreId)}}));
+        QCOMPARE(now.statusCode, 200);
+        Json changed = now.body();
+        QCOMPARE(changed[3]["slug"], Json("premium"));
+        changed[3]["status"] = true;
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/getAllInvoiceFormats"), 200, changed, 0, QStringLiteral("GET")));
+        QSignalSpy fetched(holder, &InvoiceController::invoiceFormatsChanged);
+        await(holder->getAllInvoiceFormatsAsync());
+        QVERIFY(fetched.count() >= 1);
+        QCOMPARE(pager->property("count").toInt(), 4);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(chips[i] && drive.find(QStringLiteral("templateChip%1").arg(i)) == chips[i].data(),
+                     qPrintable(names[i] + QStringLiteral(" was built again")));
+        QVERIFY(drive.click(drive.textIn(pager, QStringLiteral("Premium"))));
+        QTRY_COMPARE(holder->defaultInvoiceFormat(), QStringLiteral("premium"));
     }
 };
 

@@ -11,10 +11,12 @@
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "discounts/CataloguePickerRows.h"
 #include "discounts/DiscountCenterController.h"
 #include "discounts/DiscountCenterRepo.h"
 #include "i18n/LocalString.h"
@@ -298,8 +300,10 @@ private Q_SLOTS:
         int first = 0;
         QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() >= 10, 10000);
         QTest::qWait(1000); // the store catalogue's matches
-        for (const QVariant &row : list->property("model").toList()) {
-            const int n = row.toMap().value(QStringLiteral("item")).toMap().value(QStringLiteral("name")).toString().mid(13).toInt();
+        auto *rows = qobject_cast<KeyedRecordModel *>(list->property("model").value<QObject *>());
+        QVERIFY2(rows, "the picker's list shows a model");
+        for (const QVariant &row : rows->records()) {
+            const int n = row.toMap().value(QStringLiteral("name")).toString().mid(13).toInt();
             first = first == 0 ? n : std::min(first, n);
         }
         QVERIFY(first > 0);
@@ -445,7 +449,8 @@ private Q_SLOTS:
         QVERIFY(choose(box, QStringLiteral("Weekend Tea BOGO (#2)")));
         QVERIFY(clickName(QStringLiteral("couponSave")));
         QVERIFY(toastShown(QStringLiteral("Coupon created")));
-        QCOMPARE(received("POST", "discount-offers/2/coupons").back()["body"]["code"], Json("TEA3"));
+        // (The first coupon's toast may still show: the POST is waited for.)
+        QTRY_COMPARE(received("POST", "discount-offers/2/coupons").back()["body"]["code"], Json("TEA3"));
         QVERIFY(waitFor(QStringLiteral("couponRow_TEA3")));
         // Delete it again: the offer's delete below names one linked coupon.
         QVERIFY(click(visibleItem(waitFor(QStringLiteral("couponRow_TEA3")), QStringLiteral("couponDelete"))));
@@ -605,6 +610,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QByteArray, fault);
         QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
         QVERIFY(clickName(QStringLiteral("createOfferButton")));
         QVERIFY(waitFor(QStringLiteral("offerForm")));
         QTRY_VERIFY(shown(QStringLiteral("offerNameInput"))->hasActiveFocus());
@@ -750,6 +756,157 @@ private Q_SLOTS:
         row = waitFor(QStringLiteral("offerRow_Festive 10% off"));
         QVERIFY(row && visibleItem(row, QStringLiteral("offerDelete")));
         QVERIFY(waitFor(QStringLiteral("createOfferButton")));
+    }
+
+    // A product condition and a category condition, each picked in the picker by the text its row shows, in
+    // English and in Hindi: the picker speaks the language, a ticked row stays where it is in the scrolled
+    // list (the list is not built again), and the picked ids, in picking order, are the saved offer's values.
+    void pickedRowsReachTheSavedOffer_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("productsTitle");
+        QTest::addColumn<QString>("categoriesTitle");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("addSelected");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("English") << "en_US" << "Select Products" << "Select Categories" << "Category" << "Add Selected"
+                                 << " selected";
+        QTest::newRow("Hindi") << "hi_IN" << "उत्पाद चुनें" << "श्रेणियाँ चुनें" << "श्रेणी" << "चुने हुए जोड़ें"
+                               << " चुने गए";
+    }
+    void pickedRowsReachTheSavedOffer()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, productsTitle);
+        QFETCH(QString, categoriesTitle);
+        QFETCH(QString, category);
+        QFETCH(QString, addSelected);
+        QFETCH(QString, selected);
+        const QString was = LocalString::instance().locale();
+        LocalString::instance().setLocale(locale);
+        const auto language = qScopeGuard([was] { LocalString::instance().setLocale(was); });
+        // A failed run leaves no picker or form open for the next.
+        const auto tidy = qScopeGuard([this] {
+            if (!QTest::currentTestFailed())
+                return;
+            if (QQuickItem *cancel = shown(QStringLiteral("pickerCancel")))
+                click(cancel);
+            if (QQuickItem *cancel = shown(QStringLiteral("offerCancelButton")))
+                click(cancel);
+        });
+        const QString name = QStringLiteral("Picked ") + locale;
+        // The id of the picker row a check box stands in.
+        auto idOf = [](QQuickItem *box) {
+            return box && box->parentItem() ? box->parentItem()->property("row").toMap().value(QStringLiteral("id")).toString()
+                                            : QString();
+        };
+
+        QVERIFY(clickName(QStringLiteral("discountTab_Offers")));
+        QVERIFY(clickName(QStringLiteral("createOfferButton")));
+        QVERIFY(waitFor(QStringLiteral("offerForm")));
+        QTRY_VERIFY(shown(QStringLiteral("offerNameInput"))->hasActiveFocus());
+        type(name);
+        QVERIFY(typeInto(QStringLiteral("offerValueInput"), QStringLiteral("10")));
+
+        // Products: one row of the scrolled list, then one found by a search.
+        QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
+        QVERIFY(waitFor(QStringLiteral("conditionCard_1")));
+        QVERIFY(clickName(QStringLiteral("conditionAddTag")));
+        QQuickItem *list = waitFor(QStringLiteral("pickerList"), 20000);
+        QVERIFY(list);
+        QVERIFY(waitForText(QStringLiteral("⌕  ") + productsTitle));
+        QTRY_VERIFY(list->property("count").toInt() >= 30);
+        // The list dragged up by 200 pixels, as a user scrolls it.
+        const auto drag = [&] {
+            const QPoint low = list->mapToScene(QPointF(list->width() / 2, list->height() - 20)).toPoint();
+            QTest::mousePress(window, Qt::LeftButton, {}, low);
+            for (int step = 1; step <= 10; ++step) {
+                QTest::mouseMove(window, low - QPoint(0, step * 20));
+                QTest::qWait(10);
+            }
+            QTest::mouseRelease(window, Qt::LeftButton, {}, low - QPoint(0, 200));
+            QTRY_VERIFY(!list->property("moving").toBool());
+        };
+        drag();
+        const qreal scrolled = list->property("contentY").toReal();
+        // (The drag's flick may reach the end of the first rows and reveal the next: the list stays where it went.)
+        QVERIFY2(scrolled > 0, "the list went back to its top");
+        int at = -1;
+        QVERIFY(QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, at), Q_ARG(qreal, list->width() / 2),
+                                          Q_ARG(qreal, scrolled + list->height() / 2)));
+        QVERIFY(at > 0);
+        QQuickItem *line = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, line), Q_ARG(int, at)));
+        QVERIFY(line);
+        QQuickItem *box = nullptr;
+        for (QQuickItem *child : line->childItems())
+            if (child->objectName().startsWith(QStringLiteral("pickItem_")))
+                box = child;
+        QVERIFY(box);
+        const QPointer<QQuickItem> kept = line;
+        const QString scrolledId = idOf(box);
+        QVERIFY(!scrolledId.isEmpty());
+        QVERIFY(click(visibleText(list, box->property("text").toString(), true)));
+        QTRY_VERIFY(box->property("checked").toBool());
+        QVERIFY2(kept, "the ticked row was built again");
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+        QCOMPARE(shown(QStringLiteral("pickerSelectedCount"))->property("text").toString(), QStringLiteral("1") + selected);
+        // Scrolled on to the end of the revealed rows: the next ones join below, the rows in view stay as they
+        // are and where they are.
+        const int first = list->property("count").toInt();
+        const qreal end = list->property("contentHeight").toReal() - list->height();
+        list->setProperty("contentY", end - 130); // short of the end
+        QCOMPARE(list->property("count").toInt(), first);
+        QVERIFY(QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, at), Q_ARG(qreal, list->width() / 2),
+                                          Q_ARG(qreal, end - 130 + list->height() - 20)));
+        QQuickItem *low = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, low), Q_ARG(int, at)));
+        QVERIFY(low);
+        const QPointer<QQuickItem> lowKept = low;
+        list->setProperty("contentY", end);
+        QTRY_VERIFY(list->property("count").toInt() > first);
+        QVERIFY2(lowKept, "the list was built again when more rows were revealed");
+        QCOMPARE(list->property("contentY").toReal(), end);
+
+        QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("masala")));
+        QQuickItem *tea = waitForText(QStringLiteral("Masala Chai"), false, 20000);
+        QVERIFY2(tea, "the store catalogue's match is listed");
+        const QString teaId = idOf(tea);
+        QVERIFY(!teaId.isEmpty() && teaId != scrolledId);
+        QVERIFY(click(tea));
+        QTRY_COMPARE(shown(QStringLiteral("pickerSelectedCount"))->property("text").toString(), QStringLiteral("2") + selected);
+        QVERIFY(clickText(addSelected));
+        QTRY_VERIFY(!shown(QStringLiteral("pickerList")));
+
+        // A category, by its name.
+        QVERIFY(clickName(QStringLiteral("conditionsSectionAdd")));
+        QQuickItem *card = waitFor(QStringLiteral("conditionCard_2"));
+        QVERIFY(card);
+        QVERIFY(choose(visibleItem(card, QStringLiteral("conditionType")), category));
+        QVERIFY(click(visibleItem(card, QStringLiteral("conditionAddTag"))));
+        QVERIFY(waitFor(QStringLiteral("pickerList"), 20000));
+        QVERIFY(waitForText(QStringLiteral("⌕  ") + categoriesTitle));
+        QQuickItem *dairy = waitForText(QStringLiteral("Dairy"));
+        QVERIFY(dairy);
+        const QString dairyId = idOf(dairy);
+        QVERIFY(click(dairy));
+        QTRY_COMPARE(shown(QStringLiteral("pickerSelectedCount"))->property("text").toString(), QStringLiteral("1") + selected);
+        QVERIFY(clickText(addSelected));
+        QTRY_VERIFY(!shown(QStringLiteral("pickerList")));
+
+        const size_t posts = received("POST", "discount-offers").size();
+        QVERIFY(clickName(QStringLiteral("offerSaveButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("offerForm")), 15000);
+        QCOMPARE(received("POST", "discount-offers").size(), posts + 1);
+        const Json post = received("POST", "discount-offers").back()["body"];
+        QCOMPARE(post["name"], Json(json::ss(name)));
+        Json conditions = Json::array();
+        conditions.push_back({{"condition_type", "PRODUCT"}, {"operator", "IN"},
+                              {"value", Json::array({json::ss(scrolledId), json::ss(teaId)})}});
+        conditions.push_back({{"condition_type", "CATEGORY"}, {"operator", "IN"}, {"value", Json::array({json::ss(dairyId)})}});
+        QVERIFY2(post["conditions"] == conditions, post["conditions"].dump().c_str());
+        QCOMPARE(dairyId, QStringLiteral("3"));
+        QVERIFY(waitFor(QStringLiteral("offerRow_") + name));
     }
 
     // Closing the page gives its controller back.
@@ -1098,6 +1255,175 @@ private Q_SLOTS:
     }
 };
 
+
+// The picker's rows without a window: what each kind of picker lists, what a search finds, the pool of
+// select-all, the picked ids and labels, the reveal by thirties and the next page, and an emptied source.
+class CataloguePickerRowsTest : public QObject
+{
+    Q_OBJECT
+
+    static QVariantList catalogue()
+    {
+        return json::toVariant(obj(R"([
+            {"id": 0, "name": "Select a category"},
+            {"id": 1, "name": "Tea", "haveVariant": true, "variants": [{"id": 11, "name": "Small"}, {"id": 12, "name": ""}]},
+            {"id": 2, "name": "Coffee", "haveVariant": false},
+            {"id": "3", "name": "Dairy"}])")).toList();
+    }
+    static QVariantList numbered(int from, int count)
+    {
+        QVariantList out;
+        for (int i = from; i < from + count; ++i)
+            out << QVariantMap{{"id", i}, {"name", QStringLiteral("Product %1").arg(i)}};
+        return out;
+    }
+    static QStringList keys(const CataloguePickerRows &rows)
+    {
+        QStringList out;
+        for (const QVariant &r : rows.records())
+            out << r.toMap().value(QStringLiteral("key")).toString();
+        return out;
+    }
+
+private Q_SLOTS:
+    void listsAndFinds_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("items");
+        QTest::newRow("products") << "PRODUCT" << "" << QStringList{"item:0", "item:1", "item:2", "item:3"} << 4;
+        QTest::newRow("products, case-blind") << "PRODUCT" << "CO" << QStringList{"item:2"} << 1;
+        QTest::newRow("categories without the placeholder") << "CATEGORY" << "" << QStringList{"item:1", "item:2", "item:3"} << 3;
+        QTest::newRow("products with variants, closed") << "VARIANT" << "" << QStringList{"header:1"} << 1;
+        QTest::newRow("a variant's name opens its product") << "VARIANT" << "small" << QStringList{"header:1", "variant:11"} << 1;
+        QTest::newRow("a product's name shows its variants") << "VARIANT" << "tea" << QStringList{"header:1", "variant:11", "variant:12"} << 1;
+        QTest::newRow("nothing found") << "VARIANT" << "milk" << QStringList{} << 0;
+    }
+    void listsAndFinds()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, query);
+        QFETCH(QStringList, shown);
+        QFETCH(int, items);
+        KeyedRecordModel source;
+        source.setRecords(catalogue(), QStringLiteral("id"));
+        CataloguePickerRows rows;
+        rows.setType(type);
+        rows.setSource(&source);
+        rows.setQuery(query);
+        QCOMPARE(keys(rows), shown);
+        QCOMPARE(rows.shownItems(), items);
+        if (shown.contains(QStringLiteral("variant:12"))) {
+            const QVariantMap unnamed = rows.get(int(shown.indexOf(QStringLiteral("variant:12"))));
+            QCOMPARE(unnamed.value(QStringLiteral("name")).toString(), QStringLiteral("Tea — Variant 12"));
+            QCOMPARE(unnamed.value(QStringLiteral("text")).toString(), QStringLiteral("Variant 12"));
+        }
+    }
+
+    // Select-all takes what is found less the held ids, then gives it back; a held id is never picked; a pick
+    // changes its row in place.
+    void picksAndPool()
+    {
+        KeyedRecordModel source;
+        source.setRecords(catalogue(), QStringLiteral("id"));
+        CataloguePickerRows rows;
+        rows.setType(QStringLiteral("CATEGORY"));
+        rows.setSource(&source);
+        rows.setHeld({QStringLiteral("2")});
+        QCOMPARE(rows.poolCount(), 2);
+        rows.toggle(QStringLiteral("2"), QStringLiteral("Coffee"));
+        QVERIFY(rows.pickedIds().isEmpty());
+        QSignalSpy moved(&rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy added(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        rows.toggle(QStringLiteral("3"), QStringLiteral("Dairy"));
+        QCOMPARE(moved.count() + added.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(rows.get(2).value(QStringLiteral("picked")).toBool());
+        QVERIFY(rows.get(1).value(QStringLiteral("held")).toBool());
+
+        rows.setQuery(QStringLiteral("a")); // Tea and Dairy
+        QCOMPARE(rows.poolCount(), 2);
+        QCOMPARE(rows.poolPicked(), 1);
+        rows.toggleAll();
+        QCOMPARE(rows.pickedIds(), (QStringList{"3", "1"}));
+        QCOMPARE(rows.pickedLabels(), (QVariantMap{{"1", "Tea"}, {"3", "Dairy"}}));
+        rows.toggleAll();
+        QVERIFY(rows.pickedIds().isEmpty() && rows.pickedLabels().isEmpty());
+        rows.toggle(QStringLiteral("1"), QStringLiteral("Tea"));
+        rows.reset();
+        QVERIFY(rows.pickedIds().isEmpty());
+        QCOMPARE(rows.query(), QString());
+    }
+
+    // Thirty at a time, then the next page: its rows are revealed when it comes, and a spinner row waits for it.
+    void revealsAndNextPage()
+    {
+        KeyedRecordModel source;
+        source.setRecords(numbered(1, 40), QStringLiteral("id"));
+        CataloguePickerRows rows;
+        rows.setSource(&source);
+        QCOMPARE(rows.revealed(), 30);
+        QCOMPARE(rows.rowCount(), 30);
+        QVERIFY(rows.revealMore());
+        QCOMPARE(rows.revealed(), 40);
+        QVERIFY(!rows.revealMore());
+        rows.setLoadingMore(true);
+        QCOMPARE(keys(rows).last(), QStringLiteral("spinner"));
+        source.setRecords(numbered(1, 70), QStringLiteral("id"));
+        QVERIFY(!rows.loadingMore());
+        QCOMPARE(rows.revealed(), 70);
+        QCOMPARE(rows.total(), 70);
+        QCOMPARE(keys(rows).last(), QStringLiteral("item:70"));
+        // A search shows every hit; cleared, the first thirty again.
+        rows.setQuery(QStringLiteral("Product 6"));
+        QCOMPARE(rows.shownItems(), 11);
+        rows.setQuery(QString());
+        QCOMPARE(rows.revealed(), 30);
+    }
+
+    // A reloaded list empties before its first page comes: the rows stay until it comes or the wait is over.
+    void emptiedSourceKeepsTheRows()
+    {
+        KeyedRecordModel source;
+        source.setRecords(numbered(1, 5), QStringLiteral("id"));
+        CataloguePickerRows rows;
+        rows.setSource(&source);
+        source.setRecords({}, QStringLiteral("id"));
+        QCOMPARE(rows.rowCount(), 5);
+        QVERIFY(rows.awaiting());
+        source.setRecords(numbered(3, 4), QStringLiteral("id"));
+        QVERIFY(!rows.awaiting());
+        QCOMPARE(keys(rows), (QStringList{"item:3", "item:4", "item:5", "item:6"}));
+        source.setRecords({}, QStringLiteral("id"));
+        rows.settle();
+        QCOMPARE(rows.rowCount(), 0);
+        QVERIFY(!rows.awaiting());
+    }
+
+    // The store catalogue's matches join a search only once they answer it, after the loaded hits, once each.
+    void matchesJoinTheirOwnQuery()
+    {
+        KeyedRecordModel source, matches;
+        source.setRecords(catalogue(), QStringLiteral("id"));
+        matches.setRecords(json::toVariant(obj(R"([{"id": 9, "name": "Masala Tea"}, {"id": 1, "name": "Tea"}])")).toList(),
+                           QStringLiteral("id"));
+        CataloguePickerRows rows;
+        rows.setSource(&source);
+        rows.setMatches(&matches);
+        rows.setQuery(QStringLiteral("tea"));
+        QCOMPARE(keys(rows), QStringList{"item:1"});
+        rows.setMatchesQuery(QStringLiteral("Tea "));
+        QCOMPARE(keys(rows), (QStringList{"item:1", "item:9"}));
+        rows.setQuery(QStringLiteral("tea m"));
+        QCOMPARE(keys(rows), QStringList{});
+        rows.setType(QStringLiteral("CATEGORY"));
+        rows.setQuery(QStringLiteral("tea"));
+        QCOMPARE(keys(rows), QStringList{"item:1"});
+    }
+};
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -1106,6 +1432,8 @@ int main(int argc, char **argv)
     int status = QTest::qExec(&road, argc, argv);
     DiscountRulesTest rules;
     status |= QTest::qExec(&rules, argc, argv);
+    CataloguePickerRowsTest pickerRows;
+    status |= QTest::qExec(&pickerRows, argc, argv);
     theBackend().stop();
     return status;
 }

@@ -41,6 +41,7 @@
 #include "store/StoreController.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -990,6 +991,48 @@ private slots:
         QVERIFY(settings->onlyBill());
         QTRY_VERIFY(!Utils::instance().loadingVisible());
         settings->setOnlyBill(false);
+    }
+
+    // Pulled down, the details read the order again from the server, where one line's quantity has changed: that
+    // line shows its new quantity and the other line's row stays as it is.
+    void refreshedDetailsKeepTheirLines()
+    {
+        auto view = showDetails(102);
+        QVERIFY(view);
+        auto *details = view->rootObject()->findChild<OrderDetailsModel *>();
+        QVERIFY(details);
+        QTRY_COMPARE(details->lines()->rowCount(), 2);
+        const QString changedName = details->lines()->get(0).value(QStringLiteral("name")).toString();
+        const QString keptName = details->lines()->get(1).value(QStringLiteral("name")).toString();
+        QVERIFY(!changedName.isEmpty() && !keptName.isEmpty() && changedName != keptName);
+        const QPointer<QQuickItem> kept = waitItem(*view, QStringLiteral("orderLine_") + keptName);
+        QVERIFY(kept);
+        QQuickItem *changedLine = waitItem(*view, QStringLiteral("orderLine_") + changedName);
+        QVERIFY(changedLine);
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(!drive.textIn(changedLine, QStringLiteral("7 × "), true));
+
+        const HttpResponse now = await(BaseService().getData(QStringLiteral("order/getOrderById/102"), true));
+        QCOMPARE(now.statusCode, 200);
+        Json changed = now.body();
+        QVERIFY(changed["data"]["orderProducts"].size() == 2);
+        changed["data"]["orderProducts"][0]["quantity"] = 7;
+        QVERIFY(backend.queueAnswer(QStringLiteral("/api/order/getOrderById/102"), 200, changed, 0, QStringLiteral("GET")));
+        QSignalSpy read(details, &OrderDetailsModel::orderChanged);
+        QQuickItem *body = waitItem(*view, QStringLiteral("orderDetailsBody"));
+        QVERIFY(body);
+        const QPoint top = body->mapToScene({body->width() / 2, 40}).toPoint();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, top);
+        for (int step = 1; step <= 12; ++step) {
+            QTest::mouseMove(view.get(), top + QPoint(0, step * 20));
+            QTest::qWait(10);
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, top + QPoint(0, 240));
+        QTRY_VERIFY(read.count() > 0);
+        QTRY_VERIFY(drive.textIn(waitItem(*view, QStringLiteral("orderLine_") + changedName), QStringLiteral("7 × "), true));
+        QVERIFY2(kept, "the unchanged line's row was built again");
+        QCOMPARE(waitItem(*view, QStringLiteral("orderLine_") + keptName), kept.data());
     }
 
     // Hindi: the details (badge, bill details, price summary, lines, status chip) and an order card show

@@ -82,7 +82,7 @@ Item {
             TemplatePager {
                 id: pager
                 width: Math.min(parent.width, root.winW * 0.3)
-                formats: root.holder ? root.holder.invoiceFormats : []
+                formats: root.holder ? root.holder.invoiceFormats : null
                 selectedSlug: root.holder ? root.holder.defaultInvoiceFormat : ""
                 onChosen: (index) => root.chooseTemplate(index)
                 // A new default puts the pager back on its first page.

@@ -2,15 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// The store's invoice templates, five at a time, with back and forward arrows. A template whose status
-// is not true is shown in grey and cannot be chosen.
+// The store's invoice templates (a keyed model of their maps), five at a time, with back and forward
+// arrows. A template whose status is not true is shown in grey and cannot be chosen.
 Column {
     id: root
     objectName: "templatePager"
-    property var formats: []
+    property var formats: null
     property string selectedSlug: ""
     property int pageStart: 0
-    readonly property int count: formats ? formats.length : 0
+    readonly property int count: formats ? formats.count : 0
     readonly property int pageEnd: Math.min(pageStart + 5, count)
     signal chosen(int index)
     spacing: 12
@@ -23,11 +23,14 @@ Column {
         height: Math.max(implicitHeight, (Window.height > 0 ? Window.height : 800) * 0.22)
         spacing: 8
         Repeater {
-            model: root.formats ? root.formats.slice(root.pageStart, root.pageEnd) : []
+            model: root.formats
+            // Only the page's chips are shown (the Flow leaves hidden ones out).
             delegate: Rectangle {
-                required property var modelData
+                required property var record
                 required property int index
-                objectName: "templateChip" + (root.pageStart + index)
+                readonly property var modelData: record
+                visible: index >= root.pageStart && index < root.pageEnd
+                objectName: "templateChip" + index
                 readonly property bool chosen: (modelData.slug || "") === root.selectedSlug
                 readonly property bool usable: modelData.status === true
                 width: chipRow.implicitWidth + 24; height: 34; radius: 17
@@ -46,7 +49,7 @@ Column {
                 }
                 TapHandler {
                     enabled: parent.usable
-                    onTapped: root.chosen(root.pageStart + index)
+                    onTapped: root.chosen(index)
                 }
             }
         }

@@ -419,9 +419,11 @@ Rectangle {
                     Text { textFormat: Text.PlainText; text: "☰ " + root.tr("item_deets"); font.bold: true; font.pixelSize: 16 }
                     Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
                     Repeater {
-                        model: OrderScreens.lineViews(root.order)
+                        model: orderDetails.lines
                         delegate: Column {
-                            required property var modelData
+                            objectName: "orderLine_" + modelData.name
+                            required property var record
+                            readonly property var modelData: record
                             width: itemsColumn.width
                             spacing: 2
                             Item {
