@@ -402,9 +402,12 @@ void CheckoutPanel::changeBatchSerial(int index)
         request.expiryDate = line.expiryDate;
         request.manufacturingDate = line.manufacturingDate;
         request.serialNumbers = line.serialNumbers;
+        // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+        const std::optional<qint64> variantId = line.variant ? line.variant->id : std::nullopt;
+        const bool allowBatch = line.product.allowBatchSelection.value_or(false);
+        const bool requiresSerial = line.product.requiresSerialNumber.value_or(false);
         const std::optional<BatchCartLine> picked = co_await BatchSelectionOrchestrator::instance().handleChangeBatchSerial(
-            request, line.variant ? line.variant->id : std::nullopt, line.product.allowBatchSelection.value_or(false),
-            line.product.requiresSerialNumber.value_or(false));
+            request, variantId, allowBatch, requiresSerial);
         if (!picked || !s)
             co_return;
         BatchSelectionResult next{picked->batchId, picked->batchNumber, picked->expiryDate, picked->manufacturingDate,

@@ -499,8 +499,9 @@ QCoro::Task<BaseResponse> SerialBatchRepository::serialChange(SerialOp op, qint6
                 body["serialId"] = serverId;
                 if (op == SerialOp::Link)
                     body["batchId"] = batchId;
-                reply = co_await BaseService().postData(
-                    body, op == SerialOp::Link ? ApiRoutes::linkSerialBatch : ApiRoutes::unlinkSerialBatch, true);
+                // Computed before the await: GCC 12 mishandles ?: inside a co_await expression.
+                const auto route = op == SerialOp::Link ? ApiRoutes::linkSerialBatch : ApiRoutes::unlinkSerialBatch;
+                reply = co_await BaseService().postData(body, route, true);
             }
             const Json body = reply.body();
             if (succeeded(body)) {
