@@ -471,9 +471,11 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         BaseResponse r;
         // Sent before and its reply lost: the server's list says whether it holds the record.
         std::optional<Json> made;
+        // Computed before the await: GCC 12 mishandles ?: inside a co_await expression.
+        const auto kind = batch ? createreconcile::Kind::Batch : createreconcile::Kind::Serial;
+        const auto productId = intField(body, "productId");
         if (PendingSyncOperationsDao::wasSent(op))
-            made = co_await findCreated(op, batch ? createreconcile::Kind::Batch : createreconcile::Kind::Serial, body, storeId,
-                                        intField(body, "productId"));
+            made = co_await findCreated(op, kind, body, storeId, productId);
         if (made) {
             r.status = true;
             r.data = *made;
