@@ -1108,7 +1108,8 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
         else
             o.selectedProductAddons = addons.isEmpty() ? m_args.line->addons.value_or(QList<AddOn>{}) : addons;
         const std::optional<double> mrp = m_variant && m_variant->mrp ? m_variant->mrp : m_product.mrp;
-        co_await cart->replaceCartLineUnit(*m_args.line, mrp, price, remark, qty, unitId, choice.value_or(QString()), o);
+        QString unitName = choice.value_or(QString());
+        co_await cart->replaceCartLineUnit(*m_args.line, mrp, price, remark, qty, unitId, std::move(unitName), o);
     } else if (!m_args.isEdit && tracked(m_product)) {
         const std::optional<double> mrp = m_variant ? m_variant->mrp : m_product.mrp;
         co_await cart->updateQuantityWithBatchSerial(m_product, m_variant, n, mrp, price, remark, v, unitId, choice, addons);
