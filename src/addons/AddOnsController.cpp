@@ -248,7 +248,11 @@ QCoro::Task<> AddOnsController::fetchAllAddOns()
                 } catch (const std::exception &) {
                 }
             }
-            if (!done && co_await offline()) {
+            // Awaited into a local: GCC 12 mishandles a co_await inside && or ?:.
+            bool goneOffline = false;
+            if (!done)
+                goneOffline = co_await offline();
+            if (goneOffline) {
                 setAllAddOns({});
                 done = true;
             }
@@ -292,7 +296,10 @@ QCoro::Task<> AddOnsController::fetchAddOns(QString store)
                 }
             } catch (const std::exception &) {
             }
-            if (!done && co_await offline()) {
+            bool goneOffline = false;
+            if (!done)
+                goneOffline = co_await offline();
+            if (goneOffline) {
                 setAddOns({});
                 done = true;
             }
@@ -345,7 +352,10 @@ QCoro::Task<> AddOnsController::fetchAllAddOnCategories(bool forceFromApi)
             } catch (const std::exception &) {
             }
         }
-        if (!done && co_await offline()) {
+        bool goneOffline = false;
+        if (!done)
+            goneOffline = co_await offline();
+        if (goneOffline) {
             setCategories({});
             done = true;
         }
@@ -552,7 +562,9 @@ QCoro::Task<> AddOnsController::runWrite(Write w)
         else
             setErrorMessage(text);
     };
-    const bool offlineRoad = dbOpen() && co_await offline();
+    bool offlineRoad = false;
+    if (dbOpen())
+        offlineRoad = co_await offline();
     if (!self)
         co_return;
     if (!offlineRoad) {

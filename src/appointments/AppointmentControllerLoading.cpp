@@ -240,8 +240,11 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                 o.mrp = product.mrp;
                 o.selectedProductAddons = item.addons;
                 o.setItem = false;
-                co_await sale()->updateQuantity(product, std::nullopt, 1, item.remark.value_or(QString()),
-                                                           existing + item.unit, item.unitName.toUpper(), o);
+                // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+                QString remark = item.remark.value_or(QString());
+                QString unitName = item.unitName.toUpper();
+                co_await sale()->updateQuantity(product, std::nullopt, 1, std::move(remark), existing + item.unit,
+                                                std::move(unitName), o);
             } else {
                 product.price = item.price;
                 CartAddOptions o;
@@ -282,8 +285,10 @@ QCoro::Task<bool> AppointmentController::addAppointmentItemToCart(Appointment a)
                 o.mrp = variant->mrp;
                 o.selectedVariantAddons = item.addons;
                 o.setItem = false;
-                co_await sale()->updateQuantity(product, variant, 1, item.remark.value_or(QString()),
-                                                           existing + item.unit, item.unitName.toUpper(), o);
+                QString remark = item.remark.value_or(QString());
+                QString unitName = item.unitName.toUpper();
+                co_await sale()->updateQuantity(product, variant, 1, std::move(remark), existing + item.unit,
+                                                std::move(unitName), o);
             } else {
                 variant->remark = item.remark;
                 CartAddOptions o;

@@ -473,9 +473,12 @@ void AppointmentItemDialogs::submitEdit()
                              bool batchSelection, bool serials) -> QCoro::Task<> {
         bool written = false;
         if (sale && choose) {
+            // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+            QString productName = listed.name.value_or(QString());
+            const std::optional<qint64> variantId = variant ? variant->id : std::nullopt;
             const auto line = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
-                listed.id.value_or(0), listed.name.value_or(QString()), qty, o.price.value_or(0.0), batchSelection,
-                serials, variant ? variant->id : std::nullopt);
+                listed.id.value_or(0), std::move(productName), qty, o.price.value_or(0.0), batchSelection, serials,
+                variantId);
             if (line && sale) {
                 BatchSelectionResult picked;
                 picked.batchId = line->batchId;
@@ -484,8 +487,8 @@ void AppointmentItemDialogs::submitEdit()
                 picked.manufacturingDate = line->manufacturingDate;
                 picked.serialNumbers = line->serialNumbers;
                 o.batchSerial = picked;
-                written = co_await sale->updateQuantity(listed, variant, line->quantity > 0 ? line->quantity : qty,
-                                                        remark, unitValue, unitName, o);
+                const auto quantity = line->quantity > 0 ? line->quantity : qty;
+                written = co_await sale->updateQuantity(listed, variant, quantity, remark, unitValue, unitName, o);
             }
         } else if (sale) {
             written = co_await sale->updateQuantity(listed, variant, qty, remark, unitValue, unitName, o);

@@ -535,7 +535,9 @@ QCoro::Task<> DiscountController::getAllDiscount()
         qInfo().noquote() << "Loyalty schemes: no store selected yet";
         co_return;
     }
-    m_all = co_await m_repo->getAllDiscountData(InventoryRepo::selectedStoreId().value_or(QString()));
+    // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString store = InventoryRepo::selectedStoreId().value_or(QString());
+    m_all = co_await m_repo->getAllDiscountData(std::move(store));
     Q_EMIT allDiscountsChanged();
     if (m_all.status)
         setControllers();
@@ -545,8 +547,8 @@ QCoro::Task<> DiscountController::getAllDiscount()
 
 QCoro::Task<std::optional<GetDiscount>> DiscountController::getDiscount(QString mobile, double grandTotal)
 {
-    m_lookup = co_await m_repo->getDiscountData(InventoryRepo::selectedStoreId().value_or(QString()), mobile,
-                                                grandTotal);
+    QString store = InventoryRepo::selectedStoreId().value_or(QString());
+    m_lookup = co_await m_repo->getDiscountData(std::move(store), mobile, grandTotal);
     Q_EMIT discountLookupChanged();
     if (m_lookup.status)
         co_return m_lookup;

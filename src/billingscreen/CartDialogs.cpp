@@ -359,8 +359,11 @@ QCoro::Task<bool> LineEditModel::apply()
         o.selectedProductAddons = line.addons;
         o.selectedVariantAddons = line.variantAddons;
         o.batchSerial = batch;
-        co_await cart->replaceCartLineUnit(line, workingPrice(), workingPrice(), remarkField(), n, line.unitId,
-                                           line.unitName.value_or(QString()), o);
+        // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        QString remark = remarkField();
+        QString unitName = line.unitName.value_or(QString());
+        co_await cart->replaceCartLineUnit(line, workingPrice(), workingPrice(), std::move(remark), n, line.unitId,
+                                           std::move(unitName), o);
         if (self)
             Q_EMIT finished();
         co_return true;

@@ -132,9 +132,12 @@ QCoro::Task<> CartScreenModel::addWithChoices(Product product, std::optional<Var
         else
             price = billingrules::basePrice(product);
         const bool batchSel = isTrue(product.batchTrackingEnabled) && isTrue(product.allowBatchSelection);
+        // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+        QString productName = product.name.value_or(QString());
+        const std::optional<qint64> variantId = variant ? variant->id : std::nullopt;
         const auto line = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
-            product.id.value_or(0), product.name.value_or(QString()), 1, price, batchSel,
-            isTrue(product.requiresSerialNumber), variant ? variant->id : std::nullopt);
+            product.id.value_or(0), std::move(productName), 1, price, batchSel, isTrue(product.requiresSerialNumber),
+            variantId);
         if (!line || !sale)
             co_return;
         qty = line->quantity;

@@ -933,9 +933,12 @@ QCoro::Task<> UnitDialogModel::fetchCompatibleUnits()
     if (!repo)
         co_return;
     try {
-        const BaseResponse r = co_await repo->getUnitCompatible(
-            *store, QString::number(*m_product.id),
-            m_variant && m_variant->id ? std::optional<QString>(QString::number(*m_variant->id)) : std::nullopt);
+        // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+        QString productId = QString::number(*m_product.id);
+        std::optional<QString> variantId;
+        if (m_variant && m_variant->id)
+            variantId = QString::number(*m_variant->id);
+        const BaseResponse r = co_await repo->getUnitCompatible(*store, std::move(productId), std::move(variantId));
         if (!self || !r.ok() || !r.data.is_array() || r.data.empty())
             co_return;
         UnitList units;
@@ -1105,10 +1108,11 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
         else
             o.selectedProductAddons = addons.isEmpty() ? m_args.line->addons.value_or(QList<AddOn>{}) : addons;
         const std::optional<double> mrp = m_variant && m_variant->mrp ? m_variant->mrp : m_product.mrp;
-        co_await cart->replaceCartLineUnit(*m_args.line, mrp, price, remark, qty, unitId, choice.value_or(QString()), o);
+        QString unitName = choice.value_or(QString());
+        co_await cart->replaceCartLineUnit(*m_args.line, mrp, price, remark, qty, unitId, std::move(unitName), o);
     } else if (!m_args.isEdit && tracked(m_product)) {
-        co_await cart->updateQuantityWithBatchSerial(m_product, m_variant, n, m_variant ? m_variant->mrp : m_product.mrp,
-                                                     price, remark, v, unitId, choice, addons);
+        const std::optional<double> mrp = m_variant ? m_variant->mrp : m_product.mrp;
+        co_await cart->updateQuantityWithBatchSerial(m_product, m_variant, n, mrp, price, remark, v, unitId, choice, addons);
     } else if (m_variant) {
         co_await cart->updateQuantity2(m_product, m_variant, n, m_variant->mrp, price, remark, addons, v, unitId, choice);
     } else {

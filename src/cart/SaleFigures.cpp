@@ -222,7 +222,9 @@ QCoro::Task<> Sale::applyAutoChargesOnInit()
         if (!m_storeCharges)
             co_return;
         QPointer<Sale> self(this);
-        const Json definitions = co_await m_storeCharges(SessionManager().getSelectedStoreId().value_or(QString()));
+        // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        QString store = SessionManager().getSelectedStoreId().value_or(QString());
+        const Json definitions = co_await m_storeCharges(std::move(store));
         if (!self)
             co_return;
         co_await applyAutoChargesBasedOnCustomerType(definitions, m_payment->customerType());

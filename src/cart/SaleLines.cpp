@@ -458,10 +458,13 @@ QCoro::Task<bool> Sale::updateQuantityWithBatchSerial(Product product, std::opti
                                                                 std::optional<QString> unitName, QList<AddOn> addons)
 {
     QPointer<Sale> self(this);
+    // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+    QString productName = product.name.value_or(QString());
+    const std::optional<qint64> variantId = variant ? variant->id : std::nullopt;
+    const bool allowBatch = product.allowBatchSelection.value_or(false);
+    const bool requiresSerial = product.requiresSerialNumber.value_or(false);
     const auto chosen = co_await BatchSelectionOrchestrator::instance().handleProductAddToCart(
-        product.id.value_or(0), product.name.value_or(QString()), qty, price.value_or(0),
-        product.allowBatchSelection.value_or(false), product.requiresSerialNumber.value_or(false),
-        variant ? variant->id : std::nullopt);
+        product.id.value_or(0), std::move(productName), qty, price.value_or(0), allowBatch, requiresSerial, variantId);
     if (!self || !chosen)
         co_return false;
     BatchSelectionResult selection{chosen->batchId, chosen->batchNumber, chosen->expiryDate, chosen->manufacturingDate,

@@ -446,7 +446,10 @@ QCoro::Task<BaseResponse> TableSale::updateKot(KOT kotIn, int index, std::option
         }
     }
     kot.kotItems = items;
-    const BaseResponse r = co_await cartSend(BaseService().putData(buildKotUpdateBody(kot, storeId()), ApiRoutes::appendId(ApiRoutes::updateKot, QString::number(kot.id.value_or(0)))));
+    // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    Json body = buildKotUpdateBody(kot, storeId());
+    const QString path = ApiRoutes::appendId(ApiRoutes::updateKot, QString::number(kot.id.value_or(0)));
+    const BaseResponse r = co_await cartSend(BaseService().putData(std::move(body), path));
     if (cartresp::accepted(r)) {
         if (refreshTableList)
             if (auto *tables = storeTables())

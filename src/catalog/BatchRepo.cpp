@@ -129,8 +129,9 @@ QCoro::Task<BaseResponse> BatchRepo::getBatchHistory(qint64 batchId)
 {
     qDebug().noquote() << "📜 Fetching batch history: batchId=" + QString::number(batchId);
     try {
-        const HttpResponse reply = co_await BaseService().getData(
-            ApiRoutes::appendId(ApiRoutes::batch, QString::number(batchId), QStringLiteral("/history")), true);
+        // The path built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const QString path = ApiRoutes::appendId(ApiRoutes::batch, QString::number(batchId), QStringLiteral("/history"));
+        const HttpResponse reply = co_await BaseService().getData(path, true);
         const Json r = reply.body();
         if (r.is_object() && r.value("status", Json()) == Json(true) && r.contains("data") && !r["data"].is_null()) {
             Json items = Json::array();

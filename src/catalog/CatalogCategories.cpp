@@ -417,7 +417,8 @@ QCoro::Task<CatalogWriteResult> CatalogPriceCategories::setActive(qint64 id, boo
     w.id = id;
     w.fallBackOnError = false;
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
-        const BaseResponse r = co_await m_writes.repo()->enableDisablePriceCategory(QString::number(id), active);
+        QString categoryId = QString::number(id);
+        const BaseResponse r = co_await m_writes.repo()->enableDisablePriceCategory(std::move(categoryId), active);
         result.ok = r.ok();
         result.message = r.ok() ? QStringLiteral("Price category updated")
                                 : r.message.value_or(QStringLiteral("Failed to update"));

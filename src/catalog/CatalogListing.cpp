@@ -320,8 +320,12 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
             mergePage(local, pageNo == 1);
             setIsLoadingMore(false);
             // A stale catalogue (24 hours after the last completed pull) is pulled behind the list.
-            if (pageNo == 1 && !(co_await offline()))
-                pullInBackground(false);
+            // Awaited into a local: GCC 12 mishandles a co_await inside && or ?:.
+            if (pageNo == 1) {
+                const bool isOffline = co_await offline();
+                if (!isOffline)
+                    pullInBackground(false);
+            }
             co_return;
         }
         if (co_await offline()) {

@@ -250,10 +250,14 @@ void CheckoutPanel::step(int index, bool decrease)
     }
     kvsync::startDetached(
         [](QPointer<Sale> s, Cart l, double v, double n, double p) -> QCoro::Task<> {
-            if (s)
-                co_await s->updateEditableUnit(l.product, l.addons.value_or(QList<AddOn>{}),
-                                               l.variantAddons.value_or(QList<AddOn>{}), l.unitId,
-                                               l.unitName.value_or(QString()), v, p * n, n, l.variant);
+            // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+            if (s) {
+                QList<AddOn> addons = l.addons.value_or(QList<AddOn>{});
+                QList<AddOn> variantAddons = l.variantAddons.value_or(QList<AddOn>{});
+                QString unitName = l.unitName.value_or(QString());
+                co_await s->updateEditableUnit(l.product, std::move(addons), std::move(variantAddons), l.unitId,
+                                               std::move(unitName), v, p * n, n, l.variant);
+            }
         }(sale(), line, v, n, p),
         QStringLiteral("Loose step"));
 }
@@ -302,10 +306,13 @@ bool CheckoutPanel::typeQuantity(int index, const QString &text)
         const double p = line.pricePerUnit > 0 ? line.pricePerUnit : line.priceWithOutTax;
         kvsync::startDetached(
             [](QPointer<Sale> s, Cart l, double v, double n, double p) -> QCoro::Task<> {
-                if (s)
-                    co_await s->updateEditableUnit(l.product, l.addons.value_or(QList<AddOn>{}),
-                                                   l.variantAddons.value_or(QList<AddOn>{}), l.unitId,
-                                                   l.unitName.value_or(QString()), v, p * n, n, l.variant);
+                if (s) {
+                    QList<AddOn> addons = l.addons.value_or(QList<AddOn>{});
+                    QList<AddOn> variantAddons = l.variantAddons.value_or(QList<AddOn>{});
+                    QString unitName = l.unitName.value_or(QString());
+                    co_await s->updateEditableUnit(l.product, std::move(addons), std::move(variantAddons), l.unitId,
+                                                   std::move(unitName), v, p * n, n, l.variant);
+                }
             }(sale(), line, v, next, p),
             QStringLiteral("Typed loose quantity"));
         return true;
@@ -345,9 +352,10 @@ bool CheckoutPanel::typeQuantity(int index, const QString &text)
     o.batchSerial = line.batchSelection();
     kvsync::startDetached(
         [](QPointer<Sale> s, Cart l, qint64 q, CartUpdateOptions o) -> QCoro::Task<> {
-            if (s)
-                co_await s->updateQuantity(l.product, l.variant, q, l.remark.value_or(QString()), l.unitValue,
-                                           l.unitName, o);
+            if (s) {
+                QString remark = l.remark.value_or(QString());
+                co_await s->updateQuantity(l.product, l.variant, q, std::move(remark), l.unitValue, l.unitName, o);
+            }
         }(sale(), line, q, o),
         QStringLiteral("Typed quantity"));
     return true;
@@ -402,9 +410,12 @@ void CheckoutPanel::changeBatchSerial(int index)
         request.expiryDate = line.expiryDate;
         request.manufacturingDate = line.manufacturingDate;
         request.serialNumbers = line.serialNumbers;
+        // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+        const std::optional<qint64> variantId = line.variant ? line.variant->id : std::nullopt;
+        const bool allowBatch = line.product.allowBatchSelection.value_or(false);
+        const bool requiresSerial = line.product.requiresSerialNumber.value_or(false);
         const std::optional<BatchCartLine> picked = co_await BatchSelectionOrchestrator::instance().handleChangeBatchSerial(
-            request, line.variant ? line.variant->id : std::nullopt, line.product.allowBatchSelection.value_or(false),
-            line.product.requiresSerialNumber.value_or(false));
+            request, variantId, allowBatch, requiresSerial);
         if (!picked || !s)
             co_return;
         BatchSelectionResult next{picked->batchId, picked->batchNumber, picked->expiryDate, picked->manufacturingDate,

@@ -331,7 +331,10 @@ QCoro::Task<> CheckoutPanel::loadTableCharge()
     TableSale *table = tableSale();
     if (!hasTable() || !id || !table)
         co_return;
-    co_await table->tablecharges(QString::number(*id), storeIdText(), tableNo());
+    // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString tableId = QString::number(*id);
+    QString store = storeIdText();
+    co_await table->tablecharges(std::move(tableId), std::move(store), tableNo());
 }
 
 QCoro::Task<> CheckoutPanel::applyAutoChargesOnTypeChange()

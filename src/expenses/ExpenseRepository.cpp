@@ -125,7 +125,9 @@ QCoro::Task<BaseResponse> ExpenseRepository::editExpense(qint64 expenseCategoryI
 {
     const Json body = expenseBody(expenseCategoryId, amountText, note, name, expenseDate, storeId);
     try {
-        HttpResponse reply = co_await BaseService().putData(body, ApiRoutes::expense + "/" + QString::number(id));
+        // The path built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const QString path = ApiRoutes::expense + "/" + QString::number(id);
+        HttpResponse reply = co_await BaseService().putData(body, path);
         const Json r = reply.body();
         const std::optional<QString> message = r.is_object() ? optString(r, "message") : std::nullopt;
         BaseResponse out = envelope(true, message.value_or(QString()), r.is_object() && r.contains("data") ? r["data"] : Json());
@@ -154,7 +156,8 @@ QCoro::Task<BaseResponse> ExpenseRepository::getExpenseInsights(std::optional<QS
 QCoro::Task<BaseResponse> ExpenseRepository::deleteExpense(qint64 id)
 {
     try {
-        HttpResponse reply = co_await BaseService().deleteData(ApiRoutes::expense + "/" + QString::number(id));
+        const QString path = ApiRoutes::expense + "/" + QString::number(id);
+        HttpResponse reply = co_await BaseService().deleteData(path);
         co_return envelope(true, QString::fromUtf8("success"), reply.body());
     } catch (const HttpError &e) {
         co_return BaseResponse::fromRequestError(e.failure());
@@ -194,7 +197,8 @@ QCoro::Task<bool> ExpenseRepository::editExpenseCategory(qint64 id, QString name
     Json body = Json::object();
     body["name"] = ss(name);
     try {
-        co_await BaseService().putData(body, ApiRoutes::expenseCategory + "/" + QString::number(id));
+        const QString path = ApiRoutes::expenseCategory + "/" + QString::number(id);
+        co_await BaseService().putData(body, path);
         co_return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Edit expense category failed: " + QString::fromUtf8(e.what());
@@ -205,7 +209,8 @@ QCoro::Task<bool> ExpenseRepository::editExpenseCategory(qint64 id, QString name
 QCoro::Task<bool> ExpenseRepository::deleteExpenseCategory(qint64 id)
 {
     try {
-        co_await BaseService().deleteData(ApiRoutes::expenseCategory + "/" + QString::number(id));
+        const QString path = ApiRoutes::expenseCategory + "/" + QString::number(id);
+        co_await BaseService().deleteData(path);
         co_return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "🛑 Delete expense category failed: " + QString::fromUtf8(e.what());

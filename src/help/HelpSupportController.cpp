@@ -310,7 +310,9 @@ void HelpSupportController::submitContactUs(const QJSValue &done)
     QPointer<HelpSupportController> self(this);
     auto run = [](QPointer<HelpSupportController> self, QJSValue done) -> QCoro::Task<> {
         Utils::showLoading();
-        const bool ok = self ? co_await self->requestContactUs() : false;
+        bool ok = false;
+        if (self)
+            ok = co_await self->requestContactUs();
         Utils::hideLoading();
         if (self && done.isCallable())
             done.call({QJSValue(ok)});

@@ -122,7 +122,9 @@ QCoro::Task<> InventoryController::getUnitList(bool forceRefreshFromApi)
     // Named before the await: a capturing lambda inside a co_await expression is destroyed twice.
     QPointer<InventoryController> self(this);
     std::function<QCoro::Task<bool>()> offlineCheck = [self]() -> QCoro::Task<bool> {
-        co_return self ? co_await self->offline() : false;
+        if (!self)
+            co_return false;
+        co_return co_await self->offline();
     };
     const QString store = storeId();
     co_await unitsService()->load(store, forceRefreshFromApi, offlineCheck, m_repo);

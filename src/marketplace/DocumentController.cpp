@@ -225,7 +225,9 @@ void DocumentController::submit(const QJSValue &done)
     }
     QPointer<DocumentController> self(this);
     auto run = [](QPointer<DocumentController> self, QJSValue done) -> QCoro::Task<> {
-        const bool ok = self ? co_await self->createDocumentRequest() : false;
+        bool ok = false;
+        if (self)
+            ok = co_await self->createDocumentRequest();
         if (self && done.isCallable())
             done.call({QJSValue(ok)});
     };

@@ -444,7 +444,9 @@ QCoro::Task<> VendaloController::acceptPlaced(VendaloItem item, bool fromNotific
     const int prep = wholeOr(prepTimeController(), kAcceptPrepDefault);
     // A copy: a new live order may replace the current one while this one is sent.
     const VendaloItem target = fromNotification ? m_currentOrder : item;
-    const bool accepted = co_await changeStatus(QStringLiteral("ACCEPTED"), QString::number(target.id), prep);
+    // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString orderId = QString::number(target.id);
+    const bool accepted = co_await changeStatus(QStringLiteral("ACCEPTED"), std::move(orderId), prep);
     if (!self)
         co_return;
     if (accepted) {
@@ -483,7 +485,8 @@ QCoro::Task<> VendaloController::rejectPlaced(VendaloItem item, bool fromNotific
 QCoro::Task<> VendaloController::markReady(VendaloItem item)
 {
     QPointer<VendaloController> self(this);
-    co_await changeStatus(QStringLiteral("READY"), QString::number(item.id));
+    QString orderId = QString::number(item.id);
+    co_await changeStatus(QStringLiteral("READY"), std::move(orderId));
     if (self)
         co_await getNewVendaloBooking();
 }
@@ -516,7 +519,14 @@ void VendaloController::reloadList(int tab)
 void VendaloController::requestDelete(qint64 id, const QJSValue &done)
 {
     QPointer<VendaloController> self(this);
-    orderFlow(self, [self, id]() -> QCoro::Task<> { if (self) co_await self->deleteVendaloOrder(QString::number(id)); }, done);
+    orderFlow(
+        self,
+        [self, id]() -> QCoro::Task<> {
+            QString orderId = QString::number(id);
+            if (self)
+                co_await self->deleteVendaloOrder(std::move(orderId));
+        },
+        done);
 }
 
 void VendaloController::requestKot(qint64 id, const QJSValue &done)

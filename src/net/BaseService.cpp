@@ -524,8 +524,10 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
     reply->setParent(nullptr);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
 
-    const Outcome outcome = co_await awaitReply(reply, req->limits ? g_connectMs : 0, req->limits ? g_receiveMs : 0,
-                                                req->cancel.data());
+    // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+    const int connectMs = req->limits ? g_connectMs : 0;
+    const int receiveMs = req->limits ? g_receiveMs : 0;
+    const Outcome outcome = co_await awaitReply(reply, connectMs, receiveMs, req->cancel.data());
     const qint64 elapsed = Clock::get().monotonicMs() - started;
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool answered = outcome == Outcome::Finished && statusAttr.isValid();
@@ -657,8 +659,9 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::handle401(std::shared_ptr<
     qDebug().noquote() << "🔄 Attempting to refresh token...";
     // Another request may have renewed the token since this one left: then only the retry is needed.
     const QString current = savedToken();
-    const bool refreshed =
-        (!current.isEmpty() && current != req->sentToken) ? true : co_await BaseService::refreshAuthToken();
+    bool refreshed = !current.isEmpty() && current != req->sentToken;
+    if (!refreshed)
+        refreshed = co_await BaseService::refreshAuthToken();
     if (!refreshed) {
         qDebug().noquote() << "❌ Token refresh failed.";
         co_await endSession();

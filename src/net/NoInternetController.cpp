@@ -79,7 +79,9 @@ QCoro::Task<> NoInternetController::retryInitialization()
     trace(QStringLiteral("Starting retry initialization..."));
     setIsRetrying(true);
     try {
-        const bool ok = m_retry ? co_await m_retry() : false;
+        bool ok = false;
+        if (m_retry)
+            ok = co_await m_retry();
         if (!self)
             co_return;
         trace(QStringLiteral("Retry result: %1").arg(ok ? QStringLiteral("true") : QStringLiteral("false")));

@@ -589,7 +589,9 @@ QCoro::Task<> OrderController::deleteOrder(qint64 orderId)
     }
     if (!self)
         co_return;
-    const BaseResponse r = co_await m_orderRepo.deleteOrder(QString::number(orderId));
+    // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString id = QString::number(orderId);
+    const BaseResponse r = co_await m_orderRepo.deleteOrder(std::move(id));
     if (!self)
         co_return;
     if (!r.ok()) {
@@ -759,7 +761,8 @@ QCoro::Task<bool> OrderController::changeOrderStatus(qint64 orderId, QString sta
 {
     QPointer<OrderController> self(this);
     Utils::showLoading();
-    const BaseResponse r = co_await m_orderRepo.changeOrderStatus(QString::number(orderId), status, comments, reason);
+    QString id = QString::number(orderId);
+    const BaseResponse r = co_await m_orderRepo.changeOrderStatus(std::move(id), status, comments, reason);
     Utils::hideLoading();
     if (!self)
         co_return r.ok();
@@ -789,7 +792,8 @@ QCoro::Task<bool> OrderController::updateOrderData(qint64 orderId, QString statu
         for (const SplitPaymentMethod &p : *split)
             parts.push_back(p.toJson());
     body["paymentSplit"] = parts;
-    const BaseResponse r = co_await m_orderRepo.updateOrder(QString::number(orderId), body);
+    QString id = QString::number(orderId);
+    const BaseResponse r = co_await m_orderRepo.updateOrder(std::move(id), body);
     Utils::hideLoading();
     if (!self)
         co_return r.ok();

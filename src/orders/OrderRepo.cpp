@@ -138,8 +138,9 @@ std::optional<QString> OrderRepo::selectedStoreId()
 QCoro::Task<BaseResponse> OrderRepo::getOrderById(qint64 orderId)
 {
     try {
-        const HttpResponse reply =
-            co_await BaseService().getData(idPath(ApiRoutes::getOrderById, QString::number(orderId)), true);
+        // The path built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const QString path = idPath(ApiRoutes::getOrderById, QString::number(orderId));
+        const HttpResponse reply = co_await BaseService().getData(path, true);
         const Json body = reply.body();
         if (!body.is_object())
             throw OrderReadError("the reply is not a JSON object");
@@ -348,13 +349,14 @@ QCoro::Task<BaseResponse> OrderRepo::deleteKotItems(qint64 kotId, std::optional<
     body["variantId"] = orderjson::orNull(variantId);
     body["productId"] = productId;
     body["quantity"] = quantity;
-    co_return co_await send(
-        BaseService().deleteData(idPath(ApiRoutes::deleteItemFromKot, QString::number(kotId)), body));
+    const QString path = idPath(ApiRoutes::deleteItemFromKot, QString::number(kotId));
+    co_return co_await send(BaseService().deleteData(path, body));
 }
 
 QCoro::Task<BaseResponse> OrderRepo::updateKot(qint64 kotId, Json body)
 {
-    co_return co_await send(BaseService().putData(body, idPath(ApiRoutes::updateKot, QString::number(kotId))));
+    const QString path = idPath(ApiRoutes::updateKot, QString::number(kotId));
+    co_return co_await send(BaseService().putData(body, path));
 }
 
 QCoro::Task<BaseResponse> OrderRepo::createOrder(Json body)

@@ -318,7 +318,10 @@ QCoro::Task<> PaperSizePrintController::runFamilyJob(QString operation, QString 
         try {
             if (p)
                 p->setSelectedPageSize(narrow ? 0 : 1);
-            (narrow ? bytes58 : bytes80) = co_await build(narrow ? PaperSize::mm58 : PaperSize::mm80);
+            // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+            const PaperSize size = narrow ? PaperSize::mm58 : PaperSize::mm80;
+            QByteArray built = co_await build(size);
+            (narrow ? bytes58 : bytes80) = std::move(built);
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Print build failed: " + QString::fromUtf8(e.what());
         }
@@ -483,12 +486,15 @@ QCoro::Task<> PaperSizePrintController::printKotToAssignedDevices(QList<PrinterW
             const QString table = !details.tableName.value_or(QString()).isEmpty() ? *details.tableName
                                                                                    : details.tableNo.value_or(QString());
             QByteArray bytes;
+            QString createdBy = details.displayCreatedBy();
+            QString kotNos = details.displayKotNos();
+            QString orderType = details.tableId ? QStringLiteral("Dine-In") : QString();
+            const PaperSize size = paper.contains(QLatin1String("58")) ? PaperSize::mm58 : PaperSize::mm80;
+            QString remarks = details.remarks.value_or(QString());
             if (p)
-                bytes = co_await p->generateKOTBytesFromModel(
-                    details.displayCreatedBy(), useKotPrintName, lines, details.displayKotNos(),
-                    details.tableId ? QStringLiteral("Dine-In") : QString(),
-                    paper.contains(QLatin1String("58")) ? PaperSize::mm58 : PaperSize::mm80, time,
-                    details.remarks.value_or(QString()), table);
+                bytes = co_await p->generateKOTBytesFromModel(std::move(createdBy), useKotPrintName, lines,
+                                                              std::move(kotNos), std::move(orderType), size, time,
+                                                              std::move(remarks), table);
             if (bytes.isEmpty()) {
                 qDebug().noquote() << "⚠️ No bytes generated for printer " + name + ". Skipping...";
                 continue;

@@ -297,8 +297,9 @@ QCoro::Task<> PrinterController::printOrder(std::optional<OrderModel> order)
         co_return;
     }
     if (selectedPageSize() == 1 && ReceiptSettings::current().printInRegionalLanguage) {
-        co_await setNextVisitDiscount(order->customerPhone.value_or(QString()),
-                                      order->itemTotalBeforeBillDiscount.value_or(0));
+        // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        QString phone = order->customerPhone.value_or(QString());
+        co_await setNextVisitDiscount(std::move(phone), order->itemTotalBeforeBillDiscount.value_or(0));
         const QByteArray png = co_await generateBillImage(*order);
         qDebug().noquote() << "Image " << png.size() << "bytes";
         startJob(printImageToPrinter(png, printop::Order), QStringLiteral("Bill image print"));
@@ -515,8 +516,10 @@ QCoro::Task<> PrinterController::startPrintingPickupDeliveryKot(OrderModel order
     }
     if (selectedPageSize() == 1 && ReceiptSettings::current().printInRegionalLanguage) {
         qDebug().noquote() << "generateKOTBytes order for: " + orderFor;
-        const QByteArray png = co_await generateKOTImage(order.createdByName.value_or(QString()), remarks, entries, kotNo,
-                                                         orderFor, now, order.tableName());
+        QString createdBy = order.createdByName.value_or(QString());
+        QString tableName = order.tableName();
+        const QByteArray png = co_await generateKOTImage(std::move(createdBy), remarks, entries, kotNo, orderFor, now,
+                                                         std::move(tableName));
         startJob(printImageToPrinter(png, printop::Kot), QStringLiteral("KOT image print"));
         co_return;
     }

@@ -167,7 +167,9 @@ QCoro::Task<QByteArray> PrinterController::buildOrderBytes(OrderModel passed, Pa
     };
 
     // Header
-    co_await setNextVisitDiscount(order.customerPhone.value_or(QString()), order.itemTotalBeforeBillDiscount.value_or(0));
+    // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString visitPhone = order.customerPhone.value_or(QString());
+    co_await setNextVisitDiscount(std::move(visitPhone), order.itemTotalBeforeBillDiscount.value_or(0));
     if (showLogoUrl()) {
         QString path = st.printStoreLogoUrl;
         if (path.isEmpty())

@@ -119,7 +119,10 @@ QCoro::Task<QByteArray> PrinterController::generateOrderBytesForVendalo(VendaloI
         if (path.isEmpty())
             path = store.logo.value_or(QString());
         if (!path.isEmpty()) {
-            const std::optional<QImage> logo = co_await services().logo(services().webBaseUrl() + path, is58 ? 0 : 1);
+            // Computed before the await: GCC 12 mishandles ?: and && inside a co_await expression.
+            const QString url = services().webBaseUrl() + path;
+            const int pageSize = is58 ? 0 : 1;
+            const std::optional<QImage> logo = co_await services().logo(url, pageSize);
             if (logo && !logo->isNull())
                 b += gen.image(*logo, PosAlign::center);
         }

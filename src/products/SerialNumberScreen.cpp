@@ -232,22 +232,31 @@ QCoro::Task<> SerialNumberScreen::runWrite(Write kind, QVariantMap a)
         if (product <= 0)
             throw std::runtime_error("the product has no id");
         SerialBatchRepository repo = repository();
+        // The texts built before the await: GCC 12 mishandles temporaries inside a co_await expression.
         switch (kind) {
-        case Write::AddSerial:
-            r = co_await repo.addSerialNumber(a.value(QStringLiteral("serialNumber")).toString().trimmed(), product,
-                                              a.value(QStringLiteral("purchasePrice")).toDouble(), textArg(a, "imei"),
-                                              textArg(a, "macAddress"));
+        case Write::AddSerial: {
+            QString serial = a.value(QStringLiteral("serialNumber")).toString().trimmed();
+            std::optional<QString> imei = textArg(a, "imei");
+            std::optional<QString> mac = textArg(a, "macAddress");
+            r = co_await repo.addSerialNumber(std::move(serial), product, a.value(QStringLiteral("purchasePrice")).toDouble(),
+                                              std::move(imei), std::move(mac));
             break;
-        case Write::Generate:
-            r = co_await repo.autoGenerateSerialNumbers(product, a.value(QStringLiteral("prefix")).toString(),
+        }
+        case Write::Generate: {
+            QString prefix = a.value(QStringLiteral("prefix")).toString();
+            r = co_await repo.autoGenerateSerialNumbers(product, std::move(prefix),
                                                         a.value(QStringLiteral("count")).toLongLong());
             break;
-        case Write::AddBatch:
-            r = co_await repo.addBatch(a.value(QStringLiteral("batchNumber")).toString().trimmed(), product,
-                                       a.value(QStringLiteral("quantity")).toDouble(),
-                                       a.value(QStringLiteral("purchasePrice")).toDouble(), dateArg(a, "expiryDate"),
-                                       dateArg(a, "manufacturingDate"));
+        }
+        case Write::AddBatch: {
+            QString batchNumber = a.value(QStringLiteral("batchNumber")).toString().trimmed();
+            std::optional<QDateTime> expiry = dateArg(a, "expiryDate");
+            std::optional<QDateTime> made = dateArg(a, "manufacturingDate");
+            r = co_await repo.addBatch(std::move(batchNumber), product, a.value(QStringLiteral("quantity")).toDouble(),
+                                       a.value(QStringLiteral("purchasePrice")).toDouble(), std::move(expiry),
+                                       std::move(made));
             break;
+        }
         case Write::Link: {
             QList<qint64> ids;
             for (const QVariant &v : a.value(QStringLiteral("serialIds")).toList())

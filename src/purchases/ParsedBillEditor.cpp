@@ -428,7 +428,9 @@ void ParsedBillEditor::linkCreatedSupplier()
         const auto &list = s->supplierList();
         auto it = std::find_if(list.begin(), list.end(), [&](const Supplier &x) { return x.name.compare(name, Qt::CaseInsensitive) == 0; });
         const Supplier &picked = it != list.end() ? *it : list.back();
-        co_await self->linkSupplierById(picked.id.value_or(QString()), false, false);
+        // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        QString supplierId = picked.id.value_or(QString());
+        co_await self->linkSupplierById(std::move(supplierId), false, false);
         if (self && !self->supplierId().isEmpty())
             toast(localText("pai_supplier_linked"));
     };
@@ -452,7 +454,9 @@ QCoro::Task<> ParsedBillEditor::tryAutoMapProduct(int index)
     if (!untouched())
         co_return;
     try {
-        const Json found = co_await m_ai->findSimilarProducts(item.name, 1, m_ai->storeId().value_or(QString()), supplierId());
+        QString store = m_ai->storeId().value_or(QString());
+        QString supplier = supplierId();
+        const Json found = co_await m_ai->findSimilarProducts(item.name, 1, std::move(store), std::move(supplier));
         if (!self || !found.is_array() || found.empty() || !found[0].is_object())
             co_return;
         const QVariantMap best = toVariant(found[0]).toMap();
@@ -491,7 +495,8 @@ QCoro::Task<> ParsedBillEditor::findProductAutoMappings()
     try {
         for (int i = 0; i < items.size(); ++i) {
             const ParsedItem &item = items.at(i);
-            const Json similar = co_await m_ai->findSimilarProducts(item.name, 3, m_ai->storeId().value_or(QString()), supplier);
+            QString store = m_ai->storeId().value_or(QString());
+            const Json similar = co_await m_ai->findSimilarProducts(item.name, 3, std::move(store), supplier);
             if (!self)
                 co_return;
             const QList<SmartSuggestion> ai =

@@ -458,7 +458,9 @@ QCoro::Task<Json> PurchaseAIController::findSimilarProducts(QString itemName, in
 QCoro::Task<Json> PurchaseAIController::findSimilarSuppliers(Json supplierData)
 {
     try {
-        const BaseResponse r = co_await m_repo.findSimilarSuppliers(storeId().value_or(QString()), supplierData);
+        // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        QString store = storeId().value_or(QString());
+        const BaseResponse r = co_await m_repo.findSimilarSuppliers(std::move(store), supplierData);
         if (r.ok() && r.data.is_array())
             co_return r.data;
     } catch (const std::exception &e) {
@@ -490,7 +492,8 @@ QCoro::Task<QList<SmartSuggestion>> PurchaseAIController::getSmartSuggestions(QS
 QCoro::Task<bool> PurchaseAIController::recordMappingFeedback(MappingFeedback feedback)
 {
     try {
-        const BaseResponse r = co_await m_repo.recordMappingFeedback(feedback, storeId().value_or(QString()));
+        QString store = storeId().value_or(QString());
+        const BaseResponse r = co_await m_repo.recordMappingFeedback(feedback, std::move(store));
         if (r.ok())
             qInfo().noquote() << "Mapping feedback recorded successfully";
         co_return r.ok();

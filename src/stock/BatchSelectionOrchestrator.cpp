@@ -205,7 +205,9 @@ QCoro::Task<std::optional<BatchCartLine>>
 BatchSelectionOrchestrator::handleChangeBatchSerial(BatchCartLine line, std::optional<qint64> variantId,
                                                     bool allowBatchSelection, bool requiresSerialNumber)
 {
-    co_return co_await handleProductAddToCart(line.product.id.value_or(0), line.product.name.value_or(QString()),
-                                              line.quantity, line.product.price.value_or(0), allowBatchSelection,
-                                              requiresSerialNumber, variantId);
+    // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString productName = line.product.name.value_or(QString());
+    co_return co_await handleProductAddToCart(line.product.id.value_or(0), std::move(productName), line.quantity,
+                                              line.product.price.value_or(0), allowBatchSelection, requiresSerialNumber,
+                                              variantId);
 }

@@ -187,8 +187,10 @@ QCoro::Task<QList<SerialAvailability>> BatchSelectionService::fetchSerials(QStri
 QCoro::Task<QList<SerialAvailability>> BatchSelectionService::getAvailableSerialNumbersForBatch(qint64 batchId)
 {
     const QString store = storeIdOrFail();
-    co_return co_await fetchSerials(ApiRoutes::availableSerialsByBatch + QString::number(batchId), storeQuery(store),
-                                    false);
+    // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString path = ApiRoutes::availableSerialsByBatch + QString::number(batchId);
+    auto query = storeQuery(store);
+    co_return co_await fetchSerials(std::move(path), std::move(query), false);
 }
 
 QCoro::Task<QList<SerialAvailability>>
@@ -201,7 +203,8 @@ BatchSelectionService::getAvailableSerialNumbersForProduct(qint64 productId, std
     QVariantMap query = storeQuery(store);
     if (variantId)
         query.insert(QStringLiteral("variantId"), *variantId);
-    co_return co_await fetchSerials(ApiRoutes::availableSerialsByProduct + QString::number(productId), query, true);
+    QString path = ApiRoutes::availableSerialsByProduct + QString::number(productId);
+    co_return co_await fetchSerials(std::move(path), query, true);
 }
 
 QCoro::Task<Json> BatchSelectionService::validateSerialNumber(qint64 productId, QString serialNumber,

@@ -354,8 +354,8 @@ QCoro::Task<BaseResponse> SerialBatchRepository::deleteBatch(qint64 batchId)
         // delete leaves the batch where it was.
         const qint64 serverId = ref ? ref->serverId : batchId;
         try {
-            const Json reply = (co_await BaseService().deleteData(ApiRoutes::deleteBatch + QLatin1Char('/') +
-                                                                  QString::number(serverId)))
+            const QString path = ApiRoutes::deleteBatch + QLatin1Char('/') + QString::number(serverId);
+            const Json reply = (co_await BaseService().deleteData(path))
                                    .body();
             if (!succeeded(reply))
                 co_return result(false, bodyMessage(reply).value_or(QStringLiteral("Failed to delete batch")));
@@ -492,15 +492,16 @@ QCoro::Task<BaseResponse> SerialBatchRepository::serialChange(SerialOp op, qint6
             const qint64 serverId = ref ? ref->serverId : serialId;
             HttpResponse reply;
             if (op == SerialOp::Delete) {
-                reply = co_await BaseService().deleteData(ApiRoutes::deleteSerialNumber + QLatin1Char('/') +
-                                                          QString::number(serverId));
+                const QString path = ApiRoutes::deleteSerialNumber + QLatin1Char('/') + QString::number(serverId);
+                reply = co_await BaseService().deleteData(path);
             } else {
                 Json body = Json::object();
                 body["serialId"] = serverId;
                 if (op == SerialOp::Link)
                     body["batchId"] = batchId;
-                reply = co_await BaseService().postData(
-                    body, op == SerialOp::Link ? ApiRoutes::linkSerialBatch : ApiRoutes::unlinkSerialBatch, true);
+                // Computed before the await: GCC 12 mishandles ?: inside a co_await expression.
+                const auto route = op == SerialOp::Link ? ApiRoutes::linkSerialBatch : ApiRoutes::unlinkSerialBatch;
+                reply = co_await BaseService().postData(body, route, true);
             }
             const Json body = reply.body();
             if (succeeded(body)) {

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseService.h"
 #include "db/daos/BatchDao.h"
+#include "db/daos/DaoSupport.h"
 
 #include <QDateTime>
 
@@ -47,7 +48,11 @@ void logStockChanges(const std::vector<StockChange> &changes)
         rows.reserve(changes.size());
         for (const StockChange &c : changes)
             rows.push_back(historyRow(c, at));
+        // The rows may span several statements: a later one failing takes back the ones written before it,
+        // so the row-at-a-time retry writes each row once.
+        dao::Tx tx(DatabaseService::database());
         StockHistoryDao(DatabaseService::database()).insertStockHistory(rows);
+        tx.commit();
         return;
     } catch (...) {
     }

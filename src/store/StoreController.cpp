@@ -611,7 +611,8 @@ void StoreController::requestScreenLock()
     [](QPointer<StoreController> self) -> QCoro::Task<> {
         bool ok = false;
         try {
-            ok = self ? co_await self->startScreenLock() : false;
+            if (self)
+                ok = co_await self->startScreenLock();
         } catch (const std::exception &e) {
             qWarning().noquote() << "Screen lock: " + QString::fromUtf8(e.what());
         }

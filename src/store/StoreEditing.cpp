@@ -255,7 +255,9 @@ void StoreController::updateStoreStatus(bool active, const QString &storeId)
     setIsStatusUpdating(true);
     [](QPointer<StoreController> self, bool active, QString id) -> QCoro::Task<> {
         try {
-            BaseResponse answer = co_await StoreRepo().updateStoreStatus(active ? "Active" : "Inactive", id);
+            // Computed before the await: GCC 12 mishandles ?: inside a co_await expression.
+            QString status = active ? QStringLiteral("Active") : QStringLiteral("Inactive");
+            BaseResponse answer = co_await StoreRepo().updateStoreStatus(std::move(status), id);
             if (!self)
                 co_return;
             self->setIsStatusUpdating(false);
@@ -608,7 +610,8 @@ void StoreController::saveStore()
     [](QPointer<StoreController> self) -> QCoro::Task<> {
         bool ok = false;
         try {
-            ok = self ? co_await self->editStore() : false;
+            if (self)
+                ok = co_await self->editStore();
         } catch (const std::exception &e) {
             qWarning().noquote() << "editStore: " + QString::fromUtf8(e.what());
             Utils::showToast(localText("some_wrong"));
@@ -623,7 +626,8 @@ void StoreController::saveStoreMap()
     [](QPointer<StoreController> self) -> QCoro::Task<> {
         bool ok = false;
         try {
-            ok = self ? co_await self->editStoreMap() : false;
+            if (self)
+                ok = co_await self->editStoreMap();
         } catch (const std::exception &e) {
             qWarning().noquote() << "editStoreMap: " + QString::fromUtf8(e.what());
         }
@@ -637,7 +641,8 @@ void StoreController::registerStore()
     [](QPointer<StoreController> self) -> QCoro::Task<> {
         bool ok = false;
         try {
-            ok = self ? co_await self->startRegistration() : false;
+            if (self)
+                ok = co_await self->startRegistration();
         } catch (const std::exception &e) {
             qWarning().noquote() << "startRegistration: " + QString::fromUtf8(e.what());
             Utils::showToast(localText("some_wrong"));
@@ -671,7 +676,8 @@ void StoreController::runBulkSoftDelete(const QString &startDate, const QString 
        bool reset) -> QCoro::Task<> {
         bool ok = false;
         try {
-            ok = self ? co_await self->bulkSoftDeleteStoreData(id, from, to, kinds, reset) : false;
+            if (self)
+                ok = co_await self->bulkSoftDeleteStoreData(id, from, to, kinds, reset);
         } catch (const std::exception &e) {
             qWarning().noquote() << "bulkSoftDelete: " + QString::fromUtf8(e.what());
         }

@@ -316,8 +316,9 @@ QCoro::Task<BaseResponse> StoreRepo::getShopSettingsByStoreId()
 QCoro::Task<BaseResponse> StoreRepo::updateShopSetting(qint64 id)
 {
     try {
-        HttpResponse reply =
-            co_await BaseService().patchData(ApiRoutes::toggleShopSetting + "/" + QString::number(id) + "/toggle");
+        // The path built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        const QString path = ApiRoutes::toggleShopSetting + "/" + QString::number(id) + "/toggle";
+        HttpResponse reply = co_await BaseService().patchData(path);
         co_return shopEnvelope(reply.body());
     } catch (const HttpError &e) {
         co_return trimmedFailure(e.failure());

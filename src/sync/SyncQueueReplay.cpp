@@ -109,8 +109,10 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             r.data = *made;
         } else {
             const RequestKey key(requestKey(op, p), ApiRoutes::addPriceCategory);
-            r = co_await repo.addPriceCategory(textField(p, "discription").value_or(QString()),
-                                               textField(p, "name").value_or(QString()));
+            // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+            QString description = textField(p, "discription").value_or(QString());
+            QString name = textField(p, "name").value_or(QString());
+            r = co_await repo.addPriceCategory(std::move(description), std::move(name));
         }
         accept(op, r);
         if (r.data.is_null() || !temp)
@@ -147,7 +149,9 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
                 co_return Outcome::Done;
         } else if (type == QLatin1String("price_category_enable_disable")) {
             const QString status = textField(p, "status").value_or(QStringLiteral("ACTIVE"));
-            r = co_await repo.enableDisablePriceCategory(QString::number(*id), status == QLatin1String("ACTIVE"));
+            QString categoryId = QString::number(*id);
+            const bool active = status == QLatin1String("ACTIVE");
+            r = co_await repo.enableDisablePriceCategory(std::move(categoryId), active);
         } else {
             co_return Outcome::Left;
         }
@@ -201,7 +205,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             const auto id = raw ? resolveId(*raw, maps.addonCategory) : std::nullopt;
             if (!id)
                 co_return Outcome::Left;
-            const BaseResponse r = co_await m_addOns->editAddOnCategory(QString::number(*id), name, displayOrder, active);
+            QString categoryId = QString::number(*id);
+            const BaseResponse r = co_await m_addOns->editAddOnCategory(std::move(categoryId), name, displayOrder, active);
             accept(op, r);
         co_return Outcome::Done;
         }
@@ -212,7 +217,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
                 co_return Outcome::Left;
             if (*id < 1)
                 co_return Outcome::Done;
-            const BaseResponse r = co_await m_addOns->deleteAddOnCategory(QString::number(*id));
+            QString categoryId = QString::number(*id);
+            const BaseResponse r = co_await m_addOns->deleteAddOnCategory(std::move(categoryId));
             if (!alreadyGone(r))
                 accept(op, r);
             AddonCategoryDao(m_db).deleteByServerId(*id);
@@ -328,7 +334,8 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
             }
             if (!id || *id < 1)
                 co_return Outcome::Left;
-            const BaseResponse r = co_await m_addOns->deleteAddOn(QString::number(*id));
+            QString addOnId = QString::number(*id);
+            const BaseResponse r = co_await m_addOns->deleteAddOn(std::move(addOnId));
             if (!alreadyGone(r))
                 accept(op, r);
             AddonMasterDao(m_db).deleteByServerId(*id);
@@ -471,9 +478,11 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         BaseResponse r;
         // Sent before and its reply lost: the server's list says whether it holds the record.
         std::optional<Json> made;
+        // Computed before the await: GCC 12 mishandles ?: inside a co_await expression.
+        const auto kind = batch ? createreconcile::Kind::Batch : createreconcile::Kind::Serial;
+        const auto productId = intField(body, "productId");
         if (PendingSyncOperationsDao::wasSent(op))
-            made = co_await findCreated(op, batch ? createreconcile::Kind::Batch : createreconcile::Kind::Serial, body, storeId,
-                                        intField(body, "productId"));
+            made = co_await findCreated(op, kind, body, storeId, productId);
         if (made) {
             r.status = true;
             r.data = *made;

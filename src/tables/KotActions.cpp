@@ -43,7 +43,9 @@ QCoro::Task<> KotActions::loadKotList()
 {
     setIsKotListLoading(true);
     try {
-        const KotResponse r = co_await OrderRepo().getKOTList(SessionManager().getSelectedStoreId().value_or(QString()));
+        // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        QString store = SessionManager().getSelectedStoreId().value_or(QString());
+        const KotResponse r = co_await OrderRepo().getKOTList(std::move(store));
         m_kotList = r.data && r.data->data ? *r.data->data : QList<KOT>{};
     } catch (const std::exception &e) {
         m_kotList.clear();

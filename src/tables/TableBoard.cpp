@@ -1130,8 +1130,11 @@ QCoro::Task<bool> TableBoard::moveToTask(BulkTables picked)
     if (!store || !m_kotTable)
         co_return false;
     const BulkTables from = *m_kotTable;
-    const bool ok = co_await store->moveTable(picked.tableNo.value_or(0), QString::number(picked.id.value_or(0)),
-                                              from.tableNo.value_or(0), QString::number(from.id.value_or(0)));
+    // The ids built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString pickedId = QString::number(picked.id.value_or(0));
+    QString fromId = QString::number(from.id.value_or(0));
+    const bool ok = co_await store->moveTable(picked.tableNo.value_or(0), std::move(pickedId), from.tableNo.value_or(0),
+                                              std::move(fromId));
     if (!self)
         co_return ok;
     Q_EMIT closeDialogsRequested();

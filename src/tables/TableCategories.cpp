@@ -400,9 +400,11 @@ QCoro::Task<> TableCategoryController::saveTask()
         co_return;
     const std::optional<QString> id = m_editing ? m_editing->id : std::nullopt;
     bool ok = false;
-    if (m_editing)
-        ok = co_await updateTableCategory(id.value_or(QString()));
-    else
+    if (m_editing) {
+        // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        QString categoryId = id.value_or(QString());
+        ok = co_await updateTableCategory(std::move(categoryId));
+    } else
         ok = co_await createTableCategory();
     if (self)
         Q_EMIT saved(ok);

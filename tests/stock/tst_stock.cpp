@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 using kiravo::test::await;
 
@@ -591,6 +592,55 @@ private slots:
         QCOMPARE(stockOf(2, 21), 3.0);
         QCOMPARE(stockOf(3), 4.0);
         QCOMPARE(stockOf(6), 3.0);
+    }
+
+    // A history statement that fails (a row the store file refuses) leaves the rows written alone, each once,
+    // also when the rows span several statements and an earlier statement was already written.
+    void historyFallbackWritesEachRowOnce_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("bad");
+        QTest::addColumn<bool>("inSale"); // inside the sale's own transaction, as the order's deduction writes
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{"deduct 1 product -1 -", "deduct 2 product -2 -", "deduct 3 product -3 -",
+                              "deduct 4 product -4 -"};
+        QTest::newRow("one statement, refused row first") << 32766 << 1 << true << all.mid(1);
+        QTest::newRow("two a statement, refused row in the second") << 22 << 3 << true
+                                                                   << QStringList{all[0], all[1], all[3]};
+        QTest::newRow("two a statement, refused row in the second, alone") << 22 << 3 << false
+                                                                          << QStringList{all[0], all[1], all[3]};
+        QTest::newRow("two a statement, refused row in the first") << 22 << 2 << true
+                                                                  << QStringList{all[0], all[2], all[3]};
+        QTest::newRow("none refused, two a statement") << 22 << 0 << false << all;
+    }
+    void historyFallbackWritesEachRowOnce()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, bad);
+        QFETCH(bool, inSale);
+        QFETCH(QStringList, expected);
+        auto &connection = DatabaseService::database().connection();
+        const int before = sqlite3_limit(connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, limit);
+        auto restore = qScopeGuard([&] {
+            sqlite3_limit(connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, before);
+            connection.execute(QStringLiteral("DROP TRIGGER IF EXISTS refuse_history"));
+        });
+        connection.execute(QStringLiteral("CREATE TRIGGER refuse_history BEFORE INSERT ON stock_history "
+                                          "WHEN NEW.item_id = '%1' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                               .arg(bad));
+        std::vector<stock::StockChange> changes;
+        for (int i = 1; i <= 4; ++i)
+            changes.push_back(stock::StockChange{QStringLiteral("deduct"), QString::number(i), QStringLiteral("Item %1").arg(i),
+                                          QStringLiteral("product"), QStringLiteral("create_order"), 10.0 - i, 10, -i,
+                                          std::nullopt});
+        if (inSale) {
+            dao::Tx tx(DatabaseService::database());
+            stock::logStockChanges(changes);
+            tx.commit();
+        } else {
+            stock::logStockChanges(changes);
+        }
+        QCOMPARE(history(), expected);
     }
 
     void deductionOfAddonsAndEmptyCart()

@@ -918,7 +918,10 @@ QCoro::Task<bool> DemandController::createDemand(Json body)
     const bool fresh = m_creditJustRead && pid && pid->is_number() && pid->get<qint64>() == *m_creditJustRead
                        && m_credit && onCredit(body);
     m_creditJustRead.reset();
-    const CreditRead read = fresh ? CreditRead::Read : co_await readCreditFor(body);
+    // Awaited into a local: GCC 12 mishandles a co_await inside ?:.
+    CreditRead read = CreditRead::Read;
+    if (!fresh)
+        read = co_await readCreditFor(body);
     if (!self || read == CreditRead::Failed)
         co_return false;
     if (read == CreditRead::Read && refusedOverLimit(body))

@@ -275,7 +275,11 @@ void GrnController::forceFromList(const QString &id)
 {
     QPointer<GrnController> self(this);
     auto task = [](QPointer<GrnController> self, QString id) -> QCoro::Task<bool> {
-        if (!self || !co_await self->getGrnById(id) || !self)
+        // Awaited into a local: GCC 12 mishandles a co_await inside && or ||.
+        if (!self)
+            co_return false;
+        const bool loaded = co_await self->getGrnById(id);
+        if (!loaded || !self)
             co_return false;
         co_return co_await self->act(QStringLiteral("force"), id, Json::object());
     };

@@ -71,7 +71,12 @@ QCoro::Task<> DriverController::getAvailableDrivers(QString date, QString shift)
     }
 }
 
-QCoro::Task<> DriverController::getDriverById(qint64 id) { co_await m_selected->load(QString::number(id)); }
+// The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+QCoro::Task<> DriverController::getDriverById(qint64 id)
+{
+    QString key = QString::number(id);
+    co_await m_selected->load(std::move(key));
+}
 
 QCoro::Task<bool> DriverController::createDriver(Json body)
 {

@@ -70,7 +70,12 @@ QCoro::Task<> VehicleController::getAvailableVehicles()
     }
 }
 
-QCoro::Task<> VehicleController::getVehicleById(qint64 id) { co_await m_selected->load(QString::number(id)); }
+// The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+QCoro::Task<> VehicleController::getVehicleById(qint64 id)
+{
+    QString key = QString::number(id);
+    co_await m_selected->load(std::move(key));
+}
 
 QCoro::Task<bool> VehicleController::createVehicle(Json body)
 {

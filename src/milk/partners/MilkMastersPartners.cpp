@@ -299,7 +299,9 @@ void PartnerController::open(qint64 id)
 QCoro::Task<> PartnerController::getPartnerById(qint64 id)
 {
     open(id);
-    co_await m_selected->load(QString::number(id));
+    // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+    QString key = QString::number(id);
+    co_await m_selected->load(std::move(key));
 }
 
 QVariantMap PartnerController::partnerPolicy() const

@@ -108,7 +108,12 @@ QCoro::Task<std::optional<Json>> MilkBatchController::fetchBatch(QString id)
     }
 }
 
-QCoro::Task<bool> MilkBatchController::getBatchById(qint64 id) { co_return co_await m_selected->load(QString::number(id)); }
+// The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+QCoro::Task<bool> MilkBatchController::getBatchById(qint64 id)
+{
+    QString key = QString::number(id);
+    co_return co_await m_selected->load(std::move(key));
+}
 
 namespace {
 // The store's batches of the product, told apart by what was typed.
