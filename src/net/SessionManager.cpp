@@ -6,6 +6,7 @@
 #include "core/TavoConfig.h"
 
 #include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QScopeGuard>
 #include <chrono>
@@ -149,7 +150,9 @@ bool SessionManager::signingOut() { return g_signingOut > 0; }
 
 QCoro::Task<> SessionManager::untilSignedOut()
 {
-    while (g_signingOut > 0)
+    // Bounded: the store file's close gives up on catalogue work after its own limit.
+    const QDeadlineTimer limit(std::chrono::minutes(3));
+    while (g_signingOut > 0 && !limit.hasExpired())
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
 }
 
