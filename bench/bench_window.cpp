@@ -591,7 +591,11 @@ public:
         bench::await(cart->sale()->clearCart());
         cart->payment()->setShowItems(true); // the checkout panel lists the lines
         bench::fill(*cart, lines);
-        const bool ok = spin([&] { return cart->sale()->lineCount() == lines && panel()->lineModel()->rowCount() == lines; });
+        // The checkout panel is made over the frames after the screen's (again after the sale is done with).
+        const bool ok = spin([&] {
+            CheckoutPanel *p = panel();
+            return cart->sale()->lineCount() == lines && p && p->lineModel()->rowCount() == lines;
+        });
         settle(300);
         return ok;
     }
