@@ -207,10 +207,22 @@ Sample measure(QQuickWindow *window, const std::function<void()> &input, const s
     Clock::time_point end;
     double cpuEnd = 0;
     StallWatch stalls;
-    const auto sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
-                                       [&] { frameShows = frameShows || shown(); }, Qt::DirectConnection);
-    const auto swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (frameShows && !swapped) {
+    // The render thread may be inside a slot while the connections are cut: the slots read this call's
+    // locals only under the guard, and not at all once it is closed.
+    struct Guard
+    {
+        std::mutex mutex;
+        bool open = true;
+    };
+    const auto guard = std::make_shared<Guard>();
+    const auto sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&, guard] {
+        std::lock_guard lock(guard->mutex);
+        if (guard->open)
+            frameShows = frameShows || shown();
+    }, Qt::DirectConnection);
+    const auto swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&, guard] {
+        std::lock_guard lock(guard->mutex);
+        if (guard->open && frameShows && !swapped) {
             swapped = true;
             end = Clock::now();
             cpuEnd = threadCpuMs();
@@ -221,14 +233,19 @@ Sample measure(QQuickWindow *window, const std::function<void()> &input, const s
     const double cpuStart = threadCpuMs();
     stalls.restart();
     input();
-    s.ok = spin([&] { return swapped; });
+    s.ok = spin([&] {
+        std::lock_guard lock(guard->mutex);
+        return swapped;
+    });
+    QObject::disconnect(sync);
+    QObject::disconnect(swap);
+    std::lock_guard lock(guard->mutex);
+    guard->open = false;
     if (s.ok) {
         s.wall = msBetween(start, end);
         s.cpu = cpuEnd - cpuStart;
         s.stall = stalls.stop(end);
     }
-    QObject::disconnect(sync);
-    QObject::disconnect(swap);
     return s;
 }
 
@@ -591,7 +608,11 @@ public:
         bench::await(cart->sale()->clearCart());
         cart->payment()->setShowItems(true); // the checkout panel lists the lines
         bench::fill(*cart, lines);
-        const bool ok = spin([&] { return cart->sale()->lineCount() == lines && panel()->lineModel()->rowCount() == lines; });
+        // The checkout panel is made over the frames after the screen's (again after the sale is done with).
+        const bool ok = spin([&] {
+            CheckoutPanel *p = panel();
+            return cart->sale()->lineCount() == lines && p && p->lineModel()->rowCount() == lines;
+        });
         settle(300);
         return ok;
     }

@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "app/Composition.h"
 #include "app/PageRoutes.h"
+#include "core/KeyedRecordModel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
@@ -197,7 +198,10 @@ int main(int argc, char **argv)
             fprintf(stderr, "idle_cpu: no %s to press\n", qPrintable(name));
     };
     QList<Screen> screens;
-    const QVariantList menu = home->property("menuOptions").toList();
+    // The menu's entries as the screen reads them (a row model; a list in older builds).
+    const QVariant options = home->property("menuOptions");
+    const auto *menuRows = options.value<KeyedRecordModel *>();
+    const QVariantList menu = menuRows ? menuRows->records() : options.toList();
     screens << Screen{menu.value(start).toMap().value("title").toString(), [] {}, {}};
     screens << Screen{QStringLiteral("Create Sale over the Dashboard"), [press] { press(QStringLiteral("createSaleButton")); },
                       [window] {
