@@ -552,16 +552,29 @@ private Q_SLOTS:
                      QDate::currentDate().addDays(-10).toString("dd MMM yyyy")); // as a person reads it
         QVERIFY(QMetaObject::invokeMethod(bulk, "close"));
 
+        // The generation overlay's timers run only while it shows (hidden, the window at rest draws nothing).
+        const auto timersRunning = [&overlay] {
+            int running = 0;
+            if (QQuickItem *loader = findItem(overlay, "imageGenerateLoader"))
+                for (QObject *t : loader->findChildren<QObject *>())
+                    if (t->inherits("QQmlTimer") && t->property("running").toBool())
+                        ++running;
+            return running;
+        };
         AiController *ai = store->aiController();
+        ai->setStatusMessage(QStringLiteral("Designing your banner"));
+        QCOMPARE(timersRunning(), 0);
         ai->setIsGenerating(true);
         ai->setGenerationTimedOut(true);
         QTRY_VERIFY(findItem(overlay, "imageGenerateLoader") && findItem(overlay, "imageGenerateLoader")->isVisible());
+        QTRY_VERIFY(timersRunning() > 0);
         QVERIFY(!findItem(root, "saveButton")->isVisible());
         QTRY_COMPARE(findItem(overlay, "generationFailureCard")->opacity(), 1.0);
         QVERIFY(!kiravo::test::renderToPng(view.get(), "store_ai_overlay").isEmpty());
         ai->setIsGenerating(false);
         ai->setGenerationTimedOut(false);
         QTRY_VERIFY(!findItem(overlay, "imageGenerateLoader")->isVisible());
+        QCOMPARE(timersRunning(), 0);
     }
 
     // The admin-PIN switch: what moving it asks for, and the change handed to the invoice settings.

@@ -24,6 +24,7 @@ Rectangle {
     color: Qt.rgba(0.5, 0.5, 0.5, 50 / 255)
     MouseArea { anchors.fill: parent; hoverEnabled: true } // the screen below takes no input
 
+    // The status is typed only while the overlay shows (hidden, it draws and wakes nothing).
     function startTyping() {
         if (status === lastTypedMessage && typing.running)
             return
@@ -32,7 +33,7 @@ Rectangle {
         hold.stop()
         typedCount = 0
         displayedText = ""
-        if (status === "")
+        if (status === "" || !visible)
             return
         typing.start()
     }
@@ -44,6 +45,10 @@ Rectangle {
     }
 
     onStatusChanged: startTyping()
+    onVisibleChanged: {
+        lastTypedMessage = ""
+        startTyping()
+    }
     Component.onCompleted: startTyping()
 
     Timer {
@@ -63,6 +68,8 @@ Rectangle {
         id: hold
         interval: 1000
         onTriggered: {
+            if (!root.visible)
+                return
             root.typedCount = 0
             root.displayedText = ""
             typing.start()
