@@ -662,6 +662,7 @@ class WalkTest : public QObject
     QSet<QString> m_endlessSeen;                    // endless animations out of sight, each a fault once
     QStringList m_pressedWhere;                     // where, for the pass's note
     QSet<QString> m_cutSeen;                        // the texts found drawn cut (checkTextsWhole)
+    QSet<QString> m_iconSeen;                       // the icon names found without a drawing (checkIconsDrawn)
     bool m_comparePresented = false;                // the pass compares what the window presents (checkPresented)
     QSet<QString> m_presented;                      // the screens compared
     QStringList m_presentedLeft;                    // ... of them, those left out (still changing, or under a dim)
@@ -1411,6 +1412,7 @@ class WalkTest : public QObject
         QSet<char32_t> reported;
         checkGlyphs(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")), reported);
         checkTextsWhole(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
+        checkIconsDrawn(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkLanguage(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkPresented(what);
     }
@@ -1508,6 +1510,24 @@ class WalkTest : public QObject
             m_cutSeen.insert(cut.item + cut.text);
             faults().append(what + ": " + describe(cut));
         }
+    }
+
+    // Every shown icon has a drawing for its name (an unknown name shows only a placeholder box), each name
+    // once a pass: a name that reaches KIcon only at run time (from a model or the server) is caught here.
+    void checkIconsDrawn(const QString &what, QQuickItem *item)
+    {
+        if (!item || !item->isVisible())
+            return;
+        if (QByteArray(item->metaObject()->className()).startsWith("KIcon") && item->property("known").isValid()
+            && !item->property("known").toBool()) {
+            const QString name = item->property("name").toString();
+            if (!m_iconSeen.contains(name)) {
+                m_iconSeen.insert(name);
+                faults().append(what + QStringLiteral(": an icon has no drawing for \"%1\"").arg(name));
+            }
+        }
+        for (QQuickItem *child : item->childItems())
+            checkIconsDrawn(what, child);
     }
 
     // Every character a shown text holds has a glyph in its font or a fallback: no missing-glyph box.
