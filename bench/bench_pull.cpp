@@ -6,7 +6,7 @@
 // out (`NoWaitClock`): they are time on the clock, not work, and would hide the work's stalls.
 // "PullOwnWork" times the app's own work apart from the stand-in's (a process of its own, on the same
 // cores): the CPU time of this process over the whole pull (every thread: requests, parse, replace),
-// against the CPU time of the bare insert of the same rows.
+// against the CPU time of the bare parse of the same pages and the bare insert of the same rows.
 
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -14,6 +14,11 @@
 #include "billingscreen/CartScreenModel.h"
 #include "catalog/InventoryRepo.h"
 #include "catalog/Product.h"
+#include "catalog/ProductPage.h"
+#include "catalog/Variants.h"
+#include "core/FieldTable.h"
+#include "core/Json.h"
+#include "core/JsonReader.h"
 #include "core/Clock.h"
 #include "core/Modules.h"
 #include "core/Preferences.h"
@@ -133,6 +138,8 @@ struct Backend
     TestBackend backend;
     std::shared_ptr<SessionManager> session{new SessionManager};
     QList<Product> fetched;
+    // The same pages' bodies as the server sent them (for the bare parse of the pull's floor).
+    QList<QByteArray> bodies;
     QString error;
 
     Backend()
@@ -179,8 +186,33 @@ struct Backend
                     break;
             }
         }());
-        if (fetched.size() < kBulkProducts)
+        if (fetched.size() < kBulkProducts) {
             error = QStringLiteral("only %1 products fetched").arg(fetched.size());
+            return;
+        }
+        runTimed([&]() -> QCoro::Task<> {
+            for (int page = 1;; ++page) {
+                QVariantMap q;
+                q.insert(QStringLiteral("page"), QString::number(page));
+                q.insert(QStringLiteral("pageSize"), QString::number(ProductSyncService::kPageSize));
+                q.insert(QStringLiteral("storeId"), kStore);
+                q.insert(QStringLiteral("isForce"), QStringLiteral("true"));
+                HttpResponse reply = co_await BaseService().getProductPageWithCancel(nullptr, q);
+                const ProductResponse r = productpage::read(reply.raw);
+                if (!r.ok() || !r.data)
+                    break;
+                bodies.append(reply.raw);
+                if (page >= r.data->totalPages.value_or(1))
+                    break;
+            }
+        }());
+        qsizetype inPages = 0;
+        for (const QByteArray &body : bodies) {
+            const Json page = json::parse(body);
+            inPages += qsizetype(page["data"]["data"].size());
+        }
+        if (inPages != fetched.size())
+            error = QStringLiteral("the pages' bodies hold %1 products, the pull %2").arg(inPages).arg(fetched.size());
     }
 };
 
@@ -381,7 +413,75 @@ void FullPull_pull(benchmark::State &state)
     state.counters["max_gap_ms"] = gap;
 }
 
-// The floor of the pull's own work: the bare insert's CPU time.
+// The values of a page's text, read in one pass by the app's JSON reader with no tree: each string as a
+// QString, each number, flag and null as its scalar; keys passed over.
+struct PageValues
+{
+    std::vector<QString> texts;
+    std::vector<Json> scalars;
+};
+void scanValue(json::detail::Reader &r, PageValues &out)
+{
+    const char *b = nullptr, *e = nullptr;
+    switch (r.peek()) {
+    case '{':
+        if (r.opensEmpty('{', '}'))
+            return;
+        do {
+            if (!r.plainString(b, e)) {
+                std::string key;
+                r.readString(key);
+            }
+            r.expect(':');
+            scanValue(r, out);
+        } while (r.next('}'));
+        return;
+    case '[':
+        if (r.opensEmpty('[', ']'))
+            return;
+        do
+            scanValue(r, out);
+        while (r.next(']'));
+        return;
+    case '"':
+        if (r.plainString(b, e)) {
+            out.texts.push_back(QString::fromUtf8(b, e - b));
+        } else {
+            std::string text;
+            r.readString(text);
+            out.texts.push_back(QString::fromStdString(text));
+        }
+        return;
+    default: {
+        Json v;
+        r.readValue(v, 0);
+        out.scalars.push_back(std::move(v));
+    }
+    }
+}
+// The bare parse of the pages: every value of every page made, kept until the page is read, released.
+qsizetype bareParse(const QList<QByteArray> &bodies)
+{
+    qsizetype values = 0;
+    for (const QByteArray &body : bodies) {
+        PageValues page;
+        json::detail::Reader r(body.constData(), body.constData() + body.size());
+        r.skipBom();
+        scanValue(r, page);
+        r.finish();
+        values += qsizetype(page.texts.size() + page.scalars.size());
+    }
+    return values;
+}
+
+// The floor of the pull's own work (this process's CPU time): the bare parse of the same pages' bodies
+// (one pass of the app's JSON reader over each body, every value made, strings as QString, no tree) and
+// the bare insert of the same rows. It is the fair floor because the pull must do both: it receives the
+// products as text and must store them; the bare insert alone left the parse out (the old floor, kept as
+// "bare_insert"). It makes every value of the page, a few more than the records keep (the page's own
+// counts and messages), and no tree (json::parse's tree, "tree_parse", is more than the pull needs).
+// It holds neither the requests nor what the replace adds to a bare insert (the stored ids read first,
+// removal marks, prices, links, a commit per slice): those are what the pull adds.
 void PullOwnWork_baseline(benchmark::State &state)
 {
     if (!stand().error.isEmpty())
@@ -390,7 +490,45 @@ void PullOwnWork_baseline(benchmark::State &state)
         QTemporaryDir dir;
         auto db = freshFile(dir);
         const double cpu = processCpuSeconds();
+        benchmark::DoNotOptimize(bareParse(stand().bodies));
         bareInsert(db->connection().handle(), stand().fetched);
+        state.SetIterationTime(processCpuSeconds() - cpu);
+    }
+}
+
+// The old floor: the bare insert alone.
+void PullOwnWork_bareInsert(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        auto db = freshFile(dir);
+        const double cpu = processCpuSeconds();
+        bareInsert(db->connection().handle(), stand().fetched);
+        state.SetIterationTime(processCpuSeconds() - cpu);
+    }
+}
+
+// The bare parse alone (the other half of the floor), and the pages parsed into trees (not a floor).
+void PullOwnWork_bareParse(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    for (auto _ : state) {
+        const double cpu = processCpuSeconds();
+        benchmark::DoNotOptimize(bareParse(stand().bodies));
+        state.SetIterationTime(processCpuSeconds() - cpu);
+    }
+}
+void PullOwnWork_treeParse(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    for (auto _ : state) {
+        const double cpu = processCpuSeconds();
+        for (const QByteArray &body : stand().bodies)
+            benchmark::DoNotOptimize(json::parse(body));
         state.SetIterationTime(processCpuSeconds() - cpu);
     }
 }
@@ -598,9 +736,74 @@ std::string idList(const std::vector<qint64> &ids, size_t from, size_t to)
     return out + "]";
 }
 
-// The floor of reading the whole catalogue: the statements the repository runs (the products of the
+// What the records of a whole-catalogue read hold, made the bare way: each text value of a column the
+// records take as a QString, each number, and each variant's place with its product (by the product's
+// server id), all kept until the read ends and then released.
+struct HeldValues
+{
+    std::vector<QString> texts;
+    std::vector<qint64> integers;
+    std::vector<double> reals;
+    std::vector<int> variantOwner;
+};
+
+// The positions of the named columns in a statement's result (-1: not there; "" names left out).
+std::vector<int> positionsOf(sqlite3_stmt *st, const std::vector<const char *> &names)
+{
+    std::vector<int> pos;
+    for (const char *n : names)
+        if (*n)
+            pos.push_back(columnNamed(st, n));
+    return pos;
+}
+
+// The current row's values at these positions into `held`, by their stored kind.
+void holdRow(sqlite3_stmt *st, const std::vector<int> &pos, HeldValues &held)
+{
+    for (int c : pos) {
+        if (c < 0)
+            continue;
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: held.integers.push_back(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: held.reals.push_back(sqlite3_column_double(st, c)); break;
+        case SQLITE_TEXT:
+            held.texts.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                                   sqlite3_column_bytes(st, c)));
+            break;
+        default: break;
+        }
+    }
+}
+
+// The columns a product's and a variant's record take from their rows (the records' field tables and the
+// values the reading takes beside them).
+std::vector<const char *> heldProductColumns()
+{
+    std::vector<const char *> names = fieldtable::columnNames(Product::fields());
+    for (const char *c : {"unit_name", "additional_price", "tags_json", "unit", "id"})
+        names.push_back(c);
+    return names;
+}
+std::vector<const char *> heldVariantColumns()
+{
+    std::vector<const char *> names = fieldtable::columnNames(Variants::fields());
+    for (const char *c : {"id", "status", "want_to_manage_stock", "current_stock_count", "additional_price",
+                          "addons_json", "created_at", "updated_at", "deleted_at", "unit_model_json"})
+        names.push_back(c);
+    return names;
+}
+
+// The floors of reading the whole catalogue: the statements the repository runs (the products of the
 // store, then their variants, images and add-ons by id in slices of 5,000), prepared once and
-// reused, in one read transaction, every column of every row read, and nothing made of the rows.
+// reused, in one read transaction.
+// - `run(store)`: every column of every row stepped and nothing made of the rows (the old floor,
+//   "bare_step"): it leaves out what any read must hand back.
+// - `run(store, &texts)`: the same with every text value made a QString ("floor_with_texts", not a floor:
+//   it makes texts of columns no record holds).
+// - `hold(store, held)`: the fair floor ("baseline"): the same statements, and of each product and
+//   variant row exactly the values its record holds (the texts as QString, the numbers), each variant
+//   placed with its product; images' and add-ons' rows as in floor_with_texts. That is the read's output
+//   with nothing else: no record type, no rules, no list; a read cannot yield its records with less.
 struct BareCatalogueRead
 {
     sqlite3 *h;
@@ -647,9 +850,63 @@ struct BareCatalogueRead
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
         return rows;
     }
+    int hold(const QByteArray &store, HeldValues &held)
+    {
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        std::vector<qint64> localIds, serverIds;
+        QHash<qint64, int> productAt;
+        sqlite3_bind_text(products, 1, store.constData(), int(store.size()), SQLITE_STATIC);
+        const std::vector<int> productPos = positionsOf(products, heldProductColumns());
+        const int local = columnNamed(products, "id"), server = columnNamed(products, "server_id");
+        int rows = 0;
+        while (sqlite3_step(products) == SQLITE_ROW) {
+            holdRow(products, productPos, held);
+            localIds.push_back(sqlite3_column_int64(products, local));
+            serverIds.push_back(sqlite3_column_int64(products, server));
+            productAt.insert(serverIds.back(), rows++);
+        }
+        sqlite3_reset(products);
+        const std::vector<int> variantPos = positionsOf(variants, heldVariantColumns());
+        const int owner = columnNamed(variants, "product_id");
+        constexpr size_t kSlice = 5000;
+        for (size_t from = 0; from < localIds.size(); from += kSlice) {
+            const size_t to = std::min(localIds.size(), from + kSlice);
+            const std::string serverList = idList(serverIds, from, to), localList = idList(localIds, from, to);
+            sqlite3_bind_text(variants, 1, serverList.data(), int(serverList.size()), SQLITE_STATIC);
+            while (sqlite3_step(variants) == SQLITE_ROW) {
+                holdRow(variants, variantPos, held);
+                held.variantOwner.push_back(productAt.value(sqlite3_column_int64(variants, owner), -1));
+            }
+            sqlite3_reset(variants);
+            for (sqlite3_stmt *st : {images, addons}) {
+                sqlite3_bind_text(st, 1, localList.data(), int(localList.size()), SQLITE_STATIC);
+                readRows(st, nullptr, nullptr, &held.texts);
+            }
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        return rows;
+    }
 };
 
 void CatalogueRead_baseline(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    BareCatalogueRead bare(filled().db->connection().handle());
+    const QByteArray store = kStore.toUtf8();
+    {
+        HeldValues warm;
+        bare.hold(store, warm); // warmed as the repository's first read is
+    }
+    for (auto _ : state) {
+        HeldValues held;
+        if (bare.hold(store, held) < kBulkProducts)
+            state.SkipWithError("short catalogue");
+        benchmark::DoNotOptimize(held);
+    }
+}
+
+void CatalogueRead_bareStep(benchmark::State &state)
 {
     if (!stand().error.isEmpty())
         return state.SkipWithError(stand().error.toStdString().c_str());
@@ -702,15 +959,20 @@ void CatalogueRead_repository(benchmark::State &state)
 BENCHMARK(FullPull_baseline)->Name("FullPull/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_replace)->Name("FullPull/replace")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend_without_waits")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PullOwnWork_baseline)->Name("PullOwnWork/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PullOwnWork_pull)->Name("PullOwnWork/pull_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PullOwnWork_fetch)->Name("PullOwnWork/fetch_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PullOwnWork_replace)->Name("PullOwnWork/replace_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each PullOwnWork row three times (bench/run keeps the fastest): the floor and the figures alike.
+BENCHMARK(PullOwnWork_baseline)->Name("PullOwnWork/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(PullOwnWork_bareInsert)->Name("PullOwnWork/bare_insert")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(PullOwnWork_bareParse)->Name("PullOwnWork/bare_parse")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(PullOwnWork_treeParse)->Name("PullOwnWork/tree_parse")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(PullOwnWork_pull)->Name("PullOwnWork/pull_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(PullOwnWork_fetch)->Name("PullOwnWork/fetch_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(PullOwnWork_replace)->Name("PullOwnWork/replace_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(FullPull_behindBillingScreen)
     ->Name("PullBehindBillingScreen/pull_without_waits")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(CatalogueRead_bareStep)->Name("CatalogueRead/bare_step")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(CatalogueRead_floorWithTexts)->Name("CatalogueRead/floor_with_texts")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(CatalogueRead_repository)->Name("CatalogueRead/repository")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 

@@ -653,6 +653,14 @@ public:
     // without its master leaves the record to the JSON reading, which looks the add-on up elsewhere.
     QList<AddOn> variantAddons(const std::optional<QString> &text, qint64 localId)
     {
+        // The usual variant: no add-on text and no links (nothing to build).
+        if (!text || text->trimmed().isEmpty()) {
+            if (!m_ctx.linksRead)
+                throw NotPlain{};
+            const auto links = m_ctx.variantLinks.constFind(localId);
+            if (m_ctx.linksFailed || links == m_ctx.variantLinks.constEnd() || links->isEmpty())
+                return {};
+        }
         Json addons = Json::array();
         if (text && !text->trimmed().isEmpty()) {
             const Json list = json::parse(*text);
@@ -1058,9 +1066,17 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
         }
     }
     QSet<size_t> again; // products read again by the page reader
-    // Their variants, straight into records too, in slices of ids.
+    // Their variants, straight into their product's record (in the order the rows come), in slices of
+    // ids; beside each, what its add-ons are read from once the links are in.
     constexpr qsizetype kSlice = 5000;
-    QHash<qint64, std::vector<VariantHead>> variants;
+    struct VariantSide
+    {
+        size_t product;
+        qsizetype at; // its place in the product's list
+        qint64 localId;
+        std::optional<QString> addonsText;
+    };
+    std::vector<VariantSide> sides;
     QList<qint64> variantIds;
     for (qsizetype from = 0; from < serverIds.size(); from += kSlice) {
         const QString text = QString::fromLatin1(
@@ -1076,7 +1092,14 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
             try {
                 VariantHead h = direct.variantHead(src, pos);
                 variantIds.append(h.localId);
-                variants[h.productId].push_back(std::move(h));
+                const auto owner = byServerId.constFind(h.productId);
+                if (owner == byServerId.constEnd())
+                    continue;
+                std::optional<QList<Variants>> &list = heads[*owner]->variants;
+                if (!list)
+                    list.emplace();
+                sides.push_back({*owner, list->size(), h.localId, std::move(h.addonsText)});
+                list->append(std::move(h.v));
             } catch (const NotPlain &) {
                 const int at = pos[size_t(DirectReader::VProductId)];
                 if (at >= 0 && src.kind(at) == Kind::Integer)
@@ -1085,15 +1108,18 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
             }
         }
     }
-    // Each product's variants by name, as "ORDER BY name" gave them (sorting a few per product here is
-    // cheaper than the statement sorting all of them).
-    for (auto &list : variants)
-        if (list.size() > 1)
-            std::stable_sort(list.begin(), list.end(), [](const VariantHead &a, const VariantHead &b) {
-                return sqliteNameBefore(a.v.name, b.v.name);
-            });
     if (!variantIds.isEmpty())
         ctx.readVariantLinks(variantIds);
+    // Each variant's add-ons (a product whose add-ons cannot be read directly is read again).
+    for (VariantSide &side : sides) {
+        if (again.contains(side.product))
+            continue;
+        try {
+            (*heads[side.product]->variants)[side.at].addons = direct.variantAddons(side.addonsText, side.localId);
+        } catch (const NotPlain &) {
+            again.insert(side.product);
+        }
+    }
     // Images and product-level add-ons, in link order.
     QHash<qint64, std::vector<ResultRow>> images;
     QHash<qint64, Json> productAddons;
@@ -1118,14 +1144,13 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
         if (!heads[i] || again.contains(i))
             continue;
         try {
-            QList<Variants> list;
-            if (auto vit = variants.find(*heads[i]->id); vit != variants.end()) {
-                list.reserve(qsizetype(vit->size()));
-                for (VariantHead &h : *vit) {
-                    h.v.addons = direct.variantAddons(h.addonsText, h.localId);
-                    list.append(std::move(h.v));
-                }
-            }
+            QList<Variants> list = heads[i]->variants ? std::move(*heads[i]->variants) : QList<Variants>{};
+            // By name, as "ORDER BY name" gave them (sorting a few per product here is cheaper than the
+            // statement sorting all of them).
+            if (list.size() > 1)
+                std::stable_sort(list.begin(), list.end(), [](const Variants &a, const Variants &b) {
+                    return sqliteNameBefore(a.name, b.name);
+                });
             const auto iit = images.constFind(localIds[i]);
             const auto ait = productAddons.constFind(localIds[i]);
             direct.finish(*heads[i], std::move(list), iit != images.constEnd() ? &*iit : nullptr,

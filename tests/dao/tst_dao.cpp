@@ -311,6 +311,18 @@ private slots:
                            "DELETE FROM product_addons WHERE variant_id IS NOT NULL",
                            "INSERT INTO product_addons (product_id, variant_id, addon_id) SELECT p.id, v.id, 5 FROM "
                            "products p, product_variants v WHERE p.server_id = 100 AND v.server_id = 202"};
+        // Rows of the two products' variants interleaved, each product's out of name order, add-ons of
+        // their own text and by link: each variant keeps its own values and add-ons after the sort.
+        QTest::newRow("variants of two products interleaved, out of name order")
+            << QStringList{"UPDATE product_variants SET addons_json = NULL WHERE server_id IN (201, 202)",
+                           "DELETE FROM product_addons WHERE variant_id IS NOT NULL",
+                           "INSERT INTO product_variants (server_id, product_id, name, price, mrp, addons_json) VALUES "
+                           "(203, 100, 'A first', 4, 6, '[{\"id\": 5, \"name\": \"Sugar\", \"price\": 2}]')",
+                           "INSERT INTO product_variants (server_id, product_id, name, price) VALUES (302, 300, 'Bowl', 12)",
+                           "INSERT INTO product_variants (server_id, product_id, name, price, barcode) VALUES "
+                           "(204, 100, 'Zed', 3, '555')",
+                           "INSERT INTO product_addons (product_id, variant_id, addon_id) SELECT p.id, v.id, 6 FROM "
+                           "products p, product_variants v WHERE p.server_id = 100 AND v.server_id = 202"};
     }
     void directReadMatchesJsonReading()
     {
