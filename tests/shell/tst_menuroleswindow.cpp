@@ -1,6 +1,7 @@
 // Each role signs in through the window and taps every row the desktop side menu offers it, from the menu's own
 // model: the owner, the staff member with the rights a new one starts with (in English and in Hindi), with none,
-// with every right, and the dairy's admin (a staff member of the shop with the starting rights). One table below
+// with every right, the dairy's admin, its partner roles and its driver (staff members of the shop with the starting
+// rights; each of the dairy's also in Bengali, as the owner is). One table below
 // names every row and the right its screen needs: a row the model offers without an entry fails. A row whose
 // right the role holds opens its screen, which does its work: no permission-denied page, no refusal box over the
 // page, no "Permission Denied" toast, and nothing it reads is refused by the stand-in (every read it sent is
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <functional>
+#include <string_view>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -348,6 +350,18 @@ private:
         QTest::newRow("staff, starting rights, Hindi") << QByteArray(demo::kStaffMobile) << qint64(7) << "starting" << "hi_IN";
         QTest::newRow("staff, every right") << QByteArray(demo::kStaffMobile) << qint64(7) << "every" << "en_US";
         QTest::newRow("dairy admin, starting rights") << QByteArray("9876543213") << qint64(9) << "starting" << "en_US";
+        // The dairy's partner roles and its driver: staff members of the shop with the rights they start with.
+        struct Dairy
+        {
+            const char *tag, *mobile;
+            qint64 staffId;
+        };
+        for (const Dairy &d : {Dairy{"booth", "9876543214", 10}, Dairy{"corporate", "9876543215", 11}, Dairy{"retailer", "9876543216", 12},
+                               Dairy{"agent", "9876543217", 13}, Dairy{"driver", "9876543218", 14}})
+            for (const char *locale : {"en_US", "bn_IN"})
+                QTest::newRow(qPrintable(QString::fromLatin1(d.tag) + (locale == std::string_view("bn_IN") ? ", Bengali" : "")))
+                    << QByteArray(d.mobile) << d.staffId << "starting" << locale;
+        QTest::newRow("owner, Bengali") << QByteArray(demo::kOwnerMobile) << qint64(0) << "" << "bn_IN";
     }
 private Q_SLOTS:
     void initTestCase()
