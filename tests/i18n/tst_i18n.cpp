@@ -948,6 +948,7 @@ const char *const kAllKeys[] = {
     "Conflict: ", "Operation failed", "Rejected: ",
     "mcode_BASE", "mcode_CASH_SETTLEMENT", "mcode_DIGITAL_WALLET", "mcode_PARTNER_SPECIFIC", "mcode_PARTNER_TYPE", "mcode_SHIFT", "mcode_VOLUME",
     "mcode_AUTO_FORCED",
+    "mcode_APPROVED_BY_SENDER", "mcode_CHARGE", "mcode_CHEQUE", "mcode_FAIL", "mcode_ISSUE", "mcode_KG", "mcode_LENIENT", "mcode_LITERS", "mcode_LOSS", "mcode_PACKETS", "mcode_PASS", "mcode_RETURN", "mcode_TRANSFERRED",
 };
 // clang-format on
 
@@ -1020,8 +1021,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5944));
-        QCOMPARE(allKeys().size(), 5944);
+        QCOMPARE(std::size(kAllKeys), size_t(5957));
+        QCOMPARE(allKeys().size(), 5957);
     }
 
     void membership_data()
@@ -1029,9 +1030,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5943;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5944;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5943;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5956;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5957;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5956;
     }
     void membership()
     {
@@ -1055,7 +1056,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5943);
+        QCOMPARE(shared, 5956);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

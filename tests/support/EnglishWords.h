@@ -160,6 +160,33 @@ inline QStringList englishWordsBeyond(QQuickItem *root, const QString &locale, Q
     return found;
 }
 
+// The texts under `root` that are a bare code ("DAMAGE") the language's table writes in its own words
+// (`mcode_` keys): a fixed choice shown raw, which the server's texts would otherwise let through.
+inline QStringList codesShownRaw(QQuickItem *root, const QString &locale)
+{
+    const LocalString::Table *en = nullptr, *own = nullptr;
+    for (const auto &[code, table] : LocalString::instance().tables()) {
+        if (code == QLatin1String("en_US"))
+            en = &table;
+        else if (code == locale)
+            own = &table;
+    }
+    if (!en || !own || !root)
+        return {};
+    static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z_]+$"));
+    QStringList texts, found;
+    visibleTexts(root, texts);
+    for (const QString &t : std::as_const(texts)) {
+        const QString code = t.trimmed();
+        const QString key = QStringLiteral("mcode_") + code;
+        if (bare.match(code).hasMatch() && en->contains(key) && own->contains(key) && own->value(key) != en->value(key)
+            && own->value(key) != code)
+            found << t + QStringLiteral(": a code shown raw");
+    }
+    found.removeDuplicates();
+    return found;
+}
+
 // englishWordsBeyond over a screen and every open popup of its window, each finding led by `what`.
 inline QStringList englishWordsOnScreen(QObject *window, QQuickItem *page, const QString &what, const QString &locale,
                                         const QStringList &serverTexts)
