@@ -9,6 +9,7 @@
 // only refuse (a navigation that reaches it another way still meets the permission-denied page).
 
 #include "../milk/MilkRoad.h"
+#include "EnglishWords.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
@@ -17,9 +18,11 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "notify/NotificationSettingsController.h"
 #include "shell/HomeController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -93,6 +96,9 @@ const MenuRow kRows[] = {
     {"", "Help & Support", [](const Holds &h) { return any(h, {{"support", "view"}}); }, "page"},
     {"", "Logout", nullptr, "logout"},
 };
+
+// English still shown on a Hindi or Bengali page, open: the invoice settings' receipt preview is changed elsewhere.
+const QSet<QString> kOpenEnglish{QStringLiteral("Settings › Invoice Settings: GST IN - 29ABCDE1234F1Z5: in")};
 
 const MenuRow *rowOf(const QString &group, const QString &title)
 {
@@ -299,6 +305,24 @@ private:
         if (deniedPage)
             faults << where + QStringLiteral(": opens only the permission-denied page");
         worksAsShown(where, screen, toasts, sentBefore, faults);
+        // In Hindi or Bengali the page shows no English but the stand-in's own records, as they are or in capitals,
+        // and the sounds' names (the language tiles name each language in English too, as they should).
+        const QString locale = LocalString::instance().locale();
+        if (locale != QLatin1String("en_US") && title != QLatin1String("Language")) {
+            static const QStringList server = [] {
+                QStringList out;
+                for (const char *dir : {KIRAVO_SOURCE_DIR "/backend/lib/", KIRAVO_SOURCE_DIR "/backend/lib/features/"})
+                    for (const QString &file : QDir(QString::fromLatin1(dir)).entryList({QStringLiteral("*.js")}))
+                        out += quotedTexts(QString::fromLatin1(dir) + file);
+                out += NotificationSettingsController::availableSounds();
+                for (qsizetype i = 0, n = out.size(); i < n; ++i)
+                    out << out.at(i).toUpper();
+                return out;
+            }();
+            for (const QString &english : englishWordsOnScreen(window, screen, where, locale, server))
+                if (!kOpenEnglish.contains(english))
+                    faults << english;
+        }
     }
 
     // What a screen shown after a tap says and reads: no refusal box over it, no refusal toast, no read the

@@ -87,7 +87,9 @@ inline QStringList quotedTexts(const QString &path)
         return {};
     // (No raw strings here: moc reads this header.) Template literals first (their placeholders may hold quotes of their own), then the plain ones.
     static const QRegularExpression templated(QStringLiteral("`([^`\\n]*)`"));
-    static const QRegularExpression quoted(QStringLiteral("\"([^\"\\n]{2,})\"|'([^'\\n]{2,})'"));
+    // Every literal, short ones too ('1' beside 'Main Hall'), so the quotes pair as the source does; the short
+    // ones are dropped below.
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"\\n]*)\"|'([^'\\n]*)'"));
     static const QRegularExpression placeholder(QStringLiteral("\\$\\{[^}]*\\}"));
     QString source = QString::fromUtf8(file.readAll());
     QStringList texts;
