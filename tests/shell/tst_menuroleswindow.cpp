@@ -101,7 +101,7 @@ const MenuRow kRows[] = {
 // English still shown on a Hindi or Bengali page, open (their code is changed elsewhere): the invoice settings'
 // receipt preview; the catalogue's last-pull time, kept in the language in force when it was read.
 const QRegularExpression kOpenEnglish(QStringLiteral("^(Settings › Invoice Settings: GST IN - \\S+: in"
-                                                     "|Inventory › Product: \\d+ (minute|hour|day)\\(s\\) ago: (minute|hour|day|ago))$"));
+                                                     "|Inventory › Product: (\\d+ (minute|hour|day)\\(s\\) ago|Just now|Never): (minute|hour|day|ago|just|now|never))$"));
 
 const MenuRow *rowOf(const QString &group, const QString &title)
 {
