@@ -49,23 +49,23 @@ QString addonforms::categoryDisplayName(const QList<AddOnCategory> &categories, 
 
 QVariantMap addonforms::card(const AddOn &a, const QList<AddOnCategory> &categories, int selectedMenu)
 {
+    const LocalString &ls = LocalString::instance();
     QVariantMap m = json::toVariant(a.toJson()).toMap();
-    m.insert(QStringLiteral("shownName"), a.name.value_or(QStringLiteral("Unnamed Add-on")));
+    m.insert(QStringLiteral("shownName"), a.name.value_or(ls.tr(QStringLiteral("addon_unnamed"))));
     const double price = a.getPriceForCategory(selectedMenu == 0 ? std::nullopt : std::optional<qint64>(selectedMenu));
     m.insert(QStringLiteral("displayPrice"), QStringLiteral("₹") + a.getDisplayPrice(price, &a));
     const double rate = a.taxRate.value_or(0);
     QString badge;
     if (rate > 0) {
         const QString whole = QString::number(qint64(std::trunc(rate)));
-        badge = a.isIncludeTax ? QStringLiteral("Incl. ") + whole + QStringLiteral("%")
-                               : QStringLiteral("+") + whole + QStringLiteral("% Tax");
+        badge = ls.tr(a.isIncludeTax ? QStringLiteral("addon_tax_included") : QStringLiteral("addon_tax_added")).arg(whole);
     }
     m.insert(QStringLiteral("taxBadge"), badge);
-    m.insert(QStringLiteral("stockTag"), a.wantToManageStock ? QStringLiteral("Stock: ") + plain(a.currentStockCount)
-                                                             : QStringLiteral("Stock Not Managed"));
+    m.insert(QStringLiteral("stockTag"), a.wantToManageStock ? ls.tr(QStringLiteral("Stock: ")) + plain(a.currentStockCount)
+                                                             : ls.tr(QStringLiteral("addon_stock_not_managed")));
     m.insert(QStringLiteral("stockPositive"), !a.wantToManageStock || a.currentStockCount > 0);
     const qint64 min = a.minQty.value_or(0), max = a.maxQty.value_or(1);
-    m.insert(QStringLiteral("qtyTag"), min > 0 || max > 1 ? QStringLiteral("Qty: %1-%2").arg(min).arg(max) : QString());
+    m.insert(QStringLiteral("qtyTag"), min > 0 || max > 1 ? ls.tr(QStringLiteral("addon_qty_range")).arg(min).arg(max) : QString());
     m.insert(QStringLiteral("categoryName"), categoryDisplayName(categories, a.addOnCategoryId));
     return m;
 }

@@ -146,7 +146,7 @@ QVariantMap ProductCardRules::taxSuffix(const Product &p)
     if (rate <= 0)
         return out;
     out.insert(QStringLiteral("text"), p.isIncludeTaxValue()
-                                           ? QStringLiteral(" +  (incl. ") + fixed(rate, 1) + QStringLiteral("%)")
+                                           ? LocalString::fill(LocalString::instance().text(QStringLiteral("tax_suffix_incl")), fixed(rate, 1))
                                            : QStringLiteral(" + ") + fixed(rate, 1) + QLatin1Char('%'));
     const bool struck = !Product::storeGstEnabled();
     out.insert(QStringLiteral("struck"), struck);

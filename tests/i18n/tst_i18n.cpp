@@ -948,6 +948,9 @@ const char *const kAllKeys[] = {
     "Conflict: ", "Operation failed", "Rejected: ",
     "mcode_BASE", "mcode_CASH_SETTLEMENT", "mcode_DIGITAL_WALLET", "mcode_PARTNER_SPECIFIC", "mcode_PARTNER_TYPE", "mcode_SHIFT", "mcode_VOLUME",
     "mcode_AUTO_FORCED",
+    "mcode_APPROVED_BY_SENDER", "mcode_CHARGE", "mcode_CHEQUE", "mcode_FAIL", "mcode_ISSUE", "mcode_KG", "mcode_LENIENT", "mcode_LITERS", "mcode_LOSS", "mcode_PACKETS", "mcode_PASS", "mcode_RETURN", "mcode_TRANSFERRED",
+    "addon_qty_range", "addon_stock_not_managed", "addon_tax_added", "addon_tax_included", "addon_unnamed",
+    "tax_suffix_incl",
 };
 // clang-format on
 
@@ -957,7 +960,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "qty", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1020,8 +1023,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5944));
-        QCOMPARE(allKeys().size(), 5944);
+        QCOMPARE(std::size(kAllKeys), size_t(5963));
+        QCOMPARE(allKeys().size(), 5963);
     }
 
     void membership_data()
@@ -1029,9 +1032,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5943;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5944;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5943;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5962;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5963;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5962;
     }
     void membership()
     {
@@ -1055,7 +1058,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5943);
+        QCOMPARE(shared, 5962);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -3,15 +3,17 @@
 // and tst_milkroletaps (the others) tap every kind of button and card each screen offers (found by one rule,
 // `tappable`, one per kind), and on each screen or popup a tap opens, every kind again (a screen reached twice
 // by a role: only the kinds not tapped there yet): none may end on "Permission Denied", an error shown in red,
-// a QML error or an empty screen. tst_milkroleshindi walks the roles in Hindi, where every screen of the menu
-// and, on the lists of the masters, partners, demands, subscriptions and batches, the add button's form and
-// the first card's detail show no English but the stand-in's own records.
+// a QML error or an empty screen. tst_milkroleshindi and tst_milkrolesbengali walk the roles in Hindi and
+// Bengali, where every screen of the menu and, on the lists of the masters, partners, demands, subscriptions,
+// batches, returns and transfers, the add button's form and the first card's detail show no English but the
+// stand-in's own records (and no code the tables write in the language's words shown raw) and no text drawn cut.
 #pragma once
 
 #include "EnglishWords.h"
 #include "MilkRoad.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "TextClip.h"
 #include "WindowDriver.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -51,7 +53,8 @@ struct ListRoad
 const char *const kEntries[][2] = {
     {"Setup & configuration", "Territories"}, {"Setup & configuration", "Routes"}, {"Setup & configuration", "Vehicles"},
     {"Setup & configuration", "Drivers"},     {"Setup & configuration", "Partners"}, {"Daily operations", "Demands"},
-    {"Setup & configuration", "Subscriptions"}, {"Daily operations", "Batches"},
+    {"Setup & configuration", "Subscriptions"}, {"Daily operations", "Batches"}, {"Daily operations", "Returns"},
+    {"Daily operations", "Transfers"},
 };
 const ListRoad kRoads[] = {
     {"territoryTreeScreen", "addTerritoryButton", "territoryFormScreen", nullptr, nullptr},
@@ -62,6 +65,8 @@ const ListRoad kRoads[] = {
     {"demandsListScreen", "addDemandButton", "demandCreateScreen", "demand_", "demandDetailScreen"},
     {"subscriptionsListScreen", "addSubscriptionButton", "subscriptionCreateScreen", "subscription_", "subscriptionDetailScreen"},
     {"batchesListScreen", "addBatchButton", "batchFormScreen", "batch_", "batchDetailScreen"},
+    {"returnsListScreen", "addReturnButton", "returnRequestScreen", "return_", "returnDetailScreen"},
+    {"transfersListScreen", "addTransferButton", "transferCreateScreen", "transfer_", "transferDetailScreen"},
 };
 
 inline QString lowerFirst(const QString &s) { return s.isEmpty() ? s : s.left(1).toLower() + s.mid(1); }
@@ -534,25 +539,31 @@ protected:
     {
         m_role = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
         signIn(mobile.toLatin1().constData());
-        const bool hindi = locale == QLatin1String("hi_IN");
+        const bool translated = locale != QLatin1String("en_US");
         // The device keeps its language across sign-ins: chosen once, by the first role walked in it.
         if (LocalString::instance().locale() != locale)
             QVERIFY(language(locale));
         QStringList server;
-        if (hindi) {
+        if (translated) {
             for (const char *file : {"milk-core.js", "milk-trips.js", "milk-demand.js", "milk-stock.js", "milk-analytics.js", "milk-leakage.js", "milk-pricing.js", "catalog.js"})
                 server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
             server << QStringLiteral("Toned Milk") << QStringLiteral("North");
         }
         QStringList englishSeen;
-        // In Hindi, every screen the walk opens (menu entries, forms, details, the screens a tap opens)
-        // shows no English but the stand-in's own records.
+        QStringList cutSeen;
+        // In Hindi and Bengali, every screen the walk opens (menu entries, forms, details, the screens a tap
+        // opens) shows no English but the stand-in's own records, and no text of it is drawn cut.
         auto noEnglish = [&](const QString &screen) {
-            if (!hindi)
+            if (!translated)
                 return;
             QQuickItem *shownScreen = waitFor(screen);
             settle(shownScreen); // its rows in, where the screen's own texts sit beside them
             englishSeen << englishWordsOnScreen(window, shownScreen, m_role + QLatin1Char('/') + screen, locale, server);
+            for (const QString &raw : codesShownRaw(shownScreen, locale))
+                englishSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + raw;
+            if (shownScreen)
+                for (const CutText &cut : cutTexts(shownScreen))
+                    cutSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + describe(cut);
         };
         m_screenCheck = noEnglish;
         const auto unhook = qScopeGuard([&] { m_screenCheck = nullptr; });
@@ -637,7 +648,9 @@ protected:
         for (const QString &f : std::as_const(faults))
             fprintf(stderr, "ROLE WALK fault: %s\n", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(m_role + QStringLiteral(": %1 faults (listed above)").arg(faults.size())));
+        cutSeen.removeDuplicates();
         QVERIFY2(englishSeen.isEmpty(), qPrintable(englishSeen.join(QLatin1Char('\n'))));
+        QVERIFY2(cutSeen.isEmpty(), qPrintable(cutSeen.join(QLatin1Char('\n'))));
         if (mobile == QString::fromLatin1(demo::kOwnerMobile))
             QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
                                          && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);

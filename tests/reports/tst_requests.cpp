@@ -874,10 +874,22 @@ private slots:
             QTRY_VERIFY(ticker->property("offset").toDouble() > 0);
     }
 
-    // In a 1366 × 768 window every payment tile and every Customer Types / Payment Methods tile shows its whole amount:
-    // no ticker running over a cut amount, no amount wider than its tile or below the tile's border.
+    // In a 1366 × 768 window every payment tile and every Customer Types / Payment Methods tile shows its whole amount,
+    // in each language (a Bengali or Hindi type name takes two lines): no ticker running over a cut amount, no amount
+    // wider than its tile or below the tile's border.
+    void amountsShownWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
     void amountsShownWhole()
     {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
         Registry &r = Registry::instance();
         r.put(std::make_unique<OrderController>(), true);
         r.put(std::make_unique<HomeController>(), true);
@@ -908,7 +920,7 @@ private slots:
         // Amounts of a busy shop: six payment methods and six customer types of lakhs each.
         QVariantList payments, types;
         const QStringList methods{"CASH", "UPI", "CARD", "CREDIT", "WALLET", "BANK"};
-        const QStringList customers{"PICKUP", "DINE_IN", "DELIVERY", "ONLINE", "APPOINTMENT", "TAKEAWAY"};
+        const QStringList customers{"PICKUP", "DINE_IN", "DELIVERY", "ONLINE_DELIVERY", "APPOINTMENT", "TAKEAWAY"};
         for (int i = 0; i < 6; ++i) {
             payments << QVariantMap{{"name", methods[i]}, {"amount", 1234567.89 + i}};
             types << QVariantMap{{"key", customers[i]}, {"count", 1200 + i}, {"total", 9876543.21 + i}};

@@ -1,6 +1,7 @@
 // Each role signs in through the window and taps every row the desktop side menu offers it, from the menu's own
 // model: the owner, the staff member with the rights a new one starts with (in English and in Hindi), with none,
-// with every right, and the dairy's admin (a staff member of the shop with the starting rights). One table below
+// with every right, the dairy's admin, its partner roles and its driver (staff members of the shop with the starting
+// rights; each of the dairy's also in Bengali, as the owner is). One table below
 // names every row and the right its screen needs: a row the model offers without an entry fails. A row whose
 // right the role holds opens its screen, which does its work: no permission-denied page, no refusal box over the
 // page, no "Permission Denied" toast, and nothing it reads is refused by the stand-in (every read it sent is
@@ -8,6 +9,7 @@
 // only refuse (a navigation that reaches it another way still meets the permission-denied page).
 
 #include "../milk/MilkRoad.h"
+#include "EnglishWords.h"
 #include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -17,9 +19,12 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "notify/NotificationSettingsController.h"
 #include "shell/HomeController.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -27,6 +32,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <functional>
+#include <string_view>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -92,6 +98,11 @@ const MenuRow kRows[] = {
     {"", "Help & Support", [](const Holds &h) { return any(h, {{"support", "view"}}); }, "page"},
     {"", "Logout", nullptr, "logout"},
 };
+
+// English still shown on a Hindi or Bengali page, open (their code is changed elsewhere): the invoice settings'
+// receipt preview; the catalogue's last-pull time, kept in the language in force when it was read.
+const QRegularExpression kOpenEnglish(QStringLiteral("^(Settings › Invoice Settings: GST IN - \\S+: in"
+                                                     "|Inventory › Product: (\\d+ (minute|hour|day)\\(s\\) ago|Just now|Never): (minute|hour|day|ago|just|now|never))$"));
 
 const MenuRow *rowOf(const QString &group, const QString &title)
 {
@@ -298,6 +309,24 @@ private:
         if (deniedPage)
             faults << where + QStringLiteral(": opens only the permission-denied page");
         worksAsShown(where, screen, toasts, sentBefore, faults);
+        // In Hindi or Bengali the page shows no English but the stand-in's own records, as they are or in capitals,
+        // and the sounds' names (the language tiles name each language in English too, as they should).
+        const QString locale = LocalString::instance().locale();
+        if (locale != QLatin1String("en_US") && title != QLatin1String("Language")) {
+            static const QStringList server = [] {
+                QStringList out;
+                for (const char *dir : {KIRAVO_SOURCE_DIR "/backend/lib/", KIRAVO_SOURCE_DIR "/backend/lib/features/"})
+                    for (const QString &file : QDir(QString::fromLatin1(dir)).entryList({QStringLiteral("*.js")}))
+                        out += quotedTexts(QString::fromLatin1(dir) + file);
+                out += NotificationSettingsController::availableSounds();
+                for (qsizetype i = 0, n = out.size(); i < n; ++i)
+                    out << out.at(i).toUpper();
+                return out;
+            }();
+            for (const QString &english : englishWordsOnScreen(window, screen, where, locale, server))
+                if (!kOpenEnglish.match(english).hasMatch())
+                    faults << english;
+        }
     }
 
     // What a screen shown after a tap says and reads: no refusal box over it, no refusal toast, no read the
@@ -383,6 +412,18 @@ private:
         QTest::newRow("staff, starting rights, Hindi") << QByteArray(demo::kStaffMobile) << qint64(7) << "starting" << "hi_IN";
         QTest::newRow("staff, every right") << QByteArray(demo::kStaffMobile) << qint64(7) << "every" << "en_US";
         QTest::newRow("dairy admin, starting rights") << QByteArray("9876543213") << qint64(9) << "starting" << "en_US";
+        // The dairy's partner roles and its driver: staff members of the shop with the rights they start with.
+        struct Dairy
+        {
+            const char *tag, *mobile;
+            qint64 staffId;
+        };
+        for (const Dairy &d : {Dairy{"booth", "9876543214", 10}, Dairy{"corporate", "9876543215", 11}, Dairy{"retailer", "9876543216", 12},
+                               Dairy{"agent", "9876543217", 13}, Dairy{"driver", "9876543218", 14}})
+            for (const char *locale : {"en_US", "bn_IN"})
+                QTest::newRow(qPrintable(QString::fromLatin1(d.tag) + (locale == std::string_view("bn_IN") ? ", Bengali" : "")))
+                    << QByteArray(d.mobile) << d.staffId << "starting" << locale;
+        QTest::newRow("owner, Bengali") << QByteArray(demo::kOwnerMobile) << qint64(0) << "" << "bn_IN";
     }
 private Q_SLOTS:
     void initTestCase()

@@ -87,7 +87,9 @@ inline QStringList quotedTexts(const QString &path)
         return {};
     // (No raw strings here: moc reads this header.) Template literals first (their placeholders may hold quotes of their own), then the plain ones.
     static const QRegularExpression templated(QStringLiteral("`([^`\\n]*)`"));
-    static const QRegularExpression quoted(QStringLiteral("\"([^\"\\n]{2,})\"|'([^'\\n]{2,})'"));
+    // Every literal, short ones too ('1' beside 'Main Hall'), so the quotes pair as the source does; the short
+    // ones are dropped below.
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"\\n]*)\"|'([^'\\n]*)'"));
     static const QRegularExpression placeholder(QStringLiteral("\\$\\{[^}]*\\}"));
     QString source = QString::fromUtf8(file.readAll());
     QStringList texts;
@@ -155,6 +157,33 @@ inline QStringList englishWordsBeyond(QQuickItem *root, const QString &locale, Q
             if (english.contains(w) && !local.contains(w))
                 found << t + QStringLiteral(": ") + w;
         }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+// The texts under `root` that are a bare code ("DAMAGE") the language's table writes in its own words
+// (`mcode_` keys): a fixed choice shown raw, which the server's texts would otherwise let through.
+inline QStringList codesShownRaw(QQuickItem *root, const QString &locale)
+{
+    const LocalString::Table *en = nullptr, *own = nullptr;
+    for (const auto &[code, table] : LocalString::instance().tables()) {
+        if (code == QLatin1String("en_US"))
+            en = &table;
+        else if (code == locale)
+            own = &table;
+    }
+    if (!en || !own || !root)
+        return {};
+    static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z_]+$"));
+    QStringList texts, found;
+    visibleTexts(root, texts);
+    for (const QString &t : std::as_const(texts)) {
+        const QString code = t.trimmed();
+        const QString key = QStringLiteral("mcode_") + code;
+        if (bare.match(code).hasMatch() && en->contains(key) && own->contains(key) && own->value(key) != en->value(key)
+            && own->value(key) != code)
+            found << t + QStringLiteral(": a code shown raw");
     }
     found.removeDuplicates();
     return found;

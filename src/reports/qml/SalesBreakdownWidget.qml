@@ -44,14 +44,22 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             cellWidth: width / 2
-            // Tall enough for the name, the count and the amount (the tile's border never cuts them).
-            cellHeight: Math.max(cellWidth * 0.45 + 6, 76)
+            // Tall enough for the name, the count and the amount (the tile's border never cuts them): as the
+            // tallest tile's lines (a Bengali or Hindi name takes two).
+            property real tallest: 0
+            cellHeight: Math.max(cellWidth * 0.45 + 6, 76, tallest)
             model: column.entries
+            onModelChanged: tallest = 0
             delegate: Item {
+                id: cell
                 required property var modelData
                 required property int index
                 width: grid.cellWidth; height: grid.cellHeight
                 readonly property color tint: SalesFormat.tileColor(index, column.entries.length)
+                // The lines, their margins and the tile's.
+                readonly property real needed: lines.implicitHeight + 2 * 6 + 2 * 3
+                onNeededChanged: if (needed > grid.tallest) grid.tallest = needed
+                Component.onCompleted: if (needed > grid.tallest) grid.tallest = needed
                 Rectangle {
                     anchors.fill: parent
                     anchors.margins: 3
@@ -60,6 +68,7 @@ Rectangle {
                     border.width: 0.5
                     border.color: parent.tint
                     Column {
+                        id: lines
                         anchors.fill: parent
                         anchors.margins: 6
                         spacing: 2

@@ -56,10 +56,10 @@ Popup {
             Column {
                 id: form; width: parent.width - 8; spacing: 8
                 MilkDropdown { width: form.width; label: dialog.t("lkg_event_type_req"); namePrefix: "leakageEventType"
-                               choices: ["PRODUCTION_LOSS", "TRANSIT_LOSS", "DELIVERY_SHORTAGE", "QUALITY_ISSUE", "RETURN_LOSS"]
+                               codes: true; choices: ["PRODUCTION_LOSS", "TRANSIT_LOSS", "DELIVERY_SHORTAGE", "QUALITY_ISSUE", "RETURN_LOSS"]
                                current: dialog.eventType; onChosen: (v) => { if (v) dialog.eventType = v } }
                 MilkDropdown { width: form.width; label: dialog.t("lkg_severity_req"); namePrefix: "leakageSeverity"
-                               choices: ["LOW", "MEDIUM", "HIGH", "CRITICAL"]; current: dialog.severity
+                               codes: true; choices: ["LOW", "MEDIUM", "HIGH", "CRITICAL"]; current: dialog.severity
                                onChosen: (v) => { if (v) dialog.severity = v } }
                 Column {
                     width: form.width; spacing: 2
@@ -83,7 +83,7 @@ Popup {
                         Text { textFormat: Text.PlainText; objectName: "leakageQuantityError"; visible: dialog.failed === "quantity"
                                text: dialog.t("lkg_invalid_quantity"); color: "#F44336"; font.pixelSize: 12 }
                     }
-                    MilkDropdown { width: (form.width - 8) / 2; label: dialog.t("lkg_unit"); namePrefix: "leakageUnit"; choices: ["LITERS", "KG", "PACKETS"]
+                    MilkDropdown { width: (form.width - 8) / 2; label: dialog.t("lkg_unit"); namePrefix: "leakageUnit"; codes: true; choices: ["LITERS", "KG", "PACKETS"]
                                    current: dialog.unit; onChosen: (v) => { if (v) dialog.unit = v } }
                 }
                 Column {

@@ -862,7 +862,7 @@ Page {
                    objectName: "counterExpected"; text: page.t("mtg_expected_for_partner") + MilkScreens.money(counter.expected) }
             MyTextField { id: counterAmount; objectName: "counterAmount"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
             MilkDropdown { visible: counter.mode === "PAID_AT_GATE"; width: parent.width; label: page.t("mpk_payment_method"); namePrefix: "counterMethod"
-                           choices: ["CASH", "UPI", "CHEQUE"]; current: counter.method; onChosen: (v) => counter.method = v }
+                           codes: true; choices: ["CASH", "UPI", "CHEQUE"]; current: counter.method; onChosen: (v) => counter.method = v }
             MyTextField { id: counterReceipt; objectName: "counterReceipt"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_receipt_optional") }
             Text { textFormat: Text.PlainText; text: page.t("mpk_crates_optional"); color: "#616161" }
             Row {

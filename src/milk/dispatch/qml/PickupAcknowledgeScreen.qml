@@ -188,7 +188,7 @@ Page {
                     MyTextField { id: gateAmount; objectName: "ackGateAmount"; visible: page.gate; width: parent.width; name: page.t("mpk_payment_amount") + " *"; keyboardType: "decimal"
                                   prefixIcon: Component { Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 15; color: "grey" } } }
                     MilkDropdown { visible: page.gate; width: parent.width; label: page.t("mpk_payment_method") + " *"; namePrefix: "ackGateMethod"
-                                   choices: ["CASH", "UPI", "CHEQUE"]; current: page.controller ? page.controller.gatePaymentMethod : "CASH"
+                                   codes: true; choices: ["CASH", "UPI", "CHEQUE"]; current: page.controller ? page.controller.gatePaymentMethod : "CASH"
                                    onChosen: (v) => page.controller.gatePaymentMethod = v }
                     MyTextField { id: gateReceipt; objectName: "ackGateReceipt"; visible: page.gate; width: parent.width; name: page.t("mpk_receipt_optional") }
                 }

@@ -282,7 +282,7 @@ Page {
             Text { textFormat: Text.PlainText; objectName: "gateExpected"; visible: page.has(payment.p.expectedGateAmount); text: page.t("mpk_expected") + ": " + MilkScreens.money(payment.p.expectedGateAmount); color: "#616161"; font.pixelSize: 14 }
             MyTextField { id: amount; objectName: "gateAmount"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
             MilkDropdown { width: parent.width; label: page.t("mpk_payment_method"); namePrefix: "gateMethod"; enabled: !payment.saving
-                           choices: ["CASH", "UPI", "CHEQUE"]; current: payment.method; onChosen: (v) => payment.method = v }
+                           codes: true; choices: ["CASH", "UPI", "CHEQUE"]; current: payment.method; onChosen: (v) => payment.method = v }
             MyTextField { id: receipt; objectName: "gateReceipt"; width: parent.width; name: page.t("mpk_receipt_optional") }
         }
         footer: DialogButtonBox {

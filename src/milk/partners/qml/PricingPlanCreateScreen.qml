@@ -61,7 +61,7 @@ MilkFormShell {
     Text { textFormat: Text.PlainText; objectName: "pricingPlanNameError"; visible: text !== ""; text: page.nameError; color: "#E53935"; font.pixelSize: 12 }
     MyTextField { id: description; objectName: "pricingPlanDescription"; width: parent.width; name: page.t("mpr_description_opt"); maxLines: 3 }
     MilkDropdown { width: parent.width; label: page.t("mpr_status_req"); namePrefix: "pricingPlanStatus"
-                   choices: ["ACTIVE", "INACTIVE"]; current: page.status; onChosen: (v) => page.status = v || "ACTIVE" }
+                   codes: true; choices: ["ACTIVE", "INACTIVE"]; current: page.status; onChosen: (v) => page.status = v || "ACTIVE" }
     PricingDateField { id: validFrom; width: parent.width; label: page.t("mpr_valid_from_req"); namePrefix: "pricingPlanValidFrom" }
     PricingDateField { id: validTo; width: parent.width; label: page.t("mpr_valid_to_opt"); namePrefix: "pricingPlanValidTo"
                        placeholder: page.t("mpr_select_date"); openAt: validFrom.text }

@@ -182,7 +182,7 @@ MilkFormShell {
     }
     Text { textFormat: Text.PlainText; objectName: "pricingRulePartnerError"; visible: text !== ""; text: page.errors.partner || ""; color: "#E53935"; font.pixelSize: 12 }
     MilkDropdown { visible: page.ruleType === "PARTNER_TYPE"; width: parent.width; label: page.t("mpr_partner_type_req"); namePrefix: "pricingRulePartnerType"
-                   choices: ["DISTRIBUTOR", "BOOTH", "AGENT"]; current: page.partnerType; onChosen: (v) => page.partnerType = v }
+                   codes: true; choices: ["DISTRIBUTOR", "BOOTH", "AGENT"]; current: page.partnerType; onChosen: (v) => page.partnerType = v }
     Text { textFormat: Text.PlainText; objectName: "pricingRulePartnerTypeError"; visible: text !== ""; text: page.errors.partnerType || ""; color: "#E53935"; font.pixelSize: 12 }
     Text { textFormat: Text.PlainText; visible: page.ruleType === "SHIFT"; text: page.t("mpr_shift_req"); font.bold: true; font.pixelSize: 13 }
     Row {
@@ -213,7 +213,7 @@ MilkFormShell {
         }
     }
     MilkDropdown { width: parent.width; label: page.t("mpr_status_req"); namePrefix: "pricingRuleStatus"
-                   choices: ["ACTIVE", "INACTIVE"]; current: page.status; onChosen: (v) => page.status = v || "ACTIVE" }
+                   codes: true; choices: ["ACTIVE", "INACTIVE"]; current: page.status; onChosen: (v) => page.status = v || "ACTIVE" }
     PricingDateField { id: validFrom; width: parent.width; label: page.t("mpr_valid_from_req"); namePrefix: "pricingRuleValidFrom" }
     PricingDateField { id: validTo; width: parent.width; label: page.t("mpr_valid_to_opt"); namePrefix: "pricingRuleValidTo"
                        placeholder: page.t("mpr_select_date"); openAt: validFrom.text }

@@ -69,7 +69,7 @@ Page {
                               return !(page.whole(t) > days && page.whole(t) < 400) ? tt("mst_must_be_greater_than_aging_days_and_less_tha") : ""
                           } }
             Text { textFormat: Text.PlainText; text: tt("mst_must_be_greater_than_aging_days"); color: "grey"; font.pixelSize: 12 }
-            MilkDropdown { width: parent.width; label: tt("mst_return_policy"); namePrefix: "policyReturn"; choices: ["STRICT", "LENIENT", "AUTO"]
+            MilkDropdown { width: parent.width; label: tt("mst_return_policy"); namePrefix: "policyReturn"; codes: true; choices: ["STRICT", "LENIENT", "AUTO"]
                            current: page.returnPolicy; onChosen: (v) => page.returnPolicy = v }
             CustomButtons { objectName: "savePolicy"; label: page.ctl().isPolicyLoading ? "…" : tt("mst_save_policy"); buttonWidth: parent.width
                             color: page.ctl().isPolicyLoading ? "#9E9E9E" : "#0E7CF4"; onTapped: if (!page.ctl().isPolicyLoading) page.save() }

@@ -42,7 +42,7 @@ MilkFormShell {
                    onChosen: (v) => { const p = page.choices.find((x) => page.label(x) === v); page.partnerId = p ? p.id : null; partnerError.visible = false } }
     Text { textFormat: Text.PlainText; id: partnerError; visible: false; text: tt("mst_please_select_a_partner"); color: "#E53935" }
     MilkDropdown { width: parent.width; label: tt("mst_transaction_type"); namePrefix: "crateType"
-                   choices: ["ISSUE", "RETURN", "DAMAGE", "LOSS", "CHARGE", "ADJUSTMENT"]; current: page.type
+                   codes: true; choices: ["ISSUE", "RETURN", "DAMAGE", "LOSS", "CHARGE", "ADJUSTMENT"]; current: page.type
                    onChosen: (v) => { page.type = v; reason.text = ""; typeError.visible = false } }
     Text { textFormat: Text.PlainText; id: typeError; visible: false; text: tt("mst_please_select_transaction_type"); color: "#E53935" }
     MyTextField { id: quantity; objectName: "crateQuantity"; width: parent.width; name: tt("mst_quantity_3"); hintText: tt("mst_enter_quantity"); keyboardType: "number"

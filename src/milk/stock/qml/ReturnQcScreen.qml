@@ -72,7 +72,7 @@ Page {
                     Switch { id: expiry; objectName: "qcExpiryVerified"; text: tt("mst_expiry_verified") }
                     Switch { id: halfConsumed; objectName: "qcHalfConsumed"; text: tt("mst_half_consumed_rejected") }
                     MyTextField { id: temperature; objectName: "qcTemperature"; width: parent.width; name: tt("mst_temperature_c"); keyboardType: "decimal" }
-                    MilkDropdown { width: parent.width; label: tt("mst_result"); namePrefix: "qcResult"; choices: ["PASS", "FAIL", "PARTIAL"]
+                    MilkDropdown { width: parent.width; label: tt("mst_result"); namePrefix: "qcResult"; codes: true; choices: ["PASS", "FAIL", "PARTIAL"]
                                    current: page.result; onChosen: (v) => page.result = v || "PASS" }
                     MyTextField { id: damageCode; objectName: "qcDamageCode"; width: parent.width; name: tt("mst_damage_reason_code") }
                     MyTextField { id: notes; objectName: "qcNotes"; width: parent.width; name: tt("mst_qc_notes"); maxLines: 3; minLines: 3 }

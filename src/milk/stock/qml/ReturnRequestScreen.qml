@@ -110,7 +110,7 @@ MilkFormShell {
         Text { textFormat: Text.PlainText; id: partnerError; objectName: "returnPartnerError"; visible: false; text: tt("mst_select_a_partner"); color: "#E53935" }
     }
     MilkDropdown { width: parent.width; label: tt("mst_reason_2"); namePrefix: "returnReason"
-                   choices: ["DAMAGE", "EXPIRY", "QUALITY", "OVER_SUPPLY"]; current: page.reason
+                   codes: true; choices: ["DAMAGE", "EXPIRY", "QUALITY", "OVER_SUPPLY"]; current: page.reason
                    onChosen: (v) => page.reason = v || "DAMAGE" }
     CustomContainer {
         width: parent.width; height: evidence.height + 24; radius: 12; elevation: 1
@@ -281,7 +281,7 @@ MilkFormShell {
                            current: itemDialog.batch ? texts[itemDialog.offered.indexOf(itemDialog.batch)] || "" : ""
                            onChosen: (v) => itemDialog.batch = itemDialog.offered[texts.indexOf(v)] || null }
             MilkDropdown { width: parent.width; label: tt("mst_condition_2"); namePrefix: "returnItemCondition"
-                           choices: ["DAMAGED", "EXPIRED", "SPOILED", "OTHER"]; current: itemDialog.condition
+                           codes: true; choices: ["DAMAGED", "EXPIRED", "SPOILED", "OTHER"]; current: itemDialog.condition
                            onChosen: (v) => itemDialog.condition = v || "OTHER" }
             MyTextField { id: quantity; objectName: "returnItemQuantity"; width: parent.width; name: tt("mst_quantity_requested"); keyboardType: "decimal"
                           suffixIcon: Component { Text { textFormat: Text.PlainText; text: MilkScreens.codeText("LITER", LocalString.revision); color: "grey" } } }

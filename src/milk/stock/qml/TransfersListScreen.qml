@@ -123,11 +123,12 @@ Page {
         Column {
             width: parent.width; spacing: 10
             MilkDropdown { width: parent.width; label: tt("mst_status"); namePrefix: "transferStatusFilter"
+                           labels: (c) => MilkScreens.codeText(c, LocalString.revision).replace(/_/g, " ")
                            choices: ["ALL", "REQUESTED", "APPROVED_BY_SENDER", "TRANSFERRED", "CANCELLED", "REJECTED"]
                            current: page.controller ? page.ctl().statusFilter : "ALL"
                            onChosen: (v) => page.ctl().statusFilter = v || "ALL" }
             MilkDropdown { width: parent.width; label: tt("mst_pricing_mode_2"); namePrefix: "transferModeFilter"
-                           choices: ["ALL", "FREE", "CUSTOM", "FACTORY_PRICE"]
+                           codes: true; choices: ["ALL", "FREE", "CUSTOM", "FACTORY_PRICE"]
                            current: page.controller ? page.ctl().pricingModeFilter : "ALL"
                            onChosen: (v) => page.ctl().pricingModeFilter = v || "ALL" }
         }
