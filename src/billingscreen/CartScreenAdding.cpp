@@ -584,7 +584,8 @@ void CartScreenModel::handleScan(const QString &raw)
             showEmptyListing();
         return;
     }
-    // The scan's first keys may have started a search of their digits: that search is void.
+    // The scan's first keys may have started a search of their digits, or left one waiting: that search is void.
+    m_burstSearch.stop();
     m_serverSearch.stop();
     ++m_searchTicket;
     if (!m_searchText.isEmpty()) {
