@@ -150,6 +150,8 @@ public:
     Q_INVOKABLE void setSearch(const QString &text);
     // Searches run so far (what a scan's digits must not add to).
     int searchesRun() const { return m_searchesRun; }
+    // Whether a search waits on its timer (a typist's pause or the server's turn).
+    bool searchPending() const { return m_burstSearch.isActive() || m_serverSearch.isActive(); }
     Q_INVOKABLE void clearSearch();
     Q_INVOKABLE void onScrolled(double position, double maxExtent);
     Q_INVOKABLE int columnsFor(double windowWidth) const;

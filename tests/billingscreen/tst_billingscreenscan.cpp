@@ -223,6 +223,8 @@ private Q_SLOTS:
             sender.join();
             busy.stop();
             QVERIFY2(quantityOf(kFirstId + i) == 1, qPrintable(codeOf(i)));
+            // The scan leaves no search of its digits waiting (it ran a name search on the main thread).
+            QVERIFY2(!model->searchPending(), qPrintable(codeOf(i)));
             // A lost digit reads as another code, of no product.
             for (const QList<QVariant> &toast : std::as_const(toasts))
                 QVERIFY2(!toast.constFirst().toString().contains(QStringLiteral("8901111")),
