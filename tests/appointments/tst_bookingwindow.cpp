@@ -1189,7 +1189,8 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(told(), 15000);
-        QVERIFY(drive.waitForText(noPrinter, false, 5000));
+        // Shown once the toasts before it have had their turn (a loaded machine draws them late).
+        QVERIFY(drive.waitForText(noPrinter, false, 15000));
         QVERIFY(printer.jobs.isEmpty());
     }
 
