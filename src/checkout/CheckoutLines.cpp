@@ -228,6 +228,28 @@ void CheckoutPanel::minus(int index)
                               QStringLiteral("Line minus"));
 }
 
+namespace {
+
+// A loose line's amount from `from` to `to` units at `price` a unit, in the background.
+void changeLooseQuantity(QPointer<Sale> sale, const Cart &line, double from, double to, double price, const QString &label)
+{
+    kvsync::startDetached(
+        [](QPointer<Sale> s, Cart l, double v, double n, double p) -> QCoro::Task<> {
+            // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+            if (s) {
+                QList<AddOn> addons = l.addons.value_or(QList<AddOn>{});
+                QList<AddOn> variantAddons = l.variantAddons.value_or(QList<AddOn>{});
+                QString unitName = l.unitName.value_or(QString());
+                const double total = p * n;
+                co_await s->updateEditableUnit(l.product, std::move(addons), std::move(variantAddons), l.unitId,
+                                               std::move(unitName), v, total, n, l.variant);
+            }
+        }(std::move(sale), line, from, to, price),
+        label);
+}
+
+} // namespace
+
 void CheckoutPanel::step(int index, bool decrease)
 {
     const Cart *l = lineAt(index);
@@ -248,18 +270,7 @@ void CheckoutPanel::step(int index, bool decrease)
         ToastBus::show(LocalString::instance().text(QStringLiteral("out_of_stock")));
         return;
     }
-    kvsync::startDetached(
-        [](QPointer<Sale> s, Cart l, double v, double n, double p) -> QCoro::Task<> {
-            // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
-            if (s) {
-                QList<AddOn> addons = l.addons.value_or(QList<AddOn>{});
-                QList<AddOn> variantAddons = l.variantAddons.value_or(QList<AddOn>{});
-                QString unitName = l.unitName.value_or(QString());
-                co_await s->updateEditableUnit(l.product, std::move(addons), std::move(variantAddons), l.unitId,
-                                               std::move(unitName), v, p * n, n, l.variant);
-            }
-        }(sale(), line, v, n, p),
-        QStringLiteral("Loose step"));
+    changeLooseQuantity(sale(), line, v, n, p, QStringLiteral("Loose step"));
 }
 
 bool CheckoutPanel::typeQuantity(int index, const QString &text)
@@ -304,17 +315,7 @@ bool CheckoutPanel::typeQuantity(int index, const QString &text)
         if (sale()->cartViewMode() != 1 && next > v && line.product.isOutOfStock.value_or(false))
             return refuse(QStringLiteral("out_of_stock"));
         const double p = line.pricePerUnit > 0 ? line.pricePerUnit : line.priceWithOutTax;
-        kvsync::startDetached(
-            [](QPointer<Sale> s, Cart l, double v, double n, double p) -> QCoro::Task<> {
-                if (s) {
-                    QList<AddOn> addons = l.addons.value_or(QList<AddOn>{});
-                    QList<AddOn> variantAddons = l.variantAddons.value_or(QList<AddOn>{});
-                    QString unitName = l.unitName.value_or(QString());
-                    co_await s->updateEditableUnit(l.product, std::move(addons), std::move(variantAddons), l.unitId,
-                                                   std::move(unitName), v, p * n, n, l.variant);
-                }
-            }(sale(), line, v, next, p),
-            QStringLiteral("Typed loose quantity"));
+        changeLooseQuantity(sale(), line, v, next, p, QStringLiteral("Typed loose quantity"));
         return true;
     }
     if (typed.contains(QLatin1Char('.')) && std::floor(n) != n)
@@ -386,9 +387,10 @@ void CheckoutPanel::setInstruction(int index, const QString &text)
     o.batchSerial = line.batchSelection();
     kvsync::startDetached(
         [](QPointer<Sale> s, Cart l, QString text, CartUpdateOptions o) -> QCoro::Task<> {
-            if (s)
-                co_await s->updateQuantity(l.product, l.variant, l.quantity, text.trimmed(), l.unitValue,
-                                                      l.unitName, o);
+            if (s) {
+                QString remark = text.trimmed();
+                co_await s->updateQuantity(l.product, l.variant, l.quantity, std::move(remark), l.unitValue, l.unitName, o);
+            }
         }(sale(), line, text, o),
         QStringLiteral("Special instruction"));
 }
