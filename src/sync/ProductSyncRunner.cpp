@@ -253,6 +253,11 @@ ProductSyncButtonState::ProductSyncButtonState(QObject *parent) : QObject(parent
 {
     connect(this, &ProductSyncButtonState::isSyncingChanged, this, &ProductSyncButtonState::tooltipChanged);
     connect(this, &ProductSyncButtonState::lastSyncFormattedChanged, this, &ProductSyncButtonState::tooltipChanged);
+    // The tooltip and the pull's age in the language chosen.
+    connect(&LocalString::instance(), &LocalString::languageChanged, this, [this] {
+        loadSyncStatus();
+        Q_EMIT tooltipChanged();
+    });
     loadSyncStatus();
 }
 

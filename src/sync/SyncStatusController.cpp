@@ -17,7 +17,19 @@ namespace {
 QString syncText(const char *key) { return LocalString::instance().text(QString::fromUtf8(key)); }
 } // namespace
 
-SyncStatusController::SyncStatusController(QObject *parent) : QObject(parent) {}
+SyncStatusController::SyncStatusController(QObject *parent) : QObject(parent)
+{
+    // The pull's age is worded again in the language chosen, from the time it was read with.
+    connect(&LocalString::instance(), &LocalString::languageChanged, this, [this] {
+        QVariantMap status = syncStatus();
+        if (!status.contains(QStringLiteral("lastSyncFormatted")))
+            return;
+        const QDateTime last = status.value(QStringLiteral("lastSyncTime")).toDateTime();
+        status.insert(QStringLiteral("lastSyncFormatted"),
+                      kvsync::formatElapsed(last.isValid() ? std::optional<QDateTime>(last) : std::nullopt));
+        setSyncStatus(status);
+    });
+}
 SyncStatusController::~SyncStatusController() = default;
 
 SyncStatusController *SyncStatusController::ensureRegistered()

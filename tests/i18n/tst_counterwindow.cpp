@@ -19,6 +19,8 @@
 #include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
+#include "core/Registry.h"
+#include "sync/SyncStatusController.h"
 
 #include <QApplication>
 #include <QColor>
@@ -518,8 +520,37 @@ private slots:
         labels.clear();
         collect(summary);
         QVERIFY2(labels.contains(QStringLiteral("मूल्य सारांश")), qPrintable(labels.join(" | ")));
+        // The receipt preview's GST line words its label in the language in force.
+        QQuickItem *gst = waitFor(QStringLiteral("gstLine"));
+        QVERIFY(gst);
+        QVERIFY2(gst->property("text").toString().startsWith(QStringLiteral("जीएसटीआईएन - ")),
+                 qPrintable(gst->property("text").toString()));
         QVERIFY(clickName(QStringLiteral("submitInvoiceSettings")));
         QVERIFY2(waitForText(QStringLiteral("इनवॉइस सेटिंग सहेजी गई")), "no Hindi toast of the save");
+        home();
+    }
+
+    // The product list's pull age, read in English, is worded in Hindi as soon as Hindi is chosen.
+    void pullAgeFollowsTheLanguage()
+    {
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        const auto backToEnglish = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QVERIFY((openMenu(QStringLiteral("Services"), QStringLiteral("Services"))
+                 || openMenu(QStringLiteral("Inventory"), QStringLiteral("Product")))
+                && waitFor(QStringLiteral("productListScreen"), 30000));
+        auto *status = Registry::instance().tryFind<SyncStatusController>();
+        QVERIFY(status);
+        auto age = [&] { return status->syncStatus().value(QStringLiteral("lastSyncFormatted")).toString(); };
+        auto drawnAge = [&] {
+            QQuickItem *item = waitFor(QStringLiteral("syncAge"));
+            return item ? item->property("text").toString() : QString();
+        };
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        QTRY_VERIFY_WITH_TIMEOUT(age().contains(latin), 20000);
+        QTRY_COMPARE(drawnAge(), age());
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QVERIFY2(!age().contains(latin), qPrintable(age()));
+        QTRY_VERIFY2(!drawnAge().contains(latin), qPrintable(drawnAge()));
         home();
     }
 

@@ -951,6 +951,7 @@ const char *const kAllKeys[] = {
     "mcode_APPROVED_BY_SENDER", "mcode_CHARGE", "mcode_CHEQUE", "mcode_FAIL", "mcode_ISSUE", "mcode_KG", "mcode_LENIENT", "mcode_LITERS", "mcode_LOSS", "mcode_PACKETS", "mcode_PASS", "mcode_RETURN", "mcode_TRANSFERRED",
     "addon_qty_range", "addon_stock_not_managed", "addon_tax_added", "addon_tax_included", "addon_unnamed",
     "tax_suffix_incl",
+    "receipt_gst_in",
 };
 // clang-format on
 
@@ -1023,8 +1024,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5963));
-        QCOMPARE(allKeys().size(), 5963);
+        QCOMPARE(std::size(kAllKeys), size_t(5964));
+        QCOMPARE(allKeys().size(), 5964);
     }
 
     void membership_data()
@@ -1032,9 +1033,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5962;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5963;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5962;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5963;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5964;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5963;
     }
     void membership()
     {
@@ -1058,7 +1059,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5962);
+        QCOMPARE(shared, 5963);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

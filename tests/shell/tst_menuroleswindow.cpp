@@ -99,11 +99,6 @@ const MenuRow kRows[] = {
     {"", "Logout", nullptr, "logout"},
 };
 
-// English still shown on a Hindi or Bengali page, open (their code is changed elsewhere): the invoice settings'
-// receipt preview; the catalogue's last-pull time, kept in the language in force when it was read.
-const QRegularExpression kOpenEnglish(QStringLiteral("^(Settings › Invoice Settings: GST IN - \\S+: in"
-                                                     "|Inventory › Product: (\\d+ (minute|hour|day)\\(s\\) ago|Just now|Never): (minute|hour|day|ago|just|now|never))$"));
-
 const MenuRow *rowOf(const QString &group, const QString &title)
 {
     for (const MenuRow &r : kRows)
@@ -323,9 +318,7 @@ private:
                     out << out.at(i).toUpper();
                 return out;
             }();
-            for (const QString &english : englishWordsOnScreen(window, screen, where, locale, server))
-                if (!kOpenEnglish.match(english).hasMatch())
-                    faults << english;
+            faults += englishWordsOnScreen(window, screen, where, locale, server);
         }
     }
 

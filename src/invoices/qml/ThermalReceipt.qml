@@ -158,7 +158,8 @@ Item {
                 textFormat: Text.PlainText
                 visible: root.s(root.store.gstNumber) !== "" && root.holder && !root.holder.hideGstNumber
                 width: root.innerWidth; horizontalAlignment: Text.AlignHCenter
-                text: "GST IN - " + root.s(root.store.gstNumber)
+                objectName: "gstLine"
+                text: root.t("receipt_gst_in") + root.s(root.store.gstNumber)
             }
             Text {
                 textFormat: Text.PlainText
