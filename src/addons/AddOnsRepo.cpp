@@ -242,7 +242,8 @@ QCoro::Task<BaseResponse> AddOnsRepo::editAddonsWithPayload(qint64 id, Json body
 QCoro::Task<BaseResponse> AddOnsRepo::deleteAddOn(QString id)
 {
     try {
-        const HttpResponse r = co_await BaseService().deleteData(ApiRoutes::deleteAddon + QLatin1Char('/') + id);
+        const QString path = ApiRoutes::deleteAddon + QLatin1Char('/') + id;
+        const HttpResponse r = co_await BaseService().deleteData(path);
         const Json body = r.body();
         std::optional<QString> message;
         bool ok = true;
@@ -319,7 +320,8 @@ QCoro::Task<BaseResponse> AddOnsRepo::editAddOnCategory(QString id, QString name
 QCoro::Task<BaseResponse> AddOnsRepo::deleteAddOnCategory(QString id)
 {
     try {
-        const HttpResponse r = co_await BaseService().deleteData(ApiRoutes::deleteAddonCategory + QLatin1Char('/') + id);
+        const QString path = ApiRoutes::deleteAddonCategory + QLatin1Char('/') + id;
+        const HttpResponse r = co_await BaseService().deleteData(path);
         co_return writeEnvelope(r.body());
     } catch (const HttpError &e) {
         if (isNetworkError(e.failure()))

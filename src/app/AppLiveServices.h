@@ -35,8 +35,11 @@ public:
     QCoro::Task<> downloadReport(QUrl url, QString fileName) override
     {
         Q_UNUSED(fileName)
-        if (auto *downloads = Registry::instance().tryFind<DownloadController>())
-            co_await downloads->download(url.toString());
+        if (auto *downloads = Registry::instance().tryFind<DownloadController>()) {
+            // Named first: GCC 12 mishandles temporaries inside a co_await expression.
+            QString link = url.toString();
+            co_await downloads->download(std::move(link));
+        }
     }
     // The restaurant tables through the store's table reload (filled once the tables feature exists).
     QCoro::Task<> reloadStoreTables() override

@@ -282,7 +282,8 @@ QCoro::Task<> AddressPickerController::getAddressFromLatLng(MapPosition p)
 QCoro::Task<std::optional<MapPosition>> AddressPickerController::getLocationFromIP()
 {
     try {
-        const auto answer = co_await get(ipRoot() + QStringLiteral("json/"), kUserAgent, 5000);
+        QString url = ipRoot() + QStringLiteral("json/");
+        const auto answer = co_await get(std::move(url), kUserAgent, 5000);
         if (answer && answer->first == 200 && answer->second.is_object()) {
             const Json &b = answer->second;
             if (b.contains("latitude") && b["latitude"].is_number() && b.contains("longitude") && b["longitude"].is_number())

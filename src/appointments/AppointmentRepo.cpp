@@ -131,15 +131,18 @@ QCoro::Task<BaseResponse> AppointmentRepo::changeStatus(QString status, QString 
 {
     Json body = Json::object();
     body["status"] = ss(status);
-    co_return co_await write(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::changeAppointmentStatus, appointmentId)), true);
+    const QString path = ApiRoutes::appendId(ApiRoutes::changeAppointmentStatus, appointmentId);
+    co_return co_await write(BaseService().putData(body, path), true);
 }
 
 QCoro::Task<BaseResponse> AppointmentRepo::editBooking(Json body, QString identifier)
 {
-    co_return co_await write(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::editAppointment, identifier)), false);
+    const QString path = ApiRoutes::appendId(ApiRoutes::editAppointment, identifier);
+    co_return co_await write(BaseService().putData(body, path), false);
 }
 
 QCoro::Task<BaseResponse> AppointmentRepo::deleteBooking(QString appointmentId)
 {
-    co_return co_await write(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteAppointment, appointmentId)), false);
+    const QString path = ApiRoutes::appendId(ApiRoutes::deleteAppointment, appointmentId);
+    co_return co_await write(BaseService().deleteData(path), false);
 }

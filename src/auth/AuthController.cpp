@@ -491,7 +491,8 @@ QCoro::Task<> AuthController::continueWithSelectedStoreTask()
     }
     if (hooks().setSelectedBottomIndex)
         hooks().setSelectedBottomIndex(0);
-    co_await navigateAfterSelectingStoreSplash(chosen.idText());
+    QString storeId = chosen.idText();
+    co_await navigateAfterSelectingStoreSplash(std::move(storeId));
 }
 
 void AuthController::deleteRelatedStore(const QString &storeId)

@@ -80,7 +80,8 @@ QCoro::Task<BaseResponse> CustomerRepo::editStaffs(Json body, QString id)
     BaseService service;
     HttpResponse reply;
     try {
-        reply = co_await service.putData(body, ApiRoutes::appendId(ApiRoutes::staff, id));
+        const QString staffPath = ApiRoutes::appendId(ApiRoutes::staff, id);
+        reply = co_await service.putData(body, staffPath);
     } catch (const HttpError &e) {
         co_return BaseResponse::fromRequestError(e.failure());
     }
@@ -95,7 +96,8 @@ QCoro::Task<BaseResponse> deleteAt(QString path, QString id)
     BaseService service;
     HttpResponse reply;
     try {
-        reply = co_await service.deleteData(ApiRoutes::appendId(path, id));
+        const QString idPath = ApiRoutes::appendId(path, id);
+        reply = co_await service.deleteData(idPath);
     } catch (const HttpError &e) {
         co_return BaseResponse::fromRequestError(e.failure());
     }

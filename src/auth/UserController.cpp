@@ -137,8 +137,11 @@ QCoro::Task<bool> UserController::getUsersData(bool clearExistingData, QString e
         Utils::showToast(localText("Error loading staff data"));
     };
     try {
-        const BaseResponse answer = co_await m_repo.getStaffData(endDate, keyword, QString::number(page), periodKey,
-                                                                startDate, filters());
+        // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
+        QString pageText = QString::number(page);
+        auto shownFilters = filters();
+        const BaseResponse answer = co_await m_repo.getStaffData(endDate, keyword, std::move(pageText), periodKey,
+                                                                startDate, std::move(shownFilters));
         if (!self)
             co_return false;
         if (sequence != m_listSequence) {
@@ -504,8 +507,10 @@ QCoro::Task<> UserController::getUserOrderData(QString endDate, qint64 staffId, 
     const bool more = page != 1;
     more ? setIsOrdersLoadingMore(true) : setIsOrdersLoading(true);
     try {
-        const StaffOrdersResponse answer = co_await m_repo.getUserOrderData(
-            endDate, QString::number(staffId), QString::number(page), period, startDate);
+        QString staffText = QString::number(staffId);
+        QString pageText = QString::number(page);
+        const StaffOrdersResponse answer =
+            co_await m_repo.getUserOrderData(endDate, std::move(staffText), std::move(pageText), period, startDate);
         if (!answer.status || !answer.data) {
             Utils::showToast(answer.message);
         } else if (!more) {

@@ -532,11 +532,13 @@ QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
             // What the order being edited holds counts as available (its map may not be filled yet).
             if (reserved == 0 && sale->orderBeingEdited())
                 reserved = sale->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
+            StockCheckInputs inputs = stockInputs({}, {});
             ok = co_await StockManager::validateStockWithReservedQty(m_product, unit, stockVariant, reserved, need,
-                                                                     stockInputs({}, {}));
+                                                                     std::move(inputs));
         } else {
+            StockCheckInputs inputs = stockInputs({}, {});
             ok = co_await StockManager::validateStock(false, sale->cartViewMode(), m_product, unit, 1.0, stockVariant,
-                                                      0, need, stockInputs({}, {}));
+                                                      0, need, std::move(inputs));
         }
         if (!self)
             co_return false;
@@ -1083,11 +1085,13 @@ QCoro::Task<bool> UnitDialogModel::writeLine(double qty, double total, std::opti
             double reserved = sale->reservedQtyMap().value(key, 0.0);
             if (reserved == 0 && sale->orderBeingEdited())
                 reserved = sale->getReservedQtyFromOriginalOrder(m_product, variantWise ? m_variant : std::nullopt);
+            StockCheckInputs inputs = stockInputs(addons, addons);
             ok = co_await StockManager::validateStockWithReservedQty(m_product, stockUnit, m_variant, reserved,
-                                                                     already + needed, stockInputs(addons, addons));
+                                                                     already + needed, std::move(inputs));
         } else {
+            StockCheckInputs inputs = stockInputs(addons, addons);
             ok = co_await StockManager::validateStock(false, sale->cartViewMode(), m_product, stockUnit, 1.0,
-                                                      m_variant, 0, already + needed, stockInputs(addons, addons));
+                                                      m_variant, 0, already + needed, std::move(inputs));
         }
         if (!self)
             co_return false;

@@ -26,8 +26,9 @@ QCoro::Task<> SaleLoyalty::fetchdiscountlist()
         SaleActions *engine = m_sale->actions();
         if (!engine)
             throw std::runtime_error("the sale's engine is gone");
+        QString mobile = m_customer->mobile().trimmed();
         const std::optional<GetDiscount> found =
-            co_await m_sources.lookUp(m_customer->mobile().trimmed(), engine->preTaxItemTotal());
+            co_await m_sources.lookUp(std::move(mobile), engine->preTaxItemTotal());
         if (!found)
             co_return;
         if (!found->data.isEmpty())

@@ -296,8 +296,9 @@ QCoro::Task<std::optional<std::vector<Json>>> TableSale::readKotList()
             QVariantMap q;
             q.insert(QStringLiteral("pageSize"), kPageSize);
             q.insert(QStringLiteral("page"), page);
+            const QString path = ApiRoutes::getKotList + ApiRoutes::encodeId(storeId());
             const HttpResponse reply = co_await BaseService().getData(
-                ApiRoutes::getKotList + ApiRoutes::encodeId(storeId()), true, q);
+                path, true, q);
             if (!self)
                 co_return std::nullopt;
             const Json answer = reply.body();

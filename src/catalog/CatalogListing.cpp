@@ -296,7 +296,8 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
         // a forced one reads the server, as the list does.
         if (page)
             setCurrentPage(*page);
-        co_await searchProductByName(searchQuery().trimmed(), forceUpdate);
+        QString query = searchQuery().trimmed();
+        co_await searchProductByName(std::move(query), forceUpdate);
         co_return;
     }
     if (page)

@@ -310,8 +310,8 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
 QCoro::Task<BaseResponse> InventoryRepo::getProductById(qint64 productId)
 {
     try {
-        const HttpResponse reply =
-            co_await BaseService().getData(ApiRoutes::appendId(ApiRoutes::getProductById, idText(productId)), true);
+        const QString path = ApiRoutes::appendId(ApiRoutes::getProductById, idText(productId));
+        const HttpResponse reply = co_await BaseService().getData(path, true);
         qInfo().noquote() << json::dumpText(reply.body());
         if (reply.bodyForm == RequestFailure::BodyForm::Text) {
             const QString t = reply.text.trimmed();
@@ -431,7 +431,8 @@ QCoro::Task<BaseResponse> InventoryRepo::editProduct(Product product, QString im
     qInfo().noquote() << "🔵 [EDIT_DEBUG] API REPO: PUT product/" + id +
                              " body.variants=" + json::dumpText(raw(body, "variants")) +
                              " body.addons=" + json::dumpText(raw(body, "addons"));
-    co_return co_await run(raisingMultipartPut(body, ApiRoutes::appendId(ApiRoutes::product, id), files),
+    const QString path = ApiRoutes::appendId(ApiRoutes::product, id);
+    co_return co_await run(raisingMultipartPut(body, path, files),
                            Conduct::OfflineAware, [](const HttpResponse &r) {
                                const Json reply = r.body();
                                json::requireObject(reply, "reply");
@@ -445,14 +446,14 @@ QCoro::Task<BaseResponse> InventoryRepo::editProduct(Product product, QString im
 QCoro::Task<BaseResponse> InventoryRepo::deleteProduct(Product product)
 {
     const QString id = product.id ? idText(*product.id) : QString();
-    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::product, id)),
-                           Conduct::OfflineAware);
+    const QString path = ApiRoutes::appendId(ApiRoutes::product, id);
+    co_return co_await run(BaseService().deleteData(path), Conduct::OfflineAware);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::deleteProductById(qint64 productId)
 {
-    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::product, idText(productId))),
-                           Conduct::OfflineAware, fromReply, conflictText);
+    const QString path = ApiRoutes::appendId(ApiRoutes::product, idText(productId));
+    co_return co_await run(BaseService().deleteData(path), Conduct::OfflineAware, fromReply, conflictText);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::changeFavorite(Product product, bool isFavorite)
@@ -464,26 +465,26 @@ QCoro::Task<BaseResponse> InventoryRepo::changeFavoriteById(qint64 productId, bo
 {
     Json body = Json::object();
     body["isFavorite"] = isFavorite;
-    co_return co_await run(
-        BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::product, QStringLiteral("changeFav"),
-                                                        QStringLiteral("/") + idText(productId))),
-        Conduct::RequestsOnly, fromReplyWithData);
+    const QString path =
+        ApiRoutes::appendId(ApiRoutes::product, QStringLiteral("changeFav"), QStringLiteral("/") + idText(productId));
+    co_return co_await run(BaseService().putData(body, path), Conduct::RequestsOnly, fromReplyWithData);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::changeProductSortOrder(qint64 productId, qint64 sortOrder)
 {
     Json body = Json::object();
     body["sortOrder"] = sortOrder;
-    co_return co_await run(
-        BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::changeSortOrder, idText(productId))),
-        Conduct::CatchAll);
+    const QString path = ApiRoutes::appendId(ApiRoutes::changeSortOrder, idText(productId));
+    co_return co_await run(BaseService().putData(body, path), Conduct::CatchAll);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::editProductWantToManageStock(Product product)
 {
     const QString id = product.id ? idText(*product.id) : QString();
+    const Json body = product.toUpdateStockJson();
+    const QString path = ApiRoutes::appendId(ApiRoutes::product, id);
     co_return co_await run(
-        BaseService().putMultiPartData2(product.toUpdateStockJson(), ApiRoutes::appendId(ApiRoutes::product, id)),
+        BaseService().putMultiPartData2(body, path),
         Conduct::RequestsOnly,
         [](const HttpResponse &r) {
             const Json reply = r.body();
@@ -500,14 +501,14 @@ QCoro::Task<BaseResponse> InventoryRepo::updateStockStatus(bool isOutOfStock, qi
 {
     Json body = Json::object();
     body["isOutOfStock"] = isOutOfStock;
-    co_return co_await run(
-        BaseService().postData(body, ApiRoutes::appendId(ApiRoutes::changeOutOfStock, idText(productId)), true),
-        Conduct::CatchAll);
+    const QString path = ApiRoutes::appendId(ApiRoutes::changeOutOfStock, idText(productId));
+    co_return co_await run(BaseService().postData(body, path, true), Conduct::CatchAll);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::addVariant(Variants variant)
 {
-    co_return co_await run(BaseService().postData(variant.toAddJson(), ApiRoutes::variant, true), Conduct::OfflineAware,
+    const Json body = variant.toAddJson();
+    co_return co_await run(BaseService().postData(body, ApiRoutes::variant, true), Conduct::OfflineAware,
                            fromReplyWithData);
 }
 
@@ -519,8 +520,8 @@ QCoro::Task<BaseResponse> InventoryRepo::editVariant(Variants variant)
                              ") with " + QString::number(variant.addons ? variant.addons->size() : 0) + " addons";
     qInfo().noquote() << "🔵 [EDIT_DEBUG] API REPO: PUT variant/" + id +
                              " body.addons=" + json::dumpText(raw(body, "addons")) + " (addonId + variantPrice)";
-    co_return co_await run(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::variant, id)),
-                           Conduct::OfflineAware, [](const HttpResponse &r) {
+    const QString path = ApiRoutes::appendId(ApiRoutes::variant, id);
+    co_return co_await run(BaseService().putData(body, path), Conduct::OfflineAware, [](const HttpResponse &r) {
                                const Json reply = r.body();
                                json::requireObject(reply, "reply");
                                return BaseResponse::fromJsonWithData(reply,
@@ -531,8 +532,8 @@ QCoro::Task<BaseResponse> InventoryRepo::editVariant(Variants variant)
 QCoro::Task<BaseResponse> InventoryRepo::deleteVariant(Variants variant)
 {
     const QString id = variant.id ? idText(*variant.id) : QString();
-    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::variant, id)), Conduct::OfflineAware,
-                           fromReply, conflictText);
+    const QString path = ApiRoutes::appendId(ApiRoutes::variant, id);
+    co_return co_await run(BaseService().deleteData(path), Conduct::OfflineAware, fromReply, conflictText);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::addProductWithPayload(Json payload)
@@ -598,8 +599,8 @@ QCoro::Task<BaseResponse> InventoryRepo::addVariantWithPayload(Json payload)
 
 QCoro::Task<BaseResponse> InventoryRepo::editVariantWithPayload(qint64 variantId, Json payload)
 {
-    co_return co_await run(BaseService().putData(payload, ApiRoutes::appendId(ApiRoutes::variant, idText(variantId))),
-                           Conduct::OfflineAware, variantReply);
+    const QString path = ApiRoutes::appendId(ApiRoutes::variant, idText(variantId));
+    co_return co_await run(BaseService().putData(payload, path), Conduct::OfflineAware, variantReply);
 }
 
 // ---- categories, units, price categories, GST, HSN -------------------------------------------
@@ -620,8 +621,8 @@ QCoro::Task<ProductCategoryResponse> InventoryRepo::getProductCategory(int page,
 QCoro::Task<BaseResponse> InventoryRepo::addProductCategory(ProductCategory category)
 {
     qDebug().noquote() << "🔥 Adding product category";
-    co_return co_await run(BaseService().postData(category.toJson(), ApiRoutes::productCategory, true),
-                           Conduct::OfflineAware);
+    const Json body = category.toJson();
+    co_return co_await run(BaseService().postData(body, ApiRoutes::productCategory, true), Conduct::OfflineAware);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::editCategory(qint64 categoryId, QString name)
@@ -629,9 +630,8 @@ QCoro::Task<BaseResponse> InventoryRepo::editCategory(qint64 categoryId, QString
     Json body = Json::object();
     body["name"] = name.toStdString();
     try {
-        co_return co_await run(
-            BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::productCategory, idText(categoryId))),
-            Conduct::OfflineAware);
+        const QString path = ApiRoutes::appendId(ApiRoutes::productCategory, idText(categoryId));
+        co_return co_await run(BaseService().putData(body, path), Conduct::OfflineAware);
     } catch (const HttpError &) {
         throw;
     } catch (const std::exception &e) {
@@ -643,9 +643,8 @@ QCoro::Task<BaseResponse> InventoryRepo::editCategory(qint64 categoryId, QString
 QCoro::Task<BaseResponse> InventoryRepo::deleteCategory(qint64 categoryId)
 {
     try {
-        co_return co_await run(
-            BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::productCategory, idText(categoryId))),
-            Conduct::OfflineAware);
+        const QString path = ApiRoutes::appendId(ApiRoutes::productCategory, idText(categoryId));
+        co_return co_await run(BaseService().deleteData(path), Conduct::OfflineAware);
     } catch (const HttpError &) {
         throw;
     } catch (const std::exception &e) {
@@ -711,14 +710,14 @@ QCoro::Task<BaseResponse> InventoryRepo::updateUnit(QString unitId, QString base
         body["category"] = category->toStdString();
     if (!baseUnitId.isEmpty())
         body["base_unit_id"] = baseUnitId.toStdString();
-    co_return co_await run(BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::unit, unitId)),
-                           Conduct::RequestsOnly);
+    const QString path = ApiRoutes::appendId(ApiRoutes::unit, unitId);
+    co_return co_await run(BaseService().putData(body, path), Conduct::RequestsOnly);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::deleteUnit(QString unitId)
 {
-    co_return co_await run(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::unit, unitId)),
-                           Conduct::RequestsOnly);
+    const QString path = ApiRoutes::appendId(ApiRoutes::unit, unitId);
+    co_return co_await run(BaseService().deleteData(path), Conduct::RequestsOnly);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::getUnitCompatible(QString storeId, QString productId,
@@ -761,8 +760,8 @@ QCoro::Task<BaseResponse> InventoryRepo::addPriceCategory(QString description, Q
 
 QCoro::Task<BaseResponse> InventoryRepo::editPriceCategory(PriceCategory priceCategory)
 {
-    co_return co_await run(BaseService().putData(priceCategory.toJson(), ApiRoutes::editPriceCategory),
-                           Conduct::RequestsOnly);
+    const Json body = priceCategory.toJson();
+    co_return co_await run(BaseService().putData(body, ApiRoutes::editPriceCategory), Conduct::RequestsOnly);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::enableDisablePriceCategory(QString priceCategoryId, bool active)
@@ -831,9 +830,9 @@ QCoro::Task<BaseResponse> InventoryRepo::updateStockValue(qint64 productId, QDat
 
 QCoro::Task<BaseResponse> InventoryRepo::updateBulkStockValue(Json body)
 {
+    auto onFailure = [](const RequestFailure &f) { return failed(messageRule(f).value_or(QString())); };
     co_return co_await run(BaseService().postData(body, ApiRoutes::updateStockBulk, true), Conduct::OfflineAware,
-                           fromReplyWithData,
-                           [](const RequestFailure &f) { return failed(messageRule(f).value_or(QString())); });
+                           fromReplyWithData, onFailure);
 }
 
 QCoro::Task<BaseResponse> InventoryRepo::bulkUpdateOrResetStock(bool selectAll, QList<qint64> productIds,

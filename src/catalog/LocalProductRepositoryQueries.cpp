@@ -100,16 +100,18 @@ QCoro::Task<QList<Product>> LocalProductRepository::searchProductsByBarcode(std:
 QCoro::Task<QList<Product>> LocalProductRepository::getAllProducts(const QString &storeId)
 {
     const Params params{storeId};
-    co_return co_await readProducts(QString::fromLatin1("SELECT * FROM products WHERE store_id = ?"), params);
+    const QString sql = QString::fromLatin1("SELECT * FROM products WHERE store_id = ?");
+    co_return co_await readProducts(sql, params);
 }
 
 QCoro::Task<QList<Product>> LocalProductRepository::getProductsByServerIds(const QList<qint64> &serverIds)
 {
     if (serverIds.isEmpty())
         co_return QList<Product>{};
+    const QString sql = QString::fromLatin1("SELECT * FROM products WHERE server_id IN (SELECT value FROM json_each(?))");
     const Params params{idArray(serverIds)};
     co_return co_await readProducts(
-        QString::fromLatin1("SELECT * FROM products WHERE server_id IN (SELECT value FROM json_each(?))"), params);
+        sql, params);
 }
 
 qint64 LocalProductRepository::getProductCount(std::optional<qint64> categoryId, std::optional<qint64> priceCategoryId,

@@ -527,7 +527,8 @@ QCoro::Task<std::optional<std::vector<Json>>> SupplierController::readDues(QStri
 
 QCoro::Task<std::optional<int>> SupplierController::lookUpDue(Json sent, QSet<qint64> known)
 {
-    const auto dues = co_await readDues(json::lenient::toString(sent, "supplierId"));
+    QString supplierId = json::lenient::toString(sent, "supplierId");
+    const auto dues = co_await readDues(std::move(supplierId));
     if (!dues)
         co_return std::nullopt;
     int candidates = 0;

@@ -200,7 +200,8 @@ QCoro::Task<BaseResponse> SupplierRepo::editSupplierDue(QString attachment, QStr
     BaseService service;
     HttpResponse reply;
     try {
-        reply = co_await service.putData(body, ApiRoutes::appendId(ApiRoutes::updateSupplierDue, dueId));
+        const QString path = ApiRoutes::appendId(ApiRoutes::updateSupplierDue, dueId);
+        reply = co_await service.putData(body, path);
     } catch (const HttpError &e) {
         co_return failed(failureMessage(e.failure()).value_or(describe(e)));
     }

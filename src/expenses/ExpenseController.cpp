@@ -221,9 +221,10 @@ QCoro::Task<> ExpenseController::getExpenseItems(QString period)
         filterCategoryId() == 0 ? std::nullopt : std::optional<qint64>(filterCategoryId());
     QPointer<ExpenseController> self(this);
     try {
+        QString sort = QString::number(selectedSortId());
         const BaseResponse reply = co_await m_repository.getExpense(
             storeId(), page, endDateController(), category, expenseLessThanController(), expenseMoreThanController(),
-            pageSize(), period, searchKeyword(), QString::number(selectedSortId()), startDateController());
+            pageSize(), period, searchKeyword(), std::move(sort), startDateController());
         if (!self || generation != m_listGeneration)
             co_return;
         handleListReply(reply);
@@ -519,7 +520,8 @@ QCoro::Task<std::optional<std::vector<Json>>> ExpenseController::expensesOfDay(Q
 
 QCoro::Task<std::optional<int>> ExpenseController::lookUpExpense(Json sent, QSet<qint64> known, Json *found)
 {
-    const auto list = co_await expensesOfDay(textIn(sent, "expenseAddedOn").left(10));
+    QString day = textIn(sent, "expenseAddedOn").left(10);
+    const auto list = co_await expensesOfDay(std::move(day));
     if (!list)
         co_return std::nullopt;
     int candidates = 0;
@@ -583,7 +585,8 @@ QCoro::Task<> ExpenseController::addExpenseItem()
         }
         if (send) {
             // The day's expenses before the send are never taken for this one.
-            const auto before = co_await expensesOfDay(textIn(body, "expenseAddedOn").left(10));
+            QString day = textIn(body, "expenseAddedOn").left(10);
+            const auto before = co_await expensesOfDay(std::move(day));
             if (!self)
                 co_return;
             QSet<qint64> known;
@@ -901,14 +904,18 @@ QCoro::Task<std::optional<QByteArray>> ExpenseController::fetchStoreLogoBytes(QV
         qWarning().noquote() << "❌ Error loading store logo: no logo path";
         co_return std::nullopt;
     }
-    co_return co_await plainGet(ApiRoutes::imageBaseUrl() + logo, QString::fromUtf8("logo"));
+    QString what = QString::fromUtf8("logo");
+    QString url = ApiRoutes::imageBaseUrl() + logo;
+    co_return co_await plainGet(std::move(url), std::move(what));
 }
 
 QCoro::Task<std::optional<QByteArray>> ExpenseController::fetchStoreSignatureBytes(QString signaturePath)
 {
     if (signaturePath.isEmpty())
         co_return std::nullopt;
-    co_return co_await plainGet(ApiRoutes::imageBaseUrl() + signaturePath, QString::fromUtf8("signature"));
+    QString what = QString::fromUtf8("signature");
+    QString url = ApiRoutes::imageBaseUrl() + signaturePath;
+    co_return co_await plainGet(std::move(url), std::move(what));
 }
 
 void ExpenseController::shareExpense(const QVariantMap &expense)

@@ -69,8 +69,9 @@ QCoro::Task<BaseResponse> ExpenseRepository::getExpense(QString storeId, int pag
                             {"expenseCategoryId", expenseCategoryId ? QVariant(*expenseCategoryId) : QVariant()},
                             {"keyword", keyword}};
     try {
+        const QString path = ApiRoutes::expense + "/" + ApiRoutes::getExpenseDateWise;
         HttpResponse reply =
-            co_await BaseService().getData(ApiRoutes::expense + "/" + ApiRoutes::getExpenseDateWise, true, query);
+            co_await BaseService().getData(path, true, query);
         const Json body = reply.body();
         co_return envelope(true, QString::fromUtf8("success"), body.is_object() && body.contains("data") ? body["data"] : Json());
     } catch (const HttpError &e) {
@@ -145,7 +146,8 @@ QCoro::Task<BaseResponse> ExpenseRepository::getExpenseInsights(std::optional<QS
     const QVariantMap query{{"storeId", storeId}, {"period", period}, {"startDate", textOrNull(startDate)},
                             {"endDate", textOrNull(endDate)}};
     try {
-        HttpResponse reply = co_await BaseService().getData(ApiRoutes::expense + "/insights", true, query);
+        const QString path = ApiRoutes::expense + "/insights";
+        HttpResponse reply = co_await BaseService().getData(path, true, query);
         const Json body = reply.body();
         co_return envelope(true, QString::fromUtf8("success"), body.is_object() && body.contains("data") ? body["data"] : Json());
     } catch (const HttpError &e) {

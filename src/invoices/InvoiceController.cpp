@@ -394,7 +394,8 @@ QCoro::Task<> InvoiceController::loadImages(quint64 generation)
     const CurrentStore *store = storeController();
     const QString logo = store ? store->record().logo.value_or(QString()) : QString();
     if (!logo.isEmpty()) {
-        auto image = co_await LogoCache::resizeImg(imageHostRoot() + logo, paper);
+        QString logoUrl = imageHostRoot() + logo;
+        auto image = co_await LogoCache::resizeImg(std::move(logoUrl), paper);
         if (!self)
             co_return;
         m_storeLogoImage = std::move(image);
@@ -402,7 +403,8 @@ QCoro::Task<> InvoiceController::loadImages(quint64 generation)
     }
     const QString printLogo = printStoreLogoUrl();
     if (!printLogo.isEmpty()) {
-        auto image = co_await LogoCache::resizeImg(imageHostRoot() + printLogo, paper);
+        QString printLogoUrl = imageHostRoot() + printLogo;
+        auto image = co_await LogoCache::resizeImg(std::move(printLogoUrl), paper);
         if (!self)
             co_return;
         m_printLogoImage = std::move(image);

@@ -170,7 +170,8 @@ QCoro::Task<> VendaloController::reload(ListKind kind)
     }
     setLoading(true);
     try {
-        VendaloResponse page = co_await m_repo.getAllVendaloOrder(QString::fromLatin1(stateOf(int(kind))), storeId);
+        QString state = QString::fromLatin1(stateOf(int(kind)));
+        VendaloResponse page = co_await m_repo.getAllVendaloOrder(std::move(state), storeId);
         if (!self)
             co_return;
         switch (kind) {

@@ -73,7 +73,8 @@ BaseResponse VendaloRepo::readCommand(const Json &body)
 
 QCoro::Task<BaseResponse> VendaloRepo::getAllConnection(QString storeId)
 {
-    co_return co_await runQuery(BaseService().getData(ApiRoutes::appendId(ApiRoutes::getAllConnections, storeId), true));
+    const QString path = ApiRoutes::appendId(ApiRoutes::getAllConnections, storeId);
+    co_return co_await runQuery(BaseService().getData(path, true));
 }
 
 QCoro::Task<VendaloResponse> VendaloRepo::getAllVendaloOrder(QString status, QString storeId)
@@ -116,7 +117,8 @@ QCoro::Task<BaseResponse> VendaloRepo::deleteVendaloOrder(QString orderId)
 {
     QVariantMap query;
     query.insert(QStringLiteral("orderId"), orderId);
-    co_return co_await runCommand(BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteExternalOrder, orderId), std::nullopt, query));
+    const QString path = ApiRoutes::appendId(ApiRoutes::deleteExternalOrder, orderId);
+    co_return co_await runCommand(BaseService().deleteData(path, std::nullopt, query));
 }
 
 QCoro::Task<BaseResponse> VendaloRepo::toggleVendalo(QString connectionId, bool enableDisable, QString storeId)

@@ -24,7 +24,8 @@ QCoro::Task<QString> FileUploadRepo::uploadFile(const QString &filePath)
 {
     FormFiles files;
     files.append({QStringLiteral("file"), filePath});
-    const HttpResponse r = co_await BaseService().postMultiPartData(Json::object(), ApiRoutes::uploadFiles, files);
+    const Json noFields = Json::object();
+    const HttpResponse r = co_await BaseService().postMultiPartData(noFields, ApiRoutes::uploadFiles, files);
     if (r.statusCode != 200)
         co_return QString();
     const QStringList paths = pathsOf(r);
@@ -46,7 +47,8 @@ QCoro::Task<QStringList> FileUploadRepo::uploadMultipleFiles(const QStringList &
     for (qsizetype i = 0; i < filePaths.size(); ++i)
         files.append({QStringLiteral("file[%1]").arg(i), filePaths[i]});
     try {
-        const HttpResponse r = co_await BaseService().postMultiPartData(Json::object(), ApiRoutes::uploadFiles, files);
+        const Json noFields = Json::object();
+        const HttpResponse r = co_await BaseService().postMultiPartData(noFields, ApiRoutes::uploadFiles, files);
         if (r.statusCode == 200) {
             QStringList out;
             for (const QString &p : pathsOf(r))

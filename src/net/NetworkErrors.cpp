@@ -182,8 +182,9 @@ QCoro::Task<bool> checkInternet()
     QNetworkAccessManager network;
     for (const QUrl &url : settings.endpoints) {
         try {
+            const probe::Limits limits = probe::Limits{0, settings.limitMs, 200, 300};
             const probe::Answer answer =
-                co_await probe::send(network, "GET", url, probe::Limits{0, settings.limitMs, 200, 300});
+                co_await probe::send(network, "GET", url, limits);
             if (answer.statusCode < 400)
                 co_return false;
         } catch (...) {

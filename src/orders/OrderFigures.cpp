@@ -119,8 +119,10 @@ QCoro::Task<> OrderController::getSelectedPeriodData(std::optional<QString> star
         setIsPeriodDataLoading(false);
         co_return;
     }
-    const BaseResponse r = co_await m_orderRepo.getSalesData(e, filterParams().value_or(QVariantMap()), s,
-                                                             QString::fromLatin1(types[index]));
+    QVariantMap filters = filterParams().value_or(QVariantMap());
+    QString type = QString::fromLatin1(types[index]);
+    const BaseResponse r = co_await m_orderRepo.getSalesData(e, std::move(filters), s,
+                                                             std::move(type));
     if (!self)
         co_return;
     if (r.ok()) {
@@ -199,7 +201,8 @@ QCoro::Task<> OrderController::getSelectedPeriodData(std::optional<QString> star
 QCoro::Task<> OrderController::getSalesMonthWise()
 {
     QPointer<OrderController> self(this);
-    const BaseResponse r = co_await m_orderRepo.getSalesDataByMonthsNumber(filterParams().value_or(QVariantMap()));
+    QVariantMap filters = filterParams().value_or(QVariantMap());
+    const BaseResponse r = co_await m_orderRepo.getSalesDataByMonthsNumber(std::move(filters));
     if (!self)
         co_return;
     setMonthWiseSales(r.ok() ? points(r.data, "monthWiseSales", "month", "sale") : QList<GraphData>{});
@@ -208,7 +211,8 @@ QCoro::Task<> OrderController::getSalesMonthWise()
 QCoro::Task<> OrderController::getSalesWeekDaysWise()
 {
     QPointer<OrderController> self(this);
-    const BaseResponse r = co_await m_orderRepo.getSalesDataByWeekDays(filterParams().value_or(QVariantMap()));
+    QVariantMap filters = filterParams().value_or(QVariantMap());
+    const BaseResponse r = co_await m_orderRepo.getSalesDataByWeekDays(std::move(filters));
     if (!self)
         co_return;
     setWeekDayWiseSales(r.ok() ? points(r.data, "weekDayWiseSales", "weekDay", "sale") : QList<GraphData>{});
@@ -217,8 +221,11 @@ QCoro::Task<> OrderController::getSalesWeekDaysWise()
 QCoro::Task<> OrderController::getMonthlyReportData(std::optional<QString> start, std::optional<QString> end)
 {
     QPointer<OrderController> self(this);
-    const BaseResponse r = co_await m_orderRepo.getSalesData(end.value_or(endDate()), filterParams().value_or(QVariantMap()),
-                                                             start.value_or(ymd(m_currentDate)), QStringLiteral("MONTH"));
+    QVariantMap filters = filterParams().value_or(QVariantMap());
+    QString to = end.value_or(endDate());
+    QString from = start.value_or(ymd(m_currentDate));
+    const BaseResponse r = co_await m_orderRepo.getSalesData(std::move(to), std::move(filters),
+                                                             std::move(from), QStringLiteral("MONTH"));
     if (!self)
         co_return;
     if (r.ok()) {

@@ -209,7 +209,8 @@ QCoro::Task<KotResponse> OrderRepo::getKOTList(QString storeId)
     q.insert(QStringLiteral("pageSize"), 100);
     HttpResponse reply;
     try {
-        reply = co_await BaseService().getData(ApiRoutes::getKotList + ApiRoutes::encodeId(storeId), true, q);
+        const QString path = ApiRoutes::getKotList + ApiRoutes::encodeId(storeId);
+        reply = co_await BaseService().getData(path, true, q);
     } catch (const HttpError &e) {
         qWarning().noquote() << QStringLiteral("getKOTList error reply: ") + json::dumpText(mask::secrets(e.failure().jsonBody));
         KotResponse r;

@@ -41,7 +41,8 @@ PdfPrinterController::Services defaultServices()
     s.logo = [](Store store) -> QCoro::Task<std::optional<QByteArray>> {
         if (store.logo.value_or(QString()).isEmpty())
             co_return std::nullopt;
-        co_return co_await LogoCache::storeLogo(store.idText(), *store.logo);
+        QString storeId = store.idText();
+        co_return co_await LogoCache::storeLogo(std::move(storeId), *store.logo);
     };
     s.documentsDir = [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); };
     s.printDialog = [](QString path, QString name) {

@@ -165,8 +165,10 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
             QString path = st.printStoreLogoUrl;
             if (path.isEmpty())
                 path = store.logo.value_or(QString());
-            if (!path.isEmpty())
-                logo = co_await services().logo(services().webBaseUrl() + path, selectedPageSize());
+            if (!path.isEmpty()) {
+                QString url = services().webBaseUrl() + path;
+                logo = co_await services().logo(std::move(url), selectedPageSize());
+            }
         }
 
         const int normalPx = std::clamp(st.billNormalFontSize, 8, 40);

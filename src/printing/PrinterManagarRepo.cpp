@@ -188,8 +188,9 @@ QCoro::Task<> PrinterManagarRepo::editPrinter(QString printerId, BluetoothPrinte
     Json answer;
     try {
         const Json body = printerBody(printer, type, paperSize, operations, categories, nickName);
+        const QString path = ApiRoutes::appendId(ApiRoutes::editPrinter, printerId);
         const HttpResponse r =
-            co_await BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::editPrinter, printerId));
+            co_await BaseService().putData(body, path);
         answer = r.body();
         if (answer.is_null())
             throw std::runtime_error("no answer body");
@@ -218,7 +219,8 @@ QCoro::Task<bool> PrinterManagarRepo::deletePrinter(QString printerId)
 {
     Json answer;
     try {
-        const HttpResponse r = co_await BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deletePrinter, printerId));
+        const QString path = ApiRoutes::appendId(ApiRoutes::deletePrinter, printerId);
+        const HttpResponse r = co_await BaseService().deleteData(path);
         answer = r.body();
     } catch (const HttpError &e) {
         if (!e.failure().hasResponse)

@@ -423,7 +423,8 @@ QCoro::Task<> PromoBuilder::runOptions()
         theme = occasionName();
     QPointer<PromoBuilder> self(this);
     PromoBuilderRepo repo;
-    const BaseResponse r = co_await repo.getOptions(selectedCategoryNames().join(QStringLiteral(", ")), sizePresetId(),
+    QString categories = selectedCategoryNames().join(QStringLiteral(", "));
+    const BaseResponse r = co_await repo.getOptions(std::move(categories), sizePresetId(),
                                                     deriveBusinessCategory(), store, theme);
     if (!self || closed() || !r.ok())
         co_return;

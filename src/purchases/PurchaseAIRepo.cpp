@@ -139,7 +139,8 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::getParsedBills(std::optional<QString> 
 QCoro::Task<BaseResponse> PurchaseAIRepo::getParsedBillById(QString id, QString storeId)
 {
     QVariantMap query{{QStringLiteral("storeId"), storeId}};
-    BaseResponse r = co_await run(BaseService().getData(withId(ApiRoutes::getParsedBill, id), true, query), Test::Strict,
+    const QString path = withId(ApiRoutes::getParsedBill, id);
+    BaseResponse r = co_await run(BaseService().getData(path, true, query), Test::Strict,
                                   QStringLiteral("Success"), QStringLiteral("Failed to fetch parsed bill"),
                                   QStringLiteral("Unable to load this bill right now."));
     if (r.ok())
@@ -149,7 +150,8 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::getParsedBillById(QString id, QString 
 
 QCoro::Task<BaseResponse> PurchaseAIRepo::updateParsedBill(QString id, QString storeId, Json changes)
 {
-    BaseResponse r = co_await run(BaseService().putData(changes, withId(ApiRoutes::updateParsedBill, id) + storeQuery(storeId)),
+    const QString path = withId(ApiRoutes::updateParsedBill, id) + storeQuery(storeId);
+    BaseResponse r = co_await run(BaseService().putData(changes, path),
                                   Test::Strict, QStringLiteral("Parsed bill updated successfully"),
                                   QStringLiteral("Failed to update parsed bill"),
                                   QStringLiteral("Unable to save bill changes right now."));
@@ -167,14 +169,17 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::deleteParsedBill(QString id, QString s
 
 QCoro::Task<BaseResponse> PurchaseAIRepo::approveAndCreatePurchase(QString id, Json purchase, QString storeId)
 {
-    co_return co_await run(BaseService().postData(purchase, withId(ApiRoutes::approveParsedBill, id) + storeQuery(storeId), true),
+    const QString path = withId(ApiRoutes::approveParsedBill, id) + storeQuery(storeId);
+    co_return co_await run(BaseService().postData(purchase, path, true),
                            Test::Lenient, QStringLiteral("Purchase created successfully"), std::nullopt,
                            QStringLiteral("Unable to create purchase from this bill right now."));
 }
 
 QCoro::Task<BaseResponse> PurchaseAIRepo::retryProcessing(QString id, QString storeId)
 {
-    co_return co_await run(BaseService().postData(Json::object(), withId(ApiRoutes::retryParsedBill, id) + storeQuery(storeId), true),
+    const Json body = Json::object();
+    const QString path = withId(ApiRoutes::retryParsedBill, id) + storeQuery(storeId);
+    co_return co_await run(BaseService().postData(body, path, true),
                            Test::Lenient, QStringLiteral("Processing retried successfully"), std::nullopt,
                            QStringLiteral("Unable to retry bill processing right now."));
 }
@@ -185,7 +190,8 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::uploadBills(QStringList files, QString
     for (qsizetype i = 0; i < files.size(); ++i)
         parts.append({QStringLiteral("files[%1]").arg(i), files[i]});
     const Json fields{{"storeId", ss(storeId)}};
-    co_return co_await run(BaseService().postMultiPartData(fields, ApiRoutes::uploadPurchaseAi + storeQuery(storeId), parts),
+    const QString path = ApiRoutes::uploadPurchaseAi + storeQuery(storeId);
+    co_return co_await run(BaseService().postMultiPartData(fields, path, parts),
                            Test::Lenient, QStringLiteral("Bills queued for processing"), std::nullopt,
                            QStringLiteral("Unable to upload bills right now. Please try again."));
 }
@@ -204,7 +210,8 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::getSmartSuggestions(QString billId, bo
         query.insert(QStringLiteral("itemPrice"), *itemPrice);
     query.insert(QStringLiteral("itemQuantity"), itemQuantity);
     try {
-        BaseResponse r = co_await run(BaseService().getData(withId(ApiRoutes::parsedBillSmartSuggestions, billId), true, query),
+        const QString path = withId(ApiRoutes::parsedBillSmartSuggestions, billId);
+        BaseResponse r = co_await run(BaseService().getData(path, true, query),
                                       Test::Strict, QStringLiteral("Smart suggestions retrieved successfully"),
                                       QStringLiteral("Failed to get smart suggestions"),
                                       QStringLiteral("Unable to load AI suggestions right now."));
@@ -226,7 +233,8 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::findSimilarProducts(QString itemName, 
                       {QStringLiteral("supplierId"), supplierId},
                       {QStringLiteral("limit"), limit},
                       {QStringLiteral("storeId"), storeId}};
-    BaseResponse r = co_await run(BaseService().getData(ApiRoutes::purchaseById + QStringLiteral("/similar-products"), true, query),
+    const QString path = ApiRoutes::purchaseById + QStringLiteral("/similar-products");
+    BaseResponse r = co_await run(BaseService().getData(path, true, query),
                                   Test::Strict, QStringLiteral("Similar products found"),
                                   QStringLiteral("No similar products found"),
                                   QStringLiteral("Unable to find similar products right now."));
@@ -238,7 +246,8 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::findSimilarProducts(QString itemName, 
 QCoro::Task<BaseResponse> PurchaseAIRepo::findSimilarSuppliers(QString storeId, Json supplierData)
 {
     const Json body{{"supplierData", supplierData}, {"limit", 3}};
-    BaseResponse r = co_await run(BaseService().postData(body, ApiRoutes::suppliers + QStringLiteral("/similar-suppliers") + storeQuery(storeId), true),
+    const QString path = ApiRoutes::suppliers + QStringLiteral("/similar-suppliers") + storeQuery(storeId);
+    BaseResponse r = co_await run(BaseService().postData(body, path, true),
                                   Test::Strict, QStringLiteral("Similar suppliers found"),
                                   QStringLiteral("No similar suppliers found"),
                                   QStringLiteral("Unable to find similar suppliers right now."));
@@ -249,7 +258,9 @@ QCoro::Task<BaseResponse> PurchaseAIRepo::findSimilarSuppliers(QString storeId, 
 
 QCoro::Task<BaseResponse> PurchaseAIRepo::recordMappingFeedback(MappingFeedback feedback, QString storeId)
 {
-    co_return co_await run(BaseService().postData(feedback.toJson(), ApiRoutes::mappingFeedback + storeQuery(storeId), true),
+    const Json body = feedback.toJson();
+    const QString path = ApiRoutes::mappingFeedback + storeQuery(storeId);
+    co_return co_await run(BaseService().postData(body, path, true),
                            Test::Lenient, QStringLiteral("Mapping feedback recorded successfully"), std::nullopt,
                            QStringLiteral("Unable to save mapping feedback right now."));
 }

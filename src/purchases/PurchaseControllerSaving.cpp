@@ -353,7 +353,8 @@ QCoro::Task<bool> PurchaseController::editPurchase(QString id, PurchasePayload p
     Utils::showLoading();
     bool saved = false;
     try {
-        const BaseResponse r = co_await m_repo.editPurchase(id, payload.toJson());
+        Json body = payload.toJson();
+        const BaseResponse r = co_await m_repo.editPurchase(id, std::move(body));
         if (self) {
             if (r.ok()) {
                 toast(r.message.value_or(QString()).isEmpty() ? QStringLiteral("Purchase updated successfully") : *r.message);

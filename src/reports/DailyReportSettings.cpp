@@ -422,7 +422,8 @@ QCoro::Task<BaseResponse> DailyReportSettingsController::saveSettingsTask()
     if (!validateBeforeSave())
         co_return failedWith(std::nullopt);
     setIsSaving(true);
-    const BaseResponse r = co_await m_repo.upsertDailyReportSettings(currentSettings().toJson());
+    Json settings = currentSettings().toJson();
+    const BaseResponse r = co_await m_repo.upsertDailyReportSettings(std::move(settings));
     if (!self)
         co_return r;
     setIsSaving(false);

@@ -108,8 +108,11 @@ QCoro::Task<> SalesController::loadTotalSalesSummary(std::optional<QString> star
     QPointer<SalesController> self(this);
     setIsSalesDataLoading(true);
     const QVariantMap filters = SalesSummaryFilterController::registeredQueryParams();
+    QString from = startDate.value_or(ymd(m_startDate));
+    QString period = chartperiod::name(m_selectedPeriod);
+    QString to = endDate.value_or(ymd(m_endDate));
     const BaseResponse r = co_await m_salesRepo.getSalesTotalSummary(
-        startDate.value_or(ymd(m_startDate)), endDate.value_or(ymd(m_endDate)), chartperiod::name(m_selectedPeriod),
+        std::move(from), std::move(to), std::move(period),
         filters);
     if (!self)
         co_return;

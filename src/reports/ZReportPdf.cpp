@@ -340,7 +340,8 @@ QCoro::Task<std::optional<QByteArray>> ZReportExporter::fetchStoreLogoBytes(zrep
         qWarning().noquote() << QStringLiteral("❌ Error loading store logo: no logo path");
         co_return std::nullopt;
     }
-    const httpfetch::Reply reply = co_await httpfetch::get(ApiRoutes::hostUrl() + store.logo);
+    QString logoUrl = ApiRoutes::hostUrl() + store.logo;
+    const httpfetch::Reply reply = co_await httpfetch::get(std::move(logoUrl));
     if (reply.status == 0) {
         qWarning().noquote() << QStringLiteral("❌ Error loading store logo: ") + reply.error;
         co_return std::nullopt;

@@ -89,7 +89,9 @@ QCoro::Task<> UpdateInstaller::downloadAndInstallApp(QString link)
         connect(&download, &FileDownload::progress, controller, &NewUpdateDownloadController::reportProgress);
         connect(controller, &NewUpdateDownloadController::cancelRequested, &download, &FileDownload::cancel);
         controller->setDownloading(true);
-        co_await download.downloadTo(QUrl(link), QDir::fromNativeSeparators(path));
+        QString target = QDir::fromNativeSeparators(path);
+        QUrl url = QUrl(link);
+        co_await download.downloadTo(std::move(url), std::move(target));
         if (!controller)
             throw std::runtime_error("the update controller went away");
         controller->setDownloading(false);

@@ -145,7 +145,8 @@ QCoro::Task<QList<Batch>> BatchSelectionService::fetchBatches(qint64 productId, 
         path += QLatin1Char('/') + QString::number(*variantId);
     HttpResponse reply;
     try {
-        reply = co_await BaseService().getData(path, true, storeQuery(store));
+        const QVariantMap query = storeQuery(store);
+        reply = co_await BaseService().getData(path, true, query);
     } catch (const HttpError &e) {
         if (e.isTimeout())
             throw BatchSelectionTimeout(QString::fromUtf8(e.what()));

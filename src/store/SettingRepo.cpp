@@ -52,8 +52,9 @@ QCoro::Task<BaseResponse> SettingRepo::updateStoreSetting(Json settings, FormFil
     const QString storeId = reqString(settings, "storeId");
     qDebug().noquote() << "updateStoreSetting function 2";
     try {
+        const QString path = ApiRoutes::appendId(ApiRoutes::updateStoreSetting, storeId);
         HttpResponse reply =
-            co_await BaseService().postMultiPartData(settings, ApiRoutes::appendId(ApiRoutes::updateStoreSetting, storeId), imageBody);
+            co_await BaseService().postMultiPartData(settings, path, imageBody);
         co_return envelopeUnlessRefused(reply.body());
     } catch (const HttpError &e) {
         co_return failureEnvelope(e.failure());
@@ -148,8 +149,9 @@ QCoro::Task<BaseResponse> SettingRepo::getQrCode(QString imagePath)
     FormFiles files;
     files.append({QStringLiteral("file"), imagePath});
     try {
+        const Json noFields = Json::object();
         HttpResponse reply =
-            co_await BaseService().postMultiPartData(Json::object(), ApiRoutes::scanQr, files);
+            co_await BaseService().postMultiPartData(noFields, ApiRoutes::scanQr, files);
         const Json body = reply.body();
         const bool accepted = body.is_object() && body.contains("status") && body["status"].is_boolean()
             && body["status"].get<bool>();

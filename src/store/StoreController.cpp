@@ -460,9 +460,10 @@ QCoro::Task<> StoreController::deleteStoreByRelated(QString storeId)
 
 QCoro::Task<bool> StoreController::startScreenLock()
 {
+    QString reason = localText("auth_to_show_bal");
     if (!hooks().authenticate)
         co_return false; // no authentication on this device: the switch stays as it was
-    co_return co_await hooks().authenticate(localText("auth_to_show_bal"));
+    co_return co_await hooks().authenticate(std::move(reason));
 }
 
 // ---- records -----------------------------------------------------------------------------------

@@ -218,7 +218,8 @@ QCoro::Task<bool> StoreController::startRegistration()
         session.saveToken(*answer.authToken);
     if (!answer.authToken && answer.data && !answer.data->idText().isEmpty()) {
         // Found after a lost reply: the session's tokens for the new store are asked for.
-        const BaseResponse tokens = co_await m_storeRepo.setDefaultStore(answer.data->idText());
+        QString storeId = answer.data->idText();
+        const BaseResponse tokens = co_await m_storeRepo.setDefaultStore(std::move(storeId));
         if (!self) {
             Utils::hideLoading();
             co_return true;

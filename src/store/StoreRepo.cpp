@@ -231,7 +231,9 @@ QCoro::Task<CreateStoreResponse> StoreRepo::editOwnerAndStore(Json fields, FormF
         co_return createFailure(kNoStoreSelected);
     HttpResponse reply;
     try {
-        reply = co_await BaseService().postMultiPartData(textFields(fields), ApiRoutes::appendId(ApiRoutes::editOwnerAndStore, storeId),
+        const QString path = ApiRoutes::appendId(ApiRoutes::editOwnerAndStore, storeId);
+        const Json sent = textFields(fields);
+        reply = co_await BaseService().postMultiPartData(sent, path,
                                                          files);
     } catch (const HttpError &e) {
         co_return createFailure(failureMessage(e.failure()));
@@ -306,7 +308,8 @@ QCoro::Task<BaseResponse> StoreRepo::updateOpenCloseTime(QString closeTime, QStr
 QCoro::Task<BaseResponse> StoreRepo::getShopSettingsByStoreId()
 {
     try {
-        HttpResponse reply = co_await BaseService().getData(ApiRoutes::appendId(ApiRoutes::getShopSettings, selectedStoreId()), true);
+        const QString path = ApiRoutes::appendId(ApiRoutes::getShopSettings, selectedStoreId());
+        HttpResponse reply = co_await BaseService().getData(path, true);
         co_return shopEnvelope(reply.body());
     } catch (const HttpError &e) {
         co_return trimmedFailure(e.failure());
@@ -370,7 +373,8 @@ QCoro::Task<BaseResponse> StoreRepo::deleteStoreData(QString storeId)
 {
     HttpResponse reply;
     try {
-        reply = co_await BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteStoreData, storeId));
+        const QString path = ApiRoutes::appendId(ApiRoutes::deleteStoreData, storeId);
+        reply = co_await BaseService().deleteData(path);
     } catch (const HttpError &e) {
         co_return failureEnvelope(e.failure());
     }

@@ -18,7 +18,8 @@ QCoro::Task<bool> StoreWrites::setDefaultStore(Store store)
 {
     m_current->setRecord(store);
     Q_EMIT storeSwitched();
-    BaseResponse answer = co_await m_repo.setDefaultStore(store.idText());
+    QString storeId = store.idText();
+    BaseResponse answer = co_await m_repo.setDefaultStore(std::move(storeId));
     Utils::showToast(answer.message.value_or(QString()));
     if (!answer.ok())
         co_return false;

@@ -253,8 +253,8 @@ QCoro::Task<CategorySyncResult> CategorySyncService::syncCategoriesManually(bool
             co_return result;
         }
         qInfo().noquote() << "📥 Fetching categories from API...";
-        const ProductCategoryResponse r = co_await kvsync::withLimit(
-            m_repo->getProductCategory(1, 300, selectedMenu.value_or(QStringLiteral("0"))));
+        QString menu = selectedMenu.value_or(QStringLiteral("0"));
+        const ProductCategoryResponse r = co_await kvsync::withLimit(m_repo->getProductCategory(1, 300, std::move(menu)));
         if (m_db.cancelRequested()) {
             result.message = QStringLiteral("Sync cancelled: the store database is closing");
             co_return result;

@@ -90,7 +90,9 @@ QCoro::Task<> QueueLinkWatch::probe()
     bool answered = false;
     try {
         // Any answer of the server's host, whatever its status, means the queue can reach it.
-        co_await probe::send(*m_http, "HEAD", QUrl(ApiRoutes::hostUrl()), probe::Limits{kProbeMs, kProbeMs, 0, 600});
+        const probe::Limits limits = probe::Limits{kProbeMs, kProbeMs, 0, 600};
+        const QUrl host = QUrl(ApiRoutes::hostUrl());
+        co_await probe::send(*m_http, "HEAD", host, limits);
         answered = true;
     } catch (...) {
     }

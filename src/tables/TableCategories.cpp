@@ -172,7 +172,8 @@ QCoro::Task<BaseResponse> TableCategoryRepo::createTableCategory(QString name, s
                                                                  QString storeId)
 {
     try {
-        const HttpResponse reply = co_await BaseService().postData(formBody(name, description, storeId),
+        const Json body = formBody(name, description, storeId);
+        const HttpResponse reply = co_await BaseService().postData(body,
                                                                    ApiRoutes::tableCategory, true);
         co_return reply.envelope();
     } catch (const HttpError &e) {
@@ -184,8 +185,10 @@ QCoro::Task<BaseResponse> TableCategoryRepo::updateTableCategory(QString id, QSt
                                                                  std::optional<QString> description, QString storeId)
 {
     try {
-        const HttpResponse reply = co_await BaseService().putData(formBody(name, description, storeId),
-                                                                  ApiRoutes::tableCategory + QLatin1Char('/') + id);
+        const Json body = formBody(name, description, storeId);
+        const QString path = ApiRoutes::tableCategory + QLatin1Char('/') + id;
+        const HttpResponse reply = co_await BaseService().putData(body,
+                                                                  path);
         co_return reply.envelope();
     } catch (const HttpError &e) {
         co_return failedResponse(e);
@@ -197,7 +200,8 @@ QCoro::Task<BaseResponse> TableCategoryRepo::deleteTableCategory(QString id, QSt
     Json b = Json::object();
     b["storeId"] = json::ss(storeId);
     try {
-        const HttpResponse reply = co_await BaseService().deleteData(ApiRoutes::tableCategory + QLatin1Char('/') + id, b);
+        const QString path = ApiRoutes::tableCategory + QLatin1Char('/') + id;
+        const HttpResponse reply = co_await BaseService().deleteData(path, b);
         co_return reply.envelope();
     } catch (const HttpError &e) {
         co_return failedResponse(e);

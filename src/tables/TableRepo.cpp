@@ -31,8 +31,9 @@ QCoro::Task<BulkTableResponse> TableRepo::getStoreTables(std::optional<QString> 
     if (tableCategoryId)
         q.insert(QStringLiteral("tableCategoryId"), *tableCategoryId);
     try {
+        const QString path = ApiRoutes::appendId(ApiRoutes::getAllTables, storeId);
         const HttpResponse reply =
-            co_await BaseService().getData(ApiRoutes::appendId(ApiRoutes::getAllTables, storeId), true, q);
+            co_await BaseService().getData(path, true, q);
         co_return BulkTableResponse::fromJson(reply.body());
     } catch (const HttpError &e) {
         const QString m = messageRule(e.failure()).value_or(QString());
@@ -60,8 +61,9 @@ QCoro::Task<BulkTableResponse> TableRepo::createTableByCount(int count, Json tab
     body["tableCount"] = count;
     body["tableCategoryId"] = tableCategoryId;
     try {
+        const QString path = ApiRoutes::appendId(ApiRoutes::createTablesByCount, storeId);
         const HttpResponse reply =
-            co_await BaseService().postData(body, ApiRoutes::appendId(ApiRoutes::createTablesByCount, storeId), true);
+            co_await BaseService().postData(body, path, true);
         co_return BulkTableResponse::fromJson(reply.body());
     } catch (const HttpError &e) {
         co_return BulkTableResponse::failed(messageRule(e.failure()).value_or(QString()));
@@ -73,31 +75,38 @@ QCoro::Task<BulkTableResponse> TableRepo::createTableByCount(int count, Json tab
 
 QCoro::Task<BaseResponse> TableRepo::createTempTable(Json body)
 {
+    Json noTables = Json::array();
     co_return co_await run(BaseService().postData(body, ApiRoutes::createTempTables, true), Conduct::CatchAll,
-                           fromReply, {}, Json::array());
+                           fromReply, {}, std::move(noTables));
 }
 
 QCoro::Task<BaseResponse> TableRepo::editTable(BulkTables table, Json body)
 {
+    Json noTables = Json::array();
+    const QString path = ApiRoutes::appendId(ApiRoutes::editTable, tableIdText(table));
     co_return co_await run(
-        BaseService().putData(body, ApiRoutes::appendId(ApiRoutes::editTable, tableIdText(table))),
-        Conduct::RequestsOnly, fromReply, {}, Json::array());
+        BaseService().putData(body, path),
+        Conduct::RequestsOnly, fromReply, {}, std::move(noTables));
 }
 
 QCoro::Task<BaseResponse> TableRepo::deleteTable(BulkTables table)
 {
     Json body = Json::object();
     body["storeId"] = storeIdOrNull();
+    Json noTables = Json::array();
+    const QString path = ApiRoutes::appendId(ApiRoutes::deleteTable, tableIdText(table));
     co_return co_await run(
-        BaseService().deleteData(ApiRoutes::appendId(ApiRoutes::deleteTable, tableIdText(table)), body),
-        Conduct::RequestsOnly, fromReply, {}, Json::array());
+        BaseService().deleteData(path, body),
+        Conduct::RequestsOnly, fromReply, {}, std::move(noTables));
 }
 
 QCoro::Task<BaseResponse> TableRepo::assignTable(BulkTables table, Json body)
 {
+    Json noTables = Json::array();
+    const QString path = ApiRoutes::appendId(ApiRoutes::assignTable, tableIdText(table));
     co_return co_await run(
-        BaseService().postData(body, ApiRoutes::appendId(ApiRoutes::assignTable, tableIdText(table)), true),
-        Conduct::CatchAll, fromReply, {}, Json::array());
+        BaseService().postData(body, path, true),
+        Conduct::CatchAll, fromReply, {}, std::move(noTables));
 }
 
 QCoro::Task<BaseResponse> TableRepo::mergeTables(Json mainTableId, QString storeId, Json tableIds)

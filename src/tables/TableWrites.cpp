@@ -215,8 +215,10 @@ QCoro::Task<bool> TableWrites::createTableByCount()
     setIsBusy(true);
     bool ok = false;
     try {
+        Json tableCategory = variantJson(tableCategoryId());
+        const int count = tableCountController().trimmed().toInt();
         const BulkTableResponse r =
-            co_await TableRepo().createTableByCount(tableCountController().trimmed().toInt(), variantJson(tableCategoryId()));
+            co_await TableRepo().createTableByCount(count, std::move(tableCategory));
         ok = r.status;
         if (ok) {
             std::optional<QString> category;

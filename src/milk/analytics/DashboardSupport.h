@@ -147,7 +147,8 @@ QCoro::Task<> rangedReport(C *controller, quint64 &latest, std::shared_ptr<MilkD
             args["endDate"] = ss(controller->endDate());
             for (auto &[key, value] : extra.items())
                 args[key] = std::move(value);
-            auto kept = co_await reportAnswer(self, latest, ticket, repo, QString::fromLatin1(operation),
+            QString name = QString::fromLatin1(operation);
+            auto kept = co_await reportAnswer(self, latest, ticket, repo, std::move(name),
                                               std::move(args), failedKey, read);
             if (kept)
                 keep(std::move(*kept));

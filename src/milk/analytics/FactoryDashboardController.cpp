@@ -65,7 +65,8 @@ Json FactoryDashboardController::read(const Json &data)
 
 QCoro::Task<> FactoryDashboardController::fetch()
 {
-    co_await rangedReport(this, m_ticket, m_repo, "getFactoryDashboardReport", Json::object(), "md_msg_load_failed",
+    Json noExtra = Json::object();
+    co_await rangedReport(this, m_ticket, m_repo, "getFactoryDashboardReport", std::move(noExtra), "md_msg_load_failed",
                           &read, [this](Json &&kept) {
                               m_data = std::move(kept);
                               Q_EMIT dataChanged();

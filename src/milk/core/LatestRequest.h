@@ -44,7 +44,8 @@ QCoro::Task<bool> latestRequest(Owner *owner, Group &group, void (Owner::*setLoa
     };
     bool succeeded = false;
     try {
-        const BaseResponse answer = co_await repo->call(QString::fromLatin1(operation), args);
+        QString name = QString::fromLatin1(operation);
+        const BaseResponse answer = co_await repo->call(std::move(name), args);
         if (!self)
             co_return false;
         if (!answer.ok() || (needsData && answer.data.is_null())) {

@@ -1034,8 +1034,10 @@ QCoro::Task<bool> DemandController::deleteDemand(QString id)
         }
     }
     const Json args{{"id", json::ss(id)}};
-    co_return co_await act(QStringLiteral("deleteDemand"), args, local("mdm_deleted"),
-                           local("mdm_msg_delete_failed"), QString());
+    QString done = local("mdm_deleted");
+    QString failed = local("mdm_msg_delete_failed");
+    co_return co_await act(QStringLiteral("deleteDemand"), args, std::move(done),
+                           std::move(failed), QString());
 }
 
 QCoro::Task<bool> DemandController::changeDemandStatus(QString id, QString target)
@@ -1059,8 +1061,10 @@ QCoro::Task<bool> DemandController::changeDemandStatus(QString id, QString targe
         toast(errorMessage());
         co_return false;
     }
-    co_return co_await act(operation, args, local("mdm_msg_status_changed"),
-                           local("mdm_msg_status_failed"), QString());
+    QString done = local("mdm_msg_status_changed");
+    QString failed = local("mdm_msg_status_failed");
+    co_return co_await act(operation, args, std::move(done),
+                           std::move(failed), QString());
 }
 
 QCoro::Task<bool> DemandController::createFromForm(Json body)

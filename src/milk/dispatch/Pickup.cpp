@@ -38,7 +38,8 @@ QCoro::Task<std::optional<QString>> sendWrite(std::shared_ptr<MilkDistributionRe
                                               Json args, const char *fallback)
 {
     try {
-        const BaseResponse answer = co_await repo->call(QString::fromLatin1(operation), args);
+        QString name = QString::fromLatin1(operation);
+        const BaseResponse answer = co_await repo->call(std::move(name), args);
         if (answer.ok())
             co_return std::nullopt;
         co_return answer.message.value_or(QString::fromLatin1(fallback));

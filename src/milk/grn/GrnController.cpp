@@ -281,7 +281,8 @@ void GrnController::forceFromList(const QString &id)
         const bool loaded = co_await self->getGrnById(id);
         if (!loaded || !self)
             co_return false;
-        co_return co_await self->act(QStringLiteral("force"), id, Json::object());
+        Json noBody = Json::object();
+        co_return co_await self->act(QStringLiteral("force"), id, std::move(noBody));
     };
     QCoro::connect(task(self, id), this, [self](bool ok) {
         if (self)

@@ -675,26 +675,34 @@ QCoro::Task<bool> PricingController::save(QString operation, QString id, Json bo
 
 QCoro::Task<bool> PricingController::createPricingPlan(Json body)
 {
+    QString done = localText("mpr_msg_plan_created");
+    QString failed = localText("mpr_msg_plan_create_failed");
     co_return co_await save(QStringLiteral("createPricingPlan"), QString(), std::move(body),
-                            localText("mpr_msg_plan_created"), localText("mpr_msg_plan_create_failed"));
+                            std::move(done), std::move(failed));
 }
 
 QCoro::Task<bool> PricingController::updatePricingPlan(QString id, Json body)
 {
+    QString done = localText("mpr_msg_plan_updated");
+    QString failed = localText("mpr_msg_plan_update_failed");
     co_return co_await save(QStringLiteral("updatePricingPlan"), id, std::move(body),
-                            localText("mpr_msg_plan_updated"), localText("mpr_msg_plan_update_failed"));
+                            std::move(done), std::move(failed));
 }
 
 QCoro::Task<bool> PricingController::createPricingRule(Json body)
 {
+    QString done = localText("mpr_msg_rule_created");
+    QString failed = localText("mpr_msg_rule_create_failed");
     co_return co_await save(QStringLiteral("createPricingRule"), QString(), std::move(body),
-                            localText("mpr_msg_rule_created"), localText("mpr_msg_rule_create_failed"));
+                            std::move(done), std::move(failed));
 }
 
 QCoro::Task<bool> PricingController::updatePricingRule(QString id, Json body)
 {
+    QString done = localText("mpr_msg_rule_updated");
+    QString failed = localText("mpr_msg_rule_update_failed");
     co_return co_await save(QStringLiteral("updatePricingRule"), id, std::move(body),
-                            localText("mpr_msg_rule_updated"), localText("mpr_msg_rule_update_failed"));
+                            std::move(done), std::move(failed));
 }
 
 QCoro::Task<bool> PricingController::calculatePrice(QString date, qint64 partnerId, qint64 productId, QString shift,

@@ -60,7 +60,8 @@ QCoro::Task<> ExpiryController::fetchWastage()
 {
     QPointer<ExpiryController> self(this);
     const Texts texts{nullptr, nullptr, "Failed to load wastage"};
-    const auto answer = co_await send(QStringLiteral("getWastage"), Json::object(), texts, true);
+    Json noArgs = Json::object();
+    const auto answer = co_await send(QStringLiteral("getWastage"), std::move(noArgs), texts, true);
     if (!self || !answer)
         co_return;
     try {

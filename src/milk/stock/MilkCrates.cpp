@@ -102,8 +102,10 @@ QCoro::Task<> CrateController::getPolicy()
     QPointer<CrateController> self(this);
     setIsPolicyLoading(true);
     setPolicyError(QString());
-    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCratePolicy"), Json::object(),
-                                                   localText("mst_policy_load_failed"), milk::readCratePolicy);
+    Json noArgs = Json::object();
+    QString failedText = localText("mst_policy_load_failed");
+    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCratePolicy"), std::move(noArgs),
+                                                   std::move(failedText), milk::readCratePolicy);
     if (!self)
         co_return;
     if (value) {
@@ -150,8 +152,9 @@ QCoro::Task<> CrateController::getLedger(qint64 partnerId)
     setIsLedgerLoading(true);
     setLedgerError(QString());
     const Json ledgerArgs{{"partnerId", partnerId}};
+    QString failedText = localText("mst_ledger_load_failed");
     const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateLedger"), ledgerArgs,
-                                                   localText("mst_ledger_load_failed"), milk::readCrateLedger);
+                                                   std::move(failedText), milk::readCrateLedger);
     if (!self || token != m_ledgerToken)
         co_return; // a later partner's load owns the ledger
     if (value) {
@@ -172,7 +175,8 @@ QCoro::Task<> CrateController::getTransactions(std::optional<qint64> partnerId)
     Json args = Json::object();
     if (partnerId)
         args["partnerId"] = *partnerId;
-    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateTransactions"), args, localText("mst_transactions_load_failed"),
+    QString failedText = localText("mst_transactions_load_failed");
+    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateTransactions"), args, std::move(failedText),
                                                    [](const Json &data) {
                                                        Json list = Json::array();
                                                        for (const Json &t : rowsOf(data, "data"))
@@ -248,7 +252,8 @@ QCoro::Task<> CrateController::getAgingReport()
     Json args = Json::object();
     if (autoChargeEligibleOnly())
         args["autoChargeEligible"] = "true";
-    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateAging"), args, localText("mst_aging_load_failed"),
+    QString failedText = localText("mst_aging_load_failed");
+    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateAging"), args, std::move(failedText),
                                                    milk::readCrateAging);
     if (!self)
         co_return;
@@ -267,8 +272,10 @@ QCoro::Task<> CrateController::getCrateInventory()
     QPointer<CrateController> self(this);
     setIsInventoryLoading(true);
     setInventoryError(QString());
-    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateInventory"), Json::object(),
-                                                   localText("mst_inventory_load_failed"), [](const Json &data) {
+    Json noArgs = Json::object();
+    QString failedText = localText("mst_inventory_load_failed");
+    const auto [value, error] = co_await crateLoad(m_repo, QStringLiteral("getCrateInventory"), std::move(noArgs),
+                                                   std::move(failedText), [](const Json &data) {
                                                        if (!data.is_object())
                                                            throw JsonTypeError("the inventory is not an object");
                                                        return data;

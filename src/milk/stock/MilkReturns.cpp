@@ -188,7 +188,8 @@ QCoro::Task<bool> ReturnsController::runAction(QString action, QString id, Json 
     busy(+1);
     const Texts texts{nullptr, nullptr, "Operation failed"};
     const Json args{{"id", json::ss(id)}, {"body", body}};
-    const auto answer = co_await send(QString::fromLatin1(row.first), args, texts, false);
+    QString operation = QString::fromLatin1(row.first);
+    const auto answer = co_await send(std::move(operation), args, texts, false);
     if (!self)
         co_return false;
     if (answer) {

@@ -229,7 +229,8 @@ QCoro::Task<bool> TransferController::runAction(QString action, QString id, QStr
     busy(+1);
     const Texts texts{nullptr, nullptr, row.failed};
     const Json args{{"id", json::ss(id)}, {"body", body}};
-    const auto answer = co_await send(QString::fromLatin1(row.op), args, texts, false);
+    QString operation = QString::fromLatin1(row.op);
+    const auto answer = co_await send(std::move(operation), args, texts, false);
     if (!self)
         co_return false;
     if (answer) {
