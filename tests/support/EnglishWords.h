@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 namespace kiravo::test {
 
@@ -28,6 +29,19 @@ inline QSet<QString> tableWords(const LocalString::Table &table, const LocalStri
             out.insert(it.next().captured().toLower());
     }
     return out;
+}
+
+// The English table and `locale`'s; null where there is none.
+inline std::pair<const LocalString::Table *, const LocalString::Table *> englishAndOwnTables(const QString &locale)
+{
+    const LocalString::Table *en = nullptr, *own = nullptr;
+    for (const auto &[code, table] : LocalString::instance().tables()) {
+        if (code == QLatin1String("en_US"))
+            en = &table;
+        else if (code == locale)
+            own = &table;
+    }
+    return {en, own};
 }
 
 inline void visibleTexts(QQuickItem *item, QStringList &out, int depth = 0)
@@ -46,13 +60,8 @@ inline void visibleTexts(QQuickItem *item, QStringList &out, int depth = 0)
 // "text: word" for every English word shown under `root`; `names` (lower case) are let through.
 inline QStringList englishWordsShown(QQuickItem *root, const QString &locale, const QSet<QString> &names = {})
 {
-    const LocalString::Table *en = nullptr, *own = nullptr;
-    for (const auto &[code, table] : LocalString::instance().tables()) {
-        if (code == QLatin1String("en_US"))
-            en = &table;
-        else if (code == locale)
-            own = &table;
-    }
+    const auto [enTable, ownTable] = englishAndOwnTables(locale);
+    const LocalString::Table *en = enTable, *own = ownTable;
     if (!en || !own)
         return {QStringLiteral("no table for ") + locale};
     const QSet<QString> english = tableWords(*en);
@@ -125,13 +134,8 @@ inline QStringList quotedTexts(const QString &path)
 // "Sharma Dairy Distributors" beside a label leaves only the label to look at.
 inline QStringList englishWordsBeyond(QQuickItem *root, const QString &locale, QStringList serverTexts)
 {
-    const LocalString::Table *en = nullptr, *own = nullptr;
-    for (const auto &[code, table] : LocalString::instance().tables()) {
-        if (code == QLatin1String("en_US"))
-            en = &table;
-        else if (code == locale)
-            own = &table;
-    }
+    const auto [enTable, ownTable] = englishAndOwnTables(locale);
+    const LocalString::Table *en = enTable, *own = ownTable;
     if (!en || !own)
         return {QStringLiteral("no table for ") + locale};
     std::sort(serverTexts.begin(), serverTexts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
@@ -166,13 +170,8 @@ inline QStringList englishWordsBeyond(QQuickItem *root, const QString &locale, Q
 // (`mcode_` keys): a fixed choice shown raw, which the server's texts would otherwise let through.
 inline QStringList codesShownRaw(QQuickItem *root, const QString &locale)
 {
-    const LocalString::Table *en = nullptr, *own = nullptr;
-    for (const auto &[code, table] : LocalString::instance().tables()) {
-        if (code == QLatin1String("en_US"))
-            en = &table;
-        else if (code == locale)
-            own = &table;
-    }
+    const auto [enTable, ownTable] = englishAndOwnTables(locale);
+    const LocalString::Table *en = enTable, *own = ownTable;
     if (!en || !own || !root)
         return {};
     static const QRegularExpression bare(QStringLiteral("^[A-Z][A-Z_]+$"));

@@ -38,6 +38,22 @@ QStringList literals(QString expression)
     return out;
 }
 
+// Whether `text[i]` is code, not inside a string literal; `i` steps over an escaped character of a string.
+bool isCode(const QString &text, qsizetype &i, bool &inString)
+{
+    const QChar ch = text[i];
+    if (inString) {
+        if (ch == u'\\')
+            ++i;
+        else if (ch == u'"')
+            inString = false;
+        return false;
+    }
+    if (ch == u'"')
+        inString = true;
+    return !inString;
+}
+
 // The expression that starts at `from`: up to a line end or `;` outside brackets and strings.
 QString expressionAt(const QString &text, qsizetype from)
 {
@@ -45,17 +61,10 @@ QString expressionAt(const QString &text, qsizetype from)
     bool inString = false;
     qsizetype i = from;
     for (; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (inString) {
-            if (ch == u'\\')
-                ++i;
-            else if (ch == u'"')
-                inString = false;
+        if (!isCode(text, i, inString))
             continue;
-        }
-        if (ch == u'"')
-            inString = true;
-        else if (ch == u'(' || ch == u'[' || ch == u'{')
+        const QChar ch = text[i];
+        if (ch == u'(' || ch == u'[' || ch == u'{')
             ++depth;
         else if (ch == u')' || ch == u']' || ch == u'}') {
             if (--depth < 0)
@@ -72,15 +81,10 @@ QString blockAt(const QString &text, qsizetype open)
     int depth = 0;
     bool inString = false;
     for (qsizetype i = open; i < text.size(); ++i) {
+        if (!isCode(text, i, inString))
+            continue;
         const QChar ch = text[i];
-        if (inString) {
-            if (ch == u'\\')
-                ++i;
-            else if (ch == u'"')
-                inString = false;
-        } else if (ch == u'"')
-            inString = true;
-        else if (ch == u'{')
+        if (ch == u'{')
             ++depth;
         else if (ch == u'}' && --depth == 0)
             return text.mid(open + 1, i - open - 1);
@@ -97,15 +101,10 @@ QString ownBinding(const QString &block, const QString &property)
         int depth = 0;
         bool inString = false;
         for (qsizetype i = 0; i < hit.capturedStart(); ++i) {
+            if (!isCode(block, i, inString))
+                continue;
             const QChar ch = block[i];
-            if (inString) {
-                if (ch == u'\\')
-                    ++i;
-                else if (ch == u'"')
-                    inString = false;
-            } else if (ch == u'"')
-                inString = true;
-            else if (ch == u'{' || ch == u'(' || ch == u'[')
+            if (ch == u'{' || ch == u'(' || ch == u'[')
                 ++depth;
             else if (ch == u'}' || ch == u')' || ch == u']')
                 --depth;
