@@ -545,11 +545,20 @@ private slots:
             QQuickItem *item = waitFor(QStringLiteral("syncAge"));
             return item ? item->property("text").toString() : QString();
         };
+        // The sync button's tooltip: "Last sync: " and the same age.
+        auto tooltip = [&] {
+            QQuickItem *button = shown(QStringLiteral("productSyncButton"));
+            QObject *state = button ? button->property("state_").value<QObject *>() : nullptr;
+            return state ? state->property("tooltip").toString() : QString();
+        };
         static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         QTRY_VERIFY_WITH_TIMEOUT(age().contains(latin), 20000);
         QTRY_COMPARE(drawnAge(), age());
+        QTRY_VERIFY(tooltip().startsWith(QStringLiteral("Last sync: ")));
         LocalString::instance().setLocale(QStringLiteral("hi_IN"));
         QVERIFY2(!age().contains(latin), qPrintable(age()));
+        QVERIFY2(tooltip().startsWith(QStringLiteral("पिछला सिंक: ")) && !tooltip().contains(latin),
+                 qPrintable(tooltip()));
         QTRY_VERIFY2(!drawnAge().contains(latin), qPrintable(drawnAge()));
         home();
     }
