@@ -6,6 +6,7 @@
 #include "catalog/ProductTags.h"
 #include "catalog/UnitConverter.h"
 #include "core/JsonKeyIndex.h"
+#include "core/JsonReader.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -22,10 +23,10 @@ QString additionalPriceOfText(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed == QLatin1String("null"))
         return QStringLiteral("{}");
-    // Kept when it is JSON text of an object (checked without building it).
+    // Kept when it is JSON text of an object (checked by the app's reader without building it).
     const QByteArray utf8 = text.toUtf8();
-    return (trimmed.startsWith(QLatin1Char('{')) && Json::accept(utf8.constBegin(), utf8.constEnd())) ? text
-                                                                                                   : QStringLiteral("{}");
+    const bool object = trimmed.startsWith(QLatin1Char('{')) && json::accepts(utf8.constBegin(), utf8.constEnd());
+    return object ? text : QStringLiteral("{}");
 }
 
 QString additionalPriceOf(const Json *v)

@@ -321,8 +321,7 @@ private:
             r.expect(':');
             const int code = m.codes->find(std::string_view(kb, std::size_t(ke - kb)));
             if (code < 0) {
-                Json unused;
-                r.readValue(unused, depth);
+                r.skipValue(depth);
                 continue;
             }
             const auto c = std::size_t(code);

@@ -114,6 +114,8 @@ public:
         string(out);
     }
     void readValue(Json &out, int depth) { value(out, depth); }
+    // A value passed over, checked as readValue checks it, with nothing made of it.
+    void skipValue(int depth) { skip(depth); }
     // Past the document's value: only blanks (or a NUL byte) may follow.
     void finish()
     {
@@ -126,6 +128,7 @@ private:
     const char *p;
     const char *const e;
     std::vector<std::pair<std::string, Json>> members;
+    std::string scratch; // the texts skip() passes over
 
     static unsigned uchar(char c) { return static_cast<unsigned char>(c); }
 
@@ -245,6 +248,67 @@ private:
             return;
         default:
             number(out);
+        }
+    }
+
+    void skip(int depth)
+    {
+        space();
+        if (p == e)
+            throw Malformed{};
+        switch (*p) {
+        case '{':
+            if (depth >= kMaxDepth)
+                throw TooDeep{};
+            ++p;
+            space();
+            if (p != e && *p == '}') {
+                ++p;
+                return;
+            }
+            do {
+                space();
+                if (p == e || *p != '"')
+                    throw Malformed{};
+                scratch.clear();
+                string(scratch);
+                space();
+                if (p == e || *p != ':')
+                    throw Malformed{};
+                ++p;
+                skip(depth + 1);
+            } while (another('}'));
+            return;
+        case '[':
+            if (depth >= kMaxDepth)
+                throw TooDeep{};
+            ++p;
+            space();
+            if (p != e && *p == ']') {
+                ++p;
+                return;
+            }
+            do
+                skip(depth + 1);
+            while (another(']'));
+            return;
+        case '"':
+            scratch.clear();
+            string(scratch);
+            return;
+        case 't':
+            literal("true", 4);
+            return;
+        case 'f':
+            literal("false", 5);
+            return;
+        case 'n':
+            literal("null", 4);
+            return;
+        default: {
+            Json n;
+            number(n);
+        }
         }
     }
 
@@ -445,3 +509,21 @@ private:
 };
 
 } // namespace json::detail
+
+namespace json {
+// Whether the text is one JSON value (what parse() reads without discarding), checked without making it.
+inline bool accepts(const char *begin, const char *end)
+{
+    try {
+        detail::Reader r(begin, end);
+        r.skipBom();
+        r.skipValue(0);
+        r.finish();
+        return true;
+    } catch (const detail::Reader::Malformed &) {
+        return false;
+    } catch (const detail::Reader::TooDeep &) {
+        return Json::accept(begin, end);
+    }
+}
+} // namespace json

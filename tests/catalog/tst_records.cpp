@@ -183,6 +183,10 @@ private slots:
         row("prices empty text", R"({"additionalPrice":"  "})", "additionalPrice", "{}");
         row("prices array text", R"({"additionalPrice":"[1]"})", "additionalPrice", "{}");
         row("prices not json", R"({"additionalPrice":"abc"})", "additionalPrice", "{}");
+        row("prices object text cut short", "{\"additionalPrice\":\"{`1`:\"}", "additionalPrice", "{}");
+        row("prices object text with more after it", R"({"additionalPrice":"{`1`:2} x"})", "additionalPrice", "{}");
+        row("prices object text with a trailing comma", R"({"additionalPrice":"{`1`:2,}"})", "additionalPrice", "{}");
+        row("prices object text with a bare key", R"({"additionalPrice":"{1:2}"})", "additionalPrice", "{}");
         row("prices object", R"({"additionalPrice":{"3":40}})", "additionalPrice", "{\"3\":40}");
         row("prices number", R"({"additionalPrice":5})", "additionalPrice", "5");
         row("prices absent", R"({})", "additionalPrice", "{}");

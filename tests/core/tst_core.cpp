@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/Json.h"
 #include "core/JsonKeyIndex.h"
+#include "core/JsonReader.h"
 #include "core/NumberText.h"
 #include "core/Mask.h"
 #include "core/MoneyText.h"
@@ -539,6 +540,8 @@ private Q_SLOTS:
         const Json want = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
         const Json got = json::parse(text);
         QCOMPARE(got.is_discarded(), want.is_discarded());
+        // The check that makes nothing refuses the same texts.
+        QCOMPARE(json::accepts(text.constBegin(), text.constEnd()), !want.is_discarded());
         if (want.is_discarded())
             return;
         QCOMPARE(json::dump(got), json::dump(want));
