@@ -399,6 +399,39 @@ private slots:
         QCOMPARE(repo.getProductCount(7, std::nullopt, kStore), 0);
     }
 
+    // The listing's count (of the main menu or of a category) is answered from an index of the live rows:
+    // no product row is read for it (over a large catalogue the rows' reads held the opening screen).
+    void productCountReadsNoRow_data()
+    {
+        QTest::addColumn<qint64>("category");
+        QTest::newRow("main menu") << qint64(0);
+        QTest::newRow("a category") << qint64(7);
+    }
+    void productCountReadsNoRow()
+    {
+        QFETCH(qint64, category);
+        TempDb t;
+        LocalProductRepository repo(*t);
+        // The statements the count runs, as SQLite prepares them.
+        QStringList ran;
+        sqlite3_trace_v2((*t).connection().handle(), SQLITE_TRACE_STMT, [](unsigned, void *to, void *stmt, void *) {
+            static_cast<QStringList *>(to)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt))));
+            return 0;
+        }, &ran);
+        repo.getProductCount(category ? std::optional<qint64>(category) : std::nullopt, std::nullopt, kStore);
+        sqlite3_trace_v2((*t).connection().handle(), 0, nullptr, nullptr);
+        const QStringList counts = ran.filter(QStringLiteral("COUNT("));
+        QCOMPARE(counts.size(), 1);
+        std::vector<db::SqlValue> binds{kStore};
+        if (category)
+            binds.emplace_back(category);
+        QStringList plan;
+        for (const db::ResultRow &r : (*t).connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + counts.first(), binds))
+            plan << std::get<QString>(r.value(u"detail"));
+        QCOMPARE(plan.size(), 1);
+        QVERIFY2(plan.first().contains(QStringLiteral("COVERING INDEX idx_products_live")), qPrintable(plan.first()));
+    }
+
     // A page read gives each product the category of its own id: two stored, one not stored.
     void pageReadsEachProductsCategory()
     {
