@@ -311,7 +311,7 @@ private slots:
         }
         auto half = make(QStringLiteral("half"));
         QCOMPARE(half->connection().userVersion(), 31);
-        QCOMPARE(userIndexes(half->connection()).size(), 34);
+        QCOMPARE(userIndexes(half->connection()).size(), 35);
 
         // A file made at this version before an index was added gets it when opened.
         b.reset();
