@@ -50,6 +50,7 @@
 #include <QTest>
 #include <QColor>
 #include <QTimer>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -131,6 +132,112 @@ int iterationsOr(int n)
     return forced > 0 ? forced : n;
 }
 
+// KIRAVO_WINDOW_STRETCHES=<ms>: each stretch the stall watcher saw over <ms> is printed (stderr) with what
+// ran in it: the events the main thread dispatched for over 2 ms (receiver's class and name, event type,
+// ms) and the window's frame steps (afterAnimating, sync, render, swap) inside it.
+namespace stretches {
+struct Mark
+{
+    Clock::time_point at;
+    double ms; // an event's length; < 0 for a frame step
+    QByteArray what;
+};
+std::mutex g_mutex;
+std::vector<Mark> g_marks;
+std::vector<std::pair<Clock::time_point, Clock::time_point>> g_seen;
+double threshold()
+{
+    static const double t = qEnvironmentVariableIntValue("KIRAVO_WINDOW_STRETCHES");
+    return t;
+}
+bool on() { return threshold() > 0; }
+void mark(const char *what, double ms = -1, Clock::time_point at = Clock::now())
+{
+    if (!on())
+        return;
+    std::lock_guard lock(g_mutex);
+    g_marks.push_back({at, ms, QByteArray(what)});
+}
+void markEvent(QByteArray what, double ms, Clock::time_point at)
+{
+    std::lock_guard lock(g_mutex);
+    g_marks.push_back({at, ms, std::move(what)});
+}
+void seen(Clock::time_point from, Clock::time_point to)
+{
+    if (!on() || msBetween(from, to) < threshold())
+        return;
+    std::lock_guard lock(g_mutex);
+    g_seen.emplace_back(from, to);
+}
+void watch(QQuickWindow *w)
+{
+    if (!on() || w->property("stretchWatched").toBool())
+        return;
+    w->setProperty("stretchWatched", true);
+    QObject::connect(w, &QQuickWindow::afterAnimating, w, [] { mark("afterAnimating"); }, Qt::DirectConnection);
+    QObject::connect(w, &QQuickWindow::beforeSynchronizing, w, [] { mark("sync"); }, Qt::DirectConnection);
+    QObject::connect(w, &QQuickWindow::afterSynchronizing, w, [] { mark("synced"); }, Qt::DirectConnection);
+    QObject::connect(w, &QQuickWindow::afterRendering, w, [] { mark("rendered"); }, Qt::DirectConnection);
+    QObject::connect(w, &QQuickWindow::frameSwapped, w, [] { mark("swapped"); }, Qt::DirectConnection);
+}
+// Prints the stretches seen since the last call, with their marks; clears both.
+void print(const char *road)
+{
+    if (!on())
+        return;
+    std::lock_guard lock(g_mutex);
+    if (!g_seen.empty() || !g_marks.empty()) {
+        // Times from the first mark or stretch of the road.
+        Clock::time_point origin = g_marks.empty() ? g_seen.front().first : g_marks.front().at;
+        if (!g_seen.empty())
+            origin = std::min(origin, g_seen.front().first);
+        fprintf(stderr, "-- %s\n", road);
+        for (const auto &[from, to] : g_seen) {
+            fprintf(stderr, "  stretch %.1f ms at %.1f\n", msBetween(from, to), msBetween(origin, from));
+            for (const Mark &m : g_marks) {
+                const Clock::time_point end = m.ms >= 0 ? m.at + std::chrono::microseconds(qint64(m.ms * 1000)) : m.at;
+                if (end < from || m.at > to)
+                    continue;
+                if (m.ms >= 0)
+                    fprintf(stderr, "    %7.1f  %6.1f ms  %s\n", msBetween(origin, m.at), m.ms, m.what.constData());
+                else
+                    fprintf(stderr, "    %7.1f  %s\n", msBetween(origin, m.at), m.what.constData());
+            }
+        }
+    }
+    g_seen.clear();
+    g_marks.clear();
+}
+} // namespace stretches
+
+// The application, timing each event the main thread dispatches at the outermost level (with stretches on).
+class TimedApplication : public QGuiApplication
+{
+public:
+    using QGuiApplication::QGuiApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!stretches::on() || m_depth > 0 || QThread::currentThread() != thread())
+            return QGuiApplication::notify(receiver, event);
+        ++m_depth;
+        const auto start = Clock::now();
+        const double cpu0 = threadCpuMs();
+        const int type = event->type();
+        QByteArray what = QByteArray(receiver->metaObject()->className()) + " '" + receiver->objectName().toUtf8() + "' ";
+        what += QByteArray::number(type);
+        const bool r = QGuiApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = msSince(start);
+        if (ms > 2)
+            stretches::markEvent(what + " cpu " + QByteArray::number(threadCpuMs() - cpu0, 'f', 1), ms, start);
+        return r;
+    }
+
+private:
+    int m_depth = 0;
+};
+
 // The longest stretch the main thread could not answer, while it is watched: a watcher thread posts a
 // stamped ping to the main thread, waits for its answer, then posts the next one 2 ms later; a ping's
 // lateness is how long the event loop was held (by one event, a sync of the scene or a nested
@@ -151,8 +258,10 @@ public:
                     const auto now = Clock::now();
                     std::lock_guard guard(m_mutex);
                     // A ping sent before the watch restarted is late from the restart on.
-                    if (!m_stopped)
+                    if (!m_stopped) {
                         m_longest = std::max(m_longest, msBetween(std::max(sent, m_from), now));
+                        stretches::seen(std::max(sent, m_from), now);
+                    }
                     m_answered = true;
                     m_changed.notify_all();
                 }, Qt::QueuedConnection);
@@ -531,6 +640,7 @@ public:
         view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
         if (!view)
             return false;
+        stretches::watch(view.get());
         return spin([&] { return CartScreenModel::index().size() == products && gridCount() > 0 && searchFocused(); });
     }
     void close()
@@ -889,7 +999,10 @@ void openBilling(benchmark::State &state)
         s.close();
         CartScreenModel::index().clear();
         settle(100);
-        return opening([&] { s.open(); }, [&] { return CartScreenModel::index().size() == s.products && s.gridCount() > 0; });
+        stretches::print("before billing open");
+        const Sample r = opening([&] { s.open(); }, [&] { return CartScreenModel::index().size() == s.products && s.gridCount() > 0; });
+        stretches::print(QByteArray("billing open, stall " + QByteArray::number(r.stall)).constData());
+        return r;
     });
     settle(500);
     // The screen at rest: the frames it draws and the main thread's share of a core over 2 s.
@@ -1663,6 +1776,7 @@ QQuickView &hostWindow()
         c.setData("import QtQuick\nRectangle { color: \"white\" }", QUrl(QStringLiteral("qrc:/bench/host.qml")));
         auto *root = qobject_cast<QQuickItem *>(c.create());
         host->setContent(QUrl(), &c, root);
+        stretches::watch(host.get());
     }
     return *host;
 }
@@ -1800,8 +1914,14 @@ void openBillingPage(benchmark::State &state)
         const std::unique_ptr<QQmlComponent> types = preloadPage(qml, load);
         loads.push_back(load);
         settle(100);
+        stretches::print("before billing page");
         QPointer<QQuickItem> page;
-        Sample r = opening([&] { page = makePage(qml, false, true); }, [&] {
+        Sample r = opening([&] {
+            const auto t0 = Clock::now();
+            const double c0 = threadCpuMs();
+            page = makePage(qml, false, true);
+            stretches::markEvent("makePage cpu " + QByteArray::number(threadCpuMs() - c0, 'f', 1), msSince(t0), t0);
+        }, [&] {
             QQuickItem *grid = page ? kiravo::test::findItem(page, QStringLiteral("productGrid")) : nullptr;
             QQuickItem *panel = page ? kiravo::test::findItem(page, QStringLiteral("cartSummaryPanel")) : nullptr;
             return CartScreenModel::index().size() == s.products && grid && grid->property("count").toInt() > 0
@@ -1812,6 +1932,7 @@ void openBillingPage(benchmark::State &state)
             firstStall = r.stall;
         }
         later.push_back(stallOver(300));
+        stretches::print(QByteArray("billing page, stall " + QByteArray::number(r.stall)).constData());
         delete page.data();
         settle(100);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1939,7 +2060,7 @@ int main(int argc, char **argv)
         if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
             qputenv("QT_QUICK_BACKEND", "software");
     }
-    QGuiApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     inputTime();
     mainThreadClock();
     if (qEnvironmentVariableIsEmpty("KIRAVO_BENCH_LOG"))

@@ -938,6 +938,32 @@ private slots:
 
     // The screen: sections in the layout's order; the customer focus loop ends when the field never
     // shows; Tab goes name → mobile → amount collected.
+    // The kitchen ticket's remark field is made only for a ticket: none in an order's panel; switched to a
+    // ticket it shows, and what is typed there is the ticket's remark.
+    void kotRemarkOnlyForATicket()
+    {
+        cart->payment()->setShowItems(true);
+        QVERIFY(run(cart->sale()->addItem(product(2, 120, 5, "PCS", "masala chai"), std::nullopt, 2, {})));
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(kiravo::test::findItem(root, "orderButton_0"));
+        QTRY_VERIFY(kiravo::test::findItem(root, "section_summary"));
+        QVERIFY(!kiravo::test::findItem(root, "kotRemarkField"));
+        cart->sale()->setIsOrderMode(false);
+        QTRY_VERIFY(kiravo::test::findItem(root, "kotRemarkField") && kiravo::test::findItem(root, "kotRemarkField")->isVisible());
+        QMetaObject::invokeMethod(kiravo::test::findItem(root, "kotRemarkField"), "focusField");
+        QTRY_VERIFY(view->activeFocusItem() && view->activeFocusItem()->isVisible());
+        for (char c : QByteArray("no onion"))
+            QTest::keyClick(view.get(), c);
+        QTRY_COMPARE(cart->table()->kotRemarkController(), QStringLiteral("no onion"));
+        cart->sale()->setIsOrderMode(true);
+        QTRY_VERIFY(!kiravo::test::findItem(root, "kotRemarkField"));
+        cart->table()->setKotRemarkController(QString());
+    }
+
     void screen()
     {
         cart->payment()->setShowItems(true);

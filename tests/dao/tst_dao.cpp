@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 using kiravo::test::await;
@@ -397,6 +398,56 @@ private slots:
         }
         QCOMPARE(count(), 2);
         QCOMPARE(repo.getProductCount(7, std::nullopt, kStore), 0);
+    }
+
+    // The listing's count (of the main menu or of a category) is answered from an index of the live rows:
+    // no product row is read for it (over a large catalogue the rows' reads held the opening screen). The
+    // listing's pages keep their indexes, and the store's whole read its own (and so its order).
+    void storeReadsPlan_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<qint64>("category");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("count, main menu") << "count" << qint64(0) << "idx_products_live";
+        QTest::newRow("count, a category") << "count" << qint64(7) << "idx_products_live";
+        QTest::newRow("page, main menu") << "page" << qint64(0) << "idx_products_listing";
+        QTest::newRow("page, a category") << "page" << qint64(7) << "idx_products_category";
+        QTest::newRow("the whole store") << "all" << qint64(0) << "idx_products_store";
+    }
+    void storeReadsPlan()
+    {
+        QFETCH(QString, read);
+        QFETCH(qint64, category);
+        QFETCH(QString, index);
+        TempDb t;
+        LocalProductRepository repo(*t);
+        // The statements the read runs, as SQLite prepares them.
+        QStringList ran;
+        sqlite3_trace_v2((*t).connection().handle(), SQLITE_TRACE_STMT, [](unsigned, void *to, void *stmt, void *) {
+            static_cast<QStringList *>(to)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt))));
+            return 0;
+        }, &ran);
+        const std::optional<qint64> inCategory = category ? std::optional<qint64>(category) : std::nullopt;
+        if (read == "count")
+            repo.getProductCount(inCategory, std::nullopt, kStore);
+        else if (read == "page")
+            await(repo.getProductsByCategory(category, 1, 60, std::nullopt, kStore));
+        else
+            await(repo.getAllProducts(kStore));
+        sqlite3_trace_v2((*t).connection().handle(), 0, nullptr, nullptr);
+        const QStringList reads = ran.filter(QRegularExpression(QStringLiteral("FROM products WHERE")));
+        QCOMPARE(reads.size(), 1);
+        std::vector<db::SqlValue> binds{kStore};
+        if (category)
+            binds.emplace_back(category);
+        if (read == "page") {
+            binds.emplace_back(qint64(60));
+            binds.emplace_back(qint64(0));
+        }
+        QStringList plan;
+        for (const db::ResultRow &r : (*t).connection().query(QStringLiteral("EXPLAIN QUERY PLAN ") + reads.first(), binds))
+            plan << std::get<QString>(r.value(u"detail"));
+        QVERIFY2(plan.join(u'|').contains(QRegularExpression(QStringLiteral("INDEX %1\\b").arg(index))), qPrintable(plan.join(u'|')));
     }
 
     // A page read gives each product the category of its own id: two stored, one not stored.

@@ -118,7 +118,7 @@ private slots:
         const QStringList expectedIndexes = {
             "idx_products_store",         "idx_products_category",     "idx_products_status",
             "idx_products_barcode",       "idx_products_name",         "idx_products_listing",
-            "idx_variants_product",
+            "idx_products_live",          "idx_variants_product",
             "idx_variants_barcode",       "idx_images_product",        "idx_addons_product",
             "idx_addon_categories_store", "idx_orders_store",          "idx_orders_status",
             "idx_orders_created",         "idx_order_items_order",     "idx_order_items_product",
@@ -311,7 +311,7 @@ private slots:
         }
         auto half = make(QStringLiteral("half"));
         QCOMPARE(half->connection().userVersion(), 31);
-        QCOMPARE(userIndexes(half->connection()).size(), 34);
+        QCOMPARE(userIndexes(half->connection()).size(), 35);
 
         // A file made at this version before an index was added gets it when opened.
         b.reset();

@@ -188,13 +188,17 @@ Rectangle {
                         }
                     }
                 }
-                MyTextField {
-                    objectName: "kotRemarkField"
+                // The kitchen ticket's remark: made for a ticket only (an order's panel is made without it).
+                Loader {
+                    active: !vm.orderMode
+                    visible: active && vm.sections.length > 0
                     width: sectionColumn.width - 16
-                    visible: !vm.orderMode && vm.sections.length > 0
-                    name: panel.t("remarks"); maxLines: 3; minLines: 2
-                    text: panel.saleTable ? panel.saleTable.kotRemarkController : ""
-                    onEdited: (t) => panel.saleTable.kotRemarkController = t
+                    sourceComponent: MyTextField {
+                        objectName: "kotRemarkField"
+                        name: panel.t("remarks"); maxLines: 3; minLines: 2
+                        text: panel.saleTable ? panel.saleTable.kotRemarkController : ""
+                        onEdited: (t) => panel.saleTable.kotRemarkController = t
+                    }
                 }
                 Item { width: 1; height: vm.orderMode ? 200 : 100 }
             }

@@ -104,6 +104,11 @@ const QStringList &creationIndexStatements()
         // The listing's order: a page of the whole store is read in index order, never by sorting the
         // store (one store a file). No store_id column: the store's unordered reads keep idx_products_store.
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_listing ON products(is_favorite DESC, name)"),
+        // The listing's count (its pages, read as the billing screen opens): the live main-menu rows of a store
+        // or of a category, counted in the index without reading a product row. Partial: only the listing's
+        // filter can use it, every other read of the store keeps its index and its order.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_live ON products(store_id, product_category_id) "
+                       "WHERE deleted_at IS NULL AND hide_from_main_menu = 0"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_variants_product ON product_variants(product_id)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_variants_barcode ON product_variants(barcode)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_images_product ON product_images(product_id)"),
