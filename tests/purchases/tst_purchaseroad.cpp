@@ -162,6 +162,21 @@ class PurchaseRoadTest : public QObject
         return false;
     }
     QQuickItem *visibleText(const QString &text) { return itemWithText(window->contentItem(), text); }
+    // Every item of that name shown anywhere in the scene (the popups' overlay too).
+    QList<QQuickItem *> shownNamed(const QString &name)
+    {
+        QList<QQuickItem *> out;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() <= 0)
+                return;
+            if (item->objectName() == name)
+                out << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem());
+        return out;
+    }
 
     Json serverPurchases()
     {
@@ -359,6 +374,84 @@ private slots:
         QCOMPARE(stockOf(kSerialProduct), serialStock + 2);
         QCOMPARE(stockOf(kBatchProduct), batchStock + 3);
         QVERIFY(click(QStringLiteral("laterButton")));
+    }
+
+    // A purchase by keys: the supplier's suggestions are walked with Down and Up and Return takes the one
+    // highlighted (the keys then go on to the product search, whose Return opens the found product's line);
+    // the "Sync Required" prompt after the save takes
+    // Return for "Sync Now" (its progress then Return for "Done") and Escape for "Later".
+    void purchaseByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("moves"); // Qt::Key_Down / Qt::Key_Up pressed before Return
+        QTest::addColumn<int>("chosenCard");
+        QTest::addColumn<bool>("syncNow");
+        QTest::newRow("Return takes the first; Escape is Later") << QList<int>{} << 0 << false;
+        QTest::newRow("Down, Return takes the second; Return is Sync Now") << QList<int>{Qt::Key_Down} << 1 << true;
+        QTest::newRow("Down past the last stays there, Up goes back")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 0 << false;
+    }
+    void purchaseByKeys()
+    {
+        QFETCH(QList<int>, moves);
+        QFETCH(int, chosenCard);
+        QFETCH(bool, syncNow);
+        QVERIFY(openPurchases());
+        const size_t before = serverPurchases().size();
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        // Both demo suppliers' numbers start so.
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("9988776")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(QStringLiteral("suggestionCard")).size() >= 2, 15000);
+        QList<QQuickItem *> cards = shownNamed(QStringLiteral("suggestionCard"));
+        std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
+        const QString wanted = cards.value(chosenCard)->property("supplier").toMap().value(QStringLiteral("id")).toString();
+        QVERIFY(!wanted.isEmpty());
+        for (int k : moves)
+            ui.key(Qt::Key(k));
+        ui.key(Qt::Key_Return);
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        auto *purchase = Registry::instance().get(QStringLiteral("PurchaseController"));
+        QVERIFY(purchase);
+        QCOMPARE(purchase->property("selectedSupplierId").toString(), wanted);
+        QQuickItem *productSearch = waitFor(QStringLiteral("purchaseProductSearch"));
+        QVERIFY(productSearch);
+        QTRY_VERIFY(window->activeFocusItem() && productSearch->isAncestorOf(window->activeFocusItem()));
+
+        // The product too: its result found, Return opens its line.
+        ui.type(QStringLiteral("Green Leaf Capsicum"));
+        QVERIFY(waitFor(QStringLiteral("purchaseProductResult_") + QString::number(kBatchProduct)));
+        ui.key(Qt::Key_Return);
+        QVERIFY(typeInto(QStringLiteral("lineQuantity"), QStringLiteral("2")));
+        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("40")));
+        QVERIFY(typeInto(QStringLiteral("lineBatch"), QStringLiteral("K-1")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        if (ui.find(QStringLiteral("lineConfirm"))) {
+            QVERIFY(click(QStringLiteral("lineDialogClose")));
+            QTRY_VERIFY(!ui.find(QStringLiteral("lineConfirm")));
+        }
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("Sync Required")), 15000);
+        QCOMPARE(serverPurchases().size(), before + 1);
+        QCOMPARE(text(serverPurchases().back()["supplierId"]), wanted);
+        QCOMPARE(text(serverPurchases().back()["items"][0]["productId"]), QString::number(kBatchProduct));
+        QTRY_VERIFY(window->activeFocusItem() && !productSearch->isAncestorOf(window->activeFocusItem()));
+        if (!syncNow) {
+            ui.key(Qt::Key_Escape);
+            QTRY_VERIFY(!visibleText(QStringLiteral("Sync Required")));
+            QVERIFY(shownNamed(QStringLiteral("doneButton")).isEmpty() && shownNamed(QStringLiteral("cancelSync")).isEmpty());
+            return;
+        }
+        ui.key(Qt::Key_Return);
+        // The pull runs behind its progress; Return on its end is "Done", which closes the prompt too.
+        QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(QStringLiteral("doneButton")).isEmpty(), 60000);
+        ui.key(Qt::Key_Return);
+        QTRY_VERIFY(shownNamed(QStringLiteral("doneButton")).isEmpty());
+        QTRY_VERIFY(!visibleText(QStringLiteral("Sync Required")));
     }
 
     // Listed under its date; an edit keeps the stored date and the batch; the invoice PDF is written.
