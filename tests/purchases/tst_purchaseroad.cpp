@@ -454,6 +454,63 @@ private slots:
         QTRY_VERIFY(!visibleText(QStringLiteral("Sync Required")));
     }
 
+    // A product of variants picked by keys: its list opens with the first "+ Add" focused, Tab moves to the next,
+    // Return adds that variant and its line form takes the keys; Escape closes the list.
+    void variantChosenByKeys_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::newRow("Return adds the first") << 0;
+        QTest::newRow("Tab, Return adds the second") << 1;
+        QTest::newRow("Escape closes the list") << -1;
+    }
+    void variantChosenByKeys()
+    {
+        QFETCH(int, tabs);
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("purchaseProductSearch"), QStringLiteral("Masala Chai"), false));
+        QVERIFY(waitFor(QStringLiteral("purchaseProductResult_1")));
+        ui.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(QStringLiteral("variantAdd_101")).size() == 1, 15000);
+        QList<QQuickItem *> adds;
+        QTRY_VERIFY([&] {
+            adds.clear();
+            for (QQuickItem *b : shownNamed(QStringLiteral("variantAdd_101")) + shownNamed(QStringLiteral("variantAdd_102"))
+                                     + shownNamed(QStringLiteral("variantAdd_103")))
+                adds << b;
+            return adds.size() >= 2 && window->activeFocusItem() != nullptr && adds.contains(window->activeFocusItem());
+        }());
+        std::sort(adds.begin(), adds.end(), [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+        QCOMPARE(window->activeFocusItem(), adds.first());
+        if (tabs < 0) {
+            ui.key(Qt::Key_Escape);
+            QTRY_VERIFY(shownNamed(adds.first()->objectName()).isEmpty());
+            QVERIFY(!ui.find(QStringLiteral("purchaseLine_0")));
+            QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+            QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+            return;
+        }
+        for (int i = 0; i < tabs; ++i)
+            ui.key(Qt::Key_Tab);
+        QTRY_COMPARE(window->activeFocusItem(), adds.value(tabs));
+        const qint64 variant = adds.value(tabs)->objectName().section(u'_', 1).toLongLong();
+        ui.key(Qt::Key_Return);
+        QQuickItem *quantity = waitFor(QStringLiteral("lineQuantity"));
+        QVERIFY(quantity);
+        QTRY_VERIFY(window->activeFocusItem() && quantity->isAncestorOf(window->activeFocusItem()));
+        ui.type(QStringLiteral("4"));
+        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("90")));
+        QVERIFY(click(QStringLiteral("lineConfirm")));
+        QQuickItem *line = waitFor(QStringLiteral("purchaseLine_0"));
+        QVERIFY(line);
+        QCOMPARE(line->property("record").toMap().value(QStringLiteral("variantId")).toLongLong(), variant);
+        if (ui.find(QStringLiteral("lineDialogClose")))
+            QVERIFY(click(QStringLiteral("lineDialogClose")));
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
     // Listed under its date; an edit keeps the stored date and the batch; the invoice PDF is written.
     void listEditShare()
     {

@@ -100,7 +100,13 @@ Popup {
         if (variant && editIndex < 0) { variant = null; mode = "variants"; return }
         close()
     }
-    onOpened: if (mode === "fields") quantity.forceActiveFocus()
+    // The variant list is walked by keys: its first "+ Add" has the focus, Tab moves on, Return adds; Escape closes.
+    property Item firstVariantAdd: null
+    function focusVariants() { if (opened && mode === "variants" && firstVariantAdd) firstVariantAdd.forceActiveFocus(Qt.TabFocusReason) }
+    onOpened: if (mode === "fields") quantity.forceActiveFocus(); else Qt.callLater(focusVariants)
+    onModeChanged: if (mode === "variants") Qt.callLater(focusVariants)
+    DialogKeys.onReturnPressed: focusVariants()
+    DialogKeys.onEscapePressed: close()
 
     contentItem: Flickable {
         implicitHeight: body.implicitHeight
@@ -131,6 +137,7 @@ Popup {
                                     : modelData.wantToManageStock ? LocalString.tr("Stock: ", LocalString.revision) + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : LocalString.tr("In Stock", LocalString.revision)
                                 color: parent.out ? "red" : "green" } }
                         Button { objectName: "variantAdd_" + modelData.id; text: LocalString.tr("+ Add", LocalString.revision)
+                            Component.onCompleted: if (index === 0) root.firstVariantAdd = this
                             // Out of stock is when a purchase restocks it: the chip says so, Add stays.
                             onClicked: root.chooseVariant(modelData) } }
                 }
