@@ -455,7 +455,8 @@ private slots:
     }
 
     // A product of variants picked by keys: its list opens with the first "+ Add" focused, Tab moves to the next,
-    // Return adds that variant and its line form takes the keys; Escape closes the list.
+    // Return adds that variant and its line form takes the keys (Tab to its filled-in price replaces it); Escape
+    // closes the list.
     void variantChosenByKeys_data()
     {
         QTest::addColumn<int>("tabs");
@@ -500,11 +501,16 @@ private slots:
         QVERIFY(quantity);
         QTRY_VERIFY(window->activeFocusItem() && quantity->isAncestorOf(window->activeFocusItem()));
         ui.type(QStringLiteral("4"));
-        QVERIFY(typeInto(QStringLiteral("linePrice"), QStringLiteral("90")));
+        // Tab to the price the variant filled in: what is typed takes its place.
+        QVERIFY(!textOf(QStringLiteral("linePrice")).isEmpty());
+        ui.key(Qt::Key_Tab);
+        ui.type(QStringLiteral("90"));
+        QTRY_COMPARE(textOf(QStringLiteral("linePrice")), QStringLiteral("90"));
         QVERIFY(click(QStringLiteral("lineConfirm")));
         QQuickItem *line = waitFor(QStringLiteral("purchaseLine_0"));
         QVERIFY(line);
         QCOMPARE(line->property("record").toMap().value(QStringLiteral("variantId")).toLongLong(), variant);
+        QCOMPARE(line->property("record").toMap().value(QStringLiteral("purchasePrice")).toDouble(), 90.0);
         if (ui.find(QStringLiteral("lineDialogClose")))
             QVERIFY(click(QStringLiteral("lineDialogClose")));
         QVERIFY(click(QStringLiteral("purchaseEntryClose")));
