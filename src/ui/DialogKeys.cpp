@@ -5,10 +5,11 @@
 
 DialogKeysAttached::DialogKeysAttached(QObject *popup) : QObject(popup), m_popup(popup)
 {
-    if (popup && popup->metaObject()->indexOfSignal("opened()") >= 0)
-        connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()));
-    else
+    if (!popup || popup->metaObject()->indexOfSignal("opened()") < 0) {
         qWarning("DialogKeys: %s is no popup", popup ? popup->metaObject()->className() : "null");
+        return;
+    }
+    connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()));
 }
 
 void DialogKeysAttached::setEnabled(bool on)
@@ -56,8 +57,11 @@ void DialogKeysAttached::popupOpened()
     for (const QQuickItem *at = active; at; at = at->parentItem())
         if (at == item || (at->inherits("QQuickPopupItem") && isAbove(at, item)))
             return;
-    if (m_enabled)
-        item->forceActiveFocus(Qt::PopupFocusReason);
+    if (!m_enabled)
+        return;
+    // A popup that wants the focus gets it back when one opened over it closes.
+    m_popup->setProperty("focus", true);
+    item->forceActiveFocus(Qt::PopupFocusReason);
 }
 
 static bool isTextInput(const QQuickItem *item)

@@ -3,7 +3,7 @@
 // main action and `DialogKeys.onEscapePressed` its cancel. Once it opens the dialog holds the focus (the page
 // under it keeps no keys); Return or Enter that nothing inside took presses the dialog's focused button, or
 // raises returnPressed when no button has the focus; Escape raises escapePressed. A text field's Return stays
-// the field's.
+// the field's. When a dialog over it closes, it has the keys again.
 
 #include <QObject>
 #include <QPointer>

@@ -240,6 +240,11 @@ private Q_SLOTS:
             << "Popup {" + keys + " contentItem: Column { Button { text: \"x\" } Popup { id: inner; modal: true;"
                " DialogKeys.onReturnPressed: root.answer = \"other\"; DialogKeys.onEscapePressed: root.answer = \"cancel\";"
                " contentItem: Button { text: \"in\" } } } onOpened: inner.open() }" << QList<int>{Qt::Key_Return} << "other";
+        QTest::newRow("a dialog closed over another gives it the keys back")
+            << "Popup { closePolicy: Popup.NoAutoClose; DialogKeys.onReturnPressed: inner.open(); DialogKeys.onEscapePressed: root.answer = \"cancel\";"
+               " contentItem: Column { Button { text: \"x\" } Popup { id: inner; modal: true; closePolicy: Popup.NoAutoClose;"
+               " DialogKeys.onReturnPressed: root.answer = \"other\"; DialogKeys.onEscapePressed: inner.close();"
+               " contentItem: Button { text: \"in\" } } } }" << QList<int>{Qt::Key_Return, Qt::Key_Escape, Qt::Key_Escape} << "cancel";
         QTest::newRow("switched off, the page under the dialog keeps the keys")
             << "Popup { DialogKeys.enabled: false;" + keys + buttons << QList<int>{Qt::Key_Return} << "outside";
     }
