@@ -132,6 +132,8 @@ Item {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirm.accept()
+        DialogKeys.onEscapePressed: confirm.reject()
         property var target: null
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -259,6 +259,8 @@ Rectangle {
     }
     Dialog {
         id: resetDialog
+        DialogKeys.onReturnPressed: resetDialog.accept()
+        DialogKeys.onEscapePressed: resetDialog.reject()
         objectName: "resetDialog"
         anchors.centerIn: parent; modal: true
         Label { textFormat: Text.PlainText; text: LocalString.tr("reset_all_settings_q", LocalString.revision) }
@@ -270,6 +272,8 @@ Rectangle {
     }
     Dialog {
         id: restartDialog
+        DialogKeys.onReturnPressed: restartDialog.accept()
+        DialogKeys.onEscapePressed: restartDialog.reject()
         objectName: "restartDialog"
         anchors.centerIn: parent; modal: true
         Label { textFormat: Text.PlainText; objectName: "restartText"; text: LocalString.tr("restart_required_q", LocalString.revision) }

@@ -587,6 +587,8 @@ Rectangle {
         sourceComponent: Popup {
             id: mergedDialogBox
             objectName: "mergedTablesDialog"
+            DialogKeys.onReturnPressed: mergedDialogBox.close()
+            DialogKeys.onEscapePressed: mergedDialogBox.close()
             property var info: ({})
             parent: Overlay.overlay
             modal: true
@@ -720,6 +722,8 @@ Rectangle {
         sourceComponent: Dialog {
             id: alreadyHeldDialogBox
             objectName: "alreadyHeldDialog"
+            DialogKeys.onReturnPressed: holdAgainButton.clicked()
+            DialogKeys.onEscapePressed: alreadyHeldDialogBox.close()
             parent: Overlay.overlay
             anchors.centerIn: parent
             width: Math.max(340, screen.windowWidth * 0.35)
@@ -764,6 +768,8 @@ Rectangle {
         sourceComponent: Dialog {
             id: restoreReportBox
             objectName: "restoreReportDialog"
+            DialogKeys.onReturnPressed: restoreReportBox.accept()
+            DialogKeys.onEscapePressed: restoreReportBox.accept()
             property string summary: ""
             property var issues: []
             property bool failed: false

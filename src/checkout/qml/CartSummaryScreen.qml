@@ -1130,6 +1130,8 @@ Rectangle {
         id: deleteDialog
         sourceComponent: Dialog {
             id: deleteDialogPopup
+            DialogKeys.onReturnPressed: deleteYesButton.clicked()
+            DialogKeys.onEscapePressed: deleteDialogPopup.close()
             anchors.centerIn: Overlay.overlay
             modal: true
             title: LocalString.tr("confirmation")
@@ -1138,7 +1140,7 @@ Rectangle {
             Label { textFormat: Text.PlainText; text: LocalString.tr("del_conf") }
             footer: DialogButtonBox {
                 Button { text: LocalString.tr("no"); onClicked: deleteDialogPopup.close() }
-                Button { objectName: "deleteYes"; text: LocalString.tr("yes"); onClicked: { vm.deleteLine(deleteDialogPopup.lineIndex); deleteDialogPopup.close() } }
+                Button { id: deleteYesButton; objectName: "deleteYes"; text: LocalString.tr("yes"); onClicked: { vm.deleteLine(deleteDialogPopup.lineIndex); deleteDialogPopup.close() } }
             }
         }
     }
@@ -1147,6 +1149,8 @@ Rectangle {
         id: serialDialog
         sourceComponent: Dialog {
             id: serialDialogPopup
+            DialogKeys.onReturnPressed: serialDialogPopup.close()
+            DialogKeys.onEscapePressed: serialDialogPopup.close()
             anchors.centerIn: Overlay.overlay
             width: 500; modal: true
             title: panel.t("serial_details")

@@ -33,6 +33,34 @@ Item {
     Component.onCompleted: Qt.callLater(clearShared)
     Component.onDestruction: if (suppliers) { suppliers.searchController = ""; suppliers.clearSearchText() }
 
+    // The suggestions shown for the typed search; the keys move the highlight and Return takes it.
+    readonly property bool suggesting: !isChosen && list().searchQuery.trim() !== "" && !list().isLoading
+                                       && list().suppliers.count > 0
+    function suggestionKey(event) {
+        if (!suggesting || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.ShiftModifier)))
+            return false
+        const n = list().suppliers.count
+        if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
+            const at = grid.currentIndex < 0 ? 0 : grid.currentIndex + (event.key === Qt.Key_Down ? 1 : -1)
+            grid.currentIndex = Math.max(0, Math.min(n - 1, at))
+            grid.positionViewAtIndex(grid.currentIndex, GridView.Contain)
+            return true
+        }
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            const row = list().suppliers.get(Math.max(0, Math.min(n - 1, grid.currentIndex)))
+            if (row.id === undefined)
+                return false
+            // The search row hides with the choice: the keys go on to the form's next field.
+            const next = search.inputItem.nextItemInFocusChain(true)
+            choose(row)
+            if (next && next !== search.inputItem)
+                next.forceActiveFocus(Qt.TabFocusReason)
+            return true
+        }
+        return false
+    }
+    onSuggestingChanged: grid.currentIndex = suggesting ? 0 : -1
+
     function choose(s) {
         if (!purchase)
             return
@@ -52,9 +80,11 @@ Item {
     component SupplierCard: Rectangle {
         id: card
         property var supplier: ({})
+        property bool highlighted: false
         radius: 8
-        color: "white"
-        border.color: "#DEE2E6"
+        color: highlighted ? "#E7F1FF" : "white"
+        border.color: highlighted ? "#0E7CF4" : "#DEE2E6"
+        border.width: highlighted ? 2 : 1
         RowLayout {
             anchors.fill: parent
             anchors.margins: 6
@@ -91,10 +121,12 @@ Item {
                 Layout.fillWidth: true
                 name: LocalString.tr("supplier_lbl", LocalString.revision)
                 isRequired: true
+                keyHandler: root.suggestionKey
                 text: root.list().searchController
                 onEdited: v => {
                     root.list().searchController = v
                     root.list().onSearchChanged(v, true)
+                    grid.currentIndex = root.suggesting ? 0 : -1
                 }
                 suffixIcon: Component {
                     Text {
@@ -155,8 +187,10 @@ Item {
                 delegate: SupplierCard {
                     id: card
                     required property var record
+                    required property int index
                     objectName: "suggestionCard"
                     supplier: card.record
+                    highlighted: card.index === grid.currentIndex
                     width: grid.cellWidth - 4
                     height: grid.cellHeight - 4
                     TapHandler { onTapped: root.choose(card.record) }

@@ -154,6 +154,8 @@ Item {
     }
     Dialog {
         id: remove
+        DialogKeys.onReturnPressed: remove.accept()
+        DialogKeys.onEscapePressed: remove.reject()
         property int categoryId: 0
         parent: Overlay.overlay; anchors.centerIn: parent; modal: true
         title: root.t("confirmation")

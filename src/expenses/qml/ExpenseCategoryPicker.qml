@@ -118,6 +118,8 @@ Popup {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirm.accept()
+        DialogKeys.onEscapePressed: confirm.reject()
         property var categoryId: 0
         parent: Overlay.overlay
         anchors.centerIn: parent

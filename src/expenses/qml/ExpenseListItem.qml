@@ -96,6 +96,8 @@ Rectangle {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirm.accept()
+        DialogKeys.onEscapePressed: confirm.reject()
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true

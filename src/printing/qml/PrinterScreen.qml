@@ -282,6 +282,8 @@ Page {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirm.accept()
+        DialogKeys.onEscapePressed: confirm.reject()
         objectName: "deleteConfirmation"
         property int savedIndex: -1
         property string message: ""

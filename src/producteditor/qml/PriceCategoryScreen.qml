@@ -120,6 +120,8 @@ Rectangle {
     }
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirm.accept()
+        DialogKeys.onEscapePressed: confirm.reject()
         objectName: "deletePriceCategoryDialog"
         property var category: null
         parent: Overlay.overlay; modal: true; anchors.centerIn: parent

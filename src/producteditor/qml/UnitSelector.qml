@@ -107,6 +107,8 @@ RowLayout {
 
     Dialog {
         id: confirmDelete
+        DialogKeys.onReturnPressed: confirmDelete.accept()
+        DialogKeys.onEscapePressed: confirmDelete.reject()
         objectName: "deleteUnitDialog"
         property var unit: null
         parent: Overlay.overlay; modal: true; anchors.centerIn: parent

@@ -117,6 +117,7 @@ Item {
                         Layout.fillWidth: true
                         name: LocalString.tr("Search Product Name", LocalString.revision)
                         hintText: LocalString.tr("search_by_prod_name", LocalString.revision)
+                        keyHandler: (e) => results.key(e)
                         onEdited: (t) => root.searchProducts(t)
                     }
                     // While a search is on: the red clear mark empties it and shows the first page again.

@@ -100,7 +100,13 @@ Popup {
         if (variant && editIndex < 0) { variant = null; mode = "variants"; return }
         close()
     }
-    onOpened: if (mode === "fields") quantity.forceActiveFocus()
+    // The variant list is walked by keys: its first "+ Add" has the focus, Tab moves on, Return adds; Escape closes.
+    property Item firstVariantAdd: null
+    function focusVariants() { if (opened && mode === "variants" && firstVariantAdd) firstVariantAdd.forceActiveFocus(Qt.TabFocusReason) }
+    onOpened: if (mode === "fields") quantity.forceActiveFocus(); else Qt.callLater(focusVariants)
+    onModeChanged: if (mode === "variants") Qt.callLater(focusVariants)
+    DialogKeys.onReturnPressed: focusVariants()
+    DialogKeys.onEscapePressed: close()
 
     contentItem: Flickable {
         implicitHeight: body.implicitHeight
@@ -131,6 +137,7 @@ Popup {
                                     : modelData.wantToManageStock ? LocalString.tr("Stock: ", LocalString.revision) + Utils.shortestNumber(Number(modelData.currentStockCount || 0)) : LocalString.tr("In Stock", LocalString.revision)
                                 color: parent.out ? "red" : "green" } }
                         Button { objectName: "variantAdd_" + modelData.id; text: LocalString.tr("+ Add", LocalString.revision)
+                            Component.onCompleted: if (index === 0) root.firstVariantAdd = this
                             // Out of stock is when a purchase restocks it: the chip says so, Add stays.
                             onClicked: root.chooseVariant(modelData) } }
                 }
@@ -143,15 +150,15 @@ Popup {
                 Text { textFormat: Text.PlainText; font.bold: true; visible: root.editIndex < 0 && !!root.product
                     text: LocalString.tr("Current Stock: ", LocalString.revision) + Utils.shortestNumber(Number((root.variant || root.product || {}).currentStockCount || 0)) + " " + ((root.product && root.product.unitName) || "") }
                 RowLayout { Layout.fillWidth: true; spacing: 8
-                    MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; name: LocalString.tr("Quantity", LocalString.revision); isRequired: true; keyboardType: "number"
+                    MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; selectOnFocus: true; name: LocalString.tr("Quantity", LocalString.revision); isRequired: true; keyboardType: "number"
                         text: root.purchase.quantityController
                         onEdited: (t) => { root.quantityTried = true; root.purchase.quantityController = t; root.purchase.calculateTotalPrice() }
                         validator: (t) => !root.quantityTried || /^\s*\+?\d+\s*$/.test(t) && Number(t) > 0 ? "" : LocalString.tr("Enter a whole number above 0", LocalString.revision) }
-                    MyTextField { objectName: "linePrice"; Layout.fillWidth: true; name: root.variant ? LocalString.tr("Price", LocalString.revision) : LocalString.tr("Purchase Price", LocalString.revision); isRequired: true; keyboardType: "number"
+                    MyTextField { objectName: "linePrice"; Layout.fillWidth: true; selectOnFocus: true; name: root.variant ? LocalString.tr("Price", LocalString.revision) : LocalString.tr("Purchase Price", LocalString.revision); isRequired: true; keyboardType: "number"
                         text: root.purchase.purchasePriceController
                         onEdited: (t) => { root.purchase.purchasePriceController = t; root.purchase.calculateTotalPrice() } } }
                 RowLayout { Layout.fillWidth: true; spacing: 8
-                    MyTextField { objectName: "lineTax"; Layout.fillWidth: true; name: LocalString.tr("Tax (%)", LocalString.revision); isRequired: true; keyboardType: "number"
+                    MyTextField { objectName: "lineTax"; Layout.fillWidth: true; selectOnFocus: true; name: LocalString.tr("Tax (%)", LocalString.revision); isRequired: true; keyboardType: "number"
                         text: root.purchase.taxRateController
                         onEdited: (t) => { root.purchase.taxRateController = t; root.purchase.calculateTotalPrice() } }
                     MyTextField { objectName: "lineTotal"; Layout.fillWidth: true; name: LocalString.tr("Total Price", LocalString.revision); isRequired: true; readOnly: true

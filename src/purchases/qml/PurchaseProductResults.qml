@@ -16,6 +16,27 @@ ListView {
     // The request for more rows: the inventory's next page (which keeps to the loaded search page).
     property var loadMore: function() { if (inventory) inventory.loadNextPageProduct() }
     signal picked(var product)
+    // The search field's keys while results show: Down and Up move the highlight, Return picks it.
+    function key(event) {
+        if (!visible || count === 0 || loading || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.ShiftModifier)))
+            return false
+        if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
+            currentIndex = Math.max(0, Math.min(count - 1, currentIndex < 0 ? 0 : currentIndex + (event.key === Qt.Key_Down ? 1 : -1)))
+            positionViewAtIndex(currentIndex, ListView.Contain)
+            return true
+        }
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            const row = model.get(Math.max(0, Math.min(count - 1, currentIndex)))
+            if (row.id === undefined)
+                return false
+            picked(row)
+            return true
+        }
+        return false
+    }
+    onCountChanged: if (currentIndex >= count || (currentIndex < 0 && count > 0)) currentIndex = count > 0 ? 0 : -1
+    highlightFollowsCurrentItem: true
+    highlight: Rectangle { color: "transparent"; border.color: "#0E7CF4"; border.width: 2; radius: 6; z: 2 }
 
     readonly property bool loading: !!catalogListing && (catalogListing.isLoading || catalogListing.isLoadingMore)
     Layout.fillWidth: true

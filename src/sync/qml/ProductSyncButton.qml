@@ -18,6 +18,8 @@ Rectangle {
     ToolTip.visible: area.containsMouse
     ToolTip.text: runner.tooltip
 
+    // A press from the keys: the same as a tap, refused while a run is on.
+    function press() { if (!runner.isSyncing) runner.tap() }
     ProductSyncButtonState {
         id: runner
         onOpenProgressRequested: (progress) => { dialog.progress = progress; dialog.open() }
@@ -37,12 +39,14 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         enabled: !runner.isSyncing
-        onClicked: runner.tap()
+        onClicked: root.press()
     }
     SyncProgressDialog { id: dialog; onOkPressed: root.okPressed() }
     Dialog {
         id: failure
         objectName: "syncFailedDialog"
+        DialogKeys.onReturnPressed: retry.clicked()
+        DialogKeys.onEscapePressed: failure.close()
         property string message: ""
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -59,6 +63,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Button { Layout.fillWidth: true; text: LocalString.tr("close", LocalString.revision); onClicked: failure.close() }
                 Button {
+                    id: retry
                     objectName: "retryButton"; Layout.fillWidth: true; text: "\u21BB " + LocalString.tr("retry", LocalString.revision)
                     palette.button: "red"; palette.buttonText: "white"
                     onClicked: { failure.close(); retryWhenIdle.start() }

@@ -14,6 +14,13 @@ Popup {
     parent: Overlay.overlay
     modal: true
     closePolicy: Popup.NoAutoClose
+    // Return: Done or Close once the run ended; Escape: Cancel while it runs, else the same.
+    DialogKeys.onReturnPressed: root.finish()
+    DialogKeys.onEscapePressed: { if (root.progress && !root.succeeded && !root.failed) { root.progress.cancel(); root.close() } else root.finish() }
+    function finish() {
+        if (root.succeeded) { root.close(); root.okPressed() }
+        else if (root.failed) root.close()
+    }
     width: (parent ? parent.width : 800) * 0.4
     height: Math.max(260, (parent ? parent.height : 600) * 0.4)
     anchors.centerIn: parent
@@ -47,7 +54,7 @@ Popup {
         Button {
             objectName: "doneButton"; visible: root.succeeded; Layout.fillWidth: true; text: LocalString.tr("done", LocalString.revision)
             palette.button: "green"; palette.buttonText: "white"
-            onClicked: { root.close(); root.okPressed() }
+            onClicked: root.finish()
         }
         Button {
             objectName: "cancelSync"; visible: !root.succeeded && !root.failed && root.progress !== null

@@ -4,12 +4,14 @@ import QtQuick.Layouts
 import Kiravo
 
 // After purchases that changed stock: the inventory should be synced. "Sync Now" runs the pull; its
-// "Done" closes this dialog as well.
+// "Done" closes this dialog as well. Return is "Sync Now", Escape "Later".
 Popup {
     id: root
     objectName: "syncRequiredDialog"
     parent: Overlay.overlay
     modal: true
+    DialogKeys.onReturnPressed: syncNow.press()
+    DialogKeys.onEscapePressed: root.close()
     width: (parent ? parent.width : 800) * 0.4
     anchors.centerIn: parent
     contentItem: ColumnLayout {
@@ -23,7 +25,7 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Button { objectName: "laterButton"; Layout.fillWidth: true; text: LocalString.tr("sync_later", LocalString.revision); palette.buttonText: "red"; onClicked: root.close() }
-            ProductSyncButton { Layout.fillWidth: true; label: LocalString.tr("sync_now", LocalString.revision); onOkPressed: root.close() }
+            ProductSyncButton { id: syncNow; Layout.fillWidth: true; label: LocalString.tr("sync_now", LocalString.revision); onOkPressed: root.close() }
         }
     }
 }

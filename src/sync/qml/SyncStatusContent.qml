@@ -101,6 +101,8 @@ ColumnLayout {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirm.accept()
+        DialogKeys.onEscapePressed: confirm.reject()
         objectName: "deleteConfirm"
         property var operationId: null
         parent: Overlay.overlay

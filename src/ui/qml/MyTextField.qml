@@ -31,6 +31,8 @@ Item {
     property string textInputAction: "next" // "next" | "done"
     property var validator: null            // function(text) -> message or "" / undefined
     property var nextHandler: null          // function(text); when set, Tab calls it instead of moving focus
+    // function(event) -> true when it took the key: offered every key first (a suggestion list's Up, Down, Return)
+    property var keyHandler: null
     property int textAlign: Text.AlignLeft
     property real borderRadius: 10
     property real borderWidth: 1
@@ -451,7 +453,7 @@ Item {
                 root._afterEdit()
             }
             onAccepted: root._submit()
-            Keys.onPressed: (event) => { event.accepted = root._keyTyped(event) }
+            Keys.onPressed: (event) => { event.accepted = (root.keyHandler && root.keyHandler(event) === true) || root._keyTyped(event) }
             onEditingFinished: if (!activeFocus) root._blurValidate()
             onActiveFocusChanged: if (activeFocus && root.selectOnFocus) selectAll()
 

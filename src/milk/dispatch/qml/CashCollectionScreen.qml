@@ -97,6 +97,8 @@ Page {
 
     Dialog {
         id: mismatch
+        DialogKeys.onReturnPressed: mismatch.accept()
+        DialogKeys.onEscapePressed: mismatch.reject()
         objectName: "cashMismatchDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -524,6 +524,8 @@ Page {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirm.accept()
+        DialogKeys.onEscapePressed: confirm.reject()
         objectName: "dispatchConfirmDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -726,6 +728,8 @@ Page {
 
     Dialog {
         id: otpDialog
+        DialogKeys.onReturnPressed: otpDialog.accept()
+        DialogKeys.onEscapePressed: otpDialog.accept()
         objectName: "stopOtpDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

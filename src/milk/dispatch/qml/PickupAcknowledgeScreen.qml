@@ -271,6 +271,8 @@ Page {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirm.accept()
+        DialogKeys.onEscapePressed: confirm.reject()
         objectName: "confirmPickupDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -234,6 +234,8 @@ Page {
 
     Dialog {
         id: verify
+        DialogKeys.onReturnPressed: verify.accept()
+        DialogKeys.onEscapePressed: verify.reject()
         objectName: "verifyPickupDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -150,6 +150,8 @@ Page {
 
     Dialog {
         id: disable
+        DialogKeys.onReturnPressed: disable.accept()
+        DialogKeys.onEscapePressed: disable.reject()
         objectName: "disablePosSyncDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -190,6 +192,8 @@ Page {
     }
     Dialog {
         id: result
+        DialogKeys.onReturnPressed: result.accept()
+        DialogKeys.onEscapePressed: result.accept()
         objectName: "posSyncResultDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -332,6 +332,8 @@ Page {
 
     Dialog {
         id: forceDialog
+        DialogKeys.onReturnPressed: forceDialog.accept()
+        DialogKeys.onEscapePressed: forceDialog.reject()
         objectName: "forceGrnDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -115,6 +115,8 @@ Page {
 
     Dialog {
         id: forceDialog
+        DialogKeys.onReturnPressed: forceDialog.accept()
+        DialogKeys.onEscapePressed: forceDialog.reject()
         objectName: "forceGrnListDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -1,0 +1,287 @@
+// Dialogs without fields answer the keys: Return is the main action, Escape the cancel. Every dialog, popup and
+// drawer declared in the app's QML that holds buttons and no text field has its row in kDialogs, so a new one
+// without a row fails; a row says whether it answers (`DialogKeys` or its own Return and Escape handling, itself
+// or through the app type it is built on) or is still open. And the mechanism's own answers.
+
+#include "TestMain.h"
+#include "QmlSources.h"
+#include "app/Application.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace kiravo::test::qml;
+
+namespace {
+
+enum class Keys { Answers, Open };
+
+// "file dialog": the declaration's id, or its type and its place among the file's popups ("Dialog#2").
+// Open: it takes neither Return nor Escape yet (the list only shrinks).
+const std::map<QString, Keys> kDialogs = {
+    {QStringLiteral("addons/qml/AddOnCategoryScreen.qml confirm"), Keys::Answers},
+    {QStringLiteral("addons/qml/AllAddOnScreen.qml affectedDialog"), Keys::Open},
+    {QStringLiteral("app/qml/SessionExpiredDialog.qml dialog"), Keys::Open},
+    {QStringLiteral("appointments/qml/AppointmentCard.qml attachmentsDialog"), Keys::Open},
+    {QStringLiteral("appointments/qml/AppointmentCard.qml addressDialog"), Keys::Open},
+    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml dateDialog"), Keys::Open},
+    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml birthdayDialog"), Keys::Open},
+    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml deleteDialog"), Keys::Open},
+    {QStringLiteral("appointments/qml/AppointmentVariantDialog.qml dialog"), Keys::Open},
+    {QStringLiteral("appointments/qml/AppointmentVariantDialog.qml added"), Keys::Open},
+    {QStringLiteral("billing/qml/CartSettingScreen.qml resetDialog"), Keys::Answers},
+    {QStringLiteral("billing/qml/CartSettingScreen.qml restartDialog"), Keys::Answers},
+    {QStringLiteral("billingscreen/qml/CartScreen.qml mergedDialogBox"), Keys::Answers},
+    {QStringLiteral("billingscreen/qml/CartScreen.qml alreadyHeldDialogBox"), Keys::Answers},
+    {QStringLiteral("billingscreen/qml/CartScreen.qml restoreReportBox"), Keys::Answers},
+    {QStringLiteral("billingscreen/qml/HeldCartsDialog.qml preview"), Keys::Open},
+    {QStringLiteral("billingscreen/qml/VariantDialog.qml dialog"), Keys::Answers},
+    {QStringLiteral("billingscreen/qml/VariantDialog.qml added"), Keys::Open},
+    {QStringLiteral("checkout/qml/CartSummaryScreen.qml questionDialog"), Keys::Answers},
+    {QStringLiteral("checkout/qml/CartSummaryScreen.qml deleteDialogPopup"), Keys::Answers},
+    {QStringLiteral("checkout/qml/CartSummaryScreen.qml serialDialogPopup"), Keys::Answers},
+    {QStringLiteral("checkout/qml/OtherChargesSelectionDialog.qml chargesDialog"), Keys::Open},
+    {QStringLiteral("discounts/qml/DiscountConfirm.qml root"), Keys::Open},
+    {QStringLiteral("discounts/qml/DiscountOffersTab.qml offerDialog"), Keys::Open},
+    {QStringLiteral("discounts/qml/DiscountPickerDialog.qml root"), Keys::Open},
+    {QStringLiteral("expenses/qml/CategoryWiseExpenseList.qml remove"), Keys::Answers},
+    {QStringLiteral("expenses/qml/ExpenseCategoryPicker.qml picker"), Keys::Open},
+    {QStringLiteral("expenses/qml/ExpenseCategoryPicker.qml confirm"), Keys::Answers},
+    {QStringLiteral("expenses/qml/ExpenseHomeScreen.qml successPopup"), Keys::Open},
+    {QStringLiteral("expenses/qml/ExpenseInsightsScreen.qml detail"), Keys::Open},
+    {QStringLiteral("expenses/qml/ExpenseListItem.qml confirm"), Keys::Answers},
+    {QStringLiteral("expenses/qml/ExpenseSearchBar.qml sortDialog"), Keys::Open},
+    {QStringLiteral("invoices/qml/EditInvoiceSettings.qml timeDialog"), Keys::Open},
+    {QStringLiteral("milk/analytics/qml/DashboardFilterSheet.qml sheet"), Keys::Open},
+    {QStringLiteral("milk/dispatch/qml/CashCollectionScreen.qml mismatch"), Keys::Answers},
+    {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml confirm"), Keys::Answers},
+    {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml otpDialog"), Keys::Answers},
+    {QStringLiteral("milk/dispatch/qml/PickupAcknowledgeScreen.qml confirm"), Keys::Answers},
+    {QStringLiteral("milk/dispatch/qml/PickupAcknowledgeScreen.qml scanner"), Keys::Open},
+    {QStringLiteral("milk/dispatch/qml/PickupQueueScreen.qml details"), Keys::Open},
+    {QStringLiteral("milk/dispatch/qml/PickupQueueScreen.qml verify"), Keys::Answers},
+    {QStringLiteral("milk/grn/qml/GrnConfigScreen.qml disable"), Keys::Answers},
+    {QStringLiteral("milk/grn/qml/GrnConfigScreen.qml result"), Keys::Answers},
+    {QStringLiteral("milk/grn/qml/GrnDetailScreen.qml forceDialog"), Keys::Answers},
+    {QStringLiteral("milk/grn/qml/GrnsListScreen.qml forceDialog"), Keys::Answers},
+    {QStringLiteral("milk/masters/qml/RoutesListScreen.qml filterDialog"), Keys::Open},
+    {QStringLiteral("milk/partners/qml/ChainPerformanceScreen.qml rangeDialog"), Keys::Open},
+    {QStringLiteral("milk/partners/qml/CommissionManagementScreen.qml confirm"), Keys::Open},
+    {QStringLiteral("milk/partners/qml/PartnersListScreen.qml filterDialog"), Keys::Open},
+    {QStringLiteral("milk/stock/qml/BatchDetailScreen.qml confirm"), Keys::Open},
+    {QStringLiteral("milk/stock/qml/CratePolicyScreen.qml confirm"), Keys::Open},
+    {QStringLiteral("milk/stock/qml/TransferCreateScreen.qml creditDialog"), Keys::Open},
+    {QStringLiteral("milk/stock/qml/TransfersListScreen.qml filterDialog"), Keys::Open},
+    {QStringLiteral("printing/qml/PrinterScreen.qml confirm"), Keys::Answers},
+    {QStringLiteral("producteditor/qml/GstPickerDialog.qml root"), Keys::Open},
+    {QStringLiteral("producteditor/qml/ImagePickDialog.qml root"), Keys::Open},
+    {QStringLiteral("producteditor/qml/PriceCategoryScreen.qml confirm"), Keys::Answers},
+    {QStringLiteral("producteditor/qml/UnitSelector.qml unitDialog"), Keys::Open},
+    {QStringLiteral("producteditor/qml/UnitSelector.qml confirmDelete"), Keys::Answers},
+    {QStringLiteral("promotions/qml/PromoPosterPicker.qml root"), Keys::Open},
+    {QStringLiteral("purchases/qml/FilePreviewDialog.qml root"), Keys::Open},
+    {QStringLiteral("purchases/qml/ParsedBillEditorDialog.qml timePopup"), Keys::Open},
+    {QStringLiteral("purchases/qml/ParsedBillViewerDialog.qml root"), Keys::Open},
+    {QStringLiteral("purchases/qml/PurchaseCreateScreen.qml timePopup"), Keys::Open},
+    {QStringLiteral("purchases/qml/PurchaseHomeScreen.qml successPopup"), Keys::Open},
+    {QStringLiteral("purchases/qml/UploadBillDialog.qml root"), Keys::Open},
+    {QStringLiteral("reports/qml/DateRangeDialog.qml root"), Keys::Open},
+    {QStringLiteral("reports/qml/PeriodPickerDialog.qml root"), Keys::Open},
+    {QStringLiteral("reports/qml/ReportHomeScreen.qml noticeBox"), Keys::Open},
+    {QStringLiteral("reports/qml/ZReportSalesScreen.qml generatedPopup"), Keys::Open},
+    {QStringLiteral("reports/qml/ZReportSalesScreen.qml resetConfirm"), Keys::Open},
+    {QStringLiteral("shell/qml/StoredDoubtNotice.qml dialog"), Keys::Open},
+    {QStringLiteral("shell/qml/UpdateDialog.qml root"), Keys::Open},
+    {QStringLiteral("start/qml/UpdateDownloadOverlay.qml progressDialog"), Keys::Open},
+    {QStringLiteral("start/qml/UpdateDownloadOverlay.qml confirmDialog"), Keys::Open},
+    {QStringLiteral("store/qml/BulkDeleteDialog.qml dlg"), Keys::Open},
+    {QStringLiteral("sync/qml/ProductSyncButton.qml failure"), Keys::Answers},
+    {QStringLiteral("sync/qml/SyncProgressDialog.qml root"), Keys::Answers},
+    {QStringLiteral("sync/qml/SyncRequiredDialog.qml root"), Keys::Answers},
+    {QStringLiteral("sync/qml/SyncStatusContent.qml confirm"), Keys::Answers},
+    {QStringLiteral("sync/qml/SyncStatusSheet.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/ConfirmationDialog.qml root"), Keys::Answers},
+    {QStringLiteral("ui/qml/FilePickDialog.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/ImageViewerDialog.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/LoadingOverlay.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/PeriodPickerSheet.qml datePopup"), Keys::Open},
+    {QStringLiteral("ui/qml/StickyButtonDialog.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/TavoBottomSheet.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/TavoDialog.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/WebDialog.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/WebDialogAlign.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/WebDialogAutoHeight.qml root"), Keys::Open},
+};
+
+// The declaration's own id (at its own depth, not a child's).
+QString ownId(const QString &own)
+{
+    static const QRegularExpression id(QStringLiteral(R"(^\s*id\s*:\s*(\w+))"));
+    int depth = 0;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        const QChar c = own[i];
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}')
+            --depth;
+        if (c == u'\n' || c == u';' || c == u'{') {
+            lineStart = i + 1;
+            if (depth == 1) {
+                const auto m = id.match(own.mid(lineStart, own.indexOf(u'\n', lineStart) - lineStart));
+                if (m.hasMatch())
+                    return m.captured(1);
+            }
+        }
+    }
+    (void)lineStart;
+    return {};
+}
+
+bool holdsButton(const QString &own)
+{
+    static const QRegularExpression button(QStringLiteral(R"((?<![\w.])(\w*Button|MouseArea|TapHandler)\s*\{)"));
+    return own.contains(button);
+}
+
+bool answersKeys(const QString &own)
+{
+    static const QRegularExpression dialogKeys(QStringLiteral(R"(DialogKeys\.onReturnPressed[\s\S]*DialogKeys\.onEscapePressed|DialogKeys\.onEscapePressed[\s\S]*DialogKeys\.onReturnPressed)"));
+    static const QRegularExpression ownKeys(QStringLiteral(R"((?<![\w.])Keys\.onEscapePressed)"));
+    static const QRegularExpression ownReturn(QStringLiteral(R"((?<![\w.])Keys\.onReturnPressed)"));
+    return own.contains(dialogKeys) || (own.contains(ownKeys) && own.contains(ownReturn));
+}
+
+} // namespace
+
+class DialogKeysTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyDialogWithoutFieldsHasItsRow()
+    {
+        const QmlSources src(QStringLiteral(KIRAVO_SOURCE_DIR "/src"));
+        QVERIFY(src.files.size() > 100);
+        // A type's root answers for every use of it.
+        std::function<bool(const QString &)> typeAnswers = [&](const QString &type) {
+            const auto it = src.types.find(type);
+            if (it == src.types.end())
+                return false;
+            const auto &f = src.files[*it];
+            if (f.declarations.isEmpty() || f.declarations.first().type == type)
+                return false;
+            return answersKeys(src.ownText(f, f.declarations.first())) || typeAnswers(f.declarations.first().type);
+        };
+        QStringList missing, wrong;
+        QSet<QString> found;
+        for (const auto &f : src.files) {
+            QHash<QString, int> ordinal;
+            for (const Declaration &d : f.declarations) {
+                if (!src.isPopup(d.type))
+                    continue;
+                const int n = ++ordinal[d.type];
+                const QString own = src.ownText(f, d);
+                if (src.holdsField(own) || !holdsButton(own))
+                    continue;
+                const QString id = ownId(own);
+                const QString where = f.path + u' ' + (id.isEmpty() ? d.type + u'#' + QString::number(n) : id);
+                found.insert(where);
+                const bool answers = answersKeys(own) || typeAnswers(d.type);
+                const auto row = kDialogs.find(where);
+                if (row == kDialogs.end())
+                    missing << QStringLiteral("    {QStringLiteral(\"%1\"), Keys::%2},").arg(where, answers ? "Answers" : "Open");
+                else if ((row->second == Keys::Answers) != answers)
+                    wrong << QStringLiteral("%1:%2 %3 %4").arg(f.path).arg(src.lineOf(f, d.start)).arg(where,
+                                 answers ? "answers the keys now: its row says Answers" : "takes no Return or Escape (DialogKeys.onReturnPressed / onEscapePressed)");
+            }
+        }
+        // The scan reaches the dialogs known to be there (a scanner that finds none passes nothing).
+        for (const char *known : {"sync/qml/SyncRequiredDialog.qml root", "sync/qml/SyncProgressDialog.qml root",
+                                  "ui/qml/ConfirmationDialog.qml root"})
+            QVERIFY2(found.contains(QLatin1String(known)), known);
+        QStringList stale;
+        for (const auto &[where, keys] : kDialogs)
+            if (!found.contains(where))
+                stale << where;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("dialogs without a row:\n") + missing.join(u'\n')));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("rows of no dialog:\n") + stale.join(u'\n')));
+    }
+
+    // What a key reaches in a dialog opened over a focused field; rows: the popup's QML, the keys, what answers.
+    void theKeysADialogAnswers_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("answer"); // "main", "other", "cancel", "field", "" (nothing)
+        const QString buttons = QStringLiteral(
+            " contentItem: Column { Button { id: other; objectName: \"other\"; text: \"Later\"; onClicked: root.answer = \"other\" }"
+            " Button { text: \"Sync\"; onClicked: root.answer = \"main\" } } }");
+        const QString keys = QStringLiteral(" DialogKeys.onReturnPressed: root.answer = \"main\"; DialogKeys.onEscapePressed: root.answer = \"cancel\";");
+        QTest::newRow("Return is the main action") << "Popup {" + keys + buttons << QList<int>{Qt::Key_Return} << "main";
+        QTest::newRow("Enter too") << "Popup {" + keys + buttons << QList<int>{Qt::Key_Enter} << "main";
+        QTest::newRow("Escape is the cancel") << "Popup { closePolicy: Popup.NoAutoClose;" + keys + buttons << QList<int>{Qt::Key_Escape} << "cancel";
+        QTest::newRow("Return on a focused button presses that one")
+            << "Popup {" + keys + " onOpened: other.forceActiveFocus();" + buttons << QList<int>{Qt::Key_Return} << "other";
+        QTest::newRow("Tab to a button, Return presses it")
+            << "Popup {" + keys + buttons << QList<int>{Qt::Key_Tab, Qt::Key_Return} << "other";
+        QTest::newRow("a field's Return stays the field's")
+            << "Popup {" + keys + " contentItem: Column { TextField { objectName: \"f\"; width: 200; focus: true; onAccepted: root.answer = \"field\" }"
+               " Button { text: \"Sync\"; onClicked: root.answer = \"main\" } } }" << QList<int>{Qt::Key_Return} << "field";
+        QTest::newRow("a dialog inside answers, not the one under it")
+            << "Popup {" + keys + " contentItem: Column { Button { text: \"x\" } Popup { id: inner; modal: true;"
+               " DialogKeys.onReturnPressed: root.answer = \"other\"; DialogKeys.onEscapePressed: root.answer = \"cancel\";"
+               " contentItem: Button { text: \"in\" } } } onOpened: inner.open() }" << QList<int>{Qt::Key_Return} << "other";
+        QTest::newRow("a dialog closed over another gives it the keys back")
+            << "Popup { closePolicy: Popup.NoAutoClose; DialogKeys.onReturnPressed: inner.open(); DialogKeys.onEscapePressed: root.answer = \"cancel\";"
+               " contentItem: Column { Button { text: \"x\" } Popup { id: inner; modal: true; closePolicy: Popup.NoAutoClose;"
+               " DialogKeys.onReturnPressed: root.answer = \"other\"; DialogKeys.onEscapePressed: inner.close();"
+               " contentItem: Button { text: \"in\" } } } }" << QList<int>{Qt::Key_Return, Qt::Key_Escape, Qt::Key_Escape} << "cancel";
+        QTest::newRow("switched off, the page under the dialog keeps the keys")
+            << "Popup { DialogKeys.enabled: false;" + keys + buttons << QList<int>{Qt::Key_Return} << "outside";
+    }
+    void theKeysADialogAnswers()
+    {
+        QFETCH(QString, popup);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, answer);
+        kiravo::registerQmlModule();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        popup.replace(popup.indexOf(u'{'), 1, QStringLiteral("{ id: thePopup; modal: true; "));
+        component.setData(("import QtQuick\nimport QtQuick.Controls\nimport Kiravo\n"
+                           "Window { id: root; width: 800; height: 600; visible: true\n"
+                           "  property var popup: thePopup\n  property string answer: \"\"\n"
+                           "  TextField { objectName: \"outside\"; width: 200; focus: true; onAccepted: root.answer = \"outside\" }\n  "
+                           + popup + " }").toUtf8(),
+                          QUrl(QStringLiteral("fixture.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->requestActivate();
+        auto *outside = window->findChild<QQuickItem *>(QStringLiteral("outside"));
+        QTRY_VERIFY(outside->hasActiveFocus());
+        auto *dialog = window->property("popup").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        if (answer != QLatin1String("outside"))
+            QTRY_VERIFY(!outside->hasActiveFocus());
+        for (int k : keys)
+            QTest::keyClick(window.get(), Qt::Key(k));
+        QTRY_COMPARE(window->property("answer").toString(), answer);
+        QTest::qWait(50);
+        QCOMPARE(window->property("answer").toString(), answer); // one answer, and the field under it none
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, DialogKeysTest)
+#include "tst_dialogkeys.moc"
