@@ -671,6 +671,82 @@ private slots:
         Utils::setAssignedPermissions(Json::object());
     }
 
+    // The orders home makes what is not shown when it is wanted: a card's menu at its first opening (and
+    // it still edits and deletes), the online tab's chips and list when that tab is first chosen, the
+    // period-only chooser never for a user who sees the sales summary.
+    void homeMakesItsPartsWhenWanted()
+    {
+        orders->setTabIndex(0);
+        orders->setSelectedPaymentMethodIndex(0);
+        orders->setSelectedOrderTypeIndex(0);
+        orders->setOrderStartDate(QDate::currentDate().addDays(-15).toString(QStringLiteral("yyyy-MM-dd")));
+        orders->setOrderEndDate(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderBottomPage.qml")));
+        QVERIFY(view);
+        QVERIFY(waitItem(*view, "orderItemCard"));
+        QVERIFY(!findItem(view->contentItem(), "ordersPeriodOnly"));
+        // A finished order's card: its menu offers both.
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY([&] {
+            std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *i) -> QQuickItem * {
+                if (i->objectName() == QLatin1String("orderItemCard")
+                    && OrderScreens::canSelectForDeletion(i->property("status").toString())) {
+                    QQuickItem *b = findItem(i, QStringLiteral("orderMenuButton"));
+                    if (b && b->isVisible())
+                        return i;
+                }
+                for (QQuickItem *c : i->childItems())
+                    if (QQuickItem *found = walk(c))
+                        return found;
+                return nullptr;
+            };
+            return (card = walk(view->contentItem())) != nullptr;
+        }());
+        const auto menus = [&] {
+            int n = 0;
+            for (QObject *o : card->findChildren<QObject *>())
+                n += o->inherits("QQuickMenu");
+            return n;
+        };
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findItem(card, "orderMenuButton")) && button->isVisible() && button->width() > 0);
+        QCOMPARE(menus(), 0);
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        QTRY_COMPARE(menus(), 1);
+        QQuickItem *edit = nullptr, *del = nullptr;
+        QTRY_VERIFY((edit = itemWithText(view->contentItem(), QStringLiteral("Edit"))) && edit->isVisible());
+        QTRY_VERIFY((del = itemWithText(view->contentItem(), QStringLiteral("Delete"))) && del->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(del, "clicked"));
+        // The deletion's first question: the admin PIN where the store asks for it, else the confirmation.
+        QTRY_VERIFY([&] {
+            for (const char *name : {"confirmationMessage", "adminPinEntry"})
+                if (QQuickItem *i = findItem(view->contentItem(), name); i && i->isVisible())
+                    return true;
+            return false;
+        }());
+
+        auto fresh = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderBottomPage.qml")));
+        QVERIFY(fresh);
+        view.reset();
+        QVERIFY(waitItem(*fresh, "homeOnlineTab"));
+        QVERIFY(!findItem(fresh->contentItem(), "onlineTypeChip_0"));
+        QVERIFY(!findItem(fresh->contentItem(), "onlineOrderGroups"));
+        QVERIFY(press(*fresh, "homeOnlineTab"));
+        QVERIFY(waitItem(*fresh, "onlineTypeChip_0"));
+        QVERIFY(waitItem(*fresh, "onlineStatusChip_0"));
+        QVERIFY(waitItem(*fresh, "onlineOrderGroups"));
+        QVERIFY(!findItem(fresh->contentItem(), "storeBillGroups")->isVisible());
+        // Back on the store bills, then online again: the online part is the one made before.
+        QQuickItem *chip = findItem(fresh->contentItem(), "onlineTypeChip_0");
+        QVERIFY(press(*fresh, "homeStoreBillsTab"));
+        QTRY_VERIFY(!chip->isVisible());
+        QVERIFY(waitItem(*fresh, "storeBillGroups"));
+        QVERIFY(press(*fresh, "homeOnlineTab"));
+        QTRY_VERIFY(chip->isVisible());
+        fresh.reset();
+        orders->setTabIndex(0);
+    }
+
     // Typing "B-10" then "B-105" quickly sends one search, for the last text.
     void billSearchAfterPause()
     {
@@ -1254,7 +1330,10 @@ private slots:
         const auto english = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/") + screen));
         QVERIFY(view);
-        QQuickItem *item = nullptr; // the online tab's chips exist hidden
+        // The online tab's chips are made when the tab is chosen.
+        if (chip.startsWith(QLatin1String("online")))
+            QVERIFY(press(*view, "homeOnlineTab"));
+        QQuickItem *item = nullptr;
         QTRY_VERIFY((item = findItem(view->contentItem(), chip)));
         const QString want = ls.text(key);
         QVERIFY(!want.isEmpty());

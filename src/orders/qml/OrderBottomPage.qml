@@ -17,6 +17,8 @@ Rectangle {
     readonly property bool canOnline: Utils.hasPermission("onlineorder", "view", rev)
     readonly property bool selecting: orders ? (orders.isAllOrdersSelected || orders.isAllOnlineOrdersSelected) : false
     function tr(k) { return LocalString.tr(k, LocalString.revision) }
+    readonly property var orderActions: actions
+    onTabChanged: if (tab !== 0) onlinePart.chosen = true
 
     OrderActions { id: actions }
     UtilsWidget { id: dialogs }
@@ -183,8 +185,7 @@ Rectangle {
             Loader {
                 id: onlinePart
                 property bool chosen: false
-                active: chosen || root.tab !== 0
-                onActiveChanged: if (active) chosen = true
+                active: chosen
                 visible: root.tab !== 0
                 width: parent.width
                 sourceComponent: Column {
@@ -222,7 +223,7 @@ Rectangle {
                             }
                         }
                     }
-                    OrderGroups { visible: root.canOnline; width: parent.width; online: true; actions: actions }
+                    OrderGroups { visible: root.canOnline; width: parent.width; online: true; actions: root.orderActions }
                     Loader { active: !root.canOnline; visible: active; width: parent.width; height: 300
                              source: "qrc:/Kiravo/shell/qml/PermissionDeniedScreen.qml"
                              onLoaded: if ("showAppBar" in item) item.showAppBar = false }
