@@ -17,6 +17,7 @@ Rectangle {
     readonly property bool canOnline: Utils.hasPermission("onlineorder", "view", rev)
     readonly property bool selecting: orders ? (orders.isAllOrdersSelected || orders.isAllOnlineOrdersSelected) : false
     function tr(k) { return LocalString.tr(k, LocalString.revision) }
+    // The actions by a name no part's own property hides (an OrderGroups made by a loader reads `actions` as its own).
     readonly property var orderActions: actions
     onTabChanged: if (tab !== 0) onlinePart.chosen = true
 
