@@ -1782,7 +1782,7 @@ QQuickView &hostWindow()
 }
 
 // The types of the page of `qml` loaded again, on the engine's loader thread as the application loads the
-// billing screen's and Orders' soon after its start (Main.qml), before their first opening; the wall time
+// billing screen's, Orders' and Reports' soon after its start (Main.qml), before their first opening; the wall time
 // of the load (not the window's: it is not held) in `ms`. The component holds the types while it lives.
 std::unique_ptr<QQmlComponent> preloadPage(const QString &qml, double &ms)
 {
@@ -2024,7 +2024,7 @@ void registerAll(bool software)
     add("windoworders/baseline", openPageBaseline, 1000, 5);
     add("windoworders/open", [](benchmark::State &s) { openPage(s, "orders/qml/OrderBottomPage.qml", "orderItemCard", true); }, 1000, 5);
     add("windowreports/baseline", openPageBaseline, 1000, 5);
-    add("windowreports/open", [](benchmark::State &s) { openPage(s, "reports/qml/ReportHomeScreen.qml", "reportPeriodHeader"); }, 1000, 5);
+    add("windowreports/open", [](benchmark::State &s) { openPage(s, "reports/qml/ReportHomeScreen.qml", "reportPeriodHeader", true); }, 1000, 5);
     for (int lines : {30, 300, 1000}) {
         add("windowscan/baseline", [](benchmark::State &s) { linesBaseline(s, "scan"); }, lines, 15);
         add("windowscan/new", [](benchmark::State &s) { scan(s, false); }, lines, 11);

@@ -128,7 +128,8 @@ private Q_SLOTS:
         QQuickWindow *window = shownWindow();
         QVERIFY(window);
         const QStringList wanted{ShellPages::url(QStringLiteral("CartScreen")).toString(),
-                                 ShellPages::url(QStringLiteral("OrderBottomPage")).toString()};
+                                 ShellPages::url(QStringLiteral("OrderBottomPage")).toString(),
+                                 ShellPages::url(QStringLiteral("ReportHomeScreen")).toString()};
         QVERIFY(!wanted.contains(QString()));
         const auto loaded = [window] {
             QStringList urls;

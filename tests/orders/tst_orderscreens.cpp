@@ -671,6 +671,84 @@ private slots:
         Utils::setAssignedPermissions(Json::object());
     }
 
+    // The orders home makes what is not shown when it is wanted: the online tab's chips and list when that
+    // tab is first chosen, the period-only chooser never for a user who sees the sales summary.
+    void homeMakesItsPartsWhenWanted()
+    {
+        orders->setTabIndex(0);
+        orders->setSelectedPaymentMethodIndex(0);
+        orders->setSelectedOrderTypeIndex(0);
+        orders->setOrderStartDate(QDate::currentDate().addDays(-15).toString(QStringLiteral("yyyy-MM-dd")));
+        orders->setOrderEndDate(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderBottomPage.qml")));
+        QVERIFY(view);
+        QVERIFY(waitItem(*view, "orderItemCard"));
+        QVERIFY(!findItem(view->contentItem(), "ordersPeriodOnly"));
+        auto &fresh = view;
+        QVERIFY(waitItem(*fresh, "homeOnlineTab"));
+        QVERIFY(!findItem(fresh->contentItem(), "onlineTypeChip_0"));
+        QVERIFY(!findItem(fresh->contentItem(), "onlineOrderGroups"));
+        QVERIFY(press(*fresh, "homeOnlineTab"));
+        QVERIFY(waitItem(*fresh, "onlineTypeChip_0"));
+        QVERIFY(waitItem(*fresh, "onlineStatusChip_0"));
+        QVERIFY(waitItem(*fresh, "onlineOrderGroups"));
+        QVERIFY(!findItem(fresh->contentItem(), "storeBillGroups")->isVisible());
+        // Back on the store bills, then online again: the online part is the one made before.
+        QQuickItem *chip = findItem(fresh->contentItem(), "onlineTypeChip_0");
+        QVERIFY(press(*fresh, "homeStoreBillsTab"));
+        QTRY_VERIFY(!chip->isVisible());
+        QVERIFY(waitItem(*fresh, "storeBillGroups"));
+        QVERIFY(press(*fresh, "homeOnlineTab"));
+        QTRY_VERIFY(chip->isVisible());
+        fresh.reset();
+        orders->setTabIndex(0);
+    }
+
+    // An order card's menu is made at its first opening (a card is made with every page of the list), and
+    // it still offers the edit and the deletion of a finished order.
+    void cardMenuMadeAtItsFirstOpening()
+    {
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        QQuickView view(engine, nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(900, 400);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nItem { width: 900; height: 400; OrderActions { id: a }\n"
+                          " OrderItemCard { objectName: \"card\"; width: 900; actions: a } }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/CardMenuTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        QQuickItem *card = findItem(root, QStringLiteral("card"));
+        QVERIFY(card);
+        card->setProperty("order", json::toVariant(serverOrder(101))); // a finished pickup
+        view.setContent(QUrl(), &component, root);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto menus = [&] {
+            int n = 0;
+            for (QObject *o : card->findChildren<QObject *>())
+                n += o->inherits("QQuickMenu");
+            return n;
+        };
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findItem(card, "orderMenuButton")) && button->isVisible() && button->width() > 0);
+        QCOMPARE(menus(), 0);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+        QTRY_COMPARE(menus(), 1);
+        QQuickItem *edit = nullptr, *del = nullptr;
+        QTRY_VERIFY((edit = itemWithText(view.contentItem(), QStringLiteral("Edit"))) && edit->isVisible());
+        QTRY_VERIFY((del = itemWithText(view.contentItem(), QStringLiteral("Delete"))) && del->isVisible());
+        QTest::mouseClick(&view, Qt::LeftButton, {}, del->mapToScene({del->width() / 2, del->height() / 2}).toPoint());
+        // The deletion's first question: the admin PIN where the store asks for it, else the confirmation.
+        QTRY_VERIFY([&] {
+            for (const char *name : {"confirmationMessage", "adminPinEntry"})
+                if (QQuickItem *i = findItem(view.contentItem(), name); i && i->isVisible())
+                    return true;
+            return false;
+        }());
+    }
+
     // Typing "B-10" then "B-105" quickly sends one search, for the last text.
     void billSearchAfterPause()
     {
@@ -1254,7 +1332,10 @@ private slots:
         const auto english = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
         auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/") + screen));
         QVERIFY(view);
-        QQuickItem *item = nullptr; // the online tab's chips exist hidden
+        // The online tab's chips are made when the tab is chosen.
+        if (chip.startsWith(QLatin1String("online")))
+            QVERIFY(press(*view, "homeOnlineTab"));
+        QQuickItem *item = nullptr;
         QTRY_VERIFY((item = findItem(view->contentItem(), chip)));
         const QString want = ls.text(key);
         QVERIFY(!want.isEmpty());

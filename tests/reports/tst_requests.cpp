@@ -612,6 +612,39 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return all(before); }, 10000));
     }
 
+    // The reports home is made with its period and figures; its P & L trend, mostly below them, comes over
+    // the frames after, with the year's three lines.
+    void homeTrendComesAfterTheFigures()
+    {
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        r.put(std::make_unique<HomeController>(), true);
+        r.put(std::make_unique<DateRangeController>(), true);
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        r.lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        QQmlComponent component(&engine(), QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/ReportHomeScreen.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        auto *page = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(page);
+        const QString title = LocalString::instance().tr(QStringLiteral("pl_trend"));
+        QVERIFY(kiravo::test::findItem(page, QStringLiteral("reportPeriodHeader")));
+        QVERIFY(!kiravo::test::itemWithText(page, title));
+        QVERIFY(!kiravo::test::findItem(page, QStringLiteral("salesTrendChart")));
+        view.setContent(QUrl(), &component, page);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *shown = nullptr;
+        QTRY_VERIFY((shown = kiravo::test::itemWithText(page, title)) && shown->isVisible());
+        QQuickItem *chart = kiravo::test::findItem(page, QStringLiteral("salesTrendChart"));
+        QVERIFY(chart);
+        QTRY_COMPARE(chart->property("lines").toList().size(), qsizetype(3));
+        QVERIFY(chart->height() > 0 && chart->width() > 0);
+    }
+
     // The reports home's period picker works with the shared date range: a preset there moves the shared
     // period to that index, while the figures keep the report's own period; the dashboard's picker leaves
     // the shared range alone.

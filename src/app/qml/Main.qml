@@ -32,14 +32,14 @@ ApplicationWindow {
         }
     }
 
-    // The billing screen's and Orders' types are loaded on the engine's loader thread soon after the start
+    // The billing screen's, Orders' and Reports' types are loaded on the engine's loader thread soon after the start
     // (during the splash's wait): their first opening then only makes their objects, instead of holding the
     // window while the page stack loads them.
     property var preloadedPages: []
     Timer {
         interval: 800
         running: true
-        onTriggered: window.preloadedPages = ["CartScreen", "OrderBottomPage"].map(name => ShellPages.url(name))
+        onTriggered: window.preloadedPages = ["CartScreen", "OrderBottomPage", "ReportHomeScreen"].map(name => ShellPages.url(name))
                          .filter(url => url.toString() !== "").map(url => Qt.createComponent(url, Component.Asynchronous))
     }
 

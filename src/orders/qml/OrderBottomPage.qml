@@ -17,6 +17,9 @@ Rectangle {
     readonly property bool canOnline: Utils.hasPermission("onlineorder", "view", rev)
     readonly property bool selecting: orders ? (orders.isAllOrdersSelected || orders.isAllOnlineOrdersSelected) : false
     function tr(k) { return LocalString.tr(k, LocalString.revision) }
+    // The actions by a name no part's own property hides (an OrderGroups made by a loader reads `actions` as its own).
+    readonly property var orderActions: actions
+    onTabChanged: if (tab !== 0) onlinePart.chosen = true
 
     OrderActions { id: actions }
     UtilsWidget { id: dialogs }
@@ -92,10 +95,12 @@ Rectangle {
                 width: parent.width
                 child: Component { SalesSummaryHeader { width: column.width; tabIndex: root.tab } }
             }
-            SalesSummaryHeader {
-                objectName: "ordersPeriodOnly"
-                visible: !Utils.hasPermission("salesSummary", "view", root.rev) && (root.canBills || root.canOnline)
-                width: column.width; tabIndex: root.tab; cardsShown: false
+            // Made only for a user without the sales summary right.
+            Loader {
+                active: !Utils.hasPermission("salesSummary", "view", root.rev) && (root.canBills || root.canOnline)
+                visible: active
+                width: column.width
+                sourceComponent: SalesSummaryHeader { objectName: "ordersPeriodOnly"; width: column.width; tabIndex: root.tab; cardsShown: false }
             }
 
             Item {
@@ -177,47 +182,53 @@ Rectangle {
                          source: "qrc:/Kiravo/shell/qml/PermissionDeniedScreen.qml"
                          onLoaded: if ("showAppBar" in item) item.showAppBar = false }
             }
-            // Online orders
-            Column {
+            // Online orders: made when their tab is first chosen, then kept.
+            Loader {
+                id: onlinePart
+                property bool chosen: false
+                active: chosen
                 visible: root.tab !== 0
                 width: parent.width
-                spacing: 8
-                Flow {
-                    visible: root.canOnline
-                    width: parent.width
-                    spacing: 6
-                    Repeater {
-                        model: root.orders ? root.orders.onlineOrderTypes : []
-                        delegate: OrderChip {
-                            required property string modelData
-                            required property int index
-                            objectName: "onlineTypeChip_" + index
-                            label: LocalString.codeText(modelData, modelData.toUpperCase().replace(/_/g, " "), LocalString.revision)
-                            selected: root.orders.selectedOnlineTypeIndex === index
-                            onClicked: { root.orders.selectedOnlineTypeIndex = index; root.orders.reloadOnlineOrders() }
+                sourceComponent: Column {
+                    width: onlinePart.width
+                    spacing: 8
+                    Flow {
+                        visible: root.canOnline
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: root.orders ? root.orders.onlineOrderTypes : []
+                            delegate: OrderChip {
+                                required property string modelData
+                                required property int index
+                                objectName: "onlineTypeChip_" + index
+                                label: LocalString.codeText(modelData, modelData.toUpperCase().replace(/_/g, " "), LocalString.revision)
+                                selected: root.orders.selectedOnlineTypeIndex === index
+                                onClicked: { root.orders.selectedOnlineTypeIndex = index; root.orders.reloadOnlineOrders() }
+                            }
                         }
                     }
-                }
-                Flow {
-                    visible: root.canOnline
-                    width: parent.width
-                    spacing: 6
-                    Repeater {
-                        model: root.orders ? root.orders.onlineOrderStatuses : []
-                        delegate: OrderChip {
-                            required property string modelData
-                            required property int index
-                            objectName: "onlineStatusChip_" + index
-                            label: LocalString.codeText(modelData, LocalString.tr(modelData, LocalString.revision), LocalString.revision)
-                            selected: root.orders.selectedOnlineStatusIndex === index
-                            onClicked: { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
+                    Flow {
+                        visible: root.canOnline
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: root.orders ? root.orders.onlineOrderStatuses : []
+                            delegate: OrderChip {
+                                required property string modelData
+                                required property int index
+                                objectName: "onlineStatusChip_" + index
+                                label: LocalString.codeText(modelData, LocalString.tr(modelData, LocalString.revision), LocalString.revision)
+                                selected: root.orders.selectedOnlineStatusIndex === index
+                                onClicked: { root.orders.selectedOnlineStatusIndex = index; root.orders.reloadOnlineOrders() }
+                            }
                         }
                     }
+                    OrderGroups { visible: root.canOnline; width: parent.width; online: true; actions: root.orderActions }
+                    Loader { active: !root.canOnline; visible: active; width: parent.width; height: 300
+                             source: "qrc:/Kiravo/shell/qml/PermissionDeniedScreen.qml"
+                             onLoaded: if ("showAppBar" in item) item.showAppBar = false }
                 }
-                OrderGroups { visible: root.canOnline; width: parent.width; online: true; actions: actions }
-                Loader { active: !root.canOnline; visible: active; width: parent.width; height: 300
-                         source: "qrc:/Kiravo/shell/qml/PermissionDeniedScreen.qml"
-                         onLoaded: if ("showAppBar" in item) item.showAppBar = false }
             }
         }
     }

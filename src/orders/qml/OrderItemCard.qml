@@ -112,14 +112,19 @@ Rectangle {
             visible: OrderScreens.canEdit(root.status, root.text(root.order.customerType))
             child: Component {
                 ToolButton {
+                    id: menuButton
                     objectName: "orderMenuButton"
                     text: "⋮"
-                    onClicked: menu.popup()
-                    Menu {
+                    onClicked: menu.popup().popup()
+                    // Made at its first opening: a card is made with each page of the list.
+                    LazyPopup {
                         id: menu
-                        MenuItem { text: root.tr("edit"); onTriggered: root.actions.editOrder(root.order) }
-                        MenuItem { visible: root.status !== "PENDING"; height: visible ? implicitHeight : 0
-                                   text: root.tr("del"); onTriggered: root.actions.deleteOrder(Number(root.order.id) || 0) }
+                        sourceComponent: Menu {
+                            parent: menuButton
+                            MenuItem { text: root.tr("edit"); onTriggered: root.actions.editOrder(root.order) }
+                            MenuItem { visible: root.status !== "PENDING"; height: visible ? implicitHeight : 0
+                                       text: root.tr("del"); onTriggered: root.actions.deleteOrder(Number(root.order.id) || 0) }
+                        }
                     }
                 }
             }

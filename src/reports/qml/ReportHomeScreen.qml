@@ -193,40 +193,44 @@ Rectangle {
                         }
                     }
                 }
-                Rectangle {
+                // The trend, mostly below the figures, is made over the frames after the page's first.
+                Loader {
                     Layout.fillWidth: true
                     Layout.margins: 12
-                    implicitHeight: 400
-                    radius: 12; color: "white"; border.color: "#E3ECF7"
-                    ColumnLayout {
-                        anchors.fill: parent; anchors.margins: 12
-                        RowLayout {
-                            Layout.fillWidth: true
-                            ColumnLayout {
+                    Layout.preferredHeight: 400
+                    asynchronous: true
+                    sourceComponent: Rectangle {
+                        radius: 12; color: "white"; border.color: "#E3ECF7"
+                        ColumnLayout {
+                            anchors.fill: parent; anchors.margins: 12
+                            RowLayout {
                                 Layout.fillWidth: true
-                                Text { textFormat: Text.PlainText; text: root.tr("pl_trend"); font.bold: true; font.pixelSize: 16 }
-                                Text { textFormat: Text.PlainText; text: root.tr("as_on_year").arg(DateTimeUtils.getCurrentYear()); color: "#6B7280" }
-                            }
-                            Repeater {
-                                model: [["Sale", "#0E7CF4"], ["Expense", "#E53935"], ["Profit", "#43A047"]]
-                                delegate: Row {
-                                    required property var modelData
-                                    spacing: 4
-                                    Rectangle { width: 10; height: 10; radius: 5; color: modelData[1]; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { textFormat: Text.PlainText; text: root.tr(modelData[0]) }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    Text { textFormat: Text.PlainText; text: root.tr("pl_trend"); font.bold: true; font.pixelSize: 16 }
+                                    Text { textFormat: Text.PlainText; text: root.tr("as_on_year").arg(DateTimeUtils.getCurrentYear()); color: "#6B7280" }
+                                }
+                                Repeater {
+                                    model: [["Sale", "#0E7CF4"], ["Expense", "#E53935"], ["Profit", "#43A047"]]
+                                    delegate: Row {
+                                        required property var modelData
+                                        spacing: 4
+                                        Rectangle { width: 10; height: 10; radius: 5; color: modelData[1]; anchors.verticalCenter: parent.verticalCenter }
+                                        Text { textFormat: Text.PlainText; text: root.tr(modelData[0]) }
+                                    }
                                 }
                             }
-                        }
-                        Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
-                        SalesTrendChart {
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 320
-                            mode: "lines"
-                            lines: root.orders ? [
-                                { name: "Sale", color: "#0E7CF4", points: SalesFormat.points(root.orders.monthWiseSaleData) },
-                                { name: "Expense", color: "#E53935", points: SalesFormat.points(root.orders.monthWiseExpenseData) },
-                                { name: "Profit", color: "#43A047", points: SalesFormat.points(root.orders.monthWiseProfitData) }
-                            ] : []
+                            Rectangle { Layout.fillWidth: true; height: 1; color: "#E5E7EB" }
+                            SalesTrendChart {
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 320
+                                mode: "lines"
+                                lines: root.orders ? [
+                                    { name: "Sale", color: "#0E7CF4", points: SalesFormat.points(root.orders.monthWiseSaleData) },
+                                    { name: "Expense", color: "#E53935", points: SalesFormat.points(root.orders.monthWiseExpenseData) },
+                                    { name: "Profit", color: "#43A047", points: SalesFormat.points(root.orders.monthWiseProfitData) }
+                                ] : []
+                            }
                         }
                     }
                 }
