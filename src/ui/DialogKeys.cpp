@@ -10,6 +10,18 @@ DialogKeysAttached::DialogKeysAttached(QObject *popup) : QObject(popup), m_popup
         return;
     }
     connect(popup, SIGNAL(opened()), this, SLOT(popupOpened()));
+    if (popup->metaObject()->indexOfSignal("closed()") >= 0)
+        connect(popup, SIGNAL(closed()), this, SLOT(popupClosed()));
+}
+
+// A button clicked in this opening would keep the focus in the popup's scope and take the next opening's Return.
+void DialogKeysAttached::popupClosed()
+{
+    QQuickItem *focused = popupItem();
+    while (focused && focused->scopedFocusItem())
+        focused = focused->scopedFocusItem();
+    if (focused && focused != popupItem() && focused->inherits("QQuickAbstractButton"))
+        focused->setFocus(false);
 }
 
 void DialogKeysAttached::setEnabled(bool on)

@@ -32,6 +32,7 @@ protected:
 
 private Q_SLOTS:
     void popupOpened();
+    void popupClosed();
 
 private:
     QQuickItem *popupItem() const;

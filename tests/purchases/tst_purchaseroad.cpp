@@ -1130,10 +1130,8 @@ private slots:
         QTest::addColumn<bool>("syncNow");
         QTest::newRow("Return takes the first; Escape is Later") << QList<int>{} << 0 << false;
         QTest::newRow("Down, Return takes the second") << QList<int>{Qt::Key_Down} << 1 << false;
-        // Return is Sync Now: holds on its own, but after an earlier purchase's prompt was answered Later by a
-        // click the next prompt's Return shows no progress (left open; run with enterPurchase first).
-        if (qEnvironmentVariableIsSet("KIRAVO_SYNC_NOW_ROW"))
-            QTest::newRow("Return is Sync Now") << QList<int>{Qt::Key_Down} << 1 << true;
+        // Return is Sync Now, also after an earlier purchase's prompt was answered Later by a click.
+        QTest::newRow("Return is Sync Now") << QList<int>{Qt::Key_Down} << 1 << true;
         QTest::newRow("Down past the last stays there, Up goes back")
             << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 0 << false;
     }

@@ -231,6 +231,9 @@ private Q_SLOTS:
         QTest::newRow("Escape is the cancel") << "Popup { closePolicy: Popup.NoAutoClose;" + keys + buttons << QList<int>{Qt::Key_Escape} << "cancel";
         QTest::newRow("Return on a focused button presses that one")
             << "Popup {" + keys + " onOpened: other.forceActiveFocus();" + buttons << QList<int>{Qt::Key_Return} << "other";
+        QTest::newRow("a button focused at the last opening does not take this one's Return")
+            << "Popup { property int openings: 0; onOpened: { if (++openings === 1) { other.forceActiveFocus(); close() } }"
+               " onClosed: if (openings === 1) open();" + keys + buttons << QList<int>{Qt::Key_Return} << "main";
         QTest::newRow("Tab to a button, Return presses it")
             << "Popup {" + keys + buttons << QList<int>{Qt::Key_Tab, Qt::Key_Return} << "other";
         QTest::newRow("a field's Return stays the field's")
