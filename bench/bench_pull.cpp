@@ -42,8 +42,10 @@
 #include <qcoro/qcorotimer.h>
 #include <sqlite3.h>
 #include <atomic>
+#include <optional>
 #include <cstring>
 #include <time.h>
+#include <type_traits>
 
 #include "BenchSupport.h"
 
@@ -474,6 +476,30 @@ qsizetype bareParse(const QList<QByteArray> &bodies)
     return values;
 }
 
+// The floor rows' loop: each iteration this process's CPU time of `body` alone; a body taking a store
+// handle gets a fresh store file, made and removed outside the time.
+template <class Body> void cpuFloorRow(benchmark::State &state, Body &&body)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    constexpr bool needsFile = std::is_invocable_v<Body &, sqlite3 *>;
+    for (auto _ : state) {
+        std::optional<QTemporaryDir> dir;
+        std::shared_ptr<AppDatabase> db;
+        if constexpr (needsFile) {
+            dir.emplace();
+            db = freshFile(*dir);
+        }
+        sqlite3 *handle = needsFile ? db->connection().handle() : nullptr;
+        const double cpu = processCpuSeconds();
+        if constexpr (needsFile)
+            body(handle);
+        else
+            body();
+        state.SetIterationTime(processCpuSeconds() - cpu);
+    }
+}
+
 // The floor of the pull's own work (this process's CPU time): the bare parse of the same pages' bodies
 // (one pass of the app's JSON reader over each body, every value made, strings as QString, no tree) and
 // the bare insert of the same rows. It is the fair floor because the pull must do both: it receives the
@@ -484,53 +510,29 @@ qsizetype bareParse(const QList<QByteArray> &bodies)
 // removal marks, prices, links, a commit per slice): those are what the pull adds.
 void PullOwnWork_baseline(benchmark::State &state)
 {
-    if (!stand().error.isEmpty())
-        return state.SkipWithError(stand().error.toStdString().c_str());
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        auto db = freshFile(dir);
-        const double cpu = processCpuSeconds();
+    cpuFloorRow(state, [](sqlite3 *h) {
         benchmark::DoNotOptimize(bareParse(stand().bodies));
-        bareInsert(db->connection().handle(), stand().fetched);
-        state.SetIterationTime(processCpuSeconds() - cpu);
-    }
+        bareInsert(h, stand().fetched);
+    });
 }
 
 // The old floor: the bare insert alone.
 void PullOwnWork_bareInsert(benchmark::State &state)
 {
-    if (!stand().error.isEmpty())
-        return state.SkipWithError(stand().error.toStdString().c_str());
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        auto db = freshFile(dir);
-        const double cpu = processCpuSeconds();
-        bareInsert(db->connection().handle(), stand().fetched);
-        state.SetIterationTime(processCpuSeconds() - cpu);
-    }
+    cpuFloorRow(state, [](sqlite3 *h) { bareInsert(h, stand().fetched); });
 }
 
 // The bare parse alone (the other half of the floor), and the pages parsed into trees (not a floor).
 void PullOwnWork_bareParse(benchmark::State &state)
 {
-    if (!stand().error.isEmpty())
-        return state.SkipWithError(stand().error.toStdString().c_str());
-    for (auto _ : state) {
-        const double cpu = processCpuSeconds();
-        benchmark::DoNotOptimize(bareParse(stand().bodies));
-        state.SetIterationTime(processCpuSeconds() - cpu);
-    }
+    cpuFloorRow(state, [] { benchmark::DoNotOptimize(bareParse(stand().bodies)); });
 }
 void PullOwnWork_treeParse(benchmark::State &state)
 {
-    if (!stand().error.isEmpty())
-        return state.SkipWithError(stand().error.toStdString().c_str());
-    for (auto _ : state) {
-        const double cpu = processCpuSeconds();
+    cpuFloorRow(state, [] {
         for (const QByteArray &body : stand().bodies)
             benchmark::DoNotOptimize(json::parse(body));
-        state.SetIterationTime(processCpuSeconds() - cpu);
-    }
+    });
 }
 
 // The whole pull without its waits, timed by this process's CPU: the stand-in's work is not in it.

@@ -1147,10 +1147,10 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
             QList<Variants> list = heads[i]->variants ? std::move(*heads[i]->variants) : QList<Variants>{};
             // By name, as "ORDER BY name" gave them (sorting a few per product here is cheaper than the
             // statement sorting all of them).
-            if (list.size() > 1)
-                std::stable_sort(list.begin(), list.end(), [](const Variants &a, const Variants &b) {
-                    return sqliteNameBefore(a.name, b.name);
-                });
+            // A list in order already (the usual one) is left as it is: the sort takes a buffer each time.
+            const auto byName = [](const Variants &a, const Variants &b) { return sqliteNameBefore(a.name, b.name); };
+            if (list.size() > 1 && !std::is_sorted(list.cbegin(), list.cend(), byName))
+                std::stable_sort(list.begin(), list.end(), byName);
             const auto iit = images.constFind(localIds[i]);
             const auto ait = productAddons.constFind(localIds[i]);
             direct.finish(*heads[i], std::move(list), iit != images.constEnd() ? &*iit : nullptr,

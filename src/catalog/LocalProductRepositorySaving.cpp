@@ -735,7 +735,15 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
     struct Written
     {
         qint64 localId;
-        QHash<qint64, qint64> variantLocalIds;
+        std::vector<std::pair<qint64, qint64>> variantLocalIds; // server id, local id
+        qint64 *variantLocalId(qint64 serverId)
+        {
+            for (auto &[server, local] : variantLocalIds)
+                if (server == serverId)
+                    return &local;
+            return nullptr;
+        }
+        const qint64 *variantLocalId(qint64 serverId) const { return const_cast<Written *>(this)->variantLocalId(serverId); }
     };
     std::vector<std::pair<int, Written>> written;
     written.reserve(size_t(to - from));
@@ -750,7 +758,10 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
         for (const Variants &var : p.variantsValue())
             if (var.id && !ctx.pendingVariantIds.contains(*var.id)) {
                 const qint64 vLocal = ctx.upsertVariant(var, *p.id);
-                w.variantLocalIds.insert(*var.id, vLocal);
+                if (qint64 *known = w.variantLocalId(*var.id))
+                    *known = vLocal; // a repeated variant: its last row, as before
+                else
+                    w.variantLocalIds.emplace_back(*var.id, vLocal);
                 appendId(writtenVariants, vLocal);
             }
         written.emplace_back(i, std::move(w));
@@ -769,10 +780,11 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
         const std::optional<QString> store = storeId ? storeId : p.storeId;
         const QList<Variants> variants = p.variantsValue();
         for (const Variants &var : variants) {
-            if (!var.id || !w.variantLocalIds.contains(*var.id) || !var.addons || var.addons->isEmpty())
+            const qint64 *vLocal = var.id ? w.variantLocalId(*var.id) : nullptr;
+            if (!vLocal || !var.addons || var.addons->isEmpty())
                 continue;
             ctx.saveMasters(*var.addons, std::nullopt);
-            ctx.saveLinks(w.localId, w.variantLocalIds.value(*var.id), *var.addons);
+            ctx.saveLinks(w.localId, *vLocal, *var.addons);
         }
         if (p.gallery && !p.gallery->isEmpty()) {
             ctx.imageDelete.run({w.localId});

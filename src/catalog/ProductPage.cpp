@@ -29,8 +29,9 @@ struct Fallback
 // other value as JSON.
 struct Value
 {
-    // Object: read key by key into its own members; Texts: a list read as the texts of its items.
-    enum Kind : unsigned char { Missing, Text, Other, Object, Texts };
+    // Object: read key by key into its own members; Texts: a list read as the texts of its items;
+    // Records: a list of objects read key by key into records (the reader's list of them).
+    enum Kind : unsigned char { Missing, Text, Other, Object, Texts, Records };
     Kind kind = Missing;
     bool decoded = false;
     const char *b = nullptr;
@@ -40,7 +41,10 @@ struct Value
     QStringList texts;
 
     // As the tree's readers find it: a null is no value.
-    bool present() const { return kind == Text || kind == Object || kind == Texts || (kind == Other && !json.is_null()); }
+    bool present() const
+    {
+        return kind == Text || kind == Object || kind == Texts || kind == Records || (kind == Other && !json.is_null());
+    }
     const Json *other() const { return kind == Other && !json.is_null() ? &json : nullptr; }
     QString string() const { return decoded ? QString::fromStdString(text) : QString::fromUtf8(b, qsizetype(e - b)); }
     bool textIs(std::string_view word) const
@@ -132,6 +136,7 @@ struct Members
     std::vector<char> seen;
     std::vector<int> touched;
     std::vector<char> textList; // the keys whose lists are read as their items' texts
+    int recordList = -1;        // the key whose list of objects is read as records
 
     explicit Members(const KeyCodes &keyCodes)
         : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0), textList(keyCodes.size(), 0)
@@ -149,6 +154,42 @@ const KeyCodes &unitKeys()
                                 {"unit", UnitFactorKey},     {"createdAt", UnitCreatedKey}, {"updatedAt", UnitUpdatedKey},
                                 {"category", UnitCategoryKey}, {"base_unit_id", UnitBaseKey}};
     return codes;
+}
+
+// A variant's keys: the field table's first, in its order, then those Variants::fromJson reads beside it.
+enum VariantExtra { VariantStatus, VariantAddons, VariantCreated, VariantUpdated, VariantDeleted, VariantUnitDetails,
+                    VariantUnitDetail, VariantPrice, VariantManageStock, VariantStock, VariantStore, VariantExtraCount };
+constexpr const char *kVariantExtraKeys[VariantExtraCount] = {"status", "addons", "createdAt", "updatedAt", "deletedAt",
+                                                              "unitDetails", "unitDetail", "additionalPrice",
+                                                              "wantToManageStock", "currentStockCount", "storeId"};
+struct VariantKeys
+{
+    KeyCodes code;
+    int extra[VariantExtraCount];
+    int price, mrp, purchasePrice, unitId, unit;
+
+    VariantKeys()
+    {
+        int count = 0;
+        for (const auto &f : Variants::fields())
+            if (!code.emplace(f.key, count++).second)
+                throw std::logic_error("a field's key listed twice");
+        for (int i = 0; i < VariantExtraCount; ++i) {
+            const auto [known, added] = code.emplace(kVariantExtraKeys[i], count);
+            count += added;
+            extra[i] = known;
+        }
+        price = code.at("price");
+        mrp = code.at("mrp");
+        purchasePrice = code.at("purchasePrice");
+        unitId = code.at("unitId");
+        unit = code.at("unit");
+    }
+};
+const VariantKeys &variantKeys()
+{
+    static const VariantKeys k;
+    return k;
 }
 
 struct Keys
@@ -212,10 +253,12 @@ class PageReader
 {
 public:
     explicit PageReader(const QByteArray &text)
-        : r(text.constBegin(), text.constEnd()), k(keys()), values(k.code), unit(unitKeys())
+        : r(text.constBegin(), text.constEnd()), k(keys()), values(k.code), unit(unitKeys()), vk(variantKeys()),
+          variant(vk.code), variantUnit(unitKeys())
     {
         values.textList[std::size_t(k.extra[Tags])] = 1;
         values.textList[std::size_t(k.extra[TagsString])] = 1;
+        values.recordList = k.extra[VariantList];
     }
 
     ProductResponse page()
@@ -260,6 +303,10 @@ private:
     const Keys &k;
     Members values; // the product's
     Members unit;   // its unit detail's, when it is an object
+    const VariantKeys &vk;
+    Members variant;     // each of its variants' in turn
+    Members variantUnit; // that variant's unit details, when an object
+    QList<Variants> variants; // the product's variants, read as its list is
 
     ProductResponse::Data data()
     {
@@ -344,6 +391,9 @@ private:
             } else if (next == '[' && m.textList[c]) {
                 v.kind = Value::Texts;
                 texts(v.texts, depth + 1);
+            } else if (next == '[' && int(c) == m.recordList) {
+                v.kind = Value::Records;
+                variantList(depth + 1);
             } else {
                 v.kind = Value::Other;
                 r.readValue(v.json, depth);
@@ -376,6 +426,85 @@ private:
         } while (r.next(']'));
     }
 
+    // A product's variants, each read straight from its members as Variants::fromJson reads its tree.
+    void variantList(int depth)
+    {
+        variants.clear();
+        if (r.opensEmpty('[', ']'))
+            return;
+        do {
+            if (r.peek() != '{')
+                throw Fallback{};
+            scan(variant, depth + 1, vk.extra[VariantUnitDetails], &variantUnit);
+            variantRecord(variants.emplace_back());
+        } while (r.next(']'));
+    }
+
+    void variantRecord(Variants &v) const
+    {
+        const Members &m = variant;
+        const auto extra = [&](VariantExtra which) -> const Value & { return m[vk.extra[which]]; };
+        plainFields(m, Variants::fields(), v);
+        v.status = optText(extra(VariantStatus));
+        if (!m[vk.purchasePrice].present())
+            v.purchasePrice = v.price;
+        if (!m[vk.mrp].present())
+            v.mrp = v.price;
+        QList<AddOn> addons;
+        if (const Json *list = extra(VariantAddons).other(); list && list->is_array()) {
+            for (const Json &item : *list) {
+                if (!item.is_object()) {
+                    addons.clear();
+                    break;
+                }
+                addons.append(AddOn::fromJson(item));
+            }
+        }
+        v.addons = std::move(addons);
+        v.createdAt = optText(extra(VariantCreated));
+        v.updatedAt = optText(extra(VariantUpdated));
+        v.deletedAt = extra(VariantDeleted).present() ? extra(VariantDeleted).asJson() : Json(nullptr);
+
+        const Value &details = extra(VariantUnitDetails);
+        const Value &detail = extra(VariantUnitDetail);
+        if (details.kind == Value::Object) {
+            v.unitModel = unitDetail(variantUnit);
+        } else if (details.present()) {
+            if (details.kind != Value::Other)
+                throw Fallback{};
+            v.unitModel = UnitModel::fromJson(details.json);
+        } else if (detail.present()) {
+            if (detail.kind != Value::Other)
+                throw Fallback{};
+            v.unitModel = UnitModel::fromJson(detail.json);
+        } else if (auto uid = anyTextOf(m[vk.unitId]); uid && !uid->isEmpty()) {
+            UnitModel u;
+            u.id = uid;
+            u.unit_name = QString();
+            u.storeId = anyTextOf(extra(VariantStore));
+            const Value &factor = m[vk.unit];
+            u.unit = factor.present() ? numberOfValue(factor).value_or(0.0) : 1.0;
+            u.createdAt = anyTextOf(extra(VariantCreated));
+            u.updatedAt = anyTextOf(extra(VariantUpdated));
+            v.unitModel = u;
+        }
+
+        const Value &price = extra(VariantPrice);
+        v.additionalPriceJson = price.kind == Value::Text ? price.string() : QStringLiteral("{}");
+        v.additionalPriceGiven = price.present();
+        {
+            const Value &flag = extra(VariantManageStock);
+            if (flag.kind == Value::Text)
+                throw Fallback{};
+            const Json *j = flag.other();
+            if (j && !j->is_boolean())
+                throw Fallback{};
+            v.wantToManageStock = j ? j->get<bool>() : false;
+        }
+        const Value &stock = extra(VariantStock);
+        v.currentStockCount = stock.present() ? numberOfValue(stock) : 0.0;
+    }
+
     void product(Product &p)
     {
         if (r.peek() != '{')
@@ -384,16 +513,17 @@ private:
         record(p);
     }
 
-    void plainFields(Product &p) const
+    // A record's table fields from its members (a field's code is its place in the table).
+    template <class Record>
+    static void plainFields(const Members &m, const fieldtable::Table<Record> &table, Record &p)
     {
-        const auto &table = Product::fields();
         for (std::size_t i = 0; i < table.size(); ++i) {
-            const Value &v = values[int(i)];
+            const Value &v = m[int(i)];
             std::visit(
                 [&](const auto &rule) {
                     using R = std::decay_t<decltype(rule)>;
                     auto &member = p.*rule.member;
-                    if constexpr (std::is_same_v<R, fieldtable::TextField<Product>>) {
+                    if constexpr (std::is_same_v<R, fieldtable::TextField<Record>>) {
                         if (rule.json != &json::optString)
                             throw Fallback{};
                         if (v.kind == Value::Text)
@@ -402,7 +532,7 @@ private:
                             throw Fallback{};
                         else
                             member = rule.absent;
-                    } else if constexpr (std::is_same_v<R, fieldtable::IntField<Product>>) {
+                    } else if constexpr (std::is_same_v<R, fieldtable::IntField<Record>>) {
                         std::optional<qint64> value;
                         if (rule.json == &json::optInt) {
                             if (v.kind == Value::Text)
@@ -421,7 +551,7 @@ private:
                             throw Fallback{};
                         }
                         member = value ? value : rule.absent;
-                    } else if constexpr (std::is_same_v<R, fieldtable::NumberField<Product>>) {
+                    } else if constexpr (std::is_same_v<R, fieldtable::NumberField<Record>>) {
                         std::optional<double> value;
                         if (rule.json == &amount && v.kind == Value::Text) {
                             const QString text = v.string();
@@ -436,7 +566,7 @@ private:
                             throw Fallback{};
                         }
                         member = value ? value : rule.absent;
-                    } else if constexpr (std::is_same_v<R, fieldtable::FlagField<Product>>) {
+                    } else if constexpr (std::is_same_v<R, fieldtable::FlagField<Record>>) {
                         if (rule.json == &strictFlag) {
                             if (v.kind == Value::Text)
                                 throw Fallback{};
@@ -494,7 +624,7 @@ private:
     }
 
     // As UnitModel::fromJson reads the unit detail's object.
-    UnitModel unitDetail() const
+    static UnitModel unitDetail(const Members &unit)
     {
         UnitModel u;
         u.id = anyTextOf(unit[UnitIdKey]);
@@ -516,7 +646,7 @@ private:
     std::optional<UnitModel> unitModel() const
     {
         if (extra(UnitDetail).kind == Value::Object)
-            return unitDetail();
+            return unitDetail(unit);
         if (const Json *d = object(UnitDetail))
             return UnitModel::fromJson(*d);
         const auto uid = anyTextOf(values[k.unitId]);
@@ -535,9 +665,9 @@ private:
     }
 
     // In the order Product::fromJson reads them.
-    void record(Product &p) const
+    void record(Product &p)
     {
-        plainFields(p);
+        plainFields(values, Product::fields(), p);
         const Value &price = extra(AdditionalPrice);
         p.additionalPriceJson = price.kind == Value::Text ? productparts::additionalPriceOfText(price.string())
                                                           : productparts::additionalPriceOf(price.other());
@@ -571,16 +701,13 @@ private:
         else
             p.unitName = unitNameKey;
 
-        QList<Variants> variants;
-        if (const Json *items = list(VariantList)) {
-            variants.reserve(qsizetype(items->size()));
-            for (const Json &item : *items) {
-                if (!item.is_object())
-                    throw Fallback{};
-                variants.append(Variants::fromJson(item));
-            }
+        if (extra(VariantList).kind == Value::Records) {
+            p.variants = std::move(variants);
+            variants = {};
+        } else {
+            list(VariantList); // raises for a value that is neither a list nor null
+            p.variants = QList<Variants>();
         }
-        p.variants = std::move(variants);
 
         QList<AdditionalProductImage> gallery;
         if (const Json *items = list(Gallery))

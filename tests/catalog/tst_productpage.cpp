@@ -81,6 +81,30 @@ QStringList members(const ProductResponse &r)
         line(at, "searchProductVariant", shown(p.searchProductVariant));
         line(at, "addons", shown(p.addons));
         line(at, "variants", shown(p.variants));
+        // What a variant's toJson leaves out.
+        for (qsizetype v = 0; p.variants && v < p.variants->size(); ++v) {
+            const Variants &var = p.variants->at(v);
+            const QString vat = QStringLiteral("%1.variant[%2]").arg(at).arg(v);
+            Json plain = Json::object();
+            fieldtable::writeJson(Variants::fields(), var, plain);
+            for (const auto &f : Variants::fields()) {
+                Json value = plain[f.key];
+                std::visit([&](const auto &rule) { if (!(var.*rule.member)) value = "<absent>"; }, f.rule);
+                line(vat, f.key, value);
+            }
+            line(vat, "status", shown(var.status));
+            line(vat, "createdAt", shown(var.createdAt));
+            line(vat, "updatedAt", shown(var.updatedAt));
+            line(vat, "deletedAt", var.deletedAt);
+            line(vat, "unitModel", shown(var.unitModel));
+            line(vat, "addons", shown(var.addons));
+            line(vat, "additionalPriceJson", shown(var.additionalPriceJson));
+            line(vat, "additionalPriceGiven", var.additionalPriceGiven);
+            line(vat, "wantToManageStock", shown(var.wantToManageStock));
+            line(vat, "currentStockCount", shown(var.currentStockCount));
+            line(vat, "remark", shown(var.remark));
+            line(vat, "extraFields", var.extraFields.size());
+        }
         line(at, "gallery", shown(p.gallery));
         line(at, "additionalImageUrls", shown(p.additionalImageUrls));
         line(at, "tagsString", shown(p.tagsString));
@@ -123,6 +147,21 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading_data()
         "variants": [{"id": 70, "productId": 7, "name": "Cup", "price": 10, "unitId": "3",
                       "wantToManageStock": true, "currentStockCount": "4"},
                      {"id": 71, "name": "Pot", "price": "20.5", "addons": [{"id": 1, "name": "Milk"}]}]})") << true;
+    QTest::newRow("a variant's every member and unknown keys") << pageOf(R"({"id": 8, "variants": [
+        {"id": 80, "name": "Jar \u00e9", "description": "1 kg", "productId": 8, "price": "30", "unit": 2.5,
+         "barcode": "880", "unitId": "5", "mrp": 35, "purchasePrice": "25.5", "status": "ACTIVE",
+         "addons": [{"id": 2, "name": "Lid", "price": 1}], "createdAt": "2026-01-01", "updatedAt": "2026-01-02",
+         "deletedAt": "2026-01-03", "unitDetails": {"id": 5, "unit_name": "KG", "unit": "1000", "storeId": " s1 "},
+         "unitDetail": {"id": 6}, "additionalPrice": "{\"2\":31}", "wantToManageStock": true,
+         "currentStockCount": "7.5", "storeId": "s1", "colour": {"x": [1, null]}, "sortOrder": 3, "extra": "x"},
+        {"id": 81, "unitDetail": {"id": 6, "unit_name": "G"}, "additionalPrice": {"2": 1}, "deletedAt": 5,
+         "addons": [{"id": 3}, 4], "currentStockCount": "many", "price": "", "wantToManageStock": null},
+        {"id": 82, "unitId": "9", "storeId": 4, "unit": "0.5", "createdAt": "c", "updatedAt": null,
+         "addons": {"id": 1}, "additionalPrice": null, "mrp": null, "status": null},
+        {"id": 83, "unitId": "", "unitDetails": null, "unitDetail": null, "addons": "none"},
+        {"unitId": "9", "unitDetails": {}},
+        {}], "searchProductVariant": {"id": 84, "name": "Jar"}}, {"variants": []}, {"variants": null},
+        {"variants": [{"addons": [{"id": "x"}]}]})") << true;
     QTest::newRow("every member missing") << pageOf("{}, {\"id\": 2}") << true;
     QTest::newRow("nulls everywhere") << pageOf(R"({"id": null, "name": null, "price": null, "mrp": null,
         "unit": null, "unitId": null, "unitName": null, "haveVariant": null, "isPerishable": null,
@@ -192,6 +231,20 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading_data()
     QTest::newRow("a flag as text") << pageOf(R"({"haveVariant": "true"})") << false;
     QTest::newRow("variants not a list") << pageOf(R"({"variants": {"id": 1}})") << false;
     QTest::newRow("a variant not an object") << pageOf(R"({"variants": [1]})") << false;
+    QTest::newRow("a variant's fault") << pageOf(R"({"id": 1, "variants": [{"id": 10}, {"id": 11, "name": 5}]})") << false;
+    QTest::newRow("a variant's fractional id") << pageOf(R"({"variants": [{"id": 1.5}]})") << false;
+    QTest::newRow("a variant's price that is no number") << pageOf(R"({"variants": [{"price": "abc"}]})") << false;
+    QTest::newRow("a variant's stock flag as text") << pageOf(R"({"variants": [{"wantToManageStock": "true"}]})") << false;
+    QTest::newRow("a variant's stock flag as a number") << pageOf(R"({"variants": [{"wantToManageStock": 1}]})") << false;
+    QTest::newRow("a variant's status as a number") << pageOf(R"({"variants": [{"status": 1}]})") << false;
+    QTest::newRow("a variant's date as a number") << pageOf(R"({"variants": [{"updatedAt": 1}]})") << false;
+    QTest::newRow("a variant's unit details as text") << pageOf(R"({"variants": [{"unitDetails": "KG"}]})") << false;
+    QTest::newRow("a variant's unit detail as a list") << pageOf(R"({"variants": [{"unitDetail": [1]}]})") << false;
+    QTest::newRow("a variant's unit details' numeric name")
+        << pageOf(R"({"variants": [{"unitDetails": {"unit_name": 5}}]})") << false;
+    QTest::newRow("a variant's repeated key") << pageOf(R"({"variants": [{"id": 1, "name": "A", "id": 2}]})") << false;
+    QTest::newRow("variants as text") << pageOf(R"({"variants": "none"})") << false;
+    QTest::newRow("a variant's text cut short") << pageOf(R"({"variants": [{"id": 1, "name": "A})") << false;
     QTest::newRow("unit detail not an object") << pageOf(R"({"unitDetail": "KG"})") << false;
     QTest::newRow("a unit detail's repeated key") << pageOf(R"({"unitDetail": {"id": 1, "id": 2}})") << false;
     QTest::newRow("a unit detail's numeric name") << pageOf(R"({"unitDetail": {"unit_name": 5}})") << false;
