@@ -1875,7 +1875,13 @@ void openPage(benchmark::State &state, const char *qml, const char *shown, bool 
             loads.push_back(load);
             settle(100);
         }
-        Sample r = opening([&] { page = makePage(QLatin1String(qml), false, preloaded); }, [&] {
+        stretches::print("before page");
+        Sample r = opening([&] {
+            const auto t0 = Clock::now();
+            const double c0 = threadCpuMs();
+            page = makePage(QLatin1String(qml), false, preloaded);
+            stretches::markEvent("makePage cpu " + QByteArray::number(threadCpuMs() - c0, 'f', 1), msSince(t0), t0);
+        }, [&] {
             QQuickItem *i = page ? kiravo::test::findItem(page, QLatin1String(shown)) : nullptr;
             return i && i->isVisible() && i->width() > 0;
         });
@@ -1883,7 +1889,9 @@ void openPage(benchmark::State &state, const char *qml, const char *shown, bool 
             first = r.wall;
             firstStall = r.stall;
         }
+        stretches::print(QByteArray(QByteArray(qml) + " opened, stall " + QByteArray::number(r.stall)).constData());
         later.push_back(stallOver(300)); // the page's later requests answered, its later parts made
+        stretches::print(QByteArray(QByteArray(qml) + " after, stall " + QByteArray::number(later.back())).constData());
         delete page.data();
         settle(100);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -396,7 +396,10 @@ class MainRoadTest : public QObject
         QVERIFY(clickName(QStringLiteral("menuRow_Orders")));
         QQuickItem *orders = waitFor(QStringLiteral("orderBottomPage"));
         QVERIFY(orders);
-        QVERIFY(click(visibleItem(orders, QStringLiteral("ordersRefreshButton"))));
+        // The page's bar is made over the frames after the page's first.
+        QQuickItem *refresh = nullptr;
+        QTRY_VERIFY((refresh = visibleItem(orders, QStringLiteral("ordersRefreshButton"))));
+        QVERIFY(click(refresh));
         QTRY_COMPARE_WITH_TIMEOUT(amountBeside(waitFor(QStringLiteral("salesSummaryHeader")), QStringLiteral("Today Sales")),
                                   rupees, 20000);
 

@@ -704,6 +704,71 @@ private slots:
         orders->setTabIndex(0);
     }
 
+    // The orders home opens in steps: the page itself first, its parts (the bar, the summary, the chips, the
+    // tabs, the day list) over the frames after it. The list still shows the first page, takes the next one at its end,
+    // follows a payment chip, and a card's menu still opens.
+    void homeOpensInStepsAndStillLists()
+    {
+        QCOMPARE(backend.control("POST", "/__control/bulkOrders", Json{{"count", 30}}).status, 200);
+        orders->setTabIndex(0);
+        orders->setSelectedPaymentMethodIndex(0);
+        orders->setSelectedOrderTypeIndex(0);
+        orders->setPageSize(10);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        engine->clearComponentCache();
+        QQuickView view(engine, nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 800);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderBottomPage.qml")));
+        QVERIFY(view.rootObject());
+        for (const char *part : {"ordersRefreshButton", "salesSummaryHeader", "paymentChip_1", "homeStoreBillsTab", "selectAllToggle", "storeBillGroups"})
+            QVERIFY2(!findItem(view.contentItem(), part), part);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const char *part : {"ordersRefreshButton", "salesSummaryHeader", "paymentChip_1", "homeStoreBillsTab", "selectAllToggle", "storeBillGroups"})
+            QVERIFY2(waitItem(view, part), part);
+        const auto cards = [&] {
+            int n = 0;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                n += i->objectName() == QLatin1String("orderItemCard") && i->isVisible();
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(view.contentItem());
+            return n;
+        };
+        const auto listed = [&] {
+            int n = 0;
+            for (const auto &g : orders->orderData())
+                n += int(g.second.size());
+            return n;
+        };
+        QTRY_COMPARE(cards(), 10);
+        QVERIFY(orders->totalPages() > 1);
+        // Scrolled to its end, the list asks for the next page and shows it under the first.
+        auto *flick = findItem(view.contentItem(), "ordersHomePage");
+        QVERIFY(flick);
+        const size_t asked = backend.requests("order/getOrderDateWise").size();
+        flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+        QTRY_COMPARE(cards(), 20);
+        QCOMPARE(backend.requests("order/getOrderDateWise").size(), asked + 1);
+        QCOMPARE(json::lenient::toString(backend.requests("order/getOrderDateWise").back()["query"], "page"), QStringLiteral("2"));
+        // A payment chip asks for its method's orders, and the list shows its answer.
+        flick->setProperty("contentY", 0);
+        QVERIFY(press(view, "paymentChip_1"));
+        QTRY_VERIFY(backend.requests("order/getOrderDateWise").size() > asked + 1);
+        const QString method = orders->paymentMethods().value(1);
+        QCOMPARE(json::lenient::toString(backend.requests("order/getOrderDateWise").back()["query"], "paymentMethod"), method);
+        QTRY_VERIFY(!orders->isLoading() && listed() > 0 && cards() == listed());
+        // A card's menu still opens with its edit.
+        QQuickItem *button = waitItem(view, "orderMenuButton");
+        QVERIFY(button);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+        QQuickItem *edit = nullptr;
+        QTRY_VERIFY((edit = itemWithText(view.contentItem(), QStringLiteral("Edit"))) && edit->isVisible());
+        orders->setSelectedPaymentMethodIndex(0);
+    }
+
     // An order card's menu is made at its first opening (a card is made with every page of the list), and
     // it still offers the edit and the deletion of a finished order.
     void cardMenuMadeAtItsFirstOpening()

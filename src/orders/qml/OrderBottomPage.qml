@@ -59,14 +59,20 @@ Rectangle {
     }
     Component { id: searchDialog; BillSearchDialog { search: billSearch; hint: LocalString.tr("search_bill_no", LocalString.revision) } }
 
-    TavoToolBar {
+    // The bar, as each part below, is made over the frames after the page's first (asynchronous loaders):
+    // no one step of the opening holds the window long.
+    Loader {
         id: bar
+        asynchronous: true
         width: parent.width
-        title: root.tr("orders")
-        showBackButton: false
-        ToolButton { objectName: "billSearchButton"; text: "🔍"; onClicked: root.openSearch() }
-        ToolButton { objectName: "bulkDeleteButton"; visible: root.selecting; text: "🗑"; onClicked: actions.deleteTicked(root.tab !== 0) }
-        ToolButton { objectName: "ordersRefreshButton"; text: "⟳"; onClicked: root.refreshAll() }
+        height: item ? item.height : 60
+        sourceComponent: TavoToolBar {
+            title: root.tr("orders")
+            showBackButton: false
+            ToolButton { objectName: "billSearchButton"; text: "🔍"; onClicked: root.openSearch() }
+            ToolButton { objectName: "bulkDeleteButton"; visible: root.selecting; text: "🗑"; onClicked: actions.deleteTicked(root.tab !== 0) }
+            ToolButton { objectName: "ordersRefreshButton"; text: "⟳"; onClicked: root.refreshAll() }
+        }
     }
 
     Flickable {
@@ -90,12 +96,15 @@ Rectangle {
             width: page.width - 24
             spacing: 8
 
-            PermissionSizedBoxWidget {
-                permission: "salesSummary"
-                width: parent.width
-                child: Component { SalesSummaryHeader { width: column.width; tabIndex: root.tab } }
+            Loader {
+                asynchronous: true
+                width: column.width
+                sourceComponent: PermissionSizedBoxWidget {
+                    permission: "salesSummary"
+                    child: Component { SalesSummaryHeader { width: column.width; tabIndex: root.tab } }
+                }
             }
-            // Made only for a user without the sales summary right.
+            // Made only for a user without the sales summary right (with the page: the top of the page).
             Loader {
                 active: !Utils.hasPermission("salesSummary", "view", root.rev) && (root.canBills || root.canOnline)
                 visible: active
@@ -103,84 +112,96 @@ Rectangle {
                 sourceComponent: SalesSummaryHeader { objectName: "ordersPeriodOnly"; width: column.width; tabIndex: root.tab; cardsShown: false }
             }
 
-            Item {
-                width: parent.width
-                height: 50
-                Flow {
-                    visible: root.canBills || root.canOnline
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width
-                    spacing: 6
-                    Repeater {
-                        model: root.orders ? root.orders.paymentMethods : []
-                        delegate: OrderChip {
-                            required property string modelData
-                            required property int index
-                            objectName: "paymentChip_" + index
-                            label: LocalString.codeText(modelData, modelData.toUpperCase(), LocalString.revision)
-                            selected: root.orders.selectedPaymentMethodIndex === index
-                            onClicked: { root.orders.selectedPaymentMethodIndex = index; root.orders.reloadOrders() }
+            Loader {
+                asynchronous: true
+                width: column.width
+                sourceComponent: Item {
+                    height: 50
+                    Flow {
+                        visible: root.canBills || root.canOnline
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: root.orders ? root.orders.paymentMethods : []
+                            delegate: OrderChip {
+                                required property string modelData
+                                required property int index
+                                objectName: "paymentChip_" + index
+                                label: LocalString.codeText(modelData, modelData.toUpperCase(), LocalString.revision)
+                                selected: root.orders.selectedPaymentMethodIndex === index
+                                onClicked: { root.orders.selectedPaymentMethodIndex = index; root.orders.reloadOrders() }
+                            }
                         }
                     }
                 }
             }
 
-            TabBar {
-                width: parent.width
-                currentIndex: root.tab
-                TabButton {
-                    objectName: "homeStoreBillsTab"
-                    text: root.tr("sto_bill") + (root.canBills ? "\n₹ " + (Number(root.orders.billingOrdersAmount) || 0).toFixed(2) : "")
-                    onClicked: root.selectTab(0)
-                }
-                TabButton {
-                    objectName: "homeOnlineTab"
-                    text: root.tr("onl_ord") + (root.canOnline ? "\n₹" + (Number(root.orders.onlineOrdersAmount) || 0).toFixed(2) : "")
-                    onClicked: root.selectTab(1)
+            Loader {
+                asynchronous: true
+                width: column.width
+                sourceComponent: TabBar {
+                    currentIndex: root.tab
+                    TabButton {
+                        objectName: "homeStoreBillsTab"
+                        text: root.tr("sto_bill") + (root.canBills ? "\n₹ " + (Number(root.orders.billingOrdersAmount) || 0).toFixed(2) : "")
+                        onClicked: root.selectTab(0)
+                    }
+                    TabButton {
+                        objectName: "homeOnlineTab"
+                        text: root.tr("onl_ord") + (root.canOnline ? "\n₹" + (Number(root.orders.onlineOrdersAmount) || 0).toFixed(2) : "")
+                        onClicked: root.selectTab(1)
+                    }
                 }
             }
-            Row {
-                spacing: 8
+            Loader {
+                asynchronous: true
                 visible: root.tab === 0 ? root.canBills : root.canOnline
-                ToolButton {
-                    objectName: "selectAllToggle"
-                    readonly property bool on: root.tab === 0 ? root.orders.isAllOrdersSelected : root.orders.isAllOnlineOrdersSelected
-                    text: (on ? "☑" : "☐") + " " + root.tr("os_select_all")
-                    onClicked: root.tab === 0 ? root.orders.selectAllOrders() : root.orders.selectAllOnlineOrders()
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: root.selecting
-                    text: (root.tab === 0 ? root.orders.selectedOrderCount : root.orders.selectedOnlineOrderCount) + (" " + LocalString.tr("orders_selected", LocalString.revision))
+                sourceComponent: Row {
+                    spacing: 8
+                    ToolButton {
+                        objectName: "selectAllToggle"
+                        readonly property bool on: root.tab === 0 ? root.orders.isAllOrdersSelected : root.orders.isAllOnlineOrdersSelected
+                        text: (on ? "☑" : "☐") + " " + root.tr("os_select_all")
+                        onClicked: root.tab === 0 ? root.orders.selectAllOrders() : root.orders.selectAllOnlineOrders()
+                    }
+                    Text {
+                        textFormat: Text.PlainText
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.selecting
+                        text: (root.tab === 0 ? root.orders.selectedOrderCount : root.orders.selectedOnlineOrderCount) + (" " + LocalString.tr("orders_selected", LocalString.revision))
+                    }
                 }
             }
 
             // Store bills
-            Column {
+            Loader {
+                asynchronous: true
                 visible: root.tab === 0
-                width: parent.width
-                spacing: 8
-                Flow {
-                    visible: root.canBills
-                    width: parent.width
-                    spacing: 6
-                    Repeater {
-                        model: root.orders ? root.orders.orderTypes : []
-                        delegate: OrderChip {
-                            required property string modelData
-                            required property int index
-                            objectName: "orderTypeChip_" + index
-                            label: LocalString.codeText(modelData, modelData.toUpperCase().replace(/_/g, " "), LocalString.revision)
-                            selected: root.orders.selectedOrderTypeIndex === index
-                            onClicked: { root.orders.selectedOrderTypeIndex = index; root.orders.reloadOrders() }
+                width: column.width
+                sourceComponent: Column {
+                    spacing: 8
+                    Flow {
+                        visible: root.canBills
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: root.orders ? root.orders.orderTypes : []
+                            delegate: OrderChip {
+                                required property string modelData
+                                required property int index
+                                objectName: "orderTypeChip_" + index
+                                label: LocalString.codeText(modelData, modelData.toUpperCase().replace(/_/g, " "), LocalString.revision)
+                                selected: root.orders.selectedOrderTypeIndex === index
+                                onClicked: { root.orders.selectedOrderTypeIndex = index; root.orders.reloadOrders() }
+                            }
                         }
                     }
+                    OrderGroups { visible: root.canBills; width: parent.width; online: false; actions: root.orderActions }
+                    Loader { active: !root.canBills; visible: active; width: parent.width; height: 300
+                             source: "qrc:/Kiravo/shell/qml/PermissionDeniedScreen.qml"
+                             onLoaded: if ("showAppBar" in item) item.showAppBar = false }
                 }
-                OrderGroups { visible: root.canBills; width: parent.width; online: false; actions: actions }
-                Loader { active: !root.canBills; visible: active; width: parent.width; height: 300
-                         source: "qrc:/Kiravo/shell/qml/PermissionDeniedScreen.qml"
-                         onLoaded: if ("showAppBar" in item) item.showAppBar = false }
             }
             // Online orders: made when their tab is first chosen, then kept.
             Loader {
