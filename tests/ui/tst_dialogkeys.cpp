@@ -26,8 +26,8 @@ namespace {
 enum class Keys { Answers, EscapeOnly, Open };
 
 // "file dialog": the declaration's id, or its type and its place among the file's popups ("Dialog#2").
-// EscapeOnly: Return presses the focused button and nothing else (its comment says why). Open: it takes neither
-// Return nor Escape yet.
+// EscapeOnly: Return presses the focused button and nothing else (its comment says why); a frame's Escape dismisses
+// it only where a click outside would. Open: it takes neither Return nor Escape (its comment says why).
 const std::map<QString, Keys> kDialogs = {
     {QStringLiteral("addons/qml/AddOnCategoryScreen.qml confirm"), Keys::Answers},
     {QStringLiteral("addons/qml/AllAddOnScreen.qml affectedDialog"), Keys::Answers},
@@ -88,7 +88,7 @@ const std::map<QString, Keys> kDialogs = {
     {QStringLiteral("producteditor/qml/PriceCategoryScreen.qml confirm"), Keys::Answers},
     {QStringLiteral("producteditor/qml/UnitSelector.qml unitDialog"), Keys::EscapeOnly}, // a pick among units, none the main one
     {QStringLiteral("producteditor/qml/UnitSelector.qml confirmDelete"), Keys::Answers},
-    {QStringLiteral("promotions/qml/PromoPosterPicker.qml root"), Keys::EscapeOnly}, // a pick among posters, none the main one
+    {QStringLiteral("promotions/qml/PromoPosterPicker.qml root"), Keys::Open}, // not dismissable: closed by its × only; a pick among posters, none the main one
     {QStringLiteral("purchases/qml/FilePreviewDialog.qml root"), Keys::Answers},
     {QStringLiteral("purchases/qml/ParsedBillEditorDialog.qml timePopup"), Keys::Answers},
     {QStringLiteral("purchases/qml/ParsedBillViewerDialog.qml root"), Keys::Answers},
@@ -118,7 +118,7 @@ const std::map<QString, Keys> kDialogs = {
     {QStringLiteral("ui/qml/StickyButtonDialog.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
     {QStringLiteral("ui/qml/TavoBottomSheet.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
     {QStringLiteral("ui/qml/TavoDialog.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
-    {QStringLiteral("ui/qml/WebDialog.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
+    {QStringLiteral("ui/qml/WebDialog.qml root"), Keys::Open}, // never closed by Escape (only its close control or its content closes it); Return stays its content's
     {QStringLiteral("ui/qml/WebDialogAlign.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
     {QStringLiteral("ui/qml/WebDialogAutoHeight.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
 };
@@ -268,8 +268,10 @@ private Q_SLOTS:
             << "DiscountPickerDialog { onPicked: root.answer = \"main\"; onClosed: if (root.answer === \"\") root.answer = \"cancel\" }"
             << QList<int>{Qt::Key_Escape} << "cancel";
         const QString frame = QStringLiteral(
-            "TavoDialog { content: Component { Text { text: \"Saved\" } } onFinished: (v) => root.answer = v === false ? \"cancel\" : \"other\" }");
-        QTest::newRow("a frame's Escape is its close button") << frame << QList<int>{Qt::Key_Escape} << "cancel";
+            "TavoDialog { content: Component { Text { text: \"Saved\" } } onFinished: (v) => root.answer = v === undefined ? \"cancel\" : \"other\" }");
+        QTest::newRow("a frame's Escape dismisses it where a click outside would")
+            << frame.chopped(1) + "; barrier: true }" << QList<int>{Qt::Key_Escape} << "cancel";
+        QTest::newRow("a frame not to be dismissed keeps Escape") << frame << QList<int>{Qt::Key_Escape} << "";
         QTest::newRow("a frame's Return reaches neither it nor the page") << frame << QList<int>{Qt::Key_Return} << "";
         QTest::newRow("switched off, the page under the dialog keeps the keys")
             << "Popup { DialogKeys.enabled: false;" + keys + buttons << QList<int>{Qt::Key_Return} << "outside";

@@ -5,7 +5,6 @@ import Kiravo
 // "Select a generated poster": one tile per generated poster; a tap makes it the current poster.
 ModalFrame {
     id: root
-    DialogKeys.onEscapePressed: root.close()
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     objectName: "posterPicker"
     property var builder

@@ -7,7 +7,6 @@ import Kiravo
 // the content calling dialog.closeWith(value).
 ModalFrame {
     id: root
-    DialogKeys.onEscapePressed: if (!root.hideBack) { if (typeof root.closeHandler === "function") root.closeHandler(); else root.dismiss() }
     property string title: ""
     property Component titleChild: null
     property bool hideBack: false
