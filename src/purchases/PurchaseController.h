@@ -207,6 +207,8 @@ Q_SIGNALS:
     void editReady();
     void purchaseOpenedForEdit(qint64 id);
     void entryCloseRequested(bool saved);
+    // A save refused for the form's field `field` ("amountPaid"): the screen puts the keys there.
+    void saveRefusedAt(const QString &field);
 
 private:
     KeyedRecordModel m_groupModel;

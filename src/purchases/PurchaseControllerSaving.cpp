@@ -106,8 +106,11 @@ void PurchaseController::save(const QJSValue &checkFields)
         return toast(QStringLiteral("Please add at least one Product"));
     if (decimal(itemTotalController()) <= 0)
         return toast(QStringLiteral("Total amount cannot be zero"));
-    if (amountPaidController().trimmed().isEmpty())
-        return toast(QStringLiteral("Please enter Amount Paid"));
+    if (amountPaidController().trimmed().isEmpty()) {
+        toast(QStringLiteral("Please enter Amount Paid"));
+        Q_EMIT saveRefusedAt(QStringLiteral("amountPaid"));
+        return;
+    }
     for (const PurchaseProduct &l : std::as_const(m_products))
         if (l.fractionalQuantity || l.quantity <= 0)
             return toast(LocalString::instance().text(QStringLiteral("Correct the quantity of ")) + l.productName);

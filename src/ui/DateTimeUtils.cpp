@@ -44,6 +44,14 @@ QString quoted(QString text)
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+// The clock's AM or PM marker in the language in force (English without one).
+QString clockMarker(bool afternoon)
+{
+    const QString key = afternoon ? QStringLiteral("time_pm") : QStringLiteral("time_am");
+    const QString text = LocalString::instance().text(key);
+    return text == key ? (afternoon ? english().pmText() : english().amText()) : text;
+}
+
 bool sameDay(const QDateTime &a, const QDateTime &b)
 {
     return a.date() == b.date();
@@ -112,7 +120,11 @@ QString DateTimeUtils::monthName(int month, bool longName)
 
 QString DateTimeUtils::shown(const QDateTime &value, const QString &pattern)
 {
-    // The pattern in Qt's letters, its month names written in as literals; quoted runs are kept.
+    // The pattern in Qt's letters, its month names and AM/PM marker written in as literals; quoted runs are kept.
+    // With the marker a literal, Qt no longer knows the clock is of 12 hours: "h" and "hh" are written in too.
+    static const QRegularExpression quotedRun(QStringLiteral("'(?:[^']|'')*'?"));
+    const bool twelve = QString(pattern).remove(quotedRun).contains(QLatin1Char('a'));
+    const int hour12 = value.time().hour() % 12 == 0 ? 12 : value.time().hour() % 12;
     QString qt;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern.at(i);
@@ -136,7 +148,9 @@ QString DateTimeUtils::shown(const QDateTime &value, const QString &pattern)
         if (c == QLatin1Char('M') && run >= 3)
             qt += quoted(monthName(value.date().month(), run >= 4));
         else if (c == QLatin1Char('a'))
-            qt += QStringLiteral("AP");
+            qt += quoted(clockMarker(value.time().hour() >= 12));
+        else if (c == QLatin1Char('h') && twelve)
+            qt += quoted(QStringLiteral("%1").arg(hour12, run >= 2 ? 2 : 1, 10, QLatin1Char('0')));
         else
             qt += pattern.mid(i, run);
         i += run;

@@ -3,7 +3,7 @@
 // menu, the tabs, the create buttons). Each screen shows its Hindi texts and none of its English ones:
 // the Discount Center's offers, coupons and simulator tabs and its offer and coupon forms, the purchase
 // list, the purchase form, its chosen supplier's card, the purchase discount's refusals and "Sync Required"
-// after the save; the product form,
+// after the save, the saved purchase's card and its time; the product form,
 // a product's stock and label dialogs, Reports and its Z-report; and, as guards, the appointments, poster and
 // expense pages. Besides the texts
 // named per screen, no word of the English table shows that no Hindi text has (the store's names aside).
@@ -142,6 +142,17 @@ class BackOfficeWindowTest : public QObject
                    && drive.typeInto(QStringLiteral("amountPaidField"), QStringLiteral("0"), plain)
                    && QTest::qWaitFor([&] { return !drive.find(QStringLiteral("toastBubble")); }, 15000)
                    && drive.click(QStringLiteral("savePurchase")) && drive.waitFor(QStringLiteral("laterButton"), 20000);
+        }
+        if (step == QLatin1String("purchaseCard")) {
+            // "Later" pressed: the list shows the saved purchase's card, its creation time under its name
+            if (drive.find(QStringLiteral("laterButton"))
+                && (!drive.click(QStringLiteral("laterButton"))
+                    || !QTest::qWaitFor([&] { return !drive.find(QStringLiteral("laterButton")); }, 10000)))
+                return false;
+            return QTest::qWaitFor([&] {
+                const QStringList texts = shownTexts(QStringLiteral("purchaseHomeScreen"));
+                return std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.startsWith(QStringLiteral("बिल: ")); });
+            }, 20000);
         }
         if (step == QLatin1String("appointments") && drive.find(QStringLiteral("laterButton"))
             && (!drive.click(QStringLiteral("laterButton"))
@@ -288,6 +299,9 @@ private Q_SLOTS:
         QTest::newRow("purchase saved") << "purchaseSaved" << QStringLiteral("purchaseHomeScreen")
                                         << QStringList{"सिंक ज़रूरी है", "बाद में", "अभी सिंक करें"}
                                         << QStringList{"Sync Required", "Later", "Sync Now", "You need to sync"};
+        // Its card's time reads its AM/PM in Hindi too.
+        QTest::newRow("purchase card") << "purchaseCard" << QStringLiteral("purchaseHomeScreen")
+                                       << QStringList{} << QStringList{" AM", " PM"};
         QTest::newRow("appointments") << "appointments" << QStringLiteral("myAppointmentsScreen") << QStringList{} << QStringList{};
         QTest::newRow("promotions") << "promotions" << QStringLiteral("promoHomeScreen") << QStringList{} << QStringList{};
         QTest::newRow("expenses") << "expenses" << QStringLiteral("expenseHomeScreen") << QStringList{} << QStringList{};

@@ -952,6 +952,7 @@ const char *const kAllKeys[] = {
     "addon_qty_range", "addon_stock_not_managed", "addon_tax_added", "addon_tax_included", "addon_unnamed",
     "tax_suffix_incl",
     "receipt_gst_in",
+    "time_am", "time_pm",
 };
 // clang-format on
 
@@ -1024,8 +1025,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5964));
-        QCOMPARE(allKeys().size(), 5964);
+        QCOMPARE(std::size(kAllKeys), size_t(5966));
+        QCOMPARE(allKeys().size(), 5966);
     }
 
     void membership_data()
@@ -1033,9 +1034,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5963;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5964;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5963;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5965;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5966;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5965;
     }
     void membership()
     {
@@ -1059,7 +1060,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5963);
+        QCOMPARE(shared, 5965);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

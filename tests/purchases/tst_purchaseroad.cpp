@@ -1275,6 +1275,39 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
     }
 
+    // Saved with the amount paid left empty: refused, and the keys are put in that field (its message under it),
+    // so the amount is typed at once; nothing is sent until it is.
+    void emptyAmountPaidTakesTheKeys()
+    {
+        QVERIFY(openPurchases());
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")));
+        QVERIFY(click(QStringLiteral("suggestionCard")));
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        QVERIFY(addLine(QStringLiteral("Basmati Rice"), 4, QStringLiteral("2"), QStringLiteral("100")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        if (ui.find(QStringLiteral("lineConfirm"))) {
+            QVERIFY(click(QStringLiteral("lineDialogClose")));
+            QTRY_VERIFY(!ui.find(QStringLiteral("lineConfirm")));
+        }
+        QQuickItem *amountPaid = waitFor(QStringLiteral("amountPaidField"));
+        QVERIFY(amountPaid);
+        QCOMPARE(textOf(QStringLiteral("amountPaidField")), QString());
+        const size_t posts = sent(QStringLiteral("POST"), QStringLiteral("purchase"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000); // a toast sits over the button
+        toasts.clear();
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY(toasts.contains(QStringLiteral("Please enter Amount Paid")));
+        QTRY_VERIFY(window->activeFocusItem() && amountPaid->isAncestorOf(window->activeFocusItem()));
+        QVERIFY(visibleText(QStringLiteral("Amount Paid is required")));
+        ui.type(QStringLiteral("150"));
+        QTRY_COMPARE(textOf(QStringLiteral("amountPaidField")), QStringLiteral("150"));
+        QCOMPARE(sent(QStringLiteral("POST"), QStringLiteral("purchase")), posts);
+        QVERIFY(click(QStringLiteral("purchaseEntryClose")));
+        QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
+    }
+
     // A staff member who may only view purchases: the supplier screen's "Purchase ID" answers "Permission
     // Denied" and opens no entry; nothing is sent.
     void viewOnlyStaffCannotEditFromTheSupplier()

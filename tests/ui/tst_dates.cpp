@@ -47,7 +47,7 @@ private Q_SLOTS:
         QCOMPARE(DateTimeUtils::getFormattedDateTime(at(2024, 12, 31, 13, 7)), QStringLiteral("31 Dec 2024 01:07 PM"));
     }
 
-    // A date a person reads names its month in the language in force; digits, AM/PM and quoted text stay.
+    // A date a person reads names its month and its AM/PM in the language in force; digits and quoted text stay.
     void shownInTheLanguage_data()
     {
         QTest::addColumn<QString>("locale");
@@ -60,7 +60,10 @@ private Q_SLOTS:
         QTest::newRow("Bengali") << "bn_IN" << dec << "dd MMM yyyy" << "30 ডিসে 2026";
         QTest::newRow("Hindi, long name") << "hi_IN" << at(2026, 5, 1) << "MMMM yyyy" << "मई 2026";
         QTest::newRow("Bengali, long name") << "bn_IN" << at(2026, 2, 1) << "d MMMM" << "1 ফেব্রুয়ারী";
-        QTest::newRow("Hindi, time") << "hi_IN" << dec << "d MMM, hh:mm a" << "30 दिस॰, 01:07 PM";
+        QTest::newRow("Hindi, time") << "hi_IN" << dec << "d MMM, hh:mm a" << "30 दिस॰, 01:07 अपराह्न";
+        QTest::newRow("Bengali, morning") << "bn_IN" << at(2026, 12, 30, 9, 5) << "hh:mm a" << "09:05 পূর্বাহ্ণ";
+        QTest::newRow("English, time") << "en_US" << dec << "dd MMM yyyy, hh:mm a" << "30 Dec 2026, 01:07 PM";
+        QTest::newRow("12-hour clock: midnight, one h") << "hi_IN" << at(2026, 12, 30, 0, 5) << "h:mm a, HH 'h'" << "12:05 पूर्वाह्न, 00 h";
         QTest::newRow("no language: English") << "" << at(2026, 1, 2) << "dd MMM yyyy" << "02 Jan 2026";
         QTest::newRow("quoted text kept") << "hi_IN" << at(2026, 3, 5) << "dd 'at a' MMMM" << "05 at a मार्च";
         QTest::newRow("numbers only") << "bn_IN" << dec << "dd-MM-yyyy" << "30-12-2026";

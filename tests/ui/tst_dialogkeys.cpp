@@ -1,7 +1,8 @@
 // Dialogs without fields answer the keys: Return is the main action, Escape the cancel. Every dialog, popup and
 // drawer declared in the app's QML that holds buttons and no text field has its row in kDialogs, so a new one
 // without a row fails; a row says whether it answers (`DialogKeys` or its own Return and Escape handling, itself
-// or through the app type it is built on) or is still open. And the mechanism's own answers.
+// or through the app type it is built on), answers Escape only (Return has no main action there: the row says why)
+// or is still open. And the mechanism's own answers.
 
 #include "TestMain.h"
 #include "QmlSources.h"
@@ -22,103 +23,104 @@ using namespace kiravo::test::qml;
 
 namespace {
 
-enum class Keys { Answers, Open };
+enum class Keys { Answers, EscapeOnly, Open };
 
 // "file dialog": the declaration's id, or its type and its place among the file's popups ("Dialog#2").
-// Open: it takes neither Return nor Escape yet (the list only shrinks).
+// EscapeOnly: Return presses the focused button and nothing else (its comment says why); a frame's Escape dismisses
+// it only where a click outside would. Open: it takes neither Return nor Escape (its comment says why).
 const std::map<QString, Keys> kDialogs = {
     {QStringLiteral("addons/qml/AddOnCategoryScreen.qml confirm"), Keys::Answers},
-    {QStringLiteral("addons/qml/AllAddOnScreen.qml affectedDialog"), Keys::Open},
-    {QStringLiteral("app/qml/SessionExpiredDialog.qml dialog"), Keys::Open},
-    {QStringLiteral("appointments/qml/AppointmentCard.qml attachmentsDialog"), Keys::Open},
-    {QStringLiteral("appointments/qml/AppointmentCard.qml addressDialog"), Keys::Open},
-    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml dateDialog"), Keys::Open},
-    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml birthdayDialog"), Keys::Open},
-    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml deleteDialog"), Keys::Open},
-    {QStringLiteral("appointments/qml/AppointmentVariantDialog.qml dialog"), Keys::Open},
-    {QStringLiteral("appointments/qml/AppointmentVariantDialog.qml added"), Keys::Open},
+    {QStringLiteral("addons/qml/AllAddOnScreen.qml affectedDialog"), Keys::Answers},
+    {QStringLiteral("app/qml/SessionExpiredDialog.qml dialog"), Keys::Answers}, // Escape is refused: only "Login" leaves it
+    {QStringLiteral("appointments/qml/AppointmentCard.qml attachmentsDialog"), Keys::EscapeOnly}, // a list of files to open, none the main one
+    {QStringLiteral("appointments/qml/AppointmentCard.qml addressDialog"), Keys::Answers},
+    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml dateDialog"), Keys::EscapeOnly}, // a calendar: a day is picked, Return presses the focused one
+    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml birthdayDialog"), Keys::EscapeOnly}, // a calendar: a day is picked, Return presses the focused one
+    {QStringLiteral("appointments/qml/AppointmentSummaryScreen.qml deleteDialog"), Keys::Answers},
+    {QStringLiteral("appointments/qml/AppointmentVariantDialog.qml dialog"), Keys::Answers},
+    {QStringLiteral("appointments/qml/AppointmentVariantDialog.qml added"), Keys::EscapeOnly}, // a list of lines, each with its own delete
     {QStringLiteral("billing/qml/CartSettingScreen.qml resetDialog"), Keys::Answers},
     {QStringLiteral("billing/qml/CartSettingScreen.qml restartDialog"), Keys::Answers},
     {QStringLiteral("billingscreen/qml/CartScreen.qml mergedDialogBox"), Keys::Answers},
     {QStringLiteral("billingscreen/qml/CartScreen.qml alreadyHeldDialogBox"), Keys::Answers},
     {QStringLiteral("billingscreen/qml/CartScreen.qml restoreReportBox"), Keys::Answers},
-    {QStringLiteral("billingscreen/qml/HeldCartsDialog.qml preview"), Keys::Open},
+    {QStringLiteral("billingscreen/qml/HeldCartsDialog.qml preview"), Keys::Answers},
     {QStringLiteral("billingscreen/qml/VariantDialog.qml dialog"), Keys::Answers},
-    {QStringLiteral("billingscreen/qml/VariantDialog.qml added"), Keys::Open},
+    {QStringLiteral("billingscreen/qml/VariantDialog.qml added"), Keys::EscapeOnly}, // a list of lines, each with its own delete
     {QStringLiteral("checkout/qml/CartSummaryScreen.qml questionDialog"), Keys::Answers},
     {QStringLiteral("checkout/qml/CartSummaryScreen.qml deleteDialogPopup"), Keys::Answers},
     {QStringLiteral("checkout/qml/CartSummaryScreen.qml serialDialogPopup"), Keys::Answers},
-    {QStringLiteral("checkout/qml/OtherChargesSelectionDialog.qml chargesDialog"), Keys::Open},
-    {QStringLiteral("discounts/qml/DiscountConfirm.qml root"), Keys::Open},
-    {QStringLiteral("discounts/qml/DiscountOffersTab.qml offerDialog"), Keys::Open},
-    {QStringLiteral("discounts/qml/DiscountPickerDialog.qml root"), Keys::Open},
+    {QStringLiteral("checkout/qml/OtherChargesSelectionDialog.qml chargesDialog"), Keys::Answers},
+    {QStringLiteral("discounts/qml/DiscountConfirm.qml root"), Keys::Answers},
+    {QStringLiteral("discounts/qml/DiscountOffersTab.qml offerDialog"), Keys::EscapeOnly}, // a form (the offer's fields load into it): Return stays the fields'
+    {QStringLiteral("discounts/qml/DiscountPickerDialog.qml root"), Keys::Answers},
     {QStringLiteral("expenses/qml/CategoryWiseExpenseList.qml remove"), Keys::Answers},
-    {QStringLiteral("expenses/qml/ExpenseCategoryPicker.qml picker"), Keys::Open},
+    {QStringLiteral("expenses/qml/ExpenseCategoryPicker.qml picker"), Keys::EscapeOnly}, // a pick among categories, none the main one
     {QStringLiteral("expenses/qml/ExpenseCategoryPicker.qml confirm"), Keys::Answers},
-    {QStringLiteral("expenses/qml/ExpenseHomeScreen.qml successPopup"), Keys::Open},
-    {QStringLiteral("expenses/qml/ExpenseInsightsScreen.qml detail"), Keys::Open},
+    {QStringLiteral("expenses/qml/ExpenseHomeScreen.qml successPopup"), Keys::Answers},
+    {QStringLiteral("expenses/qml/ExpenseInsightsScreen.qml detail"), Keys::Answers},
     {QStringLiteral("expenses/qml/ExpenseListItem.qml confirm"), Keys::Answers},
-    {QStringLiteral("expenses/qml/ExpenseSearchBar.qml sortDialog"), Keys::Open},
-    {QStringLiteral("invoices/qml/EditInvoiceSettings.qml timeDialog"), Keys::Open},
-    {QStringLiteral("milk/analytics/qml/DashboardFilterSheet.qml sheet"), Keys::Open},
+    {QStringLiteral("expenses/qml/ExpenseSearchBar.qml sortDialog"), Keys::Answers},
+    {QStringLiteral("invoices/qml/EditInvoiceSettings.qml timeDialog"), Keys::Answers},
+    {QStringLiteral("milk/analytics/qml/DashboardFilterSheet.qml sheet"), Keys::Answers},
     {QStringLiteral("milk/dispatch/qml/CashCollectionScreen.qml mismatch"), Keys::Answers},
     {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml confirm"), Keys::Answers},
     {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml otpDialog"), Keys::Answers},
     {QStringLiteral("milk/dispatch/qml/PickupAcknowledgeScreen.qml confirm"), Keys::Answers},
-    {QStringLiteral("milk/dispatch/qml/PickupAcknowledgeScreen.qml scanner"), Keys::Open},
-    {QStringLiteral("milk/dispatch/qml/PickupQueueScreen.qml details"), Keys::Open},
+    {QStringLiteral("milk/dispatch/qml/PickupAcknowledgeScreen.qml scanner"), Keys::EscapeOnly}, // a scan: the camera or a picture gives the code, nothing to confirm
+    {QStringLiteral("milk/dispatch/qml/PickupQueueScreen.qml details"), Keys::Answers},
     {QStringLiteral("milk/dispatch/qml/PickupQueueScreen.qml verify"), Keys::Answers},
     {QStringLiteral("milk/grn/qml/GrnConfigScreen.qml disable"), Keys::Answers},
     {QStringLiteral("milk/grn/qml/GrnConfigScreen.qml result"), Keys::Answers},
     {QStringLiteral("milk/grn/qml/GrnDetailScreen.qml forceDialog"), Keys::Answers},
     {QStringLiteral("milk/grn/qml/GrnsListScreen.qml forceDialog"), Keys::Answers},
-    {QStringLiteral("milk/masters/qml/RoutesListScreen.qml filterDialog"), Keys::Open},
-    {QStringLiteral("milk/partners/qml/ChainPerformanceScreen.qml rangeDialog"), Keys::Open},
-    {QStringLiteral("milk/partners/qml/CommissionManagementScreen.qml confirm"), Keys::Open},
-    {QStringLiteral("milk/partners/qml/PartnersListScreen.qml filterDialog"), Keys::Open},
-    {QStringLiteral("milk/stock/qml/BatchDetailScreen.qml confirm"), Keys::Open},
-    {QStringLiteral("milk/stock/qml/CratePolicyScreen.qml confirm"), Keys::Open},
-    {QStringLiteral("milk/stock/qml/TransferCreateScreen.qml creditDialog"), Keys::Open},
-    {QStringLiteral("milk/stock/qml/TransfersListScreen.qml filterDialog"), Keys::Open},
+    {QStringLiteral("milk/masters/qml/RoutesListScreen.qml filterDialog"), Keys::Answers},
+    {QStringLiteral("milk/partners/qml/ChainPerformanceScreen.qml rangeDialog"), Keys::Answers},
+    {QStringLiteral("milk/partners/qml/CommissionManagementScreen.qml confirm"), Keys::Answers},
+    {QStringLiteral("milk/partners/qml/PartnersListScreen.qml filterDialog"), Keys::Answers},
+    {QStringLiteral("milk/stock/qml/BatchDetailScreen.qml confirm"), Keys::Answers},
+    {QStringLiteral("milk/stock/qml/CratePolicyScreen.qml confirm"), Keys::Answers},
+    {QStringLiteral("milk/stock/qml/TransferCreateScreen.qml creditDialog"), Keys::Answers}, // Return is its Cancel: a limit is passed by its button only
+    {QStringLiteral("milk/stock/qml/TransfersListScreen.qml filterDialog"), Keys::Answers},
     {QStringLiteral("printing/qml/PrinterScreen.qml confirm"), Keys::Answers},
-    {QStringLiteral("producteditor/qml/GstPickerDialog.qml root"), Keys::Open},
-    {QStringLiteral("producteditor/qml/ImagePickDialog.qml root"), Keys::Open},
+    {QStringLiteral("producteditor/qml/GstPickerDialog.qml root"), Keys::EscapeOnly}, // a pick among rates, none the main one
+    {QStringLiteral("producteditor/qml/ImagePickDialog.qml root"), Keys::EscapeOnly}, // a pick among picture sources, none the main one
     {QStringLiteral("producteditor/qml/PriceCategoryScreen.qml confirm"), Keys::Answers},
-    {QStringLiteral("producteditor/qml/UnitSelector.qml unitDialog"), Keys::Open},
+    {QStringLiteral("producteditor/qml/UnitSelector.qml unitDialog"), Keys::EscapeOnly}, // a pick among units, none the main one
     {QStringLiteral("producteditor/qml/UnitSelector.qml confirmDelete"), Keys::Answers},
-    {QStringLiteral("promotions/qml/PromoPosterPicker.qml root"), Keys::Open},
-    {QStringLiteral("purchases/qml/FilePreviewDialog.qml root"), Keys::Open},
-    {QStringLiteral("purchases/qml/ParsedBillEditorDialog.qml timePopup"), Keys::Open},
-    {QStringLiteral("purchases/qml/ParsedBillViewerDialog.qml root"), Keys::Open},
-    {QStringLiteral("purchases/qml/PurchaseCreateScreen.qml timePopup"), Keys::Open},
-    {QStringLiteral("purchases/qml/PurchaseHomeScreen.qml successPopup"), Keys::Open},
-    {QStringLiteral("purchases/qml/UploadBillDialog.qml root"), Keys::Open},
-    {QStringLiteral("reports/qml/DateRangeDialog.qml root"), Keys::Open},
-    {QStringLiteral("reports/qml/PeriodPickerDialog.qml root"), Keys::Open},
-    {QStringLiteral("reports/qml/ReportHomeScreen.qml noticeBox"), Keys::Open},
-    {QStringLiteral("reports/qml/ZReportSalesScreen.qml generatedPopup"), Keys::Open},
-    {QStringLiteral("reports/qml/ZReportSalesScreen.qml resetConfirm"), Keys::Open},
-    {QStringLiteral("shell/qml/StoredDoubtNotice.qml dialog"), Keys::Open},
-    {QStringLiteral("shell/qml/UpdateDialog.qml root"), Keys::Open},
-    {QStringLiteral("start/qml/UpdateDownloadOverlay.qml progressDialog"), Keys::Open},
-    {QStringLiteral("start/qml/UpdateDownloadOverlay.qml confirmDialog"), Keys::Open},
-    {QStringLiteral("store/qml/BulkDeleteDialog.qml dlg"), Keys::Open},
+    {QStringLiteral("promotions/qml/PromoPosterPicker.qml root"), Keys::Open}, // not dismissable: closed by its × only; a pick among posters, none the main one
+    {QStringLiteral("purchases/qml/FilePreviewDialog.qml root"), Keys::Answers},
+    {QStringLiteral("purchases/qml/ParsedBillEditorDialog.qml timePopup"), Keys::Answers},
+    {QStringLiteral("purchases/qml/ParsedBillViewerDialog.qml root"), Keys::Answers},
+    {QStringLiteral("purchases/qml/PurchaseCreateScreen.qml timePopup"), Keys::Answers},
+    {QStringLiteral("purchases/qml/PurchaseHomeScreen.qml successPopup"), Keys::Answers},
+    {QStringLiteral("purchases/qml/UploadBillDialog.qml root"), Keys::Answers},
+    {QStringLiteral("reports/qml/DateRangeDialog.qml root"), Keys::Answers},
+    {QStringLiteral("reports/qml/PeriodPickerDialog.qml root"), Keys::EscapeOnly}, // a pick among periods, none the main one
+    {QStringLiteral("reports/qml/ReportHomeScreen.qml noticeBox"), Keys::Answers},
+    {QStringLiteral("reports/qml/ZReportSalesScreen.qml generatedPopup"), Keys::Answers},
+    {QStringLiteral("reports/qml/ZReportSalesScreen.qml resetConfirm"), Keys::Answers},
+    {QStringLiteral("shell/qml/StoredDoubtNotice.qml dialog"), Keys::Answers},
+    {QStringLiteral("shell/qml/UpdateDialog.qml root"), Keys::Answers},
+    {QStringLiteral("start/qml/UpdateDownloadOverlay.qml progressDialog"), Keys::EscapeOnly}, // a download's progress: nothing to confirm
+    {QStringLiteral("start/qml/UpdateDownloadOverlay.qml confirmDialog"), Keys::Answers}, // Escape does nothing: the install is the only way on
+    {QStringLiteral("store/qml/BulkDeleteDialog.qml dlg"), Keys::EscapeOnly}, // a bulk delete is run by its button only, never by Return
     {QStringLiteral("sync/qml/ProductSyncButton.qml failure"), Keys::Answers},
     {QStringLiteral("sync/qml/SyncProgressDialog.qml root"), Keys::Answers},
     {QStringLiteral("sync/qml/SyncRequiredDialog.qml root"), Keys::Answers},
     {QStringLiteral("sync/qml/SyncStatusContent.qml confirm"), Keys::Answers},
-    {QStringLiteral("sync/qml/SyncStatusSheet.qml root"), Keys::Open},
+    {QStringLiteral("sync/qml/SyncStatusSheet.qml root"), Keys::Answers},
     {QStringLiteral("ui/qml/ConfirmationDialog.qml root"), Keys::Answers},
-    {QStringLiteral("ui/qml/FilePickDialog.qml root"), Keys::Open},
-    {QStringLiteral("ui/qml/ImageViewerDialog.qml root"), Keys::Open},
-    {QStringLiteral("ui/qml/LoadingOverlay.qml root"), Keys::Open},
-    {QStringLiteral("ui/qml/PeriodPickerSheet.qml datePopup"), Keys::Open},
-    {QStringLiteral("ui/qml/StickyButtonDialog.qml root"), Keys::Open},
-    {QStringLiteral("ui/qml/TavoBottomSheet.qml root"), Keys::Open},
-    {QStringLiteral("ui/qml/TavoDialog.qml root"), Keys::Open},
-    {QStringLiteral("ui/qml/WebDialog.qml root"), Keys::Open},
-    {QStringLiteral("ui/qml/WebDialogAlign.qml root"), Keys::Open},
-    {QStringLiteral("ui/qml/WebDialogAutoHeight.qml root"), Keys::Open},
+    {QStringLiteral("ui/qml/FilePickDialog.qml root"), Keys::EscapeOnly}, // a pick among file sources, none the main one
+    {QStringLiteral("ui/qml/ImageViewerDialog.qml root"), Keys::Answers},
+    {QStringLiteral("ui/qml/LoadingOverlay.qml root"), Keys::Answers}, // both held, neither acts: the work under way ends it
+    {QStringLiteral("ui/qml/PeriodPickerSheet.qml datePopup"), Keys::EscapeOnly}, // a calendar: a day is picked, Return presses the focused one
+    {QStringLiteral("ui/qml/StickyButtonDialog.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
+    {QStringLiteral("ui/qml/TavoBottomSheet.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
+    {QStringLiteral("ui/qml/TavoDialog.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
+    {QStringLiteral("ui/qml/WebDialog.qml root"), Keys::Open}, // never closed by Escape (only its close control or its content closes it); Return stays its content's
+    {QStringLiteral("ui/qml/WebDialogAlign.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
+    {QStringLiteral("ui/qml/WebDialogAutoHeight.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
 };
 
 // The declaration's own id (at its own depth, not a child's).
@@ -152,12 +154,20 @@ bool holdsButton(const QString &own)
     return own.contains(button);
 }
 
-bool answersKeys(const QString &own)
+Keys keysOf(const QString &own)
 {
-    static const QRegularExpression dialogKeys(QStringLiteral(R"(DialogKeys\.onReturnPressed[\s\S]*DialogKeys\.onEscapePressed|DialogKeys\.onEscapePressed[\s\S]*DialogKeys\.onReturnPressed)"));
+    static const QRegularExpression dialogReturn(QStringLiteral(R"(DialogKeys\.onReturnPressed)"));
+    static const QRegularExpression dialogEscape(QStringLiteral(R"(DialogKeys\.onEscapePressed)"));
     static const QRegularExpression ownKeys(QStringLiteral(R"((?<![\w.])Keys\.onEscapePressed)"));
     static const QRegularExpression ownReturn(QStringLiteral(R"((?<![\w.])Keys\.onReturnPressed)"));
-    return own.contains(dialogKeys) || (own.contains(ownKeys) && own.contains(ownReturn));
+    if ((own.contains(dialogReturn) && own.contains(dialogEscape)) || (own.contains(ownKeys) && own.contains(ownReturn)))
+        return Keys::Answers;
+    return own.contains(dialogEscape) ? Keys::EscapeOnly : Keys::Open;
+}
+
+const char *nameOf(Keys k)
+{
+    return k == Keys::Answers ? "Answers" : k == Keys::EscapeOnly ? "EscapeOnly" : "Open";
 }
 
 } // namespace
@@ -171,14 +181,15 @@ private Q_SLOTS:
         const QmlSources src(QStringLiteral(KIRAVO_SOURCE_DIR "/src"));
         QVERIFY(src.files.size() > 100);
         // A type's root answers for every use of it.
-        std::function<bool(const QString &)> typeAnswers = [&](const QString &type) {
+        std::function<Keys(const QString &)> typeKeys = [&](const QString &type) {
             const auto it = src.types.find(type);
             if (it == src.types.end())
-                return false;
+                return Keys::Open;
             const auto &f = src.files[*it];
             if (f.declarations.isEmpty() || f.declarations.first().type == type)
-                return false;
-            return answersKeys(src.ownText(f, f.declarations.first())) || typeAnswers(f.declarations.first().type);
+                return Keys::Open;
+            const Keys own = keysOf(src.ownText(f, f.declarations.first()));
+            return own != Keys::Open ? own : typeKeys(f.declarations.first().type);
         };
         QStringList missing, wrong;
         QSet<QString> found;
@@ -194,13 +205,15 @@ private Q_SLOTS:
                 const QString id = ownId(own);
                 const QString where = f.path + u' ' + (id.isEmpty() ? d.type + u'#' + QString::number(n) : id);
                 found.insert(where);
-                const bool answers = answersKeys(own) || typeAnswers(d.type);
+                Keys keys = keysOf(own);
+                if (keys == Keys::Open)
+                    keys = typeKeys(d.type);
                 const auto row = kDialogs.find(where);
                 if (row == kDialogs.end())
-                    missing << QStringLiteral("    {QStringLiteral(\"%1\"), Keys::%2},").arg(where, answers ? "Answers" : "Open");
-                else if ((row->second == Keys::Answers) != answers)
-                    wrong << QStringLiteral("%1:%2 %3 %4").arg(f.path).arg(src.lineOf(f, d.start)).arg(where,
-                                 answers ? "answers the keys now: its row says Answers" : "takes no Return or Escape (DialogKeys.onReturnPressed / onEscapePressed)");
+                    missing << QStringLiteral("    {QStringLiteral(\"%1\"), Keys::%2},").arg(where, nameOf(keys));
+                else if (row->second != keys)
+                    wrong << QStringLiteral("%1:%2 %3 answers as %4, its row says %5 (DialogKeys.onReturnPressed / onEscapePressed)")
+                                 .arg(f.path).arg(src.lineOf(f, d.start)).arg(where, nameOf(keys), nameOf(row->second));
             }
         }
         // The scan reaches the dialogs known to be there (a scanner that finds none passes nothing).
@@ -248,6 +261,18 @@ private Q_SLOTS:
                " contentItem: Column { Button { text: \"x\" } Popup { id: inner; modal: true; closePolicy: Popup.NoAutoClose;"
                " DialogKeys.onReturnPressed: root.answer = \"other\"; DialogKeys.onEscapePressed: inner.close();"
                " contentItem: Button { text: \"in\" } } } }" << QList<int>{Qt::Key_Return, Qt::Key_Escape, Qt::Key_Escape} << "cancel";
+        // The app's own dialogs, as their uses open them.
+        QTest::newRow("a picker's Return is its OK")
+            << "DiscountPickerDialog { onPicked: root.answer = \"main\" }" << QList<int>{Qt::Key_Return} << "main";
+        QTest::newRow("a picker's Escape closes it unpicked")
+            << "DiscountPickerDialog { onPicked: root.answer = \"main\"; onClosed: if (root.answer === \"\") root.answer = \"cancel\" }"
+            << QList<int>{Qt::Key_Escape} << "cancel";
+        const QString frame = QStringLiteral(
+            "TavoDialog { content: Component { Text { text: \"Saved\" } } onFinished: (v) => root.answer = v === undefined ? \"cancel\" : \"other\" }");
+        QTest::newRow("a frame's Escape dismisses it where a click outside would")
+            << frame.chopped(1) + "; barrier: true }" << QList<int>{Qt::Key_Escape} << "cancel";
+        QTest::newRow("a frame not to be dismissed keeps Escape") << frame << QList<int>{Qt::Key_Escape} << "";
+        QTest::newRow("a frame's Return reaches neither it nor the page") << frame << QList<int>{Qt::Key_Return} << "";
         QTest::newRow("switched off, the page under the dialog keeps the keys")
             << "Popup { DialogKeys.enabled: false;" + keys + buttons << QList<int>{Qt::Key_Return} << "outside";
     }

@@ -193,6 +193,8 @@ Rectangle {
 
     Dialog {
         id: affectedDialog
+        DialogKeys.onReturnPressed: continueEditingButton.clicked()
+        DialogKeys.onEscapePressed: affectedDialog.close()
         objectName: "affectedProductsDialog"
         property var entries: []
         property var addOnId: 0
@@ -220,6 +222,7 @@ Rectangle {
                 }
             }
             Button {
+                id: continueEditingButton
                 objectName: "continueEditing"
                 Layout.alignment: Qt.AlignRight
                 text: LocalString.tr("ao_continue_editing", LocalString.revision)

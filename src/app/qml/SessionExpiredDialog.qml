@@ -6,6 +6,8 @@ import Kiravo
 // Modal: a tap outside does not close it and Escape is refused; only "Login" leaves it.
 Popup {
     id: dialog
+    DialogKeys.onReturnPressed: SessionExpiry.login()
+    DialogKeys.onEscapePressed: {} // refused: only "Login" leaves it
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true

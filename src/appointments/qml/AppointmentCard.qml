@@ -228,6 +228,7 @@ Rectangle {
     // PDF preview, anything else as an image.
     Popup {
         id: attachmentsDialog
+        DialogKeys.onEscapePressed: attachmentsDialog.close()
         focus: true // Escape closes it
         objectName: "cardAttachmentsDialog"
         parent: Overlay.overlay; modal: true
@@ -299,6 +300,8 @@ Rectangle {
     FilePreviewDialog { id: preview; objectName: "cardFilePreview" }
     Popup {
         id: addressDialog
+        DialogKeys.onReturnPressed: addressDialog.close()
+        DialogKeys.onEscapePressed: addressDialog.close()
         focus: true // Escape closes it
         objectName: "cardAddressDialog"
         parent: Overlay.overlay; modal: true

@@ -667,6 +667,7 @@ Rectangle {
     // The booking's day: ten years back to one year ahead.
     Dialog {
         id: dateDialog
+        DialogKeys.onEscapePressed: dateDialog.close()
         objectName: "apptDateDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -692,6 +693,7 @@ Rectangle {
     // The customer's birthday: any day from 1900 to today, written as "dd-MM-yyyy".
     Dialog {
         id: birthdayDialog
+        DialogKeys.onEscapePressed: birthdayDialog.close()
         objectName: "apptBirthdayDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -751,6 +753,8 @@ Rectangle {
     }
     Dialog {
         id: deleteDialog
+        DialogKeys.onReturnPressed: { lines.deleteLine(deleteDialog.lineIndex); deleteDialog.close() }
+        DialogKeys.onEscapePressed: deleteDialog.close()
         objectName: "apptDeleteLineDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

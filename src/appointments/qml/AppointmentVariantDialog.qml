@@ -8,6 +8,8 @@ import Kiravo
 // adds one. Up/Down choose a row, Enter or + adds, - takes one off, Esc or a tap outside closes.
 Popup {
     id: dialog
+    DialogKeys.onReturnPressed: if (list.current) dialog.add(list.current.id)
+    DialogKeys.onEscapePressed: dialog.close()
     objectName: "apptVariantDialog"
     property var screenModel: null          // the picker's grid model: the add flow
     required property AppointmentItemDialogs items
@@ -30,6 +32,7 @@ Popup {
     // The lines added of one loose-unit variant; it closes itself once the last one is deleted.
     Popup {
         id: added
+        DialogKeys.onEscapePressed: added.close()
         objectName: "apptAddedItems"
         property var variantId: null
         property string variantName: ""

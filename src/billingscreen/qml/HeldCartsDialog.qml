@@ -236,6 +236,8 @@ Popup {
 
     Popup {
         id: preview
+        DialogKeys.onReturnPressed: preview.close()
+        DialogKeys.onEscapePressed: preview.close()
         objectName: "heldCartPreview"
         property var cartData: ({})
         parent: Overlay.overlay

@@ -32,6 +32,7 @@ Popup {
     // The lines already added for one variant, each with its add-ons and a delete button.
     Popup {
         id: added
+        DialogKeys.onEscapePressed: added.close()
         objectName: "variantAddedItems"
         property var variantId: null
         property string title: ""

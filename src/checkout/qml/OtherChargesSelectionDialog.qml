@@ -6,6 +6,8 @@ import Kiravo
 // "Select Other Charges": the store's enabled charges as cards to pick, added to the sale together.
 Dialog {
     id: chargesDialog
+    DialogKeys.onReturnPressed: if (chargesDialog.vm.addSelectedCharges()) chargesDialog.close()
+    DialogKeys.onEscapePressed: chargesDialog.close()
     // The checkout panel engine whose cart takes the charges.
     required property var vm
     objectName: "otherChargesSelectionDialog"

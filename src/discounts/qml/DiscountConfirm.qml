@@ -6,6 +6,8 @@ import Kiravo
 // destructive). `answered(true)` only for the confirm button; any other close answers false.
 ModalFrame {
     id: root
+    DialogKeys.onReturnPressed: confirmButton.clicked()
+    DialogKeys.onEscapePressed: root.close()
     objectName: "discountConfirm"
     property string title: ""
     property string message: ""

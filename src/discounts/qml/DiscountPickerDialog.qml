@@ -8,6 +8,8 @@ import Kiravo
 // when "OK" closes it.
 ModalFrame {
     id: root
+    DialogKeys.onReturnPressed: root.accept()
+    DialogKeys.onEscapePressed: root.close()
     objectName: isTime ? "discountTimePicker" : "discountDatePicker"
     property bool isTime: false
     property string initialText: ""

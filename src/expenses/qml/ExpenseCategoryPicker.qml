@@ -7,6 +7,7 @@ import Kiravo
 // in the header, a delete cross on the store's own categories. A tap fills the form's category.
 Popup {
     id: picker
+    DialogKeys.onEscapePressed: picker.close()
     objectName: "expenseCategoryPicker"
     property var expense: null
     signal addNewRequested()

@@ -154,6 +154,8 @@ Page {
     // The saved-expense confirmation with "Share".
     Popup {
         id: successPopup
+        DialogKeys.onReturnPressed: successPopup.close()
+        DialogKeys.onEscapePressed: successPopup.close()
         objectName: "expenseSuccessPopup"
         parent: Overlay.overlay
         anchors.centerIn: parent

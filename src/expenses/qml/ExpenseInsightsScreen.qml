@@ -375,6 +375,8 @@ Flickable {
     // A tapped trend bar: its date and amount.
     Popup {
         id: detail
+        DialogKeys.onReturnPressed: detail.close()
+        DialogKeys.onEscapePressed: detail.close()
         objectName: "expenseDetailDialog"
         property var bar: null
         function show(b) { bar = b; open() }

@@ -28,6 +28,8 @@ Rectangle {
 
     Dialog {
         id: sortDialog
+        DialogKeys.onReturnPressed: { const id = sortDialog.pending; sortDialog.close(); bar.expense.applySortOption(id) }
+        DialogKeys.onEscapePressed: sortDialog.close()
         property int pending: 1
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -571,6 +571,8 @@ Rectangle {
 
     Popup {
         id: timeDialog
+        DialogKeys.onReturnPressed: { root.holder.kotResetTimeController = picker.timeText; timeDialog.close() }
+        DialogKeys.onEscapePressed: timeDialog.close()
         objectName: "resetTimeDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

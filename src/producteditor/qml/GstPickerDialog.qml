@@ -6,6 +6,7 @@ import Kiravo
 // The store's GST rates as a grid; a tap chooses the rate for the product.
 Popup {
     id: root
+    DialogKeys.onEscapePressed: root.close()
     objectName: "gstPicker"
     property ProductEditorForm form
     readonly property var hsn: Registry.get("HSNController")

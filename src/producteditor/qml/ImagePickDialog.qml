@@ -8,6 +8,7 @@ import Kiravo
 // cropped file, or the uncropped one when `keepUncropped` is set and the crop is cancelled.
 Popup {
     id: root
+    DialogKeys.onEscapePressed: root.close()
     objectName: "imagePickDialog"
     property bool offerAi: false
     property bool keepUncropped: false

@@ -47,6 +47,7 @@ RowLayout {
 
     Popup {
         id: unitDialog
+        DialogKeys.onEscapePressed: unitDialog.close()
         objectName: "unitDialog"
         parent: Overlay.overlay
         modal: true

@@ -7,6 +7,8 @@ import Kiravo
 // {file, type ("image" | "pdf"), previewPath, fileName}; an image is taken from previewPath when set.
 Popup {
     id: root
+    DialogKeys.onReturnPressed: root.close()
+    DialogKeys.onEscapePressed: root.close()
     objectName: "filePreviewDialog"
     property var fileModel: ({})
     property string url: ""

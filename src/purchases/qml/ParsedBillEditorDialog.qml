@@ -420,6 +420,8 @@ Popup {
     // The time: wheels starting at the field's "HH:mm" (now when it holds none); OK writes "HH:mm".
     Popup {
         id: timePopup
+        DialogKeys.onReturnPressed: { root.purchase.selectCreatedAtTime(timeWheels.timeText); timePopup.close() }
+        DialogKeys.onEscapePressed: timePopup.close()
         objectName: "billTimePopup"
         parent: Overlay.overlay
         anchors.centerIn: parent

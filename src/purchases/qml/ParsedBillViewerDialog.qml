@@ -8,6 +8,8 @@ import Kiravo
 // "Edit & Approve", which closes the viewer and opens the editor.
 Popup {
     id: root
+    DialogKeys.onReturnPressed: root.close()
+    DialogKeys.onEscapePressed: root.close()
     objectName: "parsedBillViewer"
     property var bill: ({})
     readonly property var data: bill && bill.parsedData ? bill.parsedData : null

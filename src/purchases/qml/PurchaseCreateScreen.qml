@@ -22,6 +22,7 @@ Item {
     Connections {
         target: root.purchase
         function onEntryCloseRequested(saved) { root.closeRequested() }
+        function onSaveRefusedAt(field) { if (field === "amountPaid") { amountPaid.validate(); amountPaid.focusField() } }
     }
 
     function searchProducts(t) {
@@ -253,7 +254,7 @@ Item {
                             Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: LocalString.tr("Grand Total:", LocalString.revision); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
                             Text { textFormat: Text.PlainText; objectName: "grandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
                                 text: "₹ " + Number(root.purchase.totalAmount).toFixed(2); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" } }
-                        MyTextField { objectName: "amountPaidField"; Layout.fillWidth: true; name: LocalString.tr("Amount Paid", LocalString.revision); isRequired: true; keyboardType: "number"
+                        MyTextField { id: amountPaid; objectName: "amountPaidField"; Layout.fillWidth: true; name: LocalString.tr("Amount Paid", LocalString.revision); isRequired: true; keyboardType: "number"
                             text: root.purchase.amountPaidController; onEdited: (t) => root.purchase.amountPaidController = t
                             validator: (t) => t === "" ? LocalString.tr("Amount Paid is required", LocalString.revision) : "" }
                         Flow {
@@ -366,6 +367,8 @@ Item {
     // The time of the purchase: wheels starting at the field's "HH:mm" (now when it holds none).
     Popup {
         id: timePopup
+        DialogKeys.onReturnPressed: { root.purchase.selectCreatedAtTime(timeWheels.timeText); timePopup.close() }
+        DialogKeys.onEscapePressed: timePopup.close()
         objectName: "purchaseTimePopup"
         parent: Overlay.overlay
         anchors.centerIn: parent

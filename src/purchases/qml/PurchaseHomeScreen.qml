@@ -242,6 +242,8 @@ Page {
     // The stored purchase's popup: "Share" writes its invoice PDF, "Edit" opens it.
     Popup {
         id: successPopup
+        DialogKeys.onReturnPressed: screen.purchase.dismissPopup()
+        DialogKeys.onEscapePressed: screen.purchase.dismissPopup()
         objectName: "purchaseSuccessPopup"
         parent: Overlay.overlay
         anchors.centerIn: parent

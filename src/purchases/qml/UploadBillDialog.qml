@@ -9,6 +9,8 @@ import Kiravo
 // empties them; a successful upload closes the dialog.
 Popup {
     id: root
+    DialogKeys.onReturnPressed: if (uploadBillsButton.enabled) uploadBillsButton.clicked()
+    DialogKeys.onEscapePressed: root.close()
     objectName: "uploadBillDialog"
     property var ai: null
     readonly property var files: ai ? ai.selectedFiles : null
@@ -145,6 +147,7 @@ Popup {
             Item { Layout.fillWidth: true }
             Button { objectName: "uploadCancel"; text: root.t("cancel"); onClicked: { root.ai.clearSelectedFiles(); root.close() } }
             Button {
+                id: uploadBillsButton
                 objectName: "uploadBillsButton"
                 enabled: (root.files ? root.files.count : 0) > 0 && !root.ai.isUploading
                 palette.button: "#0E7CF4"; palette.buttonText: "white"

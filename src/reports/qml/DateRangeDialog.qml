@@ -7,6 +7,8 @@ import Kiravo
 // complete range (the initial one when `startsSelected`, none before a first complete range otherwise).
 Popup {
     id: root
+    DialogKeys.onReturnPressed: if (rangeOkButton.enabled) rangeOkButton.clicked()
+    DialogKeys.onEscapePressed: root.close()
     objectName: "dateRangeDialog"
     property date initialStart: new Date()
     property date initialEnd: new Date()
@@ -70,6 +72,7 @@ Popup {
             Layout.alignment: Qt.AlignRight
             Button { objectName: "rangeCancel"; text: LocalString.tr("canc", LocalString.revision); flat: true; onClicked: root.close() }
             Button {
+                id: rangeOkButton
                 objectName: "rangeOk"
                 text: LocalString.tr("OK", LocalString.revision)
                 enabled: root.rangeStart !== null || !root.startsSelected

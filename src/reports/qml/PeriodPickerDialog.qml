@@ -6,6 +6,7 @@ import Kiravo
 // label and custom dates ("yyyy-MM-dd", empty when not given).
 Popup {
     id: root
+    DialogKeys.onEscapePressed: root.close()
     objectName: "periodPickerDialog"
     property var periods: []
     property int selectedIndex: 0

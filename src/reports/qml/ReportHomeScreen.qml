@@ -281,6 +281,8 @@ Rectangle {
         id: notice
         sourceComponent: Popup {
             id: noticeBox
+            DialogKeys.onReturnPressed: noticeBox.close()
+            DialogKeys.onEscapePressed: noticeBox.close()
             property string message
             property string supportNumber
             anchors.centerIn: Overlay.overlay

@@ -257,6 +257,8 @@ Rectangle {
 
     Popup {
         id: generatedPopup
+        DialogKeys.onReturnPressed: generatedPopup.close()
+        DialogKeys.onEscapePressed: generatedPopup.close()
         objectName: "zReportGenerated"
         anchors.centerIn: Overlay.overlay
         modal: true
@@ -283,6 +285,8 @@ Rectangle {
     }
     Dialog {
         id: resetConfirm
+        DialogKeys.onReturnPressed: resetYesButton.clicked()
+        DialogKeys.onEscapePressed: resetConfirm.close()
         objectName: "resetConfirmation"
         anchors.centerIn: Overlay.overlay
         modal: true
@@ -291,6 +295,7 @@ Rectangle {
         footer: DialogButtonBox {
             Button { text: LocalString.tr("no", LocalString.revision); onClicked: resetConfirm.close() }
             Button {
+                id: resetYesButton
                 objectName: "resetYes"
                 text: LocalString.tr("yes", LocalString.revision)
                 onClicked: {

@@ -7,6 +7,8 @@ import Kiravo
 // it stays until the cashier reads it and presses OK.
 Popup {
     id: dialog
+    DialogKeys.onReturnPressed: okButton.clicked()
+    DialogKeys.onEscapePressed: okButton.clicked()
     objectName: "storedDoubtNotice"
     property var submission: Registry.get("OrderSubmission")
     readonly property string notice: submission ? submission.storedDoubtNotice : ""

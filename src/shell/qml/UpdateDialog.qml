@@ -6,6 +6,8 @@ import Kiravo
 // the announcement while shown.
 Popup {
     id: root
+    DialogKeys.onReturnPressed: updateNowButton.clicked()
+    DialogKeys.onEscapePressed: if (!root.mandatory) root.close()
     objectName: "updateDialog"
     property var announcement: null
     property bool mandatoryAtOpen: false
@@ -124,6 +126,7 @@ Popup {
                 onClicked: root.close()
             }
             Button {
+                id: updateNowButton
                 objectName: "updateNow"
                 width: root.mandatory ? parent.width : (parent.width - 10) * 2 / 3
                 text: LocalString.tr("shell_update_now", LocalString.revision)

@@ -44,6 +44,7 @@ Item {
 
     Popup {
         id: progressDialog
+        DialogKeys.onEscapePressed: if (overlay.controller && overlay.controller.downloading) overlay.controller.cancelDownload()
         objectName: "updateProgressDialog"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
@@ -126,6 +127,8 @@ Item {
 
     Popup {
         id: confirmDialog
+        DialogKeys.onReturnPressed: overlay.controller.answer(true)
+        DialogKeys.onEscapePressed: {} // the install is the only way on
         objectName: "updateConfirmDialog"
         parent: T.Overlay.overlay
         anchors.centerIn: parent

@@ -7,6 +7,7 @@ import Kiravo
 // bill serials. Opened by a long press on the editor's save button.
 Popup {
     id: dlg
+    DialogKeys.onEscapePressed: dlg.close()
     objectName: "bulkDeleteDialog"
     property var store: null
     property date fromDate: new Date()

@@ -7,6 +7,8 @@ import Kiravo
 // "Close". Reads its lists when it opens and again after each action.
 Popup {
     id: root
+    DialogKeys.onReturnPressed: root.close()
+    DialogKeys.onEscapePressed: root.close()
     objectName: "syncStatusSheet"
     property var controller: Registry.get("SyncStatusController")
     property var pendingOperations: []

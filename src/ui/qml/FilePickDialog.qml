@@ -10,6 +10,7 @@ import Kiravo
 // and the gallery give no image.
 ModalFrame {
     id: root
+    DialogKeys.onEscapePressed: root.dismiss()
     property var media: null
     // What "Select File" offers: documents unless the opener names its own kinds.
     property var nameFilters: ["Documents (*.pdf *.xlsx)"]

@@ -5,6 +5,8 @@ import Kiravo
 // Zoomable, pannable image viewer inset 20 from the window; a click on the image closes it.
 ModalFrame {
     id: root
+    DialogKeys.onReturnPressed: root.dismiss()
+    DialogKeys.onEscapePressed: root.dismiss()
     property url source
     dismissable: true
     x: 20

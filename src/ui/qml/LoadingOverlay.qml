@@ -7,6 +7,8 @@ import Kiravo
 // opens and closes only itself.
 Popup {
     id: root
+    DialogKeys.onReturnPressed: {} // the work under way ends it
+    DialogKeys.onEscapePressed: {} // the work under way ends it
     objectName: "loadingOverlay"
 
     readonly property int count: Utils.loadingCount

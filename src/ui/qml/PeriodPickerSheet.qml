@@ -265,6 +265,7 @@ Rectangle {
 
     Popup {
         id: datePopup
+        DialogKeys.onEscapePressed: datePopup.close()
         objectName: "periodDatePopup"
         property bool forStart: true
         parent: Overlay.overlay

@@ -6,6 +6,7 @@ import Kiravo
 // inner red close button. Dismissable by a click outside unless `barrier` is false.
 ModalFrame {
     id: root
+    DialogKeys.onEscapePressed: if (root.dismissable) root.dismiss()
     property Component buttonBar: null
     property var title: undefined        // undefined: no title; "" counts as given (no bar, body starts 16 down)
     property bool centerTitle: false

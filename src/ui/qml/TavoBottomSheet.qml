@@ -7,6 +7,7 @@ import Kiravo
 // directly (maximum 90 % of the window height, or `sheetMaxHeight`).
 ModalFrame {
     id: root
+    DialogKeys.onEscapePressed: root.dismiss()
     property bool scroll: true
     property real sheetMaxHeight: -1
     readonly property real maxH: sheetMaxHeight > 0 ? sheetMaxHeight : windowHeight * (scroll ? 0.8 : 0.9)

@@ -6,6 +6,7 @@ import Kiravo
 // action close button above it. The close button returns false (typed: no value).
 ModalFrame {
     id: root
+    DialogKeys.onEscapePressed: if (root.dismissable) root.dismiss()
     property bool barrier: false
     property real panelWidth: -1     // < 0: the content's width
     property bool typed: false       // typed variant: never dismissable, close returns no value

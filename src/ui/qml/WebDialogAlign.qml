@@ -6,6 +6,7 @@ import Kiravo
 // dismissable by a click outside.
 ModalFrame {
     id: root
+    DialogKeys.onEscapePressed: root.dismiss()
     property real panelWidth: 300
     property real panelHeight: 400
     dismissable: true

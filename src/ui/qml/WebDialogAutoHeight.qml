@@ -6,6 +6,7 @@ import Kiravo
 // button; dismissable by a click outside.
 ModalFrame {
     id: root
+    DialogKeys.onEscapePressed: root.dismiss()
     property real panelWidth: 400
     readonly property real maxH: windowHeight * 0.8 + 20
     dismissable: true

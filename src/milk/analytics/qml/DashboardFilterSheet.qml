@@ -7,6 +7,8 @@ import Kiravo
 // nothing. The range picker offers 1 January 2020 to a year ahead and keeps start ≤ end.
 Popup {
     id: sheet
+    DialogKeys.onReturnPressed: { const r = [sheet.start, sheet.end, sheet.shift, sheet.partnerType]; sheet.close(); sheet.applied(r[0], r[1], r[2], r[3]) }
+    DialogKeys.onEscapePressed: sheet.close()
     objectName: "dashboardFilterSheet"
     function tt(key) { return LocalString.tr(key, LocalString.revision) }
     property string initialStart: ""

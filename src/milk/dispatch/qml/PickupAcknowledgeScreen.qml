@@ -290,6 +290,7 @@ Page {
     // of the QR code; Cancel answers "-1". One code per scan.
     Dialog {
         id: scanner
+        DialogKeys.onEscapePressed: { scanner.close(); page.scanned("-1") }
         objectName: "qrScannerDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -150,6 +150,8 @@ Page {
     // The pickup as it was when the dialog opened.
     Dialog {
         id: details
+        DialogKeys.onReturnPressed: details.close()
+        DialogKeys.onEscapePressed: details.close()
         objectName: "pickupDetailDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -104,6 +104,8 @@ Page {
 
     Dialog {
         id: filterDialog
+        DialogKeys.onReturnPressed: { page.controller.applyFilters(); filterDialog.close() }
+        DialogKeys.onEscapePressed: filterDialog.close()
         objectName: "routeFilterDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -123,6 +123,8 @@ Page {
 
     Dialog {
         id: rangeDialog
+        DialogKeys.onReturnPressed: { rangeDialog.close(); page.load() }
+        DialogKeys.onEscapePressed: rangeDialog.close()
         objectName: "chainRangeDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -59,6 +59,8 @@ Page {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: { confirm.close(); if (page.c) page.c.calculateCommissions(range.iso(range.startDate), range.iso(range.endDate)) }
+        DialogKeys.onEscapePressed: confirm.close()
         objectName: "commissionConfirm"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -134,6 +134,8 @@ Page {
     // The filters as a dialog: a choice is written at once; "Apply" or "Clear" reloads from page 1.
     Dialog {
         id: filterDialog
+        DialogKeys.onReturnPressed: { if (page.controller) page.controller.applyFilters(); filterDialog.close() }
+        DialogKeys.onEscapePressed: filterDialog.close()
         objectName: "partnerFilterPanel"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -86,6 +86,8 @@ Page {
     }
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: { confirm.close(); page.ctl().remove(page.batchId) }
+        DialogKeys.onEscapePressed: confirm.close()
         objectName: "deleteBatchDialog"
         title: tt("mst_delete_batch")
         modal: true

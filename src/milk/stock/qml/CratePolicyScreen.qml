@@ -78,6 +78,8 @@ Page {
 
     Dialog {
         id: confirm
+        DialogKeys.onReturnPressed: confirmPolicyButton.clicked()
+        DialogKeys.onEscapePressed: confirm.close()
         objectName: "confirmPolicyDialog"
         title: tt("mst_confirm_policy_update")
         modal: true
@@ -86,7 +88,7 @@ Page {
         Text { textFormat: Text.PlainText; text: tt("mst_are_you_sure_you_want_to_update_the_crate_po"); width: parent.width; wrapMode: Text.Wrap }
         footer: DialogButtonBox {
             Button { text: tt("cancel_lbl"); flat: true; onClicked: confirm.close() }
-            Button { objectName: "confirmPolicy"; text: tt("mst_confirm"); flat: true
+            Button { id: confirmPolicyButton; objectName: "confirmPolicy"; text: tt("mst_confirm"); flat: true
                      onClicked: { confirm.close()
                                   page.ctl().savePolicy({ depositAmount: page.num(deposit.text), agingDays: page.whole(aging.text),
                                                                damagePenalty: page.num(penalty.text), autoChargeAfter: page.whole(autoCharge.text),

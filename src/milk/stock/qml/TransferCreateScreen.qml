@@ -185,6 +185,8 @@ MilkFormShell {
 
     Dialog {
         id: creditDialog
+        DialogKeys.onReturnPressed: creditDialog.close() // the limit's warning: Return keeps the transfer unsent
+        DialogKeys.onEscapePressed: creditDialog.close()
         objectName: "creditExceededDialog"
         title: tt("mst_credit_limit_exceeded")
         modal: true

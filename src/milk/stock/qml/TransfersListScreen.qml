@@ -115,6 +115,8 @@ Page {
 
     Dialog {
         id: filterDialog
+        DialogKeys.onReturnPressed: { filterDialog.close(); page.ctl().reload() }
+        DialogKeys.onEscapePressed: filterDialog.close()
         objectName: "transferFilterDialog"
         title: tt("mst_filters")
         modal: true
