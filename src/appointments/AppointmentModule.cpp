@@ -88,14 +88,14 @@ QString AppointmentScreens::formatDate(const QString &text)
     return DateTimeUtils::shown(d, QStringLiteral("dd MMM, yyyy"));
 }
 
-QString AppointmentScreens::formatTime(const QString &text)
+QString AppointmentScreens::formatTime(const QString &text, int)
 {
     QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
     if (!t.isValid())
         t = QTime::fromString(text, QStringLiteral("HH:mm"));
     if (!t.isValid())
         return text;
-    return QLocale(QLocale::English).toString(t, QStringLiteral("h:mm AP"));
+    return DateTimeUtils::shown(QDateTime(QDate(2000, 1, 1), t), QStringLiteral("h:mm a"));
 }
 
 QString AppointmentScreens::money(const QVariant &value) { return Utils::formatCurrency(value); }

@@ -37,8 +37,9 @@ public:
     Q_INVOKABLE static QString badge(int count);
     // "dd MMM, yyyy" of an ISO date; the text itself when unreadable.
     Q_INVOKABLE static QString formatDate(const QString &text);
-    // "h:mm AP" of "HH:mm:ss" (or "HH:mm"); the text itself when unreadable.
-    Q_INVOKABLE static QString formatTime(const QString &text);
+    // "h:mm" and the AM/PM marker in the session's language of "HH:mm:ss" (or "HH:mm"); the text itself when
+    // unreadable. `revision` only makes a binding read it again when the language changes.
+    Q_INVOKABLE static QString formatTime(const QString &text, int revision = 0);
     Q_INVOKABLE static QString money(const QVariant &value);
     Q_INVOKABLE static int tabStatusOf(const QString &status);
 

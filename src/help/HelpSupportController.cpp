@@ -1,4 +1,5 @@
 #include "help/HelpSupportController.h"
+#include "ui/DateTimeUtils.h"
 
 #include "core/Clock.h"
 #include "core/Modules.h"
@@ -324,7 +325,7 @@ void HelpSupportController::setAppointment(const QDate &date, int hour, int minu
 {
     const QTime time(hour, minute);
     setBookingDateTimeController(date.toString(QStringLiteral("dd-MM-yyyy")) + QLatin1Char(' ')
-                                 + QLocale().toString(time, QLocale::ShortFormat));
+                                 + DateTimeUtils::shown(QDateTime(date, time), QStringLiteral("h:mm a")));
     m_appointmentDateTime = QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:00"));
 }
 

@@ -100,7 +100,7 @@ public:
     QCoro::Task<bool> requestContactUs();
     // QML: sends the form, then calls done(accepted).
     Q_INVOKABLE void submitContactUs(const QJSValue &done);
-    // The appointment picked in the form: shows "dd-MM-yyyy h:mm AP" and keeps the server form.
+    // The appointment picked in the form: shows the day ("dd-MM-yyyy") and the time in the session's language, and keeps the server form.
     Q_INVOKABLE void setAppointment(const QDate &date, int hour, int minute);
 
     const std::vector<Faq> &videoFaqs() const { return m_videoFaqList; }

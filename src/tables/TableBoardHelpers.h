@@ -3,6 +3,7 @@
 
 #include "orders/BulkTableResponse.h"
 #include "sync/SyncSupport.h"
+#include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
 
 #include <QCoroTask>
@@ -47,7 +48,8 @@ inline std::optional<QDateTime> readTime(const std::optional<QString> &text)
     return t;
 }
 
-inline QString jm(const QTime &t) { return QLocale(QLocale::English).toString(t, QStringLiteral("h:mm AP")); }
+// "h:mm" and the AM/PM marker in the session's language.
+inline QString jm(const QTime &t) { return DateTimeUtils::shown(QDateTime(QDate(2000, 1, 1), t), QStringLiteral("h:mm a")); }
 
 // The running total of a table, as the cart works it out.
 double runningTotal(const BulkTables &table); // TableBoard.cpp

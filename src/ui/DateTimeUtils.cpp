@@ -174,6 +174,12 @@ QString DateTimeUtils::shownText(const QString &text, const QString &pattern, in
     return value ? shown(*value, pattern) : text;
 }
 
+QString DateTimeUtils::shownClockText(const QString &text, int)
+{
+    const QTime t = english().toTime(text.trimmed(), QStringLiteral("hh:mm AP"));
+    return t.isValid() ? shown(QDateTime(QDate(2000, 1, 1), t), QStringLiteral("hh:mm a")) : text;
+}
+
 QString DateTimeUtils::getFormattedTime(const QDateTime &v)
 {
     return shown(v, QStringLiteral("hh:mm a"));

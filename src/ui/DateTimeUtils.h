@@ -41,6 +41,9 @@ public:
     Q_INVOKABLE static QString shownDate(const QDateTime &value, const QString &pattern, int revision = 0);
     // shown() of an ISO-8601 text; the text itself when it does not parse.
     Q_INVOKABLE static QString shownText(const QString &text, const QString &pattern, int revision = 0);
+    // A clock text kept in English for the server (two-digit hours and minutes, then AM or PM) shown with the marker in the session's language;
+    // any other text as it is.
+    Q_INVOKABLE static QString shownClockText(const QString &text, int revision = 0);
 
     Q_INVOKABLE static QString getFormattedTime(const QDateTime &value);     // "hh:mm a"
     Q_INVOKABLE static QString formattedDate(const QDateTime &value);        // "dd MMM yyyy"

@@ -12,7 +12,10 @@
 #include "ui/PeriodPicker.h"
 #include "ui/ResponsiveUtils.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <memory>
@@ -83,6 +86,62 @@ private Q_SLOTS:
         // The paper's and the server's form stays English.
         QCOMPARE(DateTimeUtils::format(value, QStringLiteral("dd MMM yyyy")),
                  QLocale(QLocale::English, QLocale::UnitedStates).toString(value, QStringLiteral("dd MMM yyyy")));
+    }
+
+    // Every clock pattern with Qt's own AM/PM marker ("AP", English whatever the language) in the sources: the
+    // places whose text goes to the server, the paper or a parser. A time on a screen takes "a" through
+    // DateTimeUtils::shown, so a new screen's "h:mm AP" fails here.
+    void clockMarkersOffScreen()
+    {
+        const QHash<QString, QString> kept = {
+            {QStringLiteral("catalog/InventoryRepo.cpp"), QStringLiteral("the stock body's stockAddedOn")},
+            {QStringLiteral("marketplace/VendaloController.cpp"), QStringLiteral("the kitchen ticket's printed date")},
+            {QStringLiteral("printing/PrinterVendalo.cpp"), QStringLiteral("the printed date")},
+            {QStringLiteral("checkout/CheckoutPanel.cpp"), QStringLiteral("the order time sent with the order (shown through shownClockText)")},
+            {QStringLiteral("appointments/AppointmentController.cpp"), QStringLiteral("the booking's order time sent, and the reader of typed times")},
+            {QStringLiteral("ui/DateTimeUtils.cpp"), QStringLiteral("the reader of a clock text kept for the server")},
+            {QStringLiteral("cart/OrderSubmissionBodies.cpp"), QStringLiteral("the reader of the order's date and time")},
+        };
+        static const QRegularExpression marker(QStringLiteral("[hH]{1,2}:mm ?(AP|ap)\\b"));
+        const QString src = QStringLiteral(KIRAVO_SOURCE_DIR "/src/");
+        QStringList found;
+        QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml"), QStringLiteral("*.js")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            if (marker.match(QString::fromUtf8(file.readAll())).hasMatch())
+                found << path.mid(src.size());
+        }
+        QVERIFY2(!found.isEmpty(), "no source read");
+        for (const QString &f : found)
+            QVERIFY2(kept.contains(f), qPrintable(f + QStringLiteral(": a time shown with English AM/PM")));
+        for (auto k = kept.cbegin(); k != kept.cend(); ++k)
+            QVERIFY2(found.contains(k.key()), qPrintable(k.key() + QStringLiteral(" no longer holds one: drop its row")));
+    }
+
+    // The order time kept in English for the server, shown in the language.
+    void clockTextShown_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Hindi") << "hi_IN" << "05:12 PM" << "05:12 अपराह्न";
+        QTest::newRow("Bengali, morning") << "bn_IN" << "09:05 AM" << "09:05 পূর্বাহ্ণ";
+        QTest::newRow("English") << "en_US" << "05:12 PM" << "05:12 PM";
+        QTest::newRow("not a clock: as it is") << "hi_IN" << "soon" << "soon";
+    }
+    void clockTextShown()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
+        QCOMPARE(DateTimeUtils::shownClockText(text), expected);
     }
 
     // The screens' own helpers go through it: a Hindi screen reads no English month or day word.

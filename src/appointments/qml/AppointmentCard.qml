@@ -97,7 +97,7 @@ Rectangle {
                     model: [
                         { label: card.t("appt_ref_no"), icon: "🗝", value: (card.appointment.referenceId || "").toUpperCase() },
                         { label: card.t("appt_date"), icon: "🗓", value: AppointmentScreens.formatDate(card.appointment.appointmentDate || "") },
-                        { label: card.t("appt_time"), icon: "🕒", value: AppointmentScreens.formatTime(card.appointment.appointmentStartTime || "") },
+                        { label: card.t("appt_time"), icon: "🕒", value: AppointmentScreens.formatTime(card.appointment.appointmentStartTime || "", LocalString.revision) },
                         { label: card.t("appt_payment_method"), icon: "💳", value: LocalString.codeText(card.appointment.paymentMode || "", card.appointment.paymentMode || "", LocalString.revision) },
                         { label: "", icon: "₹", value: card.appointment.paymentSummary || "" },
                         { label: card.t("appt_assigned_staff"), icon: "🯅", value: card.appointment.assignedStaffName || "" }

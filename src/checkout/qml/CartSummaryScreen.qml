@@ -935,7 +935,7 @@ Rectangle {
             }
             MyTextField {
                 Layout.fillWidth: true; name: LocalString.tr("mpk_time", LocalString.revision); readOnly: true; activeFocusOnTab: false
-                text: panel.payment ? panel.payment.orderTimeController : ""
+                text: panel.payment ? DateTimeUtils.shownClockText(panel.payment.orderTimeController, LocalString.revision) : ""
                 onTapped: { vm.markDateEdited(); timeDialog.open() }
             }
         }

@@ -124,7 +124,7 @@ Rectangle {
             spacing: 6
             Text { textFormat: Text.PlainText; text: LocalString.tr("vd_order_id", LocalString.revision) + (card.item.orderId || 0); font.bold: true; font.pixelSize: 15 }
             Text { textFormat: Text.PlainText; text: LocalString.tr("mst_date", LocalString.revision) + card.created("dd MMM yyyy"); font.pixelSize: 13 }
-            Text { textFormat: Text.PlainText; text: LocalString.tr("mtc_time", LocalString.revision) + card.created("hh:mm AP"); font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mtc_time", LocalString.revision) + card.created("hh:mm a"); font.pixelSize: 13 }
             Text { textFormat: Text.PlainText; text: LocalString.tr("mpk_items", LocalString.revision); font.bold: true; font.pixelSize: 13 }
             Repeater {
                 model: card.item.orderProducts || []
