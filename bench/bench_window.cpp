@@ -632,12 +632,36 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    static QUrl screenUrl() { return QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")); }
+    // The screen's types loaded again, on the engine's loader thread, as the application loads them soon
+    // after its start (Main.qml), before the screen's first opening; held while the component lives.
+    static std::unique_ptr<QQmlComponent> preload()
+    {
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        engine->clearComponentCache();
+        auto c = std::make_unique<QQmlComponent>(engine);
+        c->loadUrl(screenUrl(), QQmlComponent::Asynchronous);
+        spin([&] { return !c->isLoading(); });
+        return c;
+    }
     // Shows the billing screen in a new view (the index is built again when it was cleared); true once
-    // its cards are drawn with the search field focused.
-    bool open()
+    // its cards are drawn with the search field focused. Its types are loaded again, unless `preloaded`
+    // (by preload()).
+    bool open(bool preloaded = false)
     {
         close();
-        view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billingscreen/qml/CartScreen.qml")), {1366, 768});
+        if (preloaded) {
+            view = std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
+            view->setResizeMode(QQuickView::SizeRootObjectToView);
+            view->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+            view->setSource(screenUrl());
+            view->show();
+            if (view->status() == QQuickView::Error || !QTest::qWaitForWindowExposed(view.get()))
+                view.reset();
+        } else {
+            view = kiravo::test::showScreen(screenUrl(), {1366, 768});
+        }
         if (!view)
             return false;
         stretches::watch(view.get());
@@ -989,8 +1013,9 @@ double trimmedResident(QStringList &parts, int decimals)
     return total;
 }
 
-// The screen opened with its search index built (as the first open of a session does); the process's
-// resident memory after (`rss` counter, MiB; its kinds on stderr with KIRAVO_WINDOW_SMAPS).
+// The screen opened with its search index built (as the first open of a session does), its types loaded
+// ahead as the application loads them; the process's resident memory after (`rss` counter, MiB; its kinds
+// on stderr with KIRAVO_WINDOW_SMAPS).
 void openBilling(benchmark::State &state)
 {
     Store &s = store(int(state.range(0)));
@@ -998,9 +1023,10 @@ void openBilling(benchmark::State &state)
     report(state, [&] {
         s.close();
         CartScreenModel::index().clear();
+        const std::unique_ptr<QQmlComponent> types = Store::preload();
         settle(100);
         stretches::print("before billing open");
-        const Sample r = opening([&] { s.open(); }, [&] { return CartScreenModel::index().size() == s.products && s.gridCount() > 0; });
+        const Sample r = opening([&] { s.open(true); }, [&] { return CartScreenModel::index().size() == s.products && s.gridCount() > 0; });
         stretches::print(QByteArray("billing open, stall " + QByteArray::number(r.stall)).constData());
         return r;
     });

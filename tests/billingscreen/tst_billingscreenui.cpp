@@ -857,6 +857,38 @@ Popup {
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
+    // Ctrl+E on a line sold by weight opens the screen's weight dialog (the line editor is made without
+    // dialogs of its own); Esc shuts it and the keyboard is back in the search.
+    void weighedLineByKeyboard()
+    {
+        Product rice = cartfx::product(134, 200, 0, QStringLiteral("kg"), QStringLiteral("Loose Rice"));
+        UnitModel kg;
+        kg.unit_name = QStringLiteral("kg");
+        kg.unit = 1000;
+        rice.unitModel = kg;
+        rice.storeId = kStore;
+        catalog::localProductRepository().saveProduct(rice);
+        QVERIFY(run(cart->sale()->addItem(rice, std::nullopt, 1)));
+        const auto restore = qScopeGuard([&] {
+            run(cart->sale()->clearCart());
+            catalog::localProductRepository().deleteProductByServerId(134);
+        });
+        QObject *editor = nullptr;
+        QTRY_VERIFY(editor = view->rootObject()->findChild<QObject *>(QStringLiteral("cartProductEdit")));
+        QCOMPARE(editor->findChildren<QObject *>(QStringLiteral("weightDialog")).size(), 0);
+        QCOMPARE(editor->findChildren<QObject *>(QStringLiteral("unitDialog")).size(), 0);
+        item("cartSearchField")->forceActiveFocus();
+        QTest::keyClick(view.get(), Qt::Key_E, Qt::ControlModifier);
+        QObject *weight = nullptr;
+        QTRY_VERIFY((weight = view->rootObject()->findChild<QObject *>(QStringLiteral("weightDialog")))
+                    && weight->property("opened").toBool());
+        QVERIFY(!editor->property("opened").toBool());
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!weight->property("visible").toBool());
+        QTRY_VERIFY(item("cartSearchField")->hasActiveFocus());
+        QCOMPARE(quantityOf(134), 1);
+    }
+
     // When the invoice of a sale closes, the keyboard is back in the search: the next name typed finds.
     void searchFocusedAfterInvoice()
     {

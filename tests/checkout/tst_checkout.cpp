@@ -964,6 +964,41 @@ private slots:
         cart->table()->setKotRemarkController(QString());
     }
 
+    // The customer's section is made when it is first opened, then kept: shut and opened again it is the same
+    // section, with what was typed in it.
+    void customerSectionMadeWhenOpened()
+    {
+        cart->payment()->setShowCustomerSection(false);
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(kiravo::test::findItem(root, "orderButton_0"));
+        QTRY_VERIFY(kiravo::test::findItem(root, "section_summary"));
+        QVERIFY(kiravo::test::findItem(root, "section_customer"));
+        for (const char *field : {"customerNameField", "customerMobileField", "customerGstField"})
+            QVERIFY2(!kiravo::test::findItem(root, field), field);
+
+        QMetaObject::invokeMethod(qvariant_cast<QObject *>(root->property("model")), "tapQuickAction",
+                                  Q_ARG(QString, "customers"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = kiravo::test::findItem(root, "customerNameField")) && name->isVisible());
+        QTRY_VERIFY(view->activeFocusItem() && name->isAncestorOf(view->activeFocusItem()));
+        for (char c : QByteArray("Asha"))
+            QTest::keyClick(view.get(), c);
+        QTRY_COMPARE(cart->customerForm()->name(), QStringLiteral("Asha"));
+
+        cart->payment()->setShowCustomerSection(false);
+        QTRY_VERIFY(!name->isVisible());
+        QCOMPARE(kiravo::test::findItem(root, "customerNameField"), name);
+        cart->payment()->setShowCustomerSection(true);
+        QTRY_VERIFY(name->isVisible());
+        QCOMPARE(kiravo::test::findItem(root, "customerNameField"), name);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Asha"));
+        cart->payment()->setShowCustomerSection(false);
+    }
+
     void screen()
     {
         cart->payment()->setShowItems(true);

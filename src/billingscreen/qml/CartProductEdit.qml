@@ -27,13 +27,13 @@ Popup {
         open()
         qty.forceActiveFocus(); qty.selectAll()
     }
+    // A loose line is edited in the screen's own weight or unit dialog (the editor is made without its own).
+    signal looseDialogRequested(var model, string kind)
     LineEditModel {
         id: d
         onFinished: dialog.close()
-        onLooseDialogOpened: (model, kind) => kind === "weight" ? weightDialog.openWith(model) : unitDialog.openWith(model)
+        onLooseDialogOpened: (model, kind) => dialog.looseDialogRequested(model, kind)
     }
-    WeightDialog { id: weightDialog }
-    UnitDialog { id: unitDialog }
 
     contentItem: ColumnLayout {
         spacing: 8

@@ -580,7 +580,12 @@ Rectangle {
     LazyPopup { id: heldCartsDialog; sourceComponent: HeldCartsDialog { screenModel: vm } }
     LazyPopup { id: billDiscountDialog; sourceComponent: BillDiscountDialog {} }
     // The line editor is made over the frames after the first (its model asks for the line settings).
-    LazyPopup { id: lineEdit; sourceComponent: CartProductEdit {} }
+    LazyPopup {
+        id: lineEdit
+        sourceComponent: CartProductEdit {
+            onLooseDialogRequested: (model, kind) => kind === "weight" ? weightDialog.openWith(model) : unitDialog.openWith(model)
+        }
+    }
 
     LazyPopup {
         id: mergedDialog

@@ -171,6 +171,10 @@ Rectangle {
                         // The first two sections and the cart's lines are in the panel's first frame; the
                         // rest, below them, are made over the frames after it.
                         asynchronous: index > 1 && modelData !== "items"
+                        // The customer's section is made when it is first opened (most sales never open it), then kept.
+                        property bool made: modelData !== "customer"
+                        active: made || !!panel.payment && panel.payment.showCustomerSection
+                        onActiveChanged: if (active) made = true
                         sourceComponent: {
                             switch (modelData) {
                             case "customer": return customerSection
