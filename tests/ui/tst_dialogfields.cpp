@@ -39,6 +39,7 @@ const char *const kOwnAccepted = "its fields are plain TextFields whose own Retu
 const char *const kOwnSubmitted = "its last field's own Return (onSubmitted) already runs the main action";
 const char *const kPicker = "a search over a list to pick from: no main button, a row is the choice";
 const char *const kHost = "it hosts a whole screen (an editor) whose own buttons act";
+const char *const kMultiLine = "its only field is multi-line (a reason): Return is a new line";
 const char *const kUnnamed = "main button not named yet: Return there still moves to the next item";
 
 // "file dialog": the declaration's id, or its type and its place among the file's popups ("Dialog#2").
@@ -81,18 +82,18 @@ const std::map<QString, Row> kDialogs = {
     {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml counter"), {Return::Named}},
     {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml deliverDialog"), {Return::Named}},
     {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml deliverOne"), {Return::Named}},
-    {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml failedDialog"), {Return::None, "its only field is a multi-line reason: Return is a new line"}},
+    {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml failedDialog"), {Return::None, kMultiLine}},
     {QStringLiteral("milk/dispatch/qml/DispatchDetailScreen.qml startDialog"), {Return::Accept}},
-    {QStringLiteral("milk/dispatch/qml/PickupQueueScreen.qml payment"), {Return::None, kUnnamed}},
+    {QStringLiteral("milk/dispatch/qml/PickupQueueScreen.qml payment"), {Return::Named}},
     {QStringLiteral("milk/grn/qml/GrnConfigScreen.qml options"), {Return::Accept}},
     {QStringLiteral("milk/masters/qml/RouteStopsScreen.qml addDialog"), {Return::None, kUnnamed}},
     {QStringLiteral("milk/masters/qml/RouteStopsScreen.qml editDialog"), {Return::None, kUnnamed}},
     {QStringLiteral("milk/partners/qml/PartnerCreateScreen.qml picker"), {Return::None, kPicker}},
-    {QStringLiteral("milk/stock/qml/CrateHubScreen.qml stockDialog"), {Return::None, kUnnamed}},
-    {QStringLiteral("milk/stock/qml/ReturnDetailScreen.qml rejectDialog"), {Return::None, kUnnamed}},
+    {QStringLiteral("milk/stock/qml/CrateHubScreen.qml stockDialog"), {Return::Named}},
+    {QStringLiteral("milk/stock/qml/ReturnDetailScreen.qml rejectDialog"), {Return::None, kMultiLine}},
     {QStringLiteral("milk/stock/qml/ReturnRequestScreen.qml itemDialog"), {Return::None, kUnnamed}},
     {QStringLiteral("milk/stock/qml/TransferCreateScreen.qml itemDialog"), {Return::None, kUnnamed}},
-    {QStringLiteral("milk/stock/qml/TransferDetailScreen.qml confirm"), {Return::None, kUnnamed}},
+    {QStringLiteral("milk/stock/qml/TransferDetailScreen.qml confirm"), {Return::None, kMultiLine}},
     {QStringLiteral("printing/qml/PrinterTypeDialog.qml dialog"), {Return::None, kUnnamed}},
     {QStringLiteral("producteditor/qml/BarcodeLabelDialog.qml root"), {Return::None, kUnnamed}},
     {QStringLiteral("producteditor/qml/CategoryPickerDialog.qml quickAdd"), {Return::None, kUnnamed}},
