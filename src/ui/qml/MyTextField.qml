@@ -33,6 +33,9 @@ Item {
     property var nextHandler: null          // function(text); when set, Tab calls it instead of moving focus
     // function(event) -> true when it took the key: offered every key first (a suggestion list's Up, Down, Return)
     property var keyHandler: null
+    // Return in a dialog's last field presses the dialog's main button (DialogFields); false where the field's
+    // own Return (onSubmitted) already does the dialog's work.
+    property bool submitsDialog: true
     property int textAlign: Text.AlignLeft
     property real borderRadius: 10
     property real borderWidth: 1
@@ -330,6 +333,8 @@ Item {
             next(t)
         done(t)
         submitted(t)
+        if (submitsDialog && !nextHandler && !multiLine && DialogFields.submit(input))
+            return
         if (textInputAction === "next") {
             const n = input.nextItemInFocusChain(true)
             if (n && n !== input)

@@ -469,8 +469,9 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("acceptOptimized")));
         QVERIFY(drive.waitFor(QStringLiteral("startDispatch")));
         QVERIFY(press(QStringLiteral("startDispatch")));
+        // The reading typed, Return in the dialog's only field starts the trip (as its Start button would).
         QVERIFY(typeInto(QStringLiteral("startOdometer"), QStringLiteral("1000")));
-        QVERIFY(press(QStringLiteral("confirmStart")));
+        QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("IN_PROGRESS"), 10000);
         QCOMPARE(dispatch()["startOdometer"], Json(1000));
         QVERIFY(drive.waitFor(QStringLiteral("deliveriesSection")));

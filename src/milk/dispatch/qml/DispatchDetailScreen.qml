@@ -567,6 +567,7 @@ Page {
 
     Dialog {
         id: completeDialog
+        DialogFocus.mainButton: confirmCompleteButton
         objectName: "completeDispatchDialog"
         DialogFocus.firstField: true
         parent: Overlay.overlay
@@ -626,7 +627,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button { objectName: "cancelComplete"; text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmComplete"; text: page.t("mt_complete"); onClicked: {
+            Button { id: confirmCompleteButton; objectName: "confirmComplete"; text: page.t("mt_complete"); onClicked: {
                     const crates = completeDialog.crates()
                     const input = Object.keys(crates).length > 0 ? { cratesReturnedPerPartner: crates } : {}
                     if (/^\d+$/.test(endOdometer.text.trim())) input.endOdometer = parseInt(endOdometer.text.trim(), 10)
@@ -637,6 +638,7 @@ Page {
 
     Dialog {
         id: deliverDialog
+        DialogFocus.mainButton: confirmDeliverStopButton
         objectName: "deliverStopDialog"
         DialogFocus.firstField: true
         parent: Overlay.overlay
@@ -675,7 +677,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmDeliverStop"; text: page.t("mt_deliver_all"); onClicked: deliverDialog.submit() }
+            Button { id: confirmDeliverStopButton; objectName: "confirmDeliverStop"; text: page.t("mt_deliver_all"); onClicked: deliverDialog.submit() }
         }
         function submit() {
             const n = parseInt(stopCrates.text.trim(), 10)
@@ -753,6 +755,7 @@ Page {
     // One delivery marked delivered: the crates its partner hands back, no quantity.
     Dialog {
         id: deliverOne
+        DialogFocus.mainButton: confirmDeliverOneButton
         objectName: "deliverOneDialog"
         DialogFocus.firstField: true
         parent: Overlay.overlay
@@ -786,13 +789,14 @@ Page {
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); onClicked: deliverOne.close() }
-            Button { objectName: "confirmDeliverOne"; text: page.t("mt_deliver"); onClicked: deliverOne.submit() }
+            Button { id: confirmDeliverOneButton; objectName: "confirmDeliverOne"; text: page.t("mt_deliver"); onClicked: deliverOne.submit() }
         }
     }
 
     // The factory acknowledges one partner's pickup at its counter: no temperature, photo or quantities.
     Dialog {
         id: counter
+        DialogFocus.mainButton: confirmCounterButton
         objectName: "counterPickupDialog"
         DialogFocus.firstField: true
         parent: Overlay.overlay
@@ -888,7 +892,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button { text: page.t("mpk_cancel"); enabled: !counter.submitting; onClicked: counter.close() }
-            Button { objectName: "confirmCounterPickup"; text: counter.submitting ? "…" : page.t("mpk_acknowledge"); enabled: !counter.submitting; onClicked: counter.submit() }
+            Button { id: confirmCounterButton; objectName: "confirmCounterPickup"; text: counter.submitting ? "…" : page.t("mpk_acknowledge"); enabled: !counter.submitting; onClicked: counter.submit() }
         }
     }
     // An "Error" snackbar at the foot of the screen.

@@ -255,6 +255,7 @@ Page {
 
     Dialog {
         id: payment
+        DialogFocus.mainButton: saveGatePaymentButton
         objectName: "gatePaymentDialog"
         DialogFocus.firstField: true
         parent: Overlay.overlay
@@ -292,6 +293,7 @@ Page {
         footer: DialogButtonBox {
             Button { text: page.t("mpk_cancel"); enabled: !payment.saving; onClicked: payment.close() }
             Button {
+                id: saveGatePaymentButton
                 objectName: "saveGatePayment"
                 text: payment.saving ? "…" : page.t("mpk_save")
                 enabled: !payment.saving

@@ -294,6 +294,7 @@ Page {
 
     Dialog {
         id: stockDialog
+        DialogFocus.mainButton: confirmCrateStockButton
         objectName: "addCrateStockDialog"
         DialogFocus.firstField: true
         title: tt("mst_add_crate_stock")
@@ -309,7 +310,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button { text: tt("cancel_lbl"); flat: true; onClicked: stockDialog.close() }
-            Button { objectName: "confirmCrateStock"; text: tt("mst_add"); flat: true
+            Button { id: confirmCrateStockButton; objectName: "confirmCrateStock"; text: tt("mst_add"); flat: true
                      onClicked: { const q = stockQty.text.trim(); if (!/^\d+$/.test(q) || Number(q) <= 0) return
                                   stockDialog.close(); page.ctl().addStock(q, stockReason.text) } }
         }
