@@ -1308,6 +1308,61 @@ private slots:
         QTRY_VERIFY(!ui.find(QStringLiteral("purchaseCreateScreen")));
     }
 
+    // A purchase saved and its sync prompt answered, then another language picked on the Language page: the
+    // window builds its pages again in that language and goes on (the second row brings English back).
+    void languageSwitchAfterASavedPurchase_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("menuText");
+        QTest::newRow("Later clicked, then Hindi") << false << QStringLiteral("hi_IN") << QStringLiteral("खरीद");
+        QTest::newRow("Escape, then English") << true << QStringLiteral("en_US") << QStringLiteral("Purchase");
+    }
+    void languageSwitchAfterASavedPurchase()
+    {
+        QFETCH(bool, escape);
+        QFETCH(QString, locale);
+        QFETCH(QString, menuText);
+        bool opened = false;
+        for (int i = 0; i < 3 && !opened; ++i) {
+            QTest::keyClick(window, Qt::Key_Escape);
+            opened = openPurchases();
+        }
+        QVERIFY(opened);
+        const size_t before = serverPurchases().size();
+        QVERIFY(click(QStringLiteral("createPurchaseButton")));
+        QVERIFY(waitFor(QStringLiteral("purchaseCreateScreen")));
+        QVERIFY(typeInto(QStringLiteral("supplierSearch"), QStringLiteral("Fresh")));
+        QVERIFY(click(QStringLiteral("suggestionCard")));
+        QVERIFY(waitFor(QStringLiteral("chosenSupplierCard")));
+        QVERIFY(addLine(QStringLiteral("Basmati Rice"), 4, QStringLiteral("2"), QStringLiteral("100")));
+        QVERIFY(waitFor(QStringLiteral("purchaseLine_0")));
+        if (ui.find(QStringLiteral("lineConfirm"))) {
+            QVERIFY(click(QStringLiteral("lineDialogClose")));
+            QTRY_VERIFY(!ui.find(QStringLiteral("lineConfirm")));
+        }
+        QVERIFY(typeInto(QStringLiteral("amountPaidField"), QStringLiteral("0")));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.find(QStringLiteral("toastBubble")), 15000);
+        QVERIFY(click(QStringLiteral("savePurchase")));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownNamed(QStringLiteral("laterButton")).isEmpty(), 15000);
+        QCOMPARE(serverPurchases().size(), before + 1);
+        if (escape)
+            ui.key(Qt::Key_Escape);
+        else
+            QVERIFY(ui.click(shownNamed(QStringLiteral("laterButton")).value(0)));
+        QTRY_VERIFY(shownNamed(QStringLiteral("laterButton")).isEmpty());
+
+        QVERIFY(ui.chooseLanguage(locale));
+        QCOMPARE(LocalString::instance().locale(), locale);
+        // The rebuilt window answers: its menu reads the new language and opens the purchases again.
+        Navigator::instance().popUntil(QStringLiteral("/rootWeb"));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            QQuickItem *row = ui.find(QStringLiteral("menuRow_Purchase"));
+            return row && ui.textIn(row, menuText);
+        }(), 15000);
+        QVERIFY(openPurchases());
+    }
+
     // A staff member who may only view purchases: the supplier screen's "Purchase ID" answers "Permission
     // Denied" and opens no entry; nothing is sent.
     void viewOnlyStaffCannotEditFromTheSupplier()

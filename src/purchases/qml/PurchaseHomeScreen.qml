@@ -52,6 +52,19 @@ Page {
         return o !== "" ? o : "NA"
     }
 
+    // A summary card of the list's period.
+    component SummaryCard: Rectangle {
+        id: card
+        property string label
+        property string value
+        property int slot
+        Layout.fillWidth: true; Layout.fillHeight: true; radius: 12
+        Column { anchors.centerIn: parent; spacing: 6
+            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: card.label; color: "#555"; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; objectName: "purchaseSummary_" + card.slot; anchors.horizontalCenter: parent.horizontalCenter
+                text: card.value; font.pixelSize: 22; font.bold: true } }
+    }
+
     Component.onCompleted: purchase.refresh()
 
     Connections {
@@ -101,17 +114,12 @@ Page {
             Layout.maximumHeight: 120
             Layout.fillHeight: false
             spacing: 10
-            Repeater {
-                model: [{ label: LocalString.tr("Total Amount", LocalString.revision), value: screen.groupedAmount(screen.purchase.totalPeriodAmount), tint: "#E3F2FD" },
-                        { label: LocalString.tr("Total Purchase", LocalString.revision), value: String(screen.purchase.totalPeriodCount), tint: "#E8F5E9" }]
-                Rectangle {
-                    Layout.fillWidth: true; Layout.fillHeight: true; radius: 12; color: modelData.tint
-                    Column { anchors.centerIn: parent; spacing: 6
-                        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; color: "#555"; font.pixelSize: 14 }
-                        Text { textFormat: Text.PlainText; objectName: "purchaseSummary_" + index; anchors.horizontalCenter: parent.horizontalCenter
-                            text: modelData.value; font.pixelSize: 22; font.bold: true } }
-                }
-            }
+            // Two fixed cards, not a Repeater: a new total or language made its delegates again under the layout,
+            // which kept the old ones in its rows and laid them out once they were gone (a crash).
+            SummaryCard { slot: 0; color: "#E3F2FD"; label: LocalString.tr("Total Amount", LocalString.revision)
+                value: screen.groupedAmount(screen.purchase.totalPeriodAmount) }
+            SummaryCard { slot: 1; color: "#E8F5E9"; label: LocalString.tr("Total Purchase", LocalString.revision)
+                value: String(screen.purchase.totalPeriodCount) }
         }
         RowLayout {
             Layout.fillWidth: true
