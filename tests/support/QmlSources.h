@@ -173,6 +173,56 @@ public:
         return opening.contains(QStringLiteral("forceActiveFocus")) || opening.contains(QStringLiteral("focusField()"));
     }
 
+    // The declaration's own id (at its own depth, not a child's).
+    static QString ownId(const QString &own)
+    {
+        static const QRegularExpression id(QStringLiteral(R"(^\s*id\s*:\s*(\w+))"));
+        int depth = 0;
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            const QChar c = own[i];
+            if (c == u'{')
+                ++depth;
+            else if (c == u'}')
+                --depth;
+            if ((c == u'\n' || c == u';' || c == u'{') && depth == 1) {
+                const qsizetype start = i + 1;
+                const auto m = id.match(own.mid(start, own.indexOf(u'\n', start) - start));
+                if (m.hasMatch())
+                    return m.captured(1);
+            }
+        }
+        return {};
+    }
+
+    // Every popup declared in the sources: its file, its declaration, its name in a table ("<file> <id>", else
+    // "<file> <Type>#<n>") and its own text.
+    template <class Fn>
+    void forEachPopup(Fn fn) const
+    {
+        for (const File &f : files) {
+            QHash<QString, int> ordinal;
+            for (const Declaration &d : f.declarations) {
+                if (!isPopup(d.type))
+                    continue;
+                const int n = ++ordinal[d.type];
+                const QString own = ownText(f, d);
+                const QString id = ownId(own);
+                fn(f, d, f.path + u' ' + (id.isEmpty() ? d.type + u'#' + QString::number(n) : id), own);
+            }
+        }
+    }
+
+    // What `read` finds in a type's root, else in the type that root is built on, and so on; `none` when nothing.
+    template <class K, class Read>
+    K inherited(const QString &type, Read read, K none) const
+    {
+        const File *f = fileOf(type);
+        if (!f || f->declarations.isEmpty() || f->declarations.first().type == type)
+            return none;
+        const K k = read(ownText(*f, f->declarations.first()));
+        return k != none ? k : inherited(f->declarations.first().type, read, none);
+    }
+
     int lineOf(const File &f, qsizetype offset) const { return int(f.code.left(offset).count(u'\n')) + 1; }
 
 private:

@@ -14,7 +14,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -121,26 +120,6 @@ const std::map<QString, Row> kDialogs = {
     {QStringLiteral("sync/qml/SyncStatusContent.qml productEditorDialog"), {Return::None, kHost}},
 };
 
-// The declaration's own id (at its own depth, not a child's).
-QString ownId(const QString &own)
-{
-    static const QRegularExpression id(QStringLiteral(R"(^\s*id\s*:\s*(\w+))"));
-    int depth = 0;
-    for (qsizetype i = 0; i < own.size(); ++i) {
-        const QChar c = own[i];
-        if (c == u'{')
-            ++depth;
-        else if (c == u'}')
-            --depth;
-        if ((c == u'\n' || c == u';' || c == u'{') && depth == 1) {
-            const qsizetype start = i + 1;
-            const auto m = id.match(own.mid(start, own.indexOf(u'\n', start) - start));
-            if (m.hasMatch())
-                return m.captured(1);
-        }
-    }
-    return {};
-}
 
 Return kindIn(const QString &own)
 {
@@ -177,44 +156,24 @@ private Q_SLOTS:
     {
         const QmlSources src(QStringLiteral(KIRAVO_SOURCE_DIR "/src"));
         QVERIFY(src.files.size() > 100);
-        // A type's root answers for every use of it.
-        std::function<Return(const QString &)> typeKind = [&](const QString &type) {
-            const auto it = src.types.find(type);
-            if (it == src.types.end())
-                return Return::None;
-            const auto &f = src.files[*it];
-            if (f.declarations.isEmpty() || f.declarations.first().type == type)
-                return Return::None;
-            const Return k = kindIn(src.ownText(f, f.declarations.first()));
-            return k != Return::None ? k : typeKind(f.declarations.first().type);
-        };
         QStringList missing, wrong;
         QSet<QString> found;
-        for (const auto &f : src.files) {
-            QHash<QString, int> ordinal;
-            for (const Declaration &d : f.declarations) {
-                if (!src.isPopup(d.type))
-                    continue;
-                const int n = ++ordinal[d.type];
-                const QString own = src.ownText(f, d);
-                if (!src.holdsField(own))
-                    continue;
-                const QString id = ownId(own);
-                const QString where = f.path + u' ' + (id.isEmpty() ? d.type + u'#' + QString::number(n) : id);
-                found.insert(where);
-                Return kind = kindIn(own);
-                if (kind == Return::None)
-                    kind = typeKind(d.type);
-                const auto row = kDialogs.find(where);
-                if (row == kDialogs.end())
-                    missing << QStringLiteral("    {QStringLiteral(\"%1\"), {Return::%2}},").arg(where, kindName(kind));
-                else if (row->second.kind != kind)
-                    wrong << QStringLiteral("%1:%2 %3: its row says %4, its source %5").arg(f.path).arg(src.lineOf(f, d.start))
-                                 .arg(where, kindName(row->second.kind), kindName(kind));
-                else if ((kind == Return::None || kind == Return::Own) && !*row->second.why)
-                    wrong << where + QStringLiteral(": say why Return presses nothing");
-            }
-        }
+        src.forEachPopup([&](const QmlSources::File &f, const Declaration &d, const QString &where, const QString &own) {
+            if (!src.holdsField(own))
+                return;
+            found.insert(where);
+            Return kind = kindIn(own);
+            if (kind == Return::None) // a type's root answers for every use of it
+                kind = src.inherited(d.type, kindIn, Return::None);
+            const auto row = kDialogs.find(where);
+            if (row == kDialogs.end())
+                missing << QStringLiteral("    {QStringLiteral(\"%1\"), {Return::%2}},").arg(where, kindName(kind));
+            else if (row->second.kind != kind)
+                wrong << QStringLiteral("%1:%2 %3: its row says %4, its source %5").arg(f.path).arg(src.lineOf(f, d.start))
+                             .arg(where, kindName(row->second.kind), kindName(kind));
+            else if ((kind == Return::None || kind == Return::Own) && !*row->second.why)
+                wrong << where + QStringLiteral(": say why Return presses nothing");
+        });
         // The scan reaches the dialogs known to be there (a scanner that finds none passes nothing).
         for (const char *known : {"milk/dispatch/qml/DispatchDetailScreen.qml startDialog", "billingscreen/qml/WeightDialog.qml dialog"})
             QVERIFY2(found.contains(QLatin1String(known)), known);

@@ -123,30 +123,6 @@ const std::map<QString, Keys> kDialogs = {
     {QStringLiteral("ui/qml/WebDialogAutoHeight.qml root"), Keys::EscapeOnly}, // a frame: Return stays its content's (a use names its own main action)
 };
 
-// The declaration's own id (at its own depth, not a child's).
-QString ownId(const QString &own)
-{
-    static const QRegularExpression id(QStringLiteral(R"(^\s*id\s*:\s*(\w+))"));
-    int depth = 0;
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < own.size(); ++i) {
-        const QChar c = own[i];
-        if (c == u'{')
-            ++depth;
-        else if (c == u'}')
-            --depth;
-        if (c == u'\n' || c == u';' || c == u'{') {
-            lineStart = i + 1;
-            if (depth == 1) {
-                const auto m = id.match(own.mid(lineStart, own.indexOf(u'\n', lineStart) - lineStart));
-                if (m.hasMatch())
-                    return m.captured(1);
-            }
-        }
-    }
-    (void)lineStart;
-    return {};
-}
 
 bool holdsButton(const QString &own)
 {
@@ -180,42 +156,22 @@ private Q_SLOTS:
     {
         const QmlSources src(QStringLiteral(KIRAVO_SOURCE_DIR "/src"));
         QVERIFY(src.files.size() > 100);
-        // A type's root answers for every use of it.
-        std::function<Keys(const QString &)> typeKeys = [&](const QString &type) {
-            const auto it = src.types.find(type);
-            if (it == src.types.end())
-                return Keys::Open;
-            const auto &f = src.files[*it];
-            if (f.declarations.isEmpty() || f.declarations.first().type == type)
-                return Keys::Open;
-            const Keys own = keysOf(src.ownText(f, f.declarations.first()));
-            return own != Keys::Open ? own : typeKeys(f.declarations.first().type);
-        };
         QStringList missing, wrong;
         QSet<QString> found;
-        for (const auto &f : src.files) {
-            QHash<QString, int> ordinal;
-            for (const Declaration &d : f.declarations) {
-                if (!src.isPopup(d.type))
-                    continue;
-                const int n = ++ordinal[d.type];
-                const QString own = src.ownText(f, d);
-                if (src.holdsField(own) || !holdsButton(own))
-                    continue;
-                const QString id = ownId(own);
-                const QString where = f.path + u' ' + (id.isEmpty() ? d.type + u'#' + QString::number(n) : id);
-                found.insert(where);
-                Keys keys = keysOf(own);
-                if (keys == Keys::Open)
-                    keys = typeKeys(d.type);
-                const auto row = kDialogs.find(where);
-                if (row == kDialogs.end())
-                    missing << QStringLiteral("    {QStringLiteral(\"%1\"), Keys::%2},").arg(where, nameOf(keys));
-                else if (row->second != keys)
-                    wrong << QStringLiteral("%1:%2 %3 answers as %4, its row says %5 (DialogKeys.onReturnPressed / onEscapePressed)")
-                                 .arg(f.path).arg(src.lineOf(f, d.start)).arg(where, nameOf(keys), nameOf(row->second));
-            }
-        }
+        src.forEachPopup([&](const QmlSources::File &f, const Declaration &d, const QString &where, const QString &own) {
+            if (src.holdsField(own) || !holdsButton(own))
+                return;
+            found.insert(where);
+            Keys keys = keysOf(own);
+            if (keys == Keys::Open) // a type's root answers for every use of it
+                keys = src.inherited(d.type, keysOf, Keys::Open);
+            const auto row = kDialogs.find(where);
+            if (row == kDialogs.end())
+                missing << QStringLiteral("    {QStringLiteral(\"%1\"), Keys::%2},").arg(where, nameOf(keys));
+            else if (row->second != keys)
+                wrong << QStringLiteral("%1:%2 %3 answers as %4, its row says %5 (DialogKeys.onReturnPressed / onEscapePressed)")
+                             .arg(f.path).arg(src.lineOf(f, d.start)).arg(where, nameOf(keys), nameOf(row->second));
+        });
         // The scan reaches the dialogs known to be there (a scanner that finds none passes nothing).
         for (const char *known : {"sync/qml/SyncRequiredDialog.qml root", "sync/qml/SyncProgressDialog.qml root",
                                   "ui/qml/ConfirmationDialog.qml root"})
