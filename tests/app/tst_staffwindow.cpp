@@ -110,9 +110,9 @@ private Q_SLOTS:
         LocalString::instance().setLocale(locale);
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QVERIFY(drive.click(drive.menuRow(QStringLiteral("menuRow_Manage Staff"))));
-        QQuickItem *title = drive.waitFor(QStringLiteral("staffGroupTitle"));
-        QVERIFY(title);
-        QTRY_COMPARE(title->property("text").toString(), heading);
+        QVERIFY(drive.waitFor(QStringLiteral("staffGroupTitle")));
+        // Found again at every try: the list makes its groups again when a background pull answers.
+        QTRY_COMPARE(drive.textOf(QStringLiteral("staffGroupTitle")), heading);
     }
 
     void cleanup() { kiravo::test::renderFailure(window, QStringLiteral("staffwindow")); }
