@@ -45,6 +45,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -812,6 +813,11 @@ void showOnly(QQuickWindow *shown)
     for (QQuickWindow *w : windows)
         if (w && w != shown)
             w->hide();
+    // The shared engine incubates on the shown window, as the application's engine on its one window. A
+    // view takes the engine's incubation only when it has none, and its destruction leaves the engine with
+    // none: every asynchronous Loader and incubated card of a later view was then made at once.
+    if (auto *view = qobject_cast<QQuickView *>(shown); view && view->engine() && view->engine()->incubationController() != view->incubationController())
+        view->engine()->setIncubationController(view->incubationController());
     if (shown && !shown->isVisible()) {
         shown->show();
         QTest::qWaitForWindowExposed(shown);
