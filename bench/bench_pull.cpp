@@ -260,7 +260,10 @@ std::optional<QString> textOf(const Json &v)
 }
 
 // The same products and variants, every column the store keeps of them, written by two bare prepared
-// inserts in one transaction: the floor of writing the pulled records.
+// inserts in one transaction, then one passive checkpoint of the write-ahead log on the same handle: the
+// floor of writing the pulled records. The checkpoint is work every store write must do (the rows reach
+// the store file; SQLite's own would run inside that commit); the floor left it out before, its log never
+// copied (the store's copy starts from the event loop, which the floor rows do not run).
 void bareInsert(sqlite3 *h, const QList<Product> &list)
 {
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
@@ -362,6 +365,7 @@ void bareInsert(sqlite3 *h, const QList<Product> &list)
     sqlite3_finalize(product);
     sqlite3_finalize(variant);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void FullPull_baseline(benchmark::State &state)
@@ -506,8 +510,10 @@ template <class Body> void cpuFloorRow(benchmark::State &state, Body &&body)
 // products as text and must store them; the bare insert alone left the parse out (the old floor, kept as
 // "bare_insert"). It makes every value of the page, a few more than the records keep (the page's own
 // counts and messages), and no tree (json::parse's tree, "tree_parse", is more than the pull needs).
-// It holds neither the requests nor what the replace adds to a bare insert (the stored ids read first,
-// removal marks, prices, links, a commit per slice): those are what the pull adds.
+// The insert ends with one passive checkpoint of its log, as every write into the store file must
+// (see bareInsert). It holds neither the requests nor what the replace adds to a bare insert (the
+// stored ids read first, removal marks, prices, links, a commit per slice, more than one copy of the
+// log): those are what the pull adds.
 void PullOwnWork_baseline(benchmark::State &state)
 {
     cpuFloorRow(state, [](sqlite3 *h) {

@@ -137,12 +137,16 @@ private:
         QSet<qint64> keptProducts, keptVariants;       // never removed by the replace
         QSet<qint64> skippedProducts, skippedVariants; // never overwritten by it
         QSet<qint64> incomingProducts, incomingCategories, incomingAddons; // filled chunk by chunk (`noteIncoming`)
+        // The store held no product, variant, image, link or price row when the chunks began, and nothing but
+        // the replace has written since: every product row is one the replace wrote.
+        bool intoEmpty = false;
     };
     ReplacePlan beginReplace(const QString &storeId);
     static void noteIncoming(ReplacePlan &plan, const QList<Product> &products, int from, int to);
     void writeChunk(SaveContext &ctx, const QList<Product> &products, const std::optional<QString> &storeId, int from,
                     int to);
     void endReplace(const ReplacePlan &plan);
+    void removeGoneProducts(const ReplacePlan &plan);
     static QHash<qint64, QString> preserveTags(const QList<Product> &products, const QHash<qint64, QString> &localTags);
     // The stock written on this device while the pull read its pages stays (db/LocalStockJournal.h).
     void keepLocalStock(const QList<Product> &products, int from, int to);

@@ -99,6 +99,14 @@ Json embeddedAddonRecord(const AddOn &addon, const std::optional<QString> &store
     return j;
 }
 
+// A product's variants without a copy (a loop over `variantsValue()` detached its copy: every variant
+// copied).
+const QList<Variants> &variantsOf(const Product &p)
+{
+    static const QList<Variants> none;
+    return p.variants ? *p.variants : none;
+}
+
 QString bracketList(const QStringList &list) { return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']'); }
 
 } // namespace
@@ -131,21 +139,42 @@ struct CacheBoost
 };
 
 // The write-ahead log of a bulk write copied into the store file on a worker thread with its own
-// connection, as often as the write needs; the store's own copies (at 1,000 pages) are off meanwhile.
+// connection, once the log has grown by kLogCopyPages since the last copy (and at the end); the store's
+// own copies (at 1,000 pages) are off meanwhile. A copy after every chunk copied the pages every chunk
+// rewrites (the tables' and indexes' inner pages) again and again.
 class WalCheckpoints
 {
 public:
+    static constexpr int kLogCopyPages = 4000;
+
     explicit WalCheckpoints(AppDatabase &db) : m_db(db), m_path(db.connection().path())
     {
         if (m_path.isEmpty())
             return;
-        exec(db, "PRAGMA wal_autocheckpoint = 0");
+        // In place of the store's hook: counts the log's pages after each commit.
+        sqlite3_wal_hook(
+            db.connection().handle(),
+            [](void *self, sqlite3 *, const char *, int pages) {
+                static_cast<WalCheckpoints *>(self)->m_logPages = pages;
+                return SQLITE_OK;
+            },
+            this);
     }
     // The store's own copies of the log (off the committing thread) again.
     ~WalCheckpoints()
     {
         if (!m_path.isEmpty())
             m_db.copyLogAside();
+    }
+    // After a commit: a copy once the log holds kLogCopyPages pages more than at the last one.
+    void committed()
+    {
+        if (m_logPages < m_copiedAt)
+            m_copiedAt = 0; // the log started again from its beginning
+        if (m_logPages - m_copiedAt < kLogCopyPages || (m_running.isValid() && !m_running.isFinished()))
+            return;
+        m_copiedAt = m_logPages;
+        nudge();
     }
     // Starts a checkpoint unless one is running.
     void nudge()
@@ -190,6 +219,8 @@ private:
     AppDatabase &m_db;
     QString m_path;
     QFuture<void> m_running;
+    int m_logPages = 0;
+    int m_copiedAt = 0;
 };
 } // namespace
 
@@ -545,6 +576,10 @@ struct LocalProductRepository::SaveContext
                              "price_category_id, price) VALUES (?, ?, ?, ?)"};
     Prepared addonExists{db, "SELECT 1 AS x FROM addons WHERE server_id = ?"};
     UnitTexts unitTexts;
+    // Set while the replace writes into a store that held no catalogue rows (`ReplacePlan::intoEmpty`):
+    // a slice none of whose products and variants it has written before has no stored rows to mark,
+    // clear or unlink.
+    bool intoEmpty = false;
     QSet<qint64> pendingIds;
     QSet<qint64> pendingVariantIds;
     // Local tags a product keeps when the server sends it without any (a replace).
@@ -675,11 +710,36 @@ void appendId(QString &list, qint64 id)
 }
 } // namespace
 
+namespace {
+// No product or variant of the slice (those it writes) was written before, nor appears twice in it.
+template <class Ctx> bool firstWrites(const Ctx &ctx, const QList<Product> &products, int from, int to)
+{
+    QSet<qint64> seenProducts, seenVariants;
+    for (int i = from; i < to; ++i) {
+        const Product &p = products[i];
+        if (ctx.pendingIds.contains(*p.id))
+            continue;
+        if (ctx.storedProducts.contains(*p.id) || seenProducts.contains(*p.id))
+            return false;
+        seenProducts.insert(*p.id);
+        for (const Variants &var : variantsOf(p)) {
+            if (!var.id || ctx.pendingVariantIds.contains(*var.id))
+                continue;
+            if (ctx.storedVariants.contains(*var.id) || seenVariants.contains(*var.id))
+                return false;
+            seenVariants.insert(*var.id);
+        }
+    }
+    return true;
+}
+} // namespace
+
 void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product> &products,
                                            const std::optional<QString> &storeId, int from, int to)
 {
     ctx.tick();
     const QString now = ctx.nowText;
+    const bool clean = ctx.intoEmpty && firstWrites(ctx, products, from, to);
     // The slice's statements over many rows run once: the variants marked removed before the server's
     // are written again, the links of the written variants and the prices of the written products and
     // variants cleared before they are written again. Each touches only rows of this slice's records.
@@ -691,7 +751,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
             continue; // an offline edit waits for its push: the local row wins until then
         if (p.additionalPriceGiven)
             appendId(pricedProducts, *p.id); // a record silent on prices keeps the stored ones
-        const QList<Variants> variants = p.variantsValue();
+        const QList<Variants> &variants = variantsOf(p);
         if (variants.isEmpty())
             continue;
         appendId(marked, *p.id);
@@ -709,7 +769,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
     }
     for (QString *list : {&allVariants, &marked, &pricedProducts, &pricedVariants})
         *list += QLatin1Char(']');
-    if (allVariants.size() > 2)
+    if (allVariants.size() > 2 && !clean)
         for (const auto &prev : ctx.variantsDeleted.query({allVariants})) {
             // Rare: the variant's record and product are looked up in the slice only then.
             const qint64 id = prev.toInt(QStringLiteral("server_id"));
@@ -717,7 +777,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
                 const Product &p = products[i];
                 if (ctx.pendingIds.contains(*p.id))
                     continue;
-                for (const Variants &var : p.variantsValue()) {
+                for (const Variants &var : variantsOf(p)) {
                     if (var.id != id)
                         continue;
                     qInfo().noquote() << QStringLiteral("⚠️ [SYNC] WARNING: Re-syncing previously deleted variant %1 (%2)")
@@ -728,7 +788,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
                 }
             }
         }
-    if (marked.size() > 2)
+    if (marked.size() > 2 && !clean)
         ctx.variantMark.run({now, ctx.nowSecs, marked});
 
     QString writtenVariants = QStringLiteral("[");
@@ -755,7 +815,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
         if (!localId)
             continue;
         Written w{*localId, {}};
-        for (const Variants &var : p.variantsValue())
+        for (const Variants &var : variantsOf(p))
             if (var.id && !ctx.pendingVariantIds.contains(*var.id)) {
                 const qint64 vLocal = ctx.upsertVariant(var, *p.id);
                 if (qint64 *known = w.variantLocalId(*var.id))
@@ -767,18 +827,18 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
         written.emplace_back(i, std::move(w));
     }
     writtenVariants += QLatin1Char(']');
-    if (writtenVariants.size() > 2)
+    if (writtenVariants.size() > 2 && !clean)
         ctx.linkDeleteVariants.run({writtenVariants});
-    if (pricedProducts.size() > 2)
+    if (pricedProducts.size() > 2 && !clean)
         ctx.priceDeleteProducts.run({pricedProducts});
-    if (pricedVariants.size() > 2)
+    if (pricedVariants.size() > 2 && !clean)
         ctx.priceDeleteVariants.run({pricedVariants});
 
     for (const auto &[i, w] : written) {
         const Product &p = products[i];
         const qint64 serverId = *p.id;
         const std::optional<QString> store = storeId ? storeId : p.storeId;
-        const QList<Variants> variants = p.variantsValue();
+        const QList<Variants> &variants = variantsOf(p);
         for (const Variants &var : variants) {
             const qint64 *vLocal = var.id ? w.variantLocalId(*var.id) : nullptr;
             if (!vLocal || !var.addons || var.addons->isEmpty())
@@ -787,13 +847,15 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
             ctx.saveLinks(w.localId, *vLocal, *var.addons);
         }
         if (p.gallery && !p.gallery->isEmpty()) {
-            ctx.imageDelete.run({w.localId});
+            if (!clean)
+                ctx.imageDelete.run({w.localId});
             int order = 0;
             for (const AdditionalProductImage &img : *p.gallery)
                 ctx.imageInsert.run({w.localId, img.imageUrl.value_or(QString()), order++});
         }
         if (p.addons && !p.addons->isEmpty()) {
-            ctx.linkDeleteProduct.run({w.localId});
+            if (!clean)
+                ctx.linkDeleteProduct.run({w.localId});
             ctx.saveMasters(*p.addons, store);
             ctx.saveLinks(w.localId, std::nullopt, *p.addons);
         }
@@ -920,6 +982,29 @@ void LocalProductRepository::saveProductsBatch(const QList<Product> &products, c
 
 namespace {
 
+// What tells whether anything but the replace wrote between two of its chunks: this connection's count
+// of changed rows and the file's version (moved by another connection's commit).
+struct FileState
+{
+    qint64 changes = -1;
+    qint64 version = -1;
+    bool operator==(const FileState &) const = default;
+    static FileState of(AppDatabase &db)
+    {
+        db::Database &c = db.connection();
+        const db::SqlValue v = c.scalar(QStringLiteral("PRAGMA data_version"));
+        return {sqlite3_total_changes64(c.handle()), std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : -2};
+    }
+};
+
+bool catalogueHoldsRows(AppDatabase &db)
+{
+    const auto r = selectOne(db, "SELECT EXISTS (SELECT 1 FROM products) OR EXISTS (SELECT 1 FROM product_variants) "
+                                 "OR EXISTS (SELECT 1 FROM product_images) OR EXISTS (SELECT 1 FROM product_addons) "
+                                 "OR EXISTS (SELECT 1 FROM price_category_prices) AS x");
+    return !r || r->toInt(QStringLiteral("x")) != 0;
+}
+
 // Ids the queue of offline writes still names, per kind: the local rows they belong to stay as they
 // are until the queue has pushed them.
 const char *const kQueuedProductIds =
@@ -1002,7 +1087,7 @@ void LocalProductRepository::noteIncoming(ReplacePlan &plan, const QList<Product
             for (const AddOn &a : *p.addons)
                 if (a.id)
                     plan.incomingAddons.insert(*a.id);
-        for (const Variants &var : p.variantsValue())
+        for (const Variants &var : variantsOf(p))
             if (var.addons)
                 for (const AddOn &a : *var.addons)
                     if (a.id)
@@ -1010,10 +1095,8 @@ void LocalProductRepository::noteIncoming(ReplacePlan &plan, const QList<Product
     }
 }
 
-void LocalProductRepository::endReplace(const ReplacePlan &plan)
+void LocalProductRepository::removeGoneProducts(const ReplacePlan &plan)
 {
-    // What the server no longer has goes; rows the queue still names stay.
-    Tx tx(m_db);
     const QString incoming = jsonIds(plan.incomingProducts);
     const QString kept = jsonIds(plan.keptProducts);
     exec(m_db, "CREATE TEMP TABLE IF NOT EXISTS replace_gone (id INTEGER PRIMARY KEY, server_id INTEGER)");
@@ -1029,6 +1112,15 @@ void LocalProductRepository::endReplace(const ReplacePlan &plan)
     exec(m_db, "DELETE FROM product_variants WHERE product_id IN (SELECT server_id FROM replace_gone)");
     exec(m_db, "DELETE FROM products WHERE id IN (SELECT id FROM replace_gone)");
     exec(m_db, "DELETE FROM replace_gone");
+}
+
+void LocalProductRepository::endReplace(const ReplacePlan &plan)
+{
+    // What the server no longer has goes; rows the queue still names stay.
+    Tx tx(m_db);
+    // Into an empty store every product row came with the server's list: none to remove.
+    if (!plan.intoEmpty)
+        removeGoneProducts(plan);
     exec(m_db,
          "DELETE FROM product_categories WHERE server_id > 0 AND server_id NOT IN (SELECT value FROM json_each(?)) "
          "AND server_id NOT IN (SELECT CAST(json_extract(payload_json, '$.id') AS INTEGER) FROM "
@@ -1065,6 +1157,15 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     saveCategoriesOf(products, "Product Sync");
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    // Into an empty store while nothing else writes to it: the connection's changes and the file's
+    // version after each chunk are those at the next one's start.
+    plan.intoEmpty = ctx.storedProducts.isEmpty() && ctx.storedVariants.isEmpty() && !catalogueHoldsRows(m_db);
+    FileState written = FileState::of(m_db);
+    const auto stillIntoEmpty = [&] {
+        if (plan.intoEmpty && !(FileState::of(m_db) == written))
+            plan.intoEmpty = false;
+        ctx.intoEmpty = plan.intoEmpty;
+    };
     // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
     // edit, the queue) commit on their own and never ride on the replace.
     // A chunk ends after kReplaceChunk products or kReplaceSliceMs, whichever comes first, so the event
@@ -1076,6 +1177,7 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     };
     for (int from = 0; from < total;) {
         throwIfStopped();
+        stillIntoEmpty();
         QElapsedTimer slice;
         slice.start();
         int to = from;
@@ -1088,11 +1190,13 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
             to = end;
         } while (to < total && to - from < kReplaceChunk && slice.elapsed() < kReplaceSliceMs);
         tx.commit();
-        checkpoints.nudge();
+        written = FileState::of(m_db);
+        checkpoints.committed();
         from = to;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
     throwIfStopped();
+    stillIntoEmpty();
     endReplace(plan);
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await checkpoints.finish();
@@ -1146,7 +1250,7 @@ void LocalProductRepository::keepLocalStock(const QList<Product> &products, int 
         const Product &p = products[i];
         if (const auto kept = localstock::product(*p.id))
             product.run({*kept, *p.id});
-        for (const Variants &v : p.variantsValue())
+        for (const Variants &v : variantsOf(p))
             if (v.id)
                 if (const auto kept = localstock::variant(*v.id))
                     variant.run({*kept, *v.id});

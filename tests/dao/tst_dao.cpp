@@ -960,6 +960,64 @@ private slots:
         QCOMPARE(count(*t, "SELECT COUNT(*) AS c FROM products"), 404);
     }
 
+    // A replace into an empty store leaves the rows the same replace leaves over a stored catalogue: the
+    // pulled list holds a product twice (in two slices, the second copy with fewer variants, other
+    // prices and no images), and the stored one a product the server no longer has and older children.
+    void replaceIntoEmptyStoreMatchesReplaceOverStored()
+    {
+        QList<Product> pulled{withVariantPrices(kFullProduct, kFullPrices),
+                              withVariantPrices(R"({"id": 101, "name": "Milk", "storeId": "s1", "haveVariant": true,
+                                  "gallery": [{"imageUrl": "m1"}], "additionalPrice": {"3": 7},
+                                  "variants": [{"id": 301, "name": "1 L"}, {"id": 302, "name": "2 L"}]})",
+                                                {R"({"3": 58})", R"({"3": 99})"})};
+        for (int i = 1; i <= 400; ++i)
+            pulled << product(QStringLiteral(R"({"id": %1, "name": "P%1", "storeId": "s1", "additionalPrice": {"3": %1}})")
+                                  .arg(1000 + i).toUtf8().constData());
+        pulled << withVariantPrices(R"({"id": 101, "name": "Milk again", "storeId": "s1", "haveVariant": true,
+                                        "additionalPrice": {"4": 8}, "variants": [{"id": 301, "name": "1 L"}]})",
+                                    {R"({"3": 60})"});
+        const auto catalogue = [](AppDatabase &db) {
+            QStringList out;
+            for (const char *sql :
+                 {"SELECT server_id, name, tags_json, deleted_at IS NOT NULL FROM products ORDER BY server_id",
+                  "SELECT server_id, product_id, name, deleted_at IS NOT NULL, additional_price FROM product_variants "
+                  "ORDER BY server_id",
+                  "SELECT product_server_id, variant_server_id, price_category_id, price FROM price_category_prices "
+                  "ORDER BY 1, 2, 3",
+                  "SELECT p.server_id, i.image_url, i.display_order FROM product_images i JOIN products p ON "
+                  "p.id = i.product_id ORDER BY 1, 3",
+                  "SELECT p.server_id, v.server_id, a.addon_id FROM product_addons a JOIN products p ON p.id = "
+                  "a.product_id LEFT JOIN product_variants v ON v.id = a.variant_id ORDER BY 1, 2, 3"}) {
+                for (const auto &r : select(db, QString::fromLatin1(sql))) {
+                    QStringList row;
+                    for (int i = 0; i < r.raw.size(); ++i)
+                        row << r.value(r.raw.name(i)).toString();
+                    out << row.join(QLatin1Char('|'));
+                }
+                out << QStringLiteral("--");
+            }
+            return out;
+        };
+        TempDb empty;
+        await(LocalProductRepository(*empty).syncProducts(pulled, kStore));
+        TempDb stored;
+        LocalProductRepository repo(*stored);
+        repo.saveProduct(withVariantPrices(R"({"id": 101, "name": "Old milk", "storeId": "s1", "haveVariant": true,
+                             "gallery": [{"imageUrl": "old"}], "additionalPrice": {"5": 1},
+                             "variants": [{"id": 301, "name": "Old 1 L", "addons": [{"id": 6, "name": "Honey",
+                             "storeId": "s1"}]}]})",
+                                           {R"({"5": 2})"}));
+        repo.saveProduct(withVariantPrices(R"({"id": 900, "name": "Gone", "storeId": "s1", "gallery": [{"imageUrl": "g"}],
+                             "variants": [{"id": 901, "name": "Gone too"}]})",
+                                           {R"({"3": 4})"}));
+        await(repo.syncProducts(pulled, kStore));
+        const QStringList fromEmpty = catalogue(*empty);
+        QCOMPARE(fromEmpty, catalogue(*stored));
+        QVERIFY(fromEmpty.contains(QStringLiteral("302|101|2 L|1|{\"3\":99}")));
+        QVERIFY(fromEmpty.contains(QStringLiteral("101||4|8")));
+        QVERIFY(!fromEmpty.contains(QStringLiteral("101||3|7")));
+    }
+
     // Offline-created rows, pending edits and queued deletes outlive a replace; the next temporary id
     // is below every id the tables and the queue name.
     void replaceKeepsOfflineWork()
