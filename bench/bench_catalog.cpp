@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,11 +108,28 @@ void unitFactors(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(baseline)->Name("catalog_page/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(libraryParse)->Name("catalog_page/library_parse")->Unit(benchmark::kMillisecond);
-BENCHMARK(products)->Name("catalog_page/records")->Unit(benchmark::kMillisecond);
-BENCHMARK(productsThroughTree)->Name("catalog_page/records_through_tree")->Unit(benchmark::kMillisecond);
-BENCHMARK(productsFromTree)->Name("catalog_page/records_from_parsed_tree")->Unit(benchmark::kMillisecond);
+// The page rows are short (about a millisecond) and sensitive to what else the machine runs: each runs
+// nine times, interleaved at random with the others' runs (see main), so that the floor and the figures
+// see the same conditions; bench/run keeps each row's fastest run.
+BENCHMARK(baseline)->Name("catalog_page/baseline")->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(libraryParse)->Name("catalog_page/library_parse")->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(products)->Name("catalog_page/records")->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(productsThroughTree)->Name("catalog_page/records_through_tree")->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(productsFromTree)->Name("catalog_page/records_from_parsed_tree")->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(unitFactors)->Name("unit_factor/lookups")->Unit(benchmark::kNanosecond);
 
-BENCHMARK_MAIN();
+// The runs interleaved unless the command line says otherwise (its flags come after, so they win).
+int main(int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

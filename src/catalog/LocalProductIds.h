@@ -2,23 +2,28 @@
 // Ids as a JSON array, bound as one value for "IN (SELECT value FROM json_each(?))": one statement text
 // for any number of ids, prepared once. Shared by the saving and reading halves of the catalogue.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <charconv>
 
 namespace localproducts {
 
 inline QString idArray(const QList<qint64> &ids)
 {
-    QString out;
-    out.reserve(ids.size() * 8 + 2);
-    out += QLatin1Char('[');
+    // The digits written in place, not a text made per id.
+    QByteArray text;
+    text.reserve(ids.size() * 21 + 2);
+    text.append('[');
+    char digits[24];
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (i)
-            out += QLatin1Char(',');
-        out += QString::number(ids[i]);
+            text.append(',');
+        const auto end = std::to_chars(digits, digits + sizeof digits, ids[i]).ptr;
+        text.append(digits, end - digits);
     }
-    out += QLatin1Char(']');
-    return out;
+    text.append(']');
+    return QString::fromLatin1(text);
 }
 
 } // namespace localproducts

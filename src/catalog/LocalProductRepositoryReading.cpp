@@ -12,6 +12,7 @@
 #include "db/daos/VariantDao.h"
 #include "catalog/LocalCategoryRepository.h"
 #include "core/FieldTable.h"
+#include "core/JsonReader.h"
 
 #include <sqlite3.h>
 #include <QDebug>
@@ -200,9 +201,16 @@ struct ReadContext
     {
         linksRead = true;
         try {
-            for (const auto &link : select(db, "SELECT variant_id, addon_id FROM product_addons WHERE variant_id IN "
-                                               "(SELECT value FROM json_each(?)) ORDER BY id",
-                                           {idArray(variantIds)}))
+            // A long list (a whole catalogue) reads every variant link of the file at once: the same lists for
+            // its variants (the others are never looked up) without a table of the ids to match.
+            constexpr qsizetype kWholeFile = 1000;
+            const std::vector<ResultRow> links =
+                variantIds.size() >= kWholeFile
+                    ? select(db, "SELECT variant_id, addon_id FROM product_addons WHERE variant_id IS NOT NULL ORDER BY id")
+                    : select(db, "SELECT variant_id, addon_id FROM product_addons WHERE variant_id IN "
+                                 "(SELECT value FROM json_each(?)) ORDER BY id",
+                             {idArray(variantIds)});
+            for (const auto &link : links)
                 variantLinks[link.toInt(QStringLiteral("variant_id"))].append(link.toInt(QStringLiteral("addon_id")));
         } catch (const std::exception &) {
             linksFailed = true;
@@ -584,12 +592,23 @@ public:
 
     template <class S> VariantHead variantHead(const S &src, const std::vector<int> &pos)
     {
-        const Cols<S> c{src, pos};
         VariantHead h;
-        Variants &v = h.v;
+        variantKeys(src, pos, h);
+        readVariant(src, pos, h.v);
+        return h;
+    }
+    // A variant row's local id, product and stored add-on list (the record left to readVariant).
+    template <class S> void variantKeys(const S &src, const std::vector<int> &pos, VariantHead &h)
+    {
+        const Cols<S> c{src, pos};
         h.localId = c.integer(VId).value_or(0);
         h.productId = c.integer(VProductId).value_or(0);
         h.addonsText = c.text(VAddons);
+    }
+    // The variant's own values into `v` (a new record), after variantKeys.
+    template <class S> void readVariant(const S &src, const std::vector<int> &pos, Variants &v)
+    {
+        const Cols<S> c{src, pos};
         fieldtable::readColumns(Variants::fields(), pos, src, v);
         v.status = c.text(VStatus);
         if (!c.has(VPurchase))
@@ -628,7 +647,6 @@ public:
         v.additionalPriceJson = prices == Kind::Text ? *c.text(VAdditional) : QStringLiteral("{}");
         v.wantToManageStock = c.flag(VManage, false);
         v.currentStockCount = c.has(VStock) ? c.number(VStock) : 0.0;
-        return h;
     }
 
     // The columns of a variant row: the record's field table (in its order), then these.
@@ -708,8 +726,20 @@ private:
             return QStringLiteral("{}");
         if (trimmed == QLatin1String("{}"))
             return *text;
-        const Json decoded = json::parse(*text);
-        return (!decoded.is_discarded() && decoded.is_object()) ? *text : QStringLiteral("{}");
+        return objectText(*text) ? *text : QStringLiteral("{}");
+    }
+
+    // Whether the text is what json::parse reads as an object, checked without making it.
+    static bool objectText(const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        const char *p = utf8.constBegin();
+        const char *const e = utf8.constEnd();
+        if (e - p >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF)
+            p += 3;
+        while (p != e && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+        return p != e && *p == '{' && json::accepts(utf8.constBegin(), e);
     }
 
     std::optional<ProductCategory> category(qint64 id)
@@ -1022,9 +1052,10 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
     QHash<qint64, Json> categories;
     DirectReader direct(ctx, categories);
     // The products' own rows, straight into their records; a row the direct rules cannot read is left to
-    // the page reader (`std::nullopt`).
+    // the page reader (`plain` false).
     // Made in their places as the rows come (a vector's growth moved every record made so far).
-    std::deque<std::optional<Product>> heads;
+    std::deque<Product> heads;
+    std::vector<char> plain;
     std::vector<qint64> localIds;
     {
         db::Statement &st = connection.cached("products:" + sql.toStdString(), sql);
@@ -1040,26 +1071,27 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
             const StatementSource src{st};
             const int local = pos[size_t(productExtra(PLocalId))];
             localIds.push_back(local >= 0 && src.kind(local) == Kind::Integer ? src.integer(local) : 0);
-            std::optional<Product> &head = heads.emplace_back(std::in_place);
+            Product &head = heads.emplace_back();
+            plain.push_back(1);
             try {
-                direct.readHead(src, pos, *head);
+                direct.readHead(src, pos, head);
             } catch (const NotPlain &) {
-                head.reset();
+                plain.back() = 0;
             }
         }
     }
     QHash<qint64, size_t> byServerId, byLocalId;
     QList<qint64> serverIds, plainLocalIds, categoryIds;
     QSet<qint64> seenCategories;
-    for (size_t i = 0; i < heads.size(); ++i) {
-        if (!heads[i])
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (!plain[i])
             continue;
-        const qint64 id = heads[i]->id.value_or(0);
+        const qint64 id = heads[i].id.value_or(0);
         byServerId.insert(id, i);
         byLocalId.insert(localIds[i], i);
         serverIds.append(id);
         plainLocalIds.append(localIds[i]);
-        const qint64 c = heads[i]->productCategoryId.value_or(0);
+        const qint64 c = heads[i].productCategoryId.value_or(0);
         if (c > 0 && !seenCategories.contains(c)) {
             seenCategories.insert(c);
             categoryIds.append(c);
@@ -1089,18 +1121,32 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
             if (pos.empty())
                 pos = direct.variantPositions().of(st);
             const StatementSource src{st};
+            QList<Variants> *placed = nullptr; // the list the record was made in, until it is read
             try {
-                VariantHead h = direct.variantHead(src, pos);
-                variantIds.append(h.localId);
+                VariantHead h;
+                direct.variantKeys(src, pos, h);
                 const auto owner = byServerId.constFind(h.productId);
-                if (owner == byServerId.constEnd())
+                if (owner == byServerId.constEnd()) {
+                    direct.readVariant(src, pos, h.v);
+                    variantIds.append(h.localId);
                     continue;
-                std::optional<QList<Variants>> &list = heads[*owner]->variants;
-                if (!list)
+                }
+                // Made in its place in its product's list.
+                std::optional<QList<Variants>> &list = heads[*owner].variants;
+                if (!list) {
                     list.emplace();
+                    list->reserve(2); // the usual count (growing from one moved the first)
+                }
                 sides.push_back({*owner, list->size(), h.localId, std::move(h.addonsText)});
-                list->append(std::move(h.v));
+                placed = &*list;
+                direct.readVariant(src, pos, list->emplace_back());
+                placed = nullptr;
+                variantIds.append(h.localId);
             } catch (const NotPlain &) {
+                if (placed) {
+                    placed->removeLast();
+                    sides.pop_back();
+                }
                 const int at = pos[size_t(DirectReader::VProductId)];
                 if (at >= 0 && src.kind(at) == Kind::Integer)
                     if (const auto it = byServerId.constFind(src.integer(at)); it != byServerId.constEnd())
@@ -1115,7 +1161,7 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
         if (again.contains(side.product))
             continue;
         try {
-            (*heads[side.product]->variants)[side.at].addons = direct.variantAddons(side.addonsText, side.localId);
+            (*heads[side.product].variants)[side.at].addons = direct.variantAddons(side.addonsText, side.localId);
         } catch (const NotPlain &) {
             again.insert(side.product);
         }
@@ -1140,11 +1186,12 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
         }
     }
     categories = categoriesOf(m_db, categoryIds, serverIds.size());
-    for (size_t i = 0; i < heads.size(); ++i) {
-        if (!heads[i] || again.contains(i))
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (!plain[i] || again.contains(i))
             continue;
+        Product &head = heads[i];
         try {
-            QList<Variants> list = heads[i]->variants ? std::move(*heads[i]->variants) : QList<Variants>{};
+            QList<Variants> list = head.variants ? std::move(*head.variants) : QList<Variants>{};
             // By name, as "ORDER BY name" gave them (sorting a few per product here is cheaper than the
             // statement sorting all of them).
             // A list in order already (the usual one) is left as it is: the sort takes a buffer each time.
@@ -1153,7 +1200,7 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
                 std::stable_sort(list.begin(), list.end(), byName);
             const auto iit = images.constFind(localIds[i]);
             const auto ait = productAddons.constFind(localIds[i]);
-            direct.finish(*heads[i], std::move(list), iit != images.constEnd() ? &*iit : nullptr,
+            direct.finish(head, std::move(list), iit != images.constEnd() ? &*iit : nullptr,
                           ait != productAddons.constEnd() ? &*ait : nullptr);
         } catch (const NotPlain &) {
             again.insert(i);
@@ -1161,8 +1208,8 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
     }
     // The rest through the page reader, from their kept rows.
     QList<qint64> rest;
-    for (size_t i = 0; i < heads.size(); ++i)
-        if (!heads[i] || again.contains(i))
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (!plain[i] || again.contains(i))
             rest.append(localIds[i]);
     std::vector<ResultRow> restRows;
     if (!rest.isEmpty())
@@ -1177,9 +1224,9 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
         restServerIds.insert(r.toInt(QString::fromLatin1("id")), r.toInt(QString::fromLatin1("server_id")));
     QList<Product> out;
     out.reserve(qsizetype(heads.size()));
-    for (size_t i = 0; i < heads.size(); ++i) {
-        if (heads[i] && !again.contains(i)) {
-            out.append(std::move(*heads[i]));
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] && !again.contains(i)) {
+            out.append(std::move(heads[i]));
             continue;
         }
         const auto it = readAgain.find(restServerIds.value(localIds[i]));
