@@ -5,6 +5,7 @@
 
 #include "TestMain.h"
 #include "QmlSources.h"
+#include "PopupFixture.h"
 #include "app/Application.h"
 
 #include <QGuiApplication>
@@ -270,20 +271,10 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QString, focused);
         QFETCH(QString, holds);
-        kiravo::registerQmlModule();
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        popup.replace(popup.indexOf(u'{'), 1, QStringLiteral("{ id: thePopup; modal: true; "));
-        component.setData(("import QtQuick\nimport QtQuick.Controls\nimport Kiravo\n"
-                           "Window { id: root; width: 800; height: 600; visible: true\n"
-                           "  property var popup: thePopup\n  property string answer: \"\"\n  property bool mainEnabled: true\n  "
-                           + popup + " }").toUtf8(),
-                          QUrl(QStringLiteral("fixture.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->requestActivate();
+        QString error;
+        const auto window = kiravo::test::popupFixture(engine, popup, QStringLiteral("  property bool mainEnabled: true\n"), true, error);
+        QVERIFY2(window, qPrintable(error));
         auto *dialog = window->property("popup").value<QObject *>();
         QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
         QTRY_VERIFY(dialog->property("opened").toBool());

@@ -4,6 +4,7 @@
 
 #include "TestMain.h"
 #include "QmlSources.h"
+#include "PopupFixture.h"
 #include "app/Application.h"
 
 #include <QDir>
@@ -102,20 +103,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, popup);
         QFETCH(QString, typedInto);
-        kiravo::registerQmlModule();
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        popup.replace(popup.indexOf(u'{'), 1, QStringLiteral("{ id: thePopup; "));
-        component.setData(("import QtQuick\nimport QtQuick.Controls\nimport Kiravo\n"
-                           "Window { width: 800; height: 600; visible: true\n"
-                           "  property var popup: thePopup\n"
-                           "  TextField { objectName: \"outside\"; width: 200; focus: true }\n  " + popup + " }").toUtf8(),
-                          QUrl(QStringLiteral("fixture.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->requestActivate();
+        QString error;
+        const auto window = kiravo::test::popupFixture(
+            engine, popup, QStringLiteral("  TextField { objectName: \"outside\"; width: 200; focus: true }\n"), false, error);
+        QVERIFY2(window, qPrintable(error));
         auto *outside = window->findChild<QQuickItem *>(QStringLiteral("outside"));
         QTRY_VERIFY(outside->hasActiveFocus());
         auto *dialog = window->property("popup").value<QObject *>();

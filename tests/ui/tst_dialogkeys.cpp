@@ -6,6 +6,7 @@
 
 #include "TestMain.h"
 #include "QmlSources.h"
+#include "PopupFixture.h"
 #include "app/Application.h"
 
 #include <QGuiApplication>
@@ -237,21 +238,13 @@ private Q_SLOTS:
         QFETCH(QString, popup);
         QFETCH(QList<int>, keys);
         QFETCH(QString, answer);
-        kiravo::registerQmlModule();
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        popup.replace(popup.indexOf(u'{'), 1, QStringLiteral("{ id: thePopup; modal: true; "));
-        component.setData(("import QtQuick\nimport QtQuick.Controls\nimport Kiravo\n"
-                           "Window { id: root; width: 800; height: 600; visible: true\n"
-                           "  property var popup: thePopup\n  property string answer: \"\"\n"
-                           "  TextField { objectName: \"outside\"; width: 200; focus: true; onAccepted: root.answer = \"outside\" }\n  "
-                           + popup + " }").toUtf8(),
-                          QUrl(QStringLiteral("fixture.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->requestActivate();
+        QString error;
+        const auto window = kiravo::test::popupFixture(
+            engine, popup,
+            QStringLiteral("  TextField { objectName: \"outside\"; width: 200; focus: true; onAccepted: root.answer = \"outside\" }\n"),
+            true, error);
+        QVERIFY2(window, qPrintable(error));
         auto *outside = window->findChild<QQuickItem *>(QStringLiteral("outside"));
         QTRY_VERIFY(outside->hasActiveFocus());
         auto *dialog = window->property("popup").value<QObject *>();
