@@ -29,6 +29,7 @@
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "sync/ProductSyncService.h"
@@ -36,6 +37,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -480,6 +484,48 @@ qsizetype bareParse(const QList<QByteArray> &bodies)
     return values;
 }
 
+// The bare fetch of the pages: the same page requests the pull makes, sent one after another through one
+// QNetworkAccessManager with only the token, each answer's body read whole and nothing made of it. Any
+// pull must receive its pages; this is that work with nothing of the app's request handling. Returns the
+// bytes received, 0 when a page did not come.
+qsizetype bareFetch(QNetworkAccessManager &network, const QString &token, qsizetype pages)
+{
+    qsizetype bytes = 0;
+    for (qsizetype page = 1; page <= pages; ++page) {
+        QUrl url(ApiRoutes::baseUrl() + ApiRoutes::product);
+        QUrlQuery q;
+        q.addQueryItem(QStringLiteral("page"), QString::number(page));
+        q.addQueryItem(QStringLiteral("pageSize"), QString::number(ProductSyncService::kPageSize));
+        q.addQueryItem(QStringLiteral("storeId"), kStore);
+        q.addQueryItem(QStringLiteral("isForce"), QStringLiteral("true"));
+        url.setQuery(q);
+        QNetworkRequest request(url);
+        request.setRawHeader("Authorization", ("Bearer " + token).toUtf8());
+        QNetworkReply *reply = network.get(request);
+        QEventLoop wait;
+        QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+        if (!reply->isFinished())
+            wait.exec();
+        const QByteArray body = reply->readAll();
+        const bool ok = reply->error() == QNetworkReply::NoError;
+        delete reply;
+        if (!ok || body.isEmpty())
+            return 0;
+        bytes += body.size();
+    }
+    return bytes;
+}
+QNetworkAccessManager &bareNetwork()
+{
+    static QNetworkAccessManager network;
+    return network;
+}
+qsizetype bareFetchOfStand()
+{
+    const QString token = SessionManager().getToken().value_or(QString());
+    return bareFetch(bareNetwork(), token, stand().bodies.size());
+}
+
 // The floor rows' loop: each iteration this process's CPU time of `body` alone; a body taking a store
 // handle gets a fresh store file, made and removed outside the time.
 template <class Body> void cpuFloorRow(benchmark::State &state, Body &&body)
@@ -504,25 +550,40 @@ template <class Body> void cpuFloorRow(benchmark::State &state, Body &&body)
     }
 }
 
-// The floor of the pull's own work (this process's CPU time): the bare parse of the same pages' bodies
-// (one pass of the app's JSON reader over each body, every value made, strings as QString, no tree) and
-// the bare insert of the same rows. It is the fair floor because the pull must do both: it receives the
-// products as text and must store them; the bare insert alone left the parse out (the old floor, kept as
-// "bare_insert"). It makes every value of the page, a few more than the records keep (the page's own
-// counts and messages), and no tree (json::parse's tree, "tree_parse", is more than the pull needs).
-// The insert ends with one passive checkpoint of its log, as every write into the store file must
-// (see bareInsert). It holds neither the requests nor what the replace adds to a bare insert (the
-// stored ids read first, removal marks, prices, links, a commit per slice, more than one copy of the
-// log): those are what the pull adds.
+// The floor of the pull's own work (this process's CPU time): the bare fetch of the same pages (plain
+// requests, bodies read whole), the bare parse of their bodies (one pass of the app's JSON reader over
+// each body, every value made, strings as QString, no tree) and the bare insert of the same rows. It is
+// the fair floor because the pull must do all three: it receives the products as text over the network
+// and must store them. The bare insert alone left the parse out (the oldest floor, kept as
+// "bare_insert"); insert and parse left out receiving the pages. It makes every value of the page, a few
+// more than the records keep (the page's own counts and messages), and no tree (json::parse's tree,
+// "tree_parse", is more than the pull needs). The insert ends with one passive checkpoint of its log, as
+// every write into the store file must (see bareInsert). It holds none of the app's request handling
+// (headers, limits, cancelling, retries, reports) nor what the replace adds to a bare insert (the stored
+// ids read first, removal marks, prices, links, a commit per slice, more than one copy of the log):
+// those are what the pull adds.
 void PullOwnWork_baseline(benchmark::State &state)
 {
-    cpuFloorRow(state, [](sqlite3 *h) {
+    bareFetchOfStand(); // its connection opened once, as the app's is before a pull
+    cpuFloorRow(state, [&](sqlite3 *h) {
+        if (bareFetchOfStand() == 0)
+            state.SkipWithError("a page did not come");
         benchmark::DoNotOptimize(bareParse(stand().bodies));
         bareInsert(h, stand().fetched);
     });
 }
 
-// The old floor: the bare insert alone.
+// The floor's three parts apart: the bare fetch alone.
+void PullOwnWork_bareFetch(benchmark::State &state)
+{
+    bareFetchOfStand();
+    cpuFloorRow(state, [&] {
+        if (bareFetchOfStand() == 0)
+            state.SkipWithError("a page did not come");
+    });
+}
+
+// The oldest floor: the bare insert alone.
 void PullOwnWork_bareInsert(benchmark::State &state)
 {
     cpuFloorRow(state, [](sqlite3 *h) { bareInsert(h, stand().fetched); });
@@ -970,6 +1031,7 @@ BENCHMARK(FullPull_pull)->Name("FullPull/pull_from_backend_without_waits")->Unit
 // Each PullOwnWork row three times (bench/run keeps the fastest): the floor and the figures alike.
 BENCHMARK(PullOwnWork_baseline)->Name("PullOwnWork/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(PullOwnWork_bareInsert)->Name("PullOwnWork/bare_insert")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(PullOwnWork_bareFetch)->Name("PullOwnWork/bare_fetch")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(PullOwnWork_bareParse)->Name("PullOwnWork/bare_parse")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(PullOwnWork_treeParse)->Name("PullOwnWork/tree_parse")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(PullOwnWork_pull)->Name("PullOwnWork/pull_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
