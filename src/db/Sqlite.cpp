@@ -292,6 +292,13 @@ Database::~Database()
     close();
 }
 
+namespace {
+// SQLite's memory statistics (sqlite3_memory_used, unused here) take a global lock around every one of its
+// allocations: about a tenth of a catalogue replace. Off before the library's first use, which this
+// library's loading precedes; later it is refused and changes nothing.
+const int g_noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+} // namespace
+
 void Database::open(const QString &path)
 {
     close();
