@@ -25,7 +25,7 @@ public:
         if (size <= 0 || size > kMaxBytes || !bytes)
             return QString::fromUtf8(bytes, size);
         Slot &slot = m_slots[slotOf(bytes, size)];
-        if (slot.size == size && std::memcmp(slot.bytes, bytes, std::size_t(size)) == 0)
+        if (slot.size == size && same(slot.bytes, bytes, size))
             return slot.text;
         slot.text = QString::fromUtf8(bytes, size);
         slot.size = std::uint8_t(size);
@@ -38,11 +38,6 @@ public:
     static std::size_t slotOf(const char *p, qsizetype n)
     {
         constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-        const auto word = [](const char *at) {
-            std::uint64_t w;
-            std::memcpy(&w, at, sizeof w);
-            return w;
-        };
         std::uint64_t h = std::uint64_t(n) * k;
         if (n >= 8) {
             for (qsizetype at = 0; at + 8 < n; at += 8)
@@ -57,6 +52,28 @@ public:
     }
 
 private:
+    static std::uint64_t word(const char *at)
+    {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    }
+    // The first n bytes of both (1 to kMaxBytes) are equal: 8-byte words, the last overlapping (a call of
+    // memcmp cost more than the compare for texts this short).
+    static bool same(const char *a, const char *b, qsizetype n)
+    {
+        if (n < 8) {
+            std::uint64_t x = 0, y = 0;
+            std::memcpy(&x, a, std::size_t(n));
+            std::memcpy(&y, b, std::size_t(n));
+            return x == y;
+        }
+        for (qsizetype at = 0; at + 8 < n; at += 8)
+            if (word(a + at) != word(b + at))
+                return false;
+        return word(a + n - 8) == word(b + n - 8);
+    }
+
     struct Slot
     {
         QString text;
