@@ -44,9 +44,7 @@ public:
                 h = (h ^ word(p + at)) * k;
             h = (h ^ word(p + n - 8)) * k;
         } else {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p, std::size_t(n));
-            h = (h ^ w) * k;
+            h = (h ^ shortWord(p, n)) * k;
         }
         return std::size_t(h >> (64 - kSlotBits)); // the top bits depend on every bit of the bytes
     }
@@ -58,16 +56,25 @@ private:
         std::memcpy(&w, at, sizeof w);
         return w;
     }
+    // 1 to 7 bytes as one word, without a copy of a varying length (two loads of fixed size, overlapping):
+    // for one length, other bytes give another word.
+    static std::uint64_t shortWord(const char *p, qsizetype n)
+    {
+        const auto byte = [p](qsizetype i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+        if (n >= 4) {
+            std::uint32_t lo, hi;
+            std::memcpy(&lo, p, sizeof lo);
+            std::memcpy(&hi, p + n - 4, sizeof hi);
+            return lo | std::uint64_t(hi) << 32;
+        }
+        return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+    }
     // The first n bytes of both (1 to kMaxBytes) are equal: 8-byte words, the last overlapping (a call of
     // memcmp cost more than the compare for texts this short).
     static bool same(const char *a, const char *b, qsizetype n)
     {
-        if (n < 8) {
-            std::uint64_t x = 0, y = 0;
-            std::memcpy(&x, a, std::size_t(n));
-            std::memcpy(&y, b, std::size_t(n));
-            return x == y;
-        }
+        if (n < 8)
+            return shortWord(a, n) == shortWord(b, n);
         for (qsizetype at = 0; at + 8 < n; at += 8)
             if (word(a + at) != word(b + at))
                 return false;

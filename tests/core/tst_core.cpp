@@ -439,7 +439,7 @@ private Q_SLOTS:
     }
 
     // Texts of one slot replace each other there and each is still given back as its own; bytes that differ
-    // only in their last byte, or are one byte shorter, are other texts.
+    // only in their last or middle byte, or are one byte shorter, are other texts.
     void textCacheSlotsHoldTheirOwnBytes()
     {
         TextCache cache;
@@ -462,13 +462,14 @@ private Q_SLOTS:
         QVERIFY(!againA.isSharedWith(firstA));
         QVERIFY(text(a).isSharedWith(againA));
 
-        for (int n : {1, 2, 7, 8, 9, 16, 17, 47, 48}) {
+        for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 47, 48}) {
             QByteArray x(n, 'a');
             for (int i = 0; i < n; ++i)
                 x[i] = char('a' + i % 26);
-            QByteArray y = x;
-            y[n - 1] = '#';
-            for (const QByteArray &t : {x, y, x.chopped(1), x, y})
+            QByteArray last = x, middle = x;
+            last[n - 1] = '#';
+            middle[n / 2] = '#';
+            for (const QByteArray &t : {x, last, middle, x.chopped(1), x, last, middle})
                 QCOMPARE(text(t), QString::fromLatin1(t));
         }
         QVERIFY(cache.text(nullptr, 0).isNull());
