@@ -13,6 +13,7 @@
 #include "catalog/LocalCategoryRepository.h"
 #include "core/FieldTable.h"
 #include "core/JsonReader.h"
+#include "core/TextCache.h"
 
 #include <sqlite3.h>
 #include <QDebug>
@@ -378,10 +379,12 @@ struct ValuesSource
     QString text(int i) const { return std::get<QString>(r.at(i)); }
 };
 
-// The current row of a statement as a field table's source: values straight from SQLite.
+// The current row of a statement as a field table's source: values straight from SQLite, short texts
+// through the run's cache (a catalogue's rows repeat the same few).
 struct StatementSource
 {
     const db::Statement &st;
+    TextCache &texts;
     Kind kind(int i) const
     {
         switch (st.type(i)) {
@@ -394,7 +397,11 @@ struct StatementSource
     }
     qint64 integer(int i) const { return st.int64(i); }
     double real(int i) const { return st.real(i); }
-    QString text(int i) const { return st.text(i); }
+    QString text(int i) const
+    {
+        const QByteArrayView bytes = st.utf8(i);
+        return bytes.isNull() ? QString() : texts.text(bytes.data(), bytes.size());
+    }
 };
 
 // Positions of named result columns, resolved once for the rows of one query (they share one name list).
@@ -1073,6 +1080,7 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
     ReadContext ctx(m_db);
     QHash<qint64, Json> categories;
     DirectReader direct(ctx, categories);
+    TextCache texts;
     // The products' own rows, straight into their records; a row the direct rules cannot read is left to
     // the page reader (`plain` false).
     // Made in their places as the rows come, in the list handed back when every row reads directly (the
@@ -1094,7 +1102,7 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
         while (st.step()) {
             if (pos.empty())
                 pos = direct.productPositions().of(st);
-            const StatementSource src{st};
+            const StatementSource src{st, texts};
             const int local = pos[size_t(productExtra(PLocalId))];
             localIds.push_back(local >= 0 && src.kind(local) == Kind::Integer ? src.integer(local) : 0);
             Product &head = heads.emplace_back();
@@ -1146,7 +1154,7 @@ QCoro::Task<QList<Product>> LocalProductRepository::readProducts(const QString &
         while (st.step()) {
             if (pos.empty())
                 pos = direct.variantPositions().of(st);
-            const StatementSource src{st};
+            const StatementSource src{st, texts};
             QList<Variants> *placed = nullptr; // the list the record was made in, until it is read
             try {
                 VariantHead h;

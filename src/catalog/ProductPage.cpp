@@ -4,8 +4,10 @@
 #include "catalog/ProductParts.h"
 #include "core/JsonReader.h"
 #include "core/NumberText.h"
+#include "core/TextCache.h"
 #include "ui/Utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -39,6 +41,7 @@ struct Value
     std::string text;
     Json json;
     QStringList texts;
+    TextCache *cache = nullptr; // the reader's, for a plain string's text
 
     // As the tree's readers find it: a null is no value.
     bool present() const
@@ -46,7 +49,7 @@ struct Value
         return kind == Text || kind == Object || kind == Texts || kind == Records || (kind == Other && !json.is_null());
     }
     const Json *other() const { return kind == Other && !json.is_null() ? &json : nullptr; }
-    QString string() const { return decoded ? QString::fromStdString(text) : QString::fromUtf8(b, qsizetype(e - b)); }
+    QString string() const { return decoded ? QString::fromStdString(text) : cache->text(b, qsizetype(e - b)); }
     bool textIs(std::string_view word) const
     {
         return decoded ? text == word : std::string_view(b, std::size_t(e - b)) == word;
@@ -138,9 +141,11 @@ struct Members
     std::vector<char> textList; // the keys whose lists are read as their items' texts
     int recordList = -1;        // the key whose list of objects is read as records
 
-    explicit Members(const KeyCodes &keyCodes)
+    Members(const KeyCodes &keyCodes, TextCache &cache)
         : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0), textList(keyCodes.size(), 0)
     {
+        for (Value &v : values)
+            v.cache = &cache;
     }
     const Value &operator[](int code) const { return values[std::size_t(code)]; }
 };
@@ -252,9 +257,9 @@ std::optional<QString> optText(const Value &v)
 class PageReader
 {
 public:
-    explicit PageReader(const QByteArray &text)
-        : r(text.constBegin(), text.constEnd()), k(keys()), values(k.code), unit(unitKeys()), vk(variantKeys()),
-          variant(vk.code), variantUnit(unitKeys())
+    PageReader(const QByteArray &text, qsizetype expected)
+        : r(text.constBegin(), text.constEnd()), k(keys()), values(k.code, cache), unit(unitKeys(), cache),
+          vk(variantKeys()), variant(vk.code, cache), variantUnit(unitKeys(), cache), expected(expected)
     {
         values.textList[std::size_t(k.extra[Tags])] = 1;
         values.textList[std::size_t(k.extra[TagsString])] = 1;
@@ -300,6 +305,7 @@ public:
 
 private:
     Reader r;
+    TextCache cache; // the page's texts (the same few again and again)
     const Keys &k;
     Members values; // the product's
     Members unit;   // its unit detail's, when it is an object
@@ -307,6 +313,7 @@ private:
     Members variant;     // each of its variants' in turn
     Members variantUnit; // that variant's unit details, when an object
     QList<Variants> variants; // the product's variants, read as its list is
+    qsizetype expected;       // the products the page is expected to hold
 
     ProductResponse::Data data()
     {
@@ -324,6 +331,10 @@ private:
                     listSeen = true;
                     if (r.peek() == '[') {
                         QList<Product> records;
+                        // Room for the page at once (growing moved every record made so far); a page asked
+                        // for more than a thousand grows past them as it goes.
+                        if (expected > 0)
+                            records.reserve(std::min<qsizetype>(expected, 1000));
                         if (!r.opensEmpty('[', ']'))
                             do
                                 product(records.emplace_back());
@@ -412,7 +423,7 @@ private:
                 const char *b = nullptr;
                 const char *e = nullptr;
                 if (r.plainString(b, e)) {
-                    out.append(QString::fromUtf8(b, qsizetype(e - b)));
+                    out.append(cache.text(b, qsizetype(e - b)));
                 } else {
                     std::string text;
                     r.readString(text);
@@ -733,10 +744,10 @@ private:
 
 } // namespace
 
-std::optional<ProductResponse> readDirect(const QByteArray &text)
+std::optional<ProductResponse> readDirect(const QByteArray &text, qsizetype expected)
 {
     try {
-        PageReader reader(text);
+        PageReader reader(text, expected);
         return reader.page();
     } catch (...) {
         // Whatever stopped the direct reading, the tree's reading decides (and raises its own error).

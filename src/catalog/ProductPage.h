@@ -13,7 +13,8 @@
 namespace productpage {
 
 // The page read straight from the text; none when it is not of the usual shapes (or not JSON at all).
-std::optional<ProductResponse> readDirect(const QByteArray &text);
+// `expected`: the products the page is asked for (room made for them at once), 0 when not known.
+std::optional<ProductResponse> readDirect(const QByteArray &text, qsizetype expected = 0);
 // Raises what ProductResponse::fromJson(json::parse(text)) raises.
 ProductResponse read(const QByteArray &text);
 // As read; `direct` tells whether the page was read straight from the text.

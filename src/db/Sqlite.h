@@ -125,6 +125,8 @@ public:
     qint64 int64(int i) const;
     double real(int i) const;
     QString text(int i) const;
+    // The column's text as UTF-8 bytes, valid until the next step or reset; null for NULL.
+    QByteArrayView utf8(int i) const;
     ResultRow row();
 
     // Result column of each name in `names` (-1 when absent), computed once per key.

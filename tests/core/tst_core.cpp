@@ -16,6 +16,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/TextCache.h"
 #include "core/Toast.h"
 
 #include <QCoreApplication>
@@ -401,6 +402,77 @@ private Q_SLOTS:
         QTEST(json::lenient::toDouble(j, "v", -1.0), "asDouble");
         QTEST(json::lenient::toBool(j, "v", false), "asBool");
         QTEST(json::lenient::toString(j, "v"), "asText");
+    }
+
+    // The cache gives QString::fromUtf8 of the bytes (from another buffer each time); a short text asked
+    // again shares the first one's data, a text past the table's length is made anew.
+    void textCacheGivesTheTextOfTheBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("shared"); // 1 shared, 0 made anew, -1 either
+        QTest::newRow("word") << QByteArray("ACTIVE") << 1;
+        QTest::newRow("eight bytes") << QByteArray("2024-01-") << 1;
+        QTest::newRow("nine bytes") << QByteArray("2024-01-1") << 1;
+        QTest::newRow("timestamp") << QByteArray("2024-01-15T10:23:45.123Z") << 1;
+        QTest::newRow("48 bytes") << QByteArray("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKL") << 1;
+        QTest::newRow("49 bytes") << QByteArray("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLM") << 0;
+        QTest::newRow("multi-byte") << QStringLiteral("चावल 5 किलो").toUtf8() << 1;
+        QTest::newRow("invalid UTF-8") << QByteArray("ab\xff\xc3(z") << 1;
+        QTest::newRow("cut sequence at the end") << QByteArray("abc\xe0\xa4") << 1;
+        QTest::newRow("long invalid UTF-8") << QByteArray(60, '\xfe') << 0;
+        QTest::newRow("empty") << QByteArray("") << -1;
+    }
+    void textCacheGivesTheTextOfTheBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, shared);
+        const QString expected = QString::fromUtf8(bytes.constData(), bytes.size());
+        TextCache cache;
+        const QByteArray one(bytes.constData(), bytes.size()), other(bytes.constData(), bytes.size());
+        const QString first = cache.text(one.constData(), one.size());
+        const QString second = cache.text(other.constData(), other.size());
+        QCOMPARE(first, expected);
+        QCOMPARE(second, expected);
+        QCOMPARE(second.isNull(), expected.isNull());
+        if (shared >= 0)
+            QCOMPARE(second.isSharedWith(first), shared == 1);
+    }
+
+    // Texts of one slot replace each other there and each is still given back as its own; bytes that differ
+    // only in their last or middle byte, or are one byte shorter, are other texts.
+    void textCacheSlotsHoldTheirOwnBytes()
+    {
+        TextCache cache;
+        const auto text = [&](const QByteArray &b) { return cache.text(b.constData(), b.size()); };
+        QHash<std::size_t, QByteArray> bySlot;
+        QByteArray a, b;
+        for (int i = 0; a.isEmpty(); ++i) {
+            const QByteArray t = "unit-" + QByteArray::number(i);
+            const std::size_t slot = TextCache::slotOf(t.constData(), t.size());
+            if (bySlot.contains(slot)) {
+                a = bySlot.value(slot);
+                b = t;
+            }
+            bySlot.insert(slot, t);
+        }
+        const QString firstA = text(a);
+        QCOMPARE(text(b), QString::fromLatin1(b));
+        const QString againA = text(a);
+        QCOMPARE(againA, QString::fromLatin1(a));
+        QVERIFY(!againA.isSharedWith(firstA));
+        QVERIFY(text(a).isSharedWith(againA));
+
+        for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 47, 48}) {
+            QByteArray x(n, 'a');
+            for (int i = 0; i < n; ++i)
+                x[i] = char('a' + i % 26);
+            QByteArray last = x, middle = x;
+            last[n - 1] = '#';
+            middle[n / 2] = '#';
+            for (const QByteArray &t : {x, last, middle, x.chopped(1), x, last, middle})
+                QCOMPARE(text(t), QString::fromLatin1(t));
+        }
+        QVERIFY(cache.text(nullptr, 0).isNull());
     }
 
     // While a key index of an object lives, every member is found as a walk of its keys finds it, also keys
