@@ -28,7 +28,7 @@ QString withValue(const char *key, const QString &value)
 {
     return localText(key).replace(QStringLiteral("%s"), value);
 }
-QString unitDetailName(const std::optional<UnitModel> &unit)
+QString unitDetailName(const Boxed<UnitModel> &unit)
 {
     return unit && unit->unit_name ? *unit->unit_name : QString();
 }

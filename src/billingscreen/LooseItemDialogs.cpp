@@ -54,7 +54,7 @@ QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(dou
 }
 QString two(double v) { return QString::number(v, 'f', 2); }
 QString norm(const QString &u) { return UnitHelper::normalizeUnitForComparison(u); }
-QString detailName(const std::optional<UnitModel> &u) { return u && u->unit_name ? *u->unit_name : QString(); }
+QString detailName(const Boxed<UnitModel> &u) { return u && u->unit_name ? *u->unit_name : QString(); }
 std::optional<double> priceOrMrp(std::optional<double> price, std::optional<double> mrp)
 {
     return price ? price : mrp;
@@ -735,7 +735,7 @@ void UnitDialogModel::syncGramsPerUnit()
     bool listed = false;
     for (const UnitModel &u : m_units)
         listed = listed || norm(u.unit_name.value_or(QString())) == norm(selectedUnit());
-    const std::optional<UnitModel> &record = m_variant && m_variant->unitModel ? m_variant->unitModel : m_product.unitModel;
+    const Boxed<UnitModel> &record = m_variant && m_variant->unitModel ? m_variant->unitModel : m_product.unitModel;
     if (!listed && (m_gramsPerUnit == 1000 || !(m_gramsPerUnit > 0)) && record && record->unit > 0)
         m_gramsPerUnit = record->unit;
 }

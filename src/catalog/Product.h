@@ -13,6 +13,7 @@
 #include "catalog/ProductCategory.h"
 #include "catalog/UnitModel.h"
 #include "catalog/Variants.h"
+#include "core/Boxed.h"
 #include "core/FieldTable.h"
 #include "core/Json.h"
 
@@ -43,7 +44,7 @@ public:
     std::optional<QString> updatedAt;
     Json deletedAt;
     std::optional<double> currentStockCount;
-    std::optional<ProductCategory> productCategory;
+    Boxed<ProductCategory> productCategory;
     std::optional<QList<Variants>> variants;
     std::optional<QStringList> additionalImageUrls;
     std::optional<QList<AdditionalProductImage>> gallery;
@@ -52,15 +53,15 @@ public:
     std::optional<QString> taxRateId;
     std::optional<double> taxRate;
     std::optional<QString> hsnCode;
-    std::optional<UnitModel> unitModel;
-    std::optional<GSTValueModel> gstModel;
+    Boxed<UnitModel> unitModel;
+    Boxed<GSTValueModel> gstModel;
     std::optional<bool> wantToManageStock;
     std::optional<bool> isFavorite;
     std::optional<QString> additionalPriceJson; // price category id -> price, as JSON object text
     // False when the server's record said nothing of prices (no "additionalPrice"): a catalogue refresh then
     // keeps the stored price-category prices instead of clearing them.
     bool additionalPriceGiven = true;
-    std::optional<Variants> searchProductVariant;
+    Boxed<Variants> searchProductVariant; // set on a search hit by a variant barcode
     std::optional<bool> isProductWiseStock = true;
     std::optional<QList<AddOn>> addons;
     std::optional<QString> tagsString = QString(); // comma-separated or a JSON array's text
@@ -108,7 +109,9 @@ public:
     QString unitNameValue() const { return unitName.value_or(QString()); }
     bool haveVariantValue() const { return haveVariant.value_or(false); }
     double currentStockCountValue() const { return currentStockCount.value_or(0.0); }
-    QList<Variants> variantsValue() const { return variants.value_or(QList<Variants>{}); }
+    // The variants, or an empty list; a reference, so a loop over it copies (detaches) nothing.
+    const QList<Variants> &variantsValue() const & { return variants ? *variants : noVariants(); }
+    QList<Variants> variantsValue() const && { return variants.value_or(QList<Variants>{}); }
     bool wantToManageStockValue() const { return wantToManageStock.value_or(false); }
     bool isIncludeTaxValue() const { return isIncludeTax.value_or(false); }
     bool isProductWiseStockValue() const { return isProductWiseStock.value_or(true); }
@@ -138,6 +141,12 @@ public:
     // Never raises: anything but a JSON object text gives an empty map.
     QMap<QString, Json> additionalPrice() const;
     std::optional<QStringList> additionalImages() const;
+
+    static const QList<Variants> &noVariants()
+    {
+        static const QList<Variants> empty;
+        return empty;
+    }
 
     // The store's GST switch (process-wide), set when the store list is loaded. Off until then.
     static bool storeGstEnabled();

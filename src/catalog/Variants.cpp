@@ -150,7 +150,8 @@ Variants Variants::copyWith(const std::optional<UnitModel> &newUnitModel, std::o
                             std::optional<double> newUnit) const
 {
     Variants v = *this;
-    v.unitModel = newUnitModel ? newUnitModel : unitModel;
+    if (newUnitModel)
+        v.unitModel = *newUnitModel;
     v.price = newPrice;
     v.unit = newUnit;
     v.mrp = mrp.value_or(0.0);

@@ -3,6 +3,7 @@
 
 #include "catalog/AddOn.h"
 #include "catalog/UnitModel.h"
+#include "core/Boxed.h"
 #include "core/FieldTable.h"
 #include "core/Json.h"
 
@@ -22,7 +23,7 @@ struct Variants
     std::optional<double> purchasePrice;
     std::optional<double> unit; // unit factor
     std::optional<QString> barcode;
-    std::optional<UnitModel> unitModel;
+    Boxed<UnitModel> unitModel;
     std::optional<QString> createdAt;
     std::optional<QString> updatedAt;
     Json deletedAt; // kept as received

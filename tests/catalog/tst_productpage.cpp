@@ -19,8 +19,10 @@ private Q_SLOTS:
 
 namespace {
 
-template <class T> Json shown(const std::optional<T> &v)
+// An optional or boxed member.
+template <class O> Json shown(const O &v)
 {
+    using T = typename O::value_type;
     if (!v)
         return "<absent>";
     if constexpr (std::is_same_v<T, QString>)

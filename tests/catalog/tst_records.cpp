@@ -13,6 +13,7 @@
 #include "catalog/UnitModel.h"
 #include "i18n/LocalString.h"
 #include "catalog/Variants.h"
+#include "core/Boxed.h"
 #include "core/Clock.h"
 
 #include <QCoreApplication>
@@ -722,5 +723,107 @@ private slots:
     }
 };
 
-KIRAVO_TEST_MAIN(QCoreApplication, ProductRecordTest, VariantRecordTest, SmallRecordsTest)
+// Whole catalogues are held as lists of these: the large, seldom-set parts stay boxed (1,016 and 496 bytes
+// on 64-bit Linux; 2,320 and 728 with them inline).
+static_assert(sizeof(Product) < 1200 && sizeof(Variants) < 600);
+
+// The heap-held optional parts of the records (Boxed): copies are independent, moves hand the value over,
+// and every way of setting and clearing agrees with std::optional.
+class BoxedPartsTest : public QObject
+{
+    Q_OBJECT
+    static UnitModel unit(const QString &name, double factor)
+    {
+        UnitModel u;
+        u.unit_name = name;
+        u.unit = factor;
+        return u;
+    }
+
+private slots:
+    void emptyBehavesAsNullopt()
+    {
+        const Boxed<UnitModel> empty;
+        QVERIFY(!empty.has_value() && !empty && empty == std::nullopt && empty.get() == nullptr);
+        QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, empty.value());
+        QCOMPARE(empty.value_or(unit("kg", 2)).unit, 2.0);
+        QCOMPARE(empty.optional(), std::nullopt);
+        QVERIFY(empty == Boxed<UnitModel>(std::nullopt));
+        QVERIFY(!(empty == Boxed<UnitModel>(unit("kg", 1))));
+    }
+
+    void copiesAreIndependent()
+    {
+        Boxed<UnitModel> a = unit("kg", 1000);
+        Boxed<UnitModel> b = a;
+        QVERIFY(b == a && b.get() != a.get());
+        b->unit_name = QStringLiteral("g");
+        QCOMPARE(a->unit_name, std::optional<QString>("kg"));
+
+        Boxed<UnitModel> empty;
+        empty = a; // onto an empty box
+        QCOMPARE(empty->unit, 1000.0);
+        b = a; // onto a set one: the value is replaced, the copy still its own
+        QCOMPARE(b->unit_name, std::optional<QString>("kg"));
+        b->unit = 5;
+        QCOMPARE(a->unit, 1000.0);
+        const Boxed<UnitModel> &self = b;
+        b = self;
+        QCOMPARE(b->unit, 5.0);
+        b = Boxed<UnitModel>();
+        QVERIFY(!b && a);
+
+        // A record copy copies its boxed parts deeply.
+        Product p;
+        p.unitModel = unit("pcs", 1);
+        p.searchProductVariant = Variants{};
+        p.searchProductVariant->unitModel = unit("box", 12);
+        Product q = p;
+        q.unitModel->unit = 3;
+        q.searchProductVariant->unitModel->unit_name = QStringLiteral("crate");
+        QCOMPARE(p.unitModel->unit, 1.0);
+        QCOMPARE(p.searchProductVariant->unitModel->unit_name, std::optional<QString>("box"));
+    }
+
+    void movesHandTheValueOver()
+    {
+        Boxed<UnitModel> a = unit("kg", 1000);
+        const UnitModel *held = a.get();
+        Boxed<UnitModel> b = std::move(a);
+        QVERIFY(b.get() == held && !a.has_value());
+        Boxed<UnitModel> c;
+        c = std::move(b);
+        QVERIFY(c.get() == held && !b.has_value());
+
+        // Lists of records grow by moving them, not by copying every part.
+        static_assert(std::is_nothrow_move_constructible_v<Product> && std::is_nothrow_move_constructible_v<Variants>);
+        Product p;
+        p.gstModel = GSTValueModel{};
+        const GSTValueModel *gst = p.gstModel.get();
+        const Product q = std::move(p);
+        QVERIFY(q.gstModel.get() == gst && !p.gstModel);
+    }
+
+    void settingAndClearing()
+    {
+        Boxed<UnitModel> b;
+        b = std::optional<UnitModel>(unit("l", 1));
+        QCOMPARE(b->unit_name, std::optional<QString>("l"));
+        b = std::optional<UnitModel>();
+        QVERIFY(!b);
+        const std::optional<UnitModel> kept = unit("ml", 0.001);
+        b = kept;
+        QCOMPARE(b.optional(), kept);
+        b = std::nullopt;
+        QVERIFY(!b);
+        b.emplace().unit = 7;
+        QCOMPARE(b.value().unit, 7.0);
+        b.reset();
+        QVERIFY(b == std::nullopt);
+        b = unit("m", 1);
+        QCOMPARE(*b, unit("m", 1));
+    }
+};
+
+KIRAVO_TEST_MAIN(QCoreApplication, ProductRecordTest, VariantRecordTest, SmallRecordsTest, BoxedPartsTest)
 #include "tst_records.moc"

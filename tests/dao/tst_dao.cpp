@@ -106,7 +106,7 @@ QString recordText(const Product &p)
             return "<absent>";
         else if constexpr (std::is_same_v<T, std::optional<QString>>)
             return v->toStdString();
-        else if constexpr (std::is_same_v<T, std::optional<UnitModel>>)
+        else if constexpr (std::is_same_v<T, Boxed<UnitModel>>)
             return v->toJson();
         else
             return *v;
