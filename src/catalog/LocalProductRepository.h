@@ -44,8 +44,9 @@ public:
     };
     static Hooks &hooks();
 
-    // Products per event-loop turn during a full replace.
-    static constexpr int kReplaceChunk = 250;
+    // At most this many products per event-loop turn during a full replace (a turn also ends after a
+    // time slice).
+    static constexpr int kReplaceChunk = 1000;
 
     explicit LocalProductRepository(AppDatabase &db) : m_db(db) {}
 

@@ -31,7 +31,7 @@ using localproducts::idArray;
 
 // The replace's chunks: written in steps of kReplaceStep products, each chunk at most about this long.
 constexpr int kReplaceStep = 10;
-constexpr qint64 kReplaceSliceMs = 20;
+constexpr qint64 kReplaceSliceMs = 12;
 
 // Lines printed for each product of a save or a replace: off by default, since a full replace writes
 // tens of thousands of products ("QT_LOGGING_RULES=kiravo.catalogue.rows.info=true" shows them).
@@ -1169,7 +1169,9 @@ QCoro::Task<> LocalProductRepository::syncProducts(const QList<Product> &input, 
     // Each chunk is its own transaction, so writes made between chunks (a sale's stock, an offline
     // edit, the queue) commit on their own and never ride on the replace.
     // A chunk ends after kReplaceChunk products or kReplaceSliceMs, whichever comes first, so the event
-    // loop is never held longer than about a slice, however slow the machine.
+    // loop is never held longer than about a slice, however slow the machine. The slice, not the count,
+    // usually ends it: each commit writes the chunk's pages again (the tables' and indexes' inner pages
+    // each time), so chunks of 250 cost a pull of 20,000 about 30 ms more than chunks of a slice.
     const auto throwIfStopped = [&] {
         m_db.throwIfCancelled();
         if (stop && stop())
