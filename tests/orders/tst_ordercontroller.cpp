@@ -169,7 +169,9 @@ private slots:
         int bills = 0;
         for (const auto &g : c.orderData())
             bills += int(g.second.size());
-        QVERIFY(bills >= 3);
+        // The default period runs from the month's first day: at least today's two seeded bills (on the
+        // first of a month, yesterday's are another month's).
+        QVERIFY(bills >= 2);
         QVERIFY(c.allTimeOrdersCount() >= 7);
         QVERIFY(!c.orderDataOnlineStore().isEmpty());
         QCOMPARE(last("order/getOrderDateWise")["query"].contains("customerType"), true);
