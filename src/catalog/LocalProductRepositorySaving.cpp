@@ -99,14 +99,6 @@ Json embeddedAddonRecord(const AddOn &addon, const std::optional<QString> &store
     return j;
 }
 
-// A product's variants without a copy (a loop over `variantsValue()` detached its copy: every variant
-// copied).
-const QList<Variants> &variantsOf(const Product &p)
-{
-    static const QList<Variants> none;
-    return p.variants ? *p.variants : none;
-}
-
 QString bracketList(const QStringList &list) { return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']'); }
 
 } // namespace
@@ -722,7 +714,7 @@ template <class Ctx> bool firstWrites(const Ctx &ctx, const QList<Product> &prod
         if (ctx.storedProducts.contains(*p.id) || seenProducts.contains(*p.id))
             return false;
         seenProducts.insert(*p.id);
-        for (const Variants &var : variantsOf(p)) {
+        for (const Variants &var : p.variantsValue()) {
             if (!var.id || ctx.pendingVariantIds.contains(*var.id))
                 continue;
             if (ctx.storedVariants.contains(*var.id) || seenVariants.contains(*var.id))
@@ -751,7 +743,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
             continue; // an offline edit waits for its push: the local row wins until then
         if (p.additionalPriceGiven)
             appendId(pricedProducts, *p.id); // a record silent on prices keeps the stored ones
-        const QList<Variants> &variants = variantsOf(p);
+        const QList<Variants> &variants = p.variantsValue();
         if (variants.isEmpty())
             continue;
         appendId(marked, *p.id);
@@ -777,7 +769,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
                 const Product &p = products[i];
                 if (ctx.pendingIds.contains(*p.id))
                     continue;
-                for (const Variants &var : variantsOf(p)) {
+                for (const Variants &var : p.variantsValue()) {
                     if (var.id != id)
                         continue;
                     qInfo().noquote() << QStringLiteral("⚠️ [SYNC] WARNING: Re-syncing previously deleted variant %1 (%2)")
@@ -815,7 +807,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
         if (!localId)
             continue;
         Written w{*localId, {}};
-        for (const Variants &var : variantsOf(p))
+        for (const Variants &var : p.variantsValue())
             if (var.id && !ctx.pendingVariantIds.contains(*var.id)) {
                 const qint64 vLocal = ctx.upsertVariant(var, *p.id);
                 if (qint64 *known = w.variantLocalId(*var.id))
@@ -838,7 +830,7 @@ void LocalProductRepository::writeProducts(SaveContext &ctx, const QList<Product
         const Product &p = products[i];
         const qint64 serverId = *p.id;
         const std::optional<QString> store = storeId ? storeId : p.storeId;
-        const QList<Variants> &variants = variantsOf(p);
+        const QList<Variants> &variants = p.variantsValue();
         for (const Variants &var : variants) {
             const qint64 *vLocal = var.id ? w.variantLocalId(*var.id) : nullptr;
             if (!vLocal || !var.addons || var.addons->isEmpty())
@@ -1087,7 +1079,7 @@ void LocalProductRepository::noteIncoming(ReplacePlan &plan, const QList<Product
             for (const AddOn &a : *p.addons)
                 if (a.id)
                     plan.incomingAddons.insert(*a.id);
-        for (const Variants &var : variantsOf(p))
+        for (const Variants &var : p.variantsValue())
             if (var.addons)
                 for (const AddOn &a : *var.addons)
                     if (a.id)
@@ -1252,7 +1244,7 @@ void LocalProductRepository::keepLocalStock(const QList<Product> &products, int 
         const Product &p = products[i];
         if (const auto kept = localstock::product(*p.id))
             product.run({*kept, *p.id});
-        for (const Variants &v : variantsOf(p))
+        for (const Variants &v : p.variantsValue())
             if (v.id)
                 if (const auto kept = localstock::variant(*v.id))
                     variant.run({*kept, *v.id});
