@@ -804,7 +804,15 @@ private slots:
         QQuickItem *edit = nullptr, *del = nullptr;
         QTRY_VERIFY((edit = itemWithText(view.contentItem(), QStringLiteral("Edit"))) && edit->isVisible());
         QTRY_VERIFY((del = itemWithText(view.contentItem(), QStringLiteral("Delete"))) && del->isVisible());
-        QTest::mouseClick(&view, Qt::LeftButton, {}, del->mapToScene({del->width() / 2, del->height() / 2}).toPoint());
+        // Laid out inside the opened menu from the start (no item spills below it).
+        QQuickItem *popup = del;
+        while (popup && !popup->inherits("QQuickPopupItem"))
+            popup = popup->parentItem();
+        QVERIFY(popup);
+        QVERIFY(popup->mapRectToScene(popup->boundingRect()).contains(del->mapRectToScene(del->boundingRect())));
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(&view);
+        QVERIFY(drive.click(del));
         // The deletion's first question: the admin PIN where the store asks for it, else the confirmation.
         QTRY_VERIFY([&] {
             for (const char *name : {"confirmationMessage", "adminPinEntry"})

@@ -82,7 +82,7 @@ Rectangle {
                     id: rowMenu
                     Menu {
                         onClosed: destroy()
-                        MenuItem { visible: !line.online; height: visible ? implicitHeight : 0
+                        MenuItem { visible: !line.online; height: !line.online ? implicitHeight : 0
                                    text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.record()) }
                         MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(Number(line.raw.id) || 0) }
                     }

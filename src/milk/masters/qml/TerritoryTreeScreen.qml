@@ -109,11 +109,11 @@ Page {
                     onClicked: menu.open()
                     Menu {
                         id: menu
-                        MenuItem { text: page.t("mms_add_child"); visible: page.canManage; height: visible ? implicitHeight : 0
+                        MenuItem { text: page.t("mms_add_child"); visible: page.canManage; height: page.canManage ? implicitHeight : 0
                                    onTriggered: page.openForm({ parentId: t.id }) }
-                        MenuItem { text: page.t("mms_edit"); visible: page.canManage; height: visible ? implicitHeight : 0
+                        MenuItem { text: page.t("mms_edit"); visible: page.canManage; height: page.canManage ? implicitHeight : 0
                                    onTriggered: page.openForm({ territoryId: t.id }) }
-                        MenuItem { text: page.t("mms_delete"); visible: page.canManage; height: visible ? implicitHeight : 0
+                        MenuItem { text: page.t("mms_delete"); visible: page.canManage; height: page.canManage ? implicitHeight : 0
                                    onTriggered: page.confirmDelete(t) }
                         MenuItem { text: page.t("mms_view_details"); onTriggered: { details.territory = t; details.open() } }
                     }
