@@ -208,9 +208,9 @@ Page {
                                     Menu {
                                         id: cardMenu
                                         MenuItem { objectName: "purchaseEdit"; text: LocalString.tr("Edit", LocalString.revision); onTriggered: screen.purchase.editFromList(modelData)
-                                            visible: screen.canEdit; height: visible ? implicitHeight : 0 }
+                                            visible: screen.canEdit; height: screen.canEdit ? implicitHeight : 0 }
                                         MenuItem { objectName: "purchaseDelete"; text: LocalString.tr("Delete", LocalString.revision); onTriggered: screen.deleteAsked(modelData)
-                                            visible: screen.canDelete; height: visible ? implicitHeight : 0 }
+                                            visible: screen.canDelete; height: screen.canDelete ? implicitHeight : 0 }
                                         MenuItem { objectName: "purchaseSeeBill"
                                             text: modelData.attachment === undefined || modelData.attachment === null ? LocalString.tr("No Bill", LocalString.revision) : LocalString.tr("See Bill", LocalString.revision)
                                             onTriggered: screen.seeBill(modelData) }

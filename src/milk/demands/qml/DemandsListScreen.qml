@@ -259,7 +259,7 @@ Page {
                                     y: parent.height
                                     width: 260
                                     MenuItem { objectName: "demandEdit_" + card.d.id; text: "✎ " + page.t("mdm_edit_short"); visible: page.canEdit(card.d)
-                                               height: visible ? implicitHeight : 0
+                                               height: page.canEdit(card.d) ? implicitHeight : 0
                                                onTriggered: page.openCreate(card.d.id) }
                                     Repeater {
                                         model: card.targets
@@ -271,7 +271,7 @@ Page {
                                         }
                                     }
                                     MenuItem { objectName: "demandDelete_" + card.d.id; text: "🗑 " + page.t("mdm_delete"); visible: page.canDelete(card.d)
-                                               height: visible ? implicitHeight : 0
+                                               height: page.canDelete(card.d) ? implicitHeight : 0
                                                palette.windowText: "#E53935"
                                                onTriggered: { page.pendingDemand = card.d; confirmBar.ask("delete") } }
                                 }
