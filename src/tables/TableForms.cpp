@@ -13,6 +13,7 @@
 #include "tables/TableBoardHelpers.h"
 #include "tables/TableWrites.h"
 #include "ui/ExternalLauncher.h"
+#include "ui/MediaUtils.h"
 #include "ui/Utils.h"
 
 #include <QClipboard>
@@ -368,7 +369,7 @@ QString TableForms::downloadQr(const QString &grabbedFile, const QVariant &value
     return path;
 }
 
-QString TableForms::grabPath() { return QDir::temp().filePath(QStringLiteral("table_qr_grab.png")); }
+QString TableForms::grabPath() { return MediaUtils::grabFile(QStringLiteral("table_qr_grab.png")); }
 
 bool TableForms::openFileLocation(const QString &path)
 {

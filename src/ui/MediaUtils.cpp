@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QRegularExpression>
@@ -70,6 +71,14 @@ void MediaUtils::setTempFolderOverride(const QString &path)
 QString MediaUtils::tempFolder()
 {
     return tempOverride().isEmpty() ? QDir::tempPath() : tempOverride();
+}
+
+QString MediaUtils::grabFile(const QString &name)
+{
+    static QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("kiravo-grab-XXXXXX")));
+    if (!folder.isValid() || name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return {};
+    return folder.filePath(name);
 }
 
 QString MediaUtils::croppedImagesFolder()

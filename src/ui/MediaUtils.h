@@ -49,6 +49,10 @@ public:
     // Where cropped pictures go (tests; empty restores the system temporary folder).
     static void setTempFolderOverride(const QString &path);
     Q_INVOKABLE static QString tempFolder();
+    // A path for a window grab's PNG in a folder only this process uses (0700, made on first use, removed at
+    // exit): another user cannot plant a link under a fixed name, and two copies of the app do not overwrite
+    // each other's grab. Empty when no such folder can be made.
+    Q_INVOKABLE static QString grabFile(const QString &name);
     // Where cropped pictures are written: beside the application's data (a product queued offline
     // uploads its picture later, after a restart too), the temporary folder's override in tests.
     static QString croppedImagesFolder();

@@ -26,12 +26,15 @@
 #include "ui/Theme.h"
 #include "Screens.h"
 #include "WindowDriver.h"
+#include "ui/ExternalLauncher.h"
+#include "ui/MediaUtils.h"
 #include "ui/Utils.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -423,6 +426,53 @@ private Q_SLOTS:
         for (const char *english : {"Home delivery", "Pick up at the store", "Eat at the store", "Delivery", "Pickup",
                                     "Dine In"})
             QVERIFY2(!kiravo::test::itemWithText(root, QString::fromLatin1(english)), english);
+    }
+
+    // The poster's Download and Share buttons, pressed on the page: the window's grab is written where only
+    // this process reads it (not under a fixed name in the shared temporary folder), and the saved PNG holds it.
+    void qrPosterFromThePage()
+    {
+        signIn(demo::kOwnerMobile);
+        QTemporaryDir folders;
+        StoreScreens::setFoldersOverride(folders.filePath("Downloads"), folders.filePath("Documents"));
+        QStringList toasts;
+        auto c = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        QStringList shared;
+        auto previous = StoreScreens::shareFacility();
+        StoreScreens::shareFacility() = [&](const QString &path, const QString &) {
+            shared << path;
+            return true;
+        };
+        ExternalLauncher::setHandler([](const QUrl &) { return true; });
+        const auto restore = qScopeGuard([&] {
+            StoreScreens::shareFacility() = previous;
+            StoreScreens::setFoldersOverride({}, {});
+            ExternalLauncher::setHandler(nullptr);
+            disconnect(c);
+        });
+        auto view = show("StoreWebsitePage.qml", {1400, 1000});
+        QVERIFY(view);
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(view.get());
+        QVERIFY(drive.click(QStringLiteral("posterDownload")));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains("QR Code saved to Downloads folder"), 10000);
+        const QStringList saved = QDir(folders.filePath("Downloads")).entryList({"*_qr_code.png"});
+        QCOMPARE(saved.size(), 1);
+        QImage png(QDir(folders.filePath("Downloads")).filePath(saved[0]));
+        QVERIFY(!png.isNull() && png.width() > 100);
+        QVERIFY(drive.click(QStringLiteral("posterShare")));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.contains("QR Shared successfully"), 10000);
+        QCOMPARE(shared.size(), 1);
+        QVERIFY(!QImage(shared[0]).isNull());
+
+        const QString grab = MediaUtils::grabFile("qr_poster_grab.png");
+        QVERIFY(QFile::exists(grab));
+        const QFileInfo folder(QFileInfo(grab).absolutePath());
+        QVERIFY(folder.absoluteFilePath() != QDir(QDir::tempPath()).absolutePath());
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        for (const char *bad : {"", "../x.png", "a/b.png"})
+            QVERIFY2(MediaUtils::grabFile(QString::fromLatin1(bad)).isEmpty(), bad);
     }
 
     // Download and share of the poster: the sanitised file in its folder, the share facility, and the

@@ -139,13 +139,26 @@ class TableRoadTest : public QObject
             drive.type(name.section(QLatin1Char(' '), 0, 1));
             QTest::qWait(600);
         }
+        // Found once the search's results rest: a card found among a shorter word's results moves (or goes)
+        // when the whole word's arrive, and a tap at its old place reaches no card.
         QQuickItem *card = nullptr;
+        QRectF lastRect;
+        int lastCount = -1;
         QTest::qWaitFor([&] {
+            QQuickItem *found = nullptr;
             QQuickItem *label = itemWithText(grid, name, false, Qt::CaseInsensitive); // the card title-cases it
-            for (QQuickItem *i = label; i; i = i->parentItem())
+            for (QQuickItem *i = label; i && !found; i = i->parentItem())
                 if (i->objectName().startsWith(QLatin1String("productCard_")))
-                    return (card = i) != nullptr;
-            return false;
+                    found = i;
+            const QRectF rect = found ? found->mapRectToScene(found->boundingRect()) : QRectF();
+            const int count = grid->property("count").toInt();
+            const bool rests = found && found == card && rect == lastRect && count == lastCount;
+            card = found;
+            lastRect = rect;
+            lastCount = count;
+            if (!rests)
+                QTest::qWait(150);
+            return rests;
         }, 20000);
         if (!card)
             qWarning().noquote() << "product grid shows:" << textsOf(grid).left(600);
@@ -1243,9 +1256,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         buttonsInside("one line", 2);
-        for (const char *name : {"Salted Peanuts 200 g", "Herbal Shampoo 180 ml"})
+        int lines = 1;
+        for (const char *name : {"Salted Peanuts 200 g", "Herbal Shampoo 180 ml"}) {
             QVERIFY(drive.click(productCard(QString::fromLatin1(name))));
-        QVERIFY(line(QStringLiteral("lineName_2")));
+            QVERIFY2(line(QStringLiteral("lineName_") + QString::number(lines++)), name);
+        }
         buttonsInside("three lines", 2);
         toasts.clear();
         tapCreateKot();

@@ -16,12 +16,13 @@ Page {
 
     function captureQr(share) {
         Utils.showLoading()
-        qrArea.grabToImage(function(result) {
-            const file = StoreScreens.tempFolder() + "/menu_qr_grab.png"
-            result.saveToFile(file)
-            StoreScreens.saveMenuQrCard(file, screen.s.name || "", screen.store.storeUrl, share)
+        const ok = qrArea.grabToImage(function(result) {
+            const file = MediaUtils.grabFile("menu_qr_grab.png")
+            const saved = file !== "" && result && result.saveToFile(file)
+            StoreScreens.saveMenuQrCard(saved ? file : "", screen.s.name || "", screen.store.storeUrl, share)
             Utils.hideLoading()
         })
+        if (!ok) { Utils.hideLoading(); StoreScreens.saveMenuQrCard("", screen.s.name || "", screen.store.storeUrl, share) }
     }
 
     Flickable {

@@ -20,12 +20,13 @@ Rectangle {
     // The poster as a temporary PNG, then the flow in C++.
     function capture(then) {
         Utils.showLoading()
-        poster.grabToImage(function(result) {
-            const file = StoreScreens.tempFolder() + "/qr_poster_grab.png"
-            const saved = result && result.saveToFile(file)
+        const ok = poster.grabToImage(function(result) {
+            const file = MediaUtils.grabFile("qr_poster_grab.png")
+            const saved = file !== "" && result && result.saveToFile(file)
             then(saved ? file : "")
             Utils.hideLoading()
         })
+        if (!ok) { Utils.hideLoading(); then("") }
     }
     function download() { capture(function(file) { StoreScreens.saveQrPoster(file, view.s.name || "") }) }
     function share() {

@@ -442,7 +442,7 @@ Page {
                 const table = screen.qrTable
                 const ok = card.grabToImage((result) => {
                     const file = screen.forms.grabPath()
-                    const saved = result && result.saveToFile(file)
+                    const saved = file !== "" && result && result.saveToFile(file)
                     if (share) {
                         const outcome = screen.forms.shareQr(saved ? file : "", table)
                         screen.qrReadyPath = outcome.path
