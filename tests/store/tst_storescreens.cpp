@@ -82,6 +82,32 @@ std::unique_ptr<QQuickView> show(const QString &file, QSize size = {1280, 900}, 
 using kiravo::test::findItem;
 } // namespace
 
+// Folders for the QR poster's files, the toasts told and the share facility's calls (path, text), put back after.
+struct PosterFolders
+{
+    QTemporaryDir folders;
+    QStringList toasts;
+    QStringList shared;
+    bool shareWorks = true;
+    std::remove_reference_t<decltype(StoreScreens::shareFacility())> previous = StoreScreens::shareFacility();
+    QMetaObject::Connection told;
+    PosterFolders()
+    {
+        StoreScreens::setFoldersOverride(folders.filePath("Downloads"), folders.filePath("Documents"));
+        told = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested, [this](const QString &t) { toasts << t; });
+        StoreScreens::shareFacility() = [this](const QString &path, const QString &text) {
+            shared << path << text;
+            return shareWorks;
+        };
+    }
+    ~PosterFolders()
+    {
+        StoreScreens::shareFacility() = previous;
+        StoreScreens::setFoldersOverride({}, {});
+        QObject::disconnect(told);
+    }
+};
+
 class StoreScreensTest : public QObject
 {
     Q_OBJECT
@@ -433,23 +459,11 @@ private Q_SLOTS:
     void qrPosterFromThePage()
     {
         signIn(demo::kOwnerMobile);
-        QTemporaryDir folders;
-        StoreScreens::setFoldersOverride(folders.filePath("Downloads"), folders.filePath("Documents"));
-        QStringList toasts;
-        auto c = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
-        QStringList shared;
-        auto previous = StoreScreens::shareFacility();
-        StoreScreens::shareFacility() = [&](const QString &path, const QString &) {
-            shared << path;
-            return true;
-        };
+        PosterFolders fixture;
+        const QTemporaryDir &folders = fixture.folders;
+        const QStringList &toasts = fixture.toasts, &shared = fixture.shared;
         ExternalLauncher::setHandler([](const QUrl &) { return true; });
-        const auto restore = qScopeGuard([&] {
-            StoreScreens::shareFacility() = previous;
-            StoreScreens::setFoldersOverride({}, {});
-            ExternalLauncher::setHandler(nullptr);
-            disconnect(c);
-        });
+        const auto restore = qScopeGuard([] { ExternalLauncher::setHandler(nullptr); });
         auto view = show("StoreWebsitePage.qml", {1400, 1000});
         QVERIFY(view);
         kiravo::test::WindowDriver drive;
@@ -462,7 +476,7 @@ private Q_SLOTS:
         QVERIFY(!png.isNull() && png.width() > 100);
         QVERIFY(drive.click(QStringLiteral("posterShare")));
         QTRY_VERIFY_WITH_TIMEOUT(toasts.contains("QR Shared successfully"), 10000);
-        QCOMPARE(shared.size(), 1);
+        QCOMPARE(shared.size(), 2);
         QVERIFY(!QImage(shared[0]).isNull());
 
         const QString grab = MediaUtils::grabFile("qr_poster_grab.png");
@@ -497,16 +511,10 @@ private Q_SLOTS:
         QFETCH(bool, shareWorks);
         QFETCH(QString, status);
         QFETCH(QString, toast);
-        QTemporaryDir folders;
-        StoreScreens::setFoldersOverride(folders.filePath("Downloads"), folders.filePath("Documents"));
-        QStringList toasts;
-        auto c = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
-        QStringList shared;
-        auto previous = StoreScreens::shareFacility();
-        StoreScreens::shareFacility() = [&](const QString &path, const QString &text) {
-            shared << path << text;
-            return shareWorks;
-        };
+        PosterFolders fixture;
+        fixture.shareWorks = shareWorks;
+        const QTemporaryDir &folders = fixture.folders;
+        const QStringList &toasts = fixture.toasts, &shared = fixture.shared;
         const QString grab = folders.filePath("grab.png");
         QFile f(grab);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -530,9 +538,6 @@ private Q_SLOTS:
         }
         QCOMPARE(QFile::exists(expected), captured);
         QCOMPARE(toasts.value(toasts.size() - 1), toast);
-        StoreScreens::shareFacility() = previous;
-        StoreScreens::setFoldersOverride({}, {});
-        disconnect(c);
     }
 
     // The store controller started before the sign-in could not load the business categories: the editor
