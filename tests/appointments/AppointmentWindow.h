@@ -26,8 +26,15 @@ inline QQuickItem *gridTile(WindowDriver &drive, WindowDriver &typist, const QSt
     QQuickItem *grid = drive.waitFor(QStringLiteral("productGrid"));
     if (!grid)
         return nullptr;
-    QList<QQuickItem *> names;
-    auto shown = [&] { return grid->property("count").toInt() <= 10 && !(names = textItems(grid, name)).isEmpty(); };
+    QQuickItem *card = nullptr;
+    auto shown = [&] {
+        if (grid->property("count").toInt() > 10)
+            return false;
+        for (QQuickItem *label : textItems(grid, name))
+            if ((card = rowCard(label, QStringLiteral("productCard_"))))
+                return true;
+        return false;
+    };
     typist.setWindow(grid->window());
     bool found = false;
     for (int attempt = 0; attempt < 3 && !found; ++attempt) {
@@ -35,12 +42,7 @@ inline QQuickItem *gridTile(WindowDriver &drive, WindowDriver &typist, const QSt
             return nullptr;
         found = QTest::qWaitFor(shown, 10000);
     }
-    if (!found)
-        return nullptr;
-    for (QQuickItem *p = names.first(); p; p = p->parentItem())
-        if (p->objectName().startsWith(QLatin1String("productCard_")))
-            return p;
-    return nullptr;
+    return found ? card : nullptr;
 }
 
 } // namespace kiravo::test

@@ -57,6 +57,18 @@ QString textsOf(QQuickItem *from)
     return out.join(QLatin1Char('|'));
 }
 
+QQuickItem *rowCard(QQuickItem *label, const QString &prefix)
+{
+    for (QQuickItem *i = label; i; i = i->parentItem()) {
+        if (!i->objectName().startsWith(prefix))
+            continue;
+        bool number = false;
+        const int row = QStringView(i->objectName()).mid(prefix.size()).toInt(&number);
+        return number && row >= 0 ? i : nullptr;
+    }
+    return nullptr;
+}
+
 bool drawn(QQuickItem *item)
 {
     for (QQuickItem *i = item; i; i = i->parentItem())

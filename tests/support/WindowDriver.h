@@ -24,6 +24,9 @@ bool drawn(QQuickItem *item);
 // Every visible text block (Text, Label) at or under an item whose whole text is `wanted` (cards write
 // names in title case: any letter case by default).
 QList<QQuickItem *> textItems(QQuickItem *from, const QString &wanted, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+// The card `prefix`N (N ≥ 0) of a view that holds the text block `label`; none for a card the view keeps
+// for reuse ("prefix-1": not drawn, its last row's texts and place kept, so a press there reaches another).
+QQuickItem *rowCard(QQuickItem *label, const QString &prefix);
 // The drawn button showing `label` in the open popup that holds `inside` (or under `inside` when no popup
 // holds it): a dialog's standard buttons by their text.
 QQuickItem *dialogButton(QQuickItem *inside, const QString &label);

@@ -140,16 +140,17 @@ class TableRoadTest : public QObject
             QTest::qWait(600);
         }
         // Found once the search's results rest: a card found among a shorter word's results moves (or goes)
-        // when the whole word's arrive, and a tap at its old place reaches no card.
+        // when the whole word's arrive, and a tap at its old place reaches no card. Only a card showing a row
+        // counts: the grid keeps the cards of earlier results for reuse ("productCard_-1", not drawn, their old
+        // texts and places kept), and a tap at such a card's place reaches whatever is drawn there.
         QQuickItem *card = nullptr;
         QRectF lastRect;
         int lastCount = -1;
         QTest::qWaitFor([&] {
             QQuickItem *found = nullptr;
-            QQuickItem *label = itemWithText(grid, name, false, Qt::CaseInsensitive); // the card title-cases it
-            for (QQuickItem *i = label; i && !found; i = i->parentItem())
-                if (i->objectName().startsWith(QLatin1String("productCard_")))
-                    found = i;
+            for (QQuickItem *label : textItems(grid, name)) // the card title-cases it
+                if ((found = rowCard(label, QStringLiteral("productCard_"))))
+                    break;
             const QRectF rect = found ? found->mapRectToScene(found->boundingRect()) : QRectF();
             const int count = grid->property("count").toInt();
             const bool rests = found && found == card && rect == lastRect && count == lastCount;
