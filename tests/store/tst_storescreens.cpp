@@ -487,6 +487,21 @@ private Q_SLOTS:
                  QFile::Permissions());
         for (const char *bad : {"", "../x.png", "a/b.png"})
             QVERIFY2(MediaUtils::grabFile(QString::fromLatin1(bad)).isEmpty(), bad);
+
+        // A grab that cannot start (the poster has no size) says so and takes the loading overlay down.
+        QQuickItem *poster = findItem(view->rootObject(), "qrPoster");
+        QVERIFY(poster);
+        poster->setWidth(0);
+        const int loading = Utils::instance().loadingCount();
+        for (const char *button : {"posterDownload", "posterShare"}) {
+            fixture.toasts.clear();
+            QVERIFY(drive.click(QString::fromLatin1(button)));
+            QTRY_VERIFY2(!toasts.isEmpty(), button);
+            QCOMPARE(toasts.last(), QString::fromLatin1(button) == QLatin1String("posterDownload")
+                                        ? QStringLiteral("Failed to capture QR code.")
+                                        : QStringLiteral("Error Occurred: QR not captured."));
+            QCOMPARE(Utils::instance().loadingCount(), loading);
+        }
     }
 
     // Download and share of the poster: the sanitised file in its folder, the share facility, and the
