@@ -218,17 +218,13 @@ int Statement::type(int i) const
     return sqlite3_column_type(m_stmt, i);
 }
 
-QString Statement::text(int i) const
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)) : QString();
-}
-
 QByteArrayView Statement::utf8(int i) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
     return p ? QByteArrayView(p, sqlite3_column_bytes(m_stmt, i)) : QByteArrayView();
 }
+
+QString Statement::text(int i) const { return QString::fromUtf8(utf8(i)); } // NULL: a null text
 
 SqlValue Statement::value(int i) const
 {
