@@ -1,6 +1,7 @@
 #include "ui/ExternalLauncher.h"
 
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -70,9 +71,11 @@ bool ExternalLauncher::openLocalFile(const QString &path)
     return launch(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
+QString ExternalLauncher::sharedTextToast() { return LocalString::instance().text(QStringLiteral("share_copied")); }
+
 QString ExternalLauncher::sharedFileToast(const QString &path)
 {
-    return QStringLiteral("Saved to %1 (copied to clipboard)").arg(QDir::toNativeSeparators(path));
+    return LocalString::fill(LocalString::instance().text(QStringLiteral("share_file_saved")), QDir::toNativeSeparators(path));
 }
 
 bool ExternalLauncher::shareText(const QString &text)

@@ -36,7 +36,8 @@ public:
     // Copies the text (the path when the text is empty) and tells where the file was saved.
     Q_INVOKABLE static bool shareFile(const QString &path, const QString &text = {});
 
-    static QString sharedTextToast() { return QStringLiteral("Copied to clipboard"); }
+    // The toasts of a share, in the language in force.
+    static QString sharedTextToast();
     static QString sharedFileToast(const QString &path);
 
     // Replaces the system handler (nullptr restores QDesktopServices::openUrl).

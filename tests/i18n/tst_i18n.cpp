@@ -677,6 +677,8 @@ const char *const kAllKeys[] = {
     "hc_n_carts", "hc_restore_tip", "hs_not_found_q", "hs_chat_whatsapp", "hs_email_us", "hs_faqs", "hs_faq_videos",
     "hs_first_name_req", "hs_requested",
     "share_qr_code", "qr_unable_share", "qr_ready", "qr_text_copied", "qr_saved_at", "qr_open_location", "qr_shared_ok", "qr_saved_docs", "qr_saved_downloads", "qr_download_failed", "ok", "no_report_printer",
+    // the share's toasts (clipboard and saved file)
+    "share_copied", "share_file_saved",
     "purchase_fix_fields", "promo_load_more", "promo_theme_label", "promo_no_themes", "appt_addon_tax",
     "perm_secure", "perm_easy", "perm_made_with", "perm_in_india_for",
     "sign_in_to_continue",
@@ -968,7 +970,7 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_saved_printers_
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
-                                     "Maximum %s serial numbers allowed", "qr_saved_downloads", "Delivery Charges above %s KM",
+                                     "Maximum %s serial numbers allowed", "qr_saved_downloads", "share_file_saved", "Delivery Charges above %s KM",
                                      "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
                                      "oc_n_selected", "oc_value_n", "addons_delete_named",
@@ -1025,8 +1027,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5966));
-        QCOMPARE(allKeys().size(), 5966);
+        QCOMPARE(std::size(kAllKeys), size_t(5968));
+        QCOMPARE(allKeys().size(), 5968);
     }
 
     void membership_data()
@@ -1034,9 +1036,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5965;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5966;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5965;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 5967;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5968;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5967;
     }
     void membership()
     {
@@ -1060,7 +1062,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5965);
+        QCOMPARE(shared, 5967);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

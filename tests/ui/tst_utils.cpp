@@ -7,6 +7,7 @@
 #include "core/Preferences.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "net/SessionManager.h"
 #include "ui/DownloadController.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -595,16 +597,35 @@ private Q_SLOTS:
         QCOMPARE(Utils::instance().loadingCount(), 0);
     }
 
+    // The share's toasts in the language in force (the path filled in).
+    void clipboardSharing_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("English") << "en_US" << "Copied to clipboard" << "Saved to /tmp/report.pdf (copied to clipboard)";
+        QTest::newRow("Hindi") << "hi_IN" << "क्लिपबोर्ड पर कॉपी हो गया"
+                               << "/tmp/report.pdf में सेव हुआ (क्लिपबोर्ड पर कॉपी हो गया)";
+        QTest::newRow("Bengali") << "bn_IN" << "ক্লিপবোর্ডে কপি হয়েছে"
+                                 << "/tmp/report.pdf-এ সেভ হয়েছে (ক্লিপবোর্ডে কপি হয়েছে)";
+    }
     void clipboardSharing()
     {
+        QFETCH(QString, locale);
+        QFETCH(QString, copied);
+        QFETCH(QString, saved);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QVERIFY(ExternalLauncher::shareText("hello"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
-        QCOMPARE(toasts.takeFirst().first().toString(), ExternalLauncher::sharedTextToast());
+        QCOMPARE(toasts.takeFirst().first().toString(), copied);
 
         QVERIFY(ExternalLauncher::shareFile("/tmp/report.pdf", "See the report"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("See the report"));
-        QVERIFY(toasts.takeFirst().first().toString().contains("/tmp/report.pdf"));
+        QCOMPARE(toasts.takeFirst().first().toString(), saved);
 
         QVERIFY(ExternalLauncher::shareFile("/tmp/menu.png"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("/tmp/menu.png"));
