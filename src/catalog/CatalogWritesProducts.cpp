@@ -142,6 +142,10 @@ QCoro::Task<CatalogWriteResult> CatalogWrites::editProduct(qint64 productId, Jso
     w.offline = [&](AppDatabase &db, CatalogWriteResult &) {
         Json local = body;
         local.erase("_productImagePath");
+        // An edit sent without its count (its stock moves by a change) keeps the stored one here.
+        if (!local.contains("currentStockCount"))
+            if (const auto row = ProductDao(db).getProductByServerId(productId))
+                local["currentStockCount"] = row->currentStockCount.value_or(0);
         // A variant sent without its count (its stock moves by a change) keeps the stored one here.
         if (local.contains("variants") && local["variants"].is_array())
             for (Json &v : local["variants"])

@@ -77,12 +77,13 @@ Json ProductEditorForm::buildBody() const
             list.push_back(json::ss(i));
         body["additionalImages[]"] = std::move(list);
     }
-    // An edit saves the stock the product holds; the typed change goes as a stock change after the save
+    // A new product sends its opening stock. An edit leaves the count out: it is the server's own (another
+    // counter may have sold since the last pull), and the typed change goes as a stock change after the save
     // (so the server writes its history and the chosen or new batch takes it).
-    if (m_s.form->wantToManageStock())
-        body["currentStockCount"] = isEdit() ? storedStock() : productStockFigure();
-    if (isEdit() && !m_s.form->wantToManageStock())
+    if (isEdit())
         body.erase("currentStockCount");
+    else if (m_s.form->wantToManageStock())
+        body["currentStockCount"] = productStockFigure();
     if (!body.contains("variants") || !body["variants"].is_array())
         return body;
     const QVariantList list = rows();

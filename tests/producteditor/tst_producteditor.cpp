@@ -8,12 +8,16 @@
 #include "TestMain.h"
 #include "cart/CartController.h"
 #include "catalog/InventoryRepo.h"
+#include "catalog/LocalRepositories.h"
+#include "catalog/LocalProductRepository.h"
+#include "core/Clock.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "db/AppDatabase.h"
 #include "i18n/LocalString.h"
 #include "db/DatabaseService.h"
 #include "db/daos/PendingSyncOperationsDao.h"
+#include "db/daos/ProductDao.h"
 #include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
@@ -641,6 +645,72 @@ private slots:
         // 2 pulled, 1 sold elsewhere, 3 in: 4.
         QTRY_COMPARE(backend.state()["products"].back()["variants"][1]["currentStockCount"].get<double>(), 4.0);
         QCOMPARE(backend.state()["products"].back()["variants"][0]["currentStockCount"].get<double>(), 0.5);
+    }
+
+    // A plain product edited while another counter sells it: the edit leaves the count out and a typed
+    // change goes as a change, so the other counter's sale stays sold (a price change once wrote back the
+    // count the editor opened with).
+    void plainStockEditKeepsAnotherCountersSale_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("stockIn");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<double>("expected");
+        // Pulled 60, 5 sold elsewhere.
+        QTest::newRow("price only") << QString() << true << false << 55.0;
+        QTest::newRow("3 in") << QStringLiteral("3") << true << false << 58.0;
+        QTest::newRow("2 out") << QStringLiteral("2") << false << false << 53.0;
+        QTest::newRow("price only, queued offline") << QString() << true << true << 55.0;
+    }
+    void plainStockEditKeepsAnotherCountersSale()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, stockIn);
+        QFETCH(bool, offline);
+        QFETCH(double, expected);
+        auto c = make();
+        run(DatabaseService::syncQueueService()->processQueue());
+        auto peanuts = [&] {
+            const Json state = backend.state();
+            for (const Json &p : state["products"])
+                if (p["id"] == 2)
+                    return p;
+            return Json();
+        };
+        const Json pulled = peanuts();
+        QVERIFY(pulled.is_object());
+        QCOMPARE(pulled["currentStockCount"].get<double>(), 60.0);
+        catalog::localProductRepository().saveProduct(Product::fromJson(pulled)); // as the pull keeps it
+        ProductEditorForm form(c.get());
+        form.open(QVariantMap{{"isEdit", true}, {"product", json::toVariant(pulled)}});
+        // Another counter's sale takes 5 meanwhile.
+        const BaseResponse sale = run(InventoryRepo().updateStockValue(2, Clock::get().now(), -5, std::nullopt, Json()));
+        QVERIFY2(sale.ok(), qPrintable(sale.message.value_or(QString())));
+        QCOMPARE(peanuts()["currentStockCount"].get<double>(), 55.0);
+        c->productForm().setSellingPriceController(QStringLiteral("42"));
+        if (!typed.isEmpty()) {
+            form.setIsStockIn(stockIn);
+            c->productForm().setCurrentStockController(typed);
+        }
+        if (offline)
+            ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9/"));
+        const CatalogWriteResult r = run(form.save(true));
+        backend.pointClientHere();
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.queued, offline);
+        if (offline) {
+            // The device keeps the count it holds until the push.
+            const auto row = ProductDao(DatabaseService::database()).getProductByServerId(2);
+            QVERIFY(row);
+            QCOMPARE(row->currentStockCount.value_or(-1), 60.0);
+            run(DatabaseService::syncQueueService()->processQueue());
+            QCOMPARE(DatabaseService::syncQueueService()->getPendingCount(), 0);
+        }
+        const Json puts = bodies(QStringLiteral("product/2"), "PUT");
+        QCOMPARE(puts.size(), size_t(1));
+        QVERIFY2(!puts[0].contains("currentStockCount"), qPrintable(json::dumpText(puts[0])));
+        QCOMPARE(peanuts()["price"].get<double>(), 42.0);
+        QTRY_COMPARE(peanuts()["currentStockCount"].get<double>(), expected);
     }
 
     // A refused save leaves the typed stock as typed: the retry sends the same converted figure.
