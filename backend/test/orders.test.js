@@ -109,6 +109,25 @@ test('a bill lowers the catalogue stock of its products and variants', async () 
     assert.deepStrictEqual(edited.body.data.orderProducts.map((l) => l.productId), [2]);
 });
 
+test('bills are numbered by the prefix Invoice Settings saved, followed by the serial the settings show', async () => {
+    const bill = async () => {
+        const r = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 1, 40, 12)]));
+        assert.strictEqual(r.status, 200, r.body.message);
+        return r.body.data.billNo;
+    };
+    const settings = async () => (await call('GET', `/api/storeSetting?storeId=${STORE}`)).body.data;
+    const first = await bill();
+    assert.match(first, /^B-\d+$/);
+    for (const prefix of ['GK-', 'A.1/', '']) {
+        const saved = await call('POST', `/api/storeSetting/update/${STORE}`, { storeId: STORE, billNoPrefix: prefix });
+        assert.strictEqual(saved.status, 200, saved.body.message);
+        const shown = await settings();
+        // What the settings preview shows is the next bill's number.
+        assert.strictEqual(await bill(), `${shown.billNoPrefix}${shown.storeBillSerial}`);
+        assert.strictEqual(await bill(), `${prefix}${shown.storeBillSerial + 1}`);
+    }
+});
+
 // The edit body of an order: the creation body of these lines with the edit's own keys.
 function editOf(id, items, extra = {}) {
     const body = { ...order(items, extra), id, orderId: id, kotIds: [] };

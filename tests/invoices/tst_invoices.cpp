@@ -501,7 +501,7 @@ private Q_SLOTS:
         InvoiceController c;
         await(c.getInvoiceSetting());
         QCOMPARE(backend.requests("storeSetting").back()["query"]["storeId"], Json(demo::kStoreId));
-        QCOMPARE(c.billNoPrefixController(), QString("KRV"));
+        QCOMPARE(c.billNoPrefixController(), QString("B-"));
         QCOMPARE(c.footerText(), QString("Thank you, visit again!"));
         QVERIFY(!c.autoPrint());
         const Json cached = json::parse(Preferences::shared().getString("invoiceSetting").value_or(""));
@@ -609,7 +609,7 @@ private Q_SLOTS:
         QVERIFY(c.isSettingLoaded());
         QVERIFY(await(c.saveInvoiceSetting()));
         const Json body = backend.requests("storeSetting/update/1001").back()["body"];
-        QCOMPARE(body["billNoPrefix"], Json("KRV"));
+        QCOMPARE(body["billNoPrefix"], Json("B-"));
     }
 
     // Fetching the template list never replaces the store's default, also when the reload after it fails.

@@ -87,16 +87,20 @@ function buildOrders() {
 
 // The server gives every order the id of its invoice document.
 const invoiceIdOf = (id, storeId = STORE_ID) => `inv-${storeId}-${id}`;
-// A store's own series of bill numbers: its next serial ("storeBillSerial"), never one its live bills hold
-// (the seeded and copied bills are numbered by id).
+// A store's own series of bill numbers: its prefix ("billNoPrefix", as Invoice Settings saved it) followed by
+// its next serial ("storeBillSerial"), never one its live bills of that prefix hold (the seeded and copied
+// bills are numbered by id).
+const DEFAULT_BILL_PREFIX = 'B-';
 function nextBillNo(state, storeId) {
     const settings = state.storeSettings?.[storeId];
+    const prefix = typeof settings?.billNoPrefix === 'string' ? settings.billNoPrefix : DEFAULT_BILL_PREFIX;
+    const numbered = new RegExp(`^${prefix.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}(\\d+)$`);
     const serial = state.orders.reduce((next, o) => {
         if (String(o.storeId) !== String(storeId) || o.deletedAt) return next;
-        return Math.max(next, Number(/^B-(\d+)$/.exec(String(o.billNo ?? ''))?.[1] ?? 0) + 1);
+        return Math.max(next, Number(numbered.exec(String(o.billNo ?? ''))?.[1] ?? 0) + 1);
     }, Number(settings?.storeBillSerial) || 1);
     if (settings) settings.storeBillSerial = serial + 1;
-    return `B-${serial}`;
+    return `${prefix}${serial}`;
 }
 
 // The ticket items of an order's lines.

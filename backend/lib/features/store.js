@@ -26,7 +26,7 @@ function seed() {
             { id: 4, parentId: 'p2', name: 'Restaurant', image: null },
             { id: 5, parentId: 'p2', name: 'Cafe', image: null },
         ].map((c) => ({ ...c, createdAt: CREATED, updatedAt: CREATED, deletedAt: null })),
-        storeSettings: { [STORE_ID]: { ...settingsFor(STORE_ID), billNoPrefix: 'KRV' } },
+        storeSettings: { [STORE_ID]: settingsFor(STORE_ID) },
         serviceTypes: serviceTypesFor(STORE_ID, CREATED),
         banners: [
             { id: 1, name: 'Festive offers', mediaLink: 'uploads/banner/festive.png', mediaType: 'image', onClick: '',
@@ -43,7 +43,7 @@ function seed() {
 function settingsFor(storeId) {
     return {
         storeId,
-        billNoPrefix: '',
+        billNoPrefix: 'B-', // the bills' own series until the store types another
         storeBillSerial: 1,
         billNoLabel: '', // none typed: the bill shows its own "Bill No."
         enableBillNo: true,
