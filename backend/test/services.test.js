@@ -258,7 +258,7 @@ test('a booking counts at its bill; the bill owes what neither the booking nor t
     await reset();
 });
 
-test('invoice formats answer as a bare list; a settings save keeps stored images and stores numbers as numbers', async () => {
+test('invoice formats answer as a bare list; a settings save keeps an image sent as its stored path, removes one sent empty, and stores numbers as numbers', async () => {
     const formats = await call('GET', `/api/getAllInvoiceFormats?storeId=${STORE}`);
     assert.ok(Array.isArray(formats.body) && formats.body.length > 0);
     const first = await call('POST', `/api/storeSetting/update/${STORE}`, undefined,
@@ -267,8 +267,17 @@ test('invoice formats answer as a bare list; a settings save keeps stored images
     assert.strictEqual(first.body.data.signatureImage, `uploads/settings/${STORE}/sig.png`);
     assert.strictEqual(first.body.data.storeBillSerial, 7);
     assert.strictEqual(first.body.data.onlyKot, true);
-    const second = await call('POST', `/api/storeSetting/update/${STORE}`, undefined, { form: { storeId: STORE, signatureImage: '' } });
-    assert.strictEqual(second.body.data.signatureImage, `uploads/settings/${STORE}/sig.png`);
+    const kept = await call('POST', `/api/storeSetting/update/${STORE}`, undefined,
+        { form: { storeId: STORE, signatureImage: `uploads/settings/${STORE}/sig.png`, onlyKot: 'false' } });
+    assert.strictEqual(kept.status, 200, JSON.stringify(kept.body));
+    assert.strictEqual(kept.body.data.signatureImage, `uploads/settings/${STORE}/sig.png`);
+    // Another path is no image of this store: refused, and nothing of the save is kept.
+    const foreign = await call('POST', `/api/storeSetting/update/${STORE}`, undefined,
+        { form: { storeId: STORE, onlyKot: 'true', signatureImage: 'uploads/settings/other/x.png' } });
+    assert.strictEqual(foreign.status, 400);
+    const removed = await call('POST', `/api/storeSetting/update/${STORE}`, undefined, { form: { storeId: STORE, signatureImage: '' } });
+    assert.strictEqual(removed.body.data.signatureImage, '');
+    assert.strictEqual(removed.body.data.onlyKot, false);
     assert.strictEqual((await call('POST', `/api/storeSetting/update/${FOREIGN}`, undefined, { form: { storeId: FOREIGN } })).status, 404);
     await expectingViolations(async () => {
         const unknown = await call('POST', `/api/storeSetting/update/${STORE}`, undefined, { form: { storeId: STORE, kotSerial: '1' } });

@@ -605,21 +605,24 @@ InvoiceController::SaveForm InvoiceController::buildSaveForm()
         sequence.push_back(ss(s));
     f["thermalItemFieldSequence"] = ss(json::dumpText(sequence));
 
+    // Each image says what the user wants of it: a picked file replaces it, the stored path keeps it, and an
+    // empty text removes it (the editor's delete button empties the stored path).
     struct Image
     {
         const char *key;
         QString file;
+        QString stored;
         void (InvoiceController::*setLink)(const QString &);
     };
     const Image images[] = {
-        {"signatureImage", signatureImageFile(), &InvoiceController::setSignatureImage},
-        {"paymentQrImage", paymentQrImageFile(), &InvoiceController::setPaymentQrImageLink},
-        {"printStoreLogoUrl", invoiceLogoFile(), &InvoiceController::setPrintStoreLogoUrl},
-        {"a4logo", a4LogoFile(), &InvoiceController::setA4Logo},
+        {"signatureImage", signatureImageFile(), signatureImage(), &InvoiceController::setSignatureImage},
+        {"paymentQrImage", paymentQrImageFile(), paymentQrImageLink(), &InvoiceController::setPaymentQrImageLink},
+        {"printStoreLogoUrl", invoiceLogoFile(), printStoreLogoUrl(), &InvoiceController::setPrintStoreLogoUrl},
+        {"a4logo", a4LogoFile(), a4Logo(), &InvoiceController::setA4Logo},
     };
     for (const Image &image : images) {
         if (image.file.isEmpty()) {
-            f[image.key] = "";
+            f[image.key] = ss(image.stored);
         } else {
             form.files.append({QString::fromLatin1(image.key), image.file});
             (this->*image.setLink)(image.file);

@@ -565,6 +565,40 @@ private Q_SLOTS:
         QCOMPARE(Utils::instance().loadingCount(), 0);
     }
 
+    // A stored image left alone stays through later saves; one the editor's delete button removed is gone from
+    // the server and from the settings (a removal once sent what a kept image sent, and the image came back).
+    void removedImageIsRemovedAndKeptOneStays()
+    {
+        InvoiceController c;
+        await(c.getInvoiceSetting());
+        const QString sig = dir.filePath("sig.png"), logo = dir.filePath("logo.png");
+        for (const QString &path : {sig, logo}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("png-bytes");
+        }
+        c.setPickedImage("signatureImage", sig);
+        c.setPickedImage("printStoreLogoUrl", logo);
+        QVERIFY(await(c.saveInvoiceSetting()));
+        const QString storedSig = QStringLiteral("uploads/settings/%1/sig.png").arg(demo::kStoreId);
+        const QString storedLogo = QStringLiteral("uploads/settings/%1/logo.png").arg(demo::kStoreId);
+        QTRY_COMPARE(c.printStoreLogoUrl(), storedLogo);
+        QTRY_COMPARE(c.signatureImage(), storedSig);
+        // The logo's delete button; the signature left alone (its picked file is dropped, the stored one shown).
+        c.clearImage("printStoreLogoUrl");
+        c.setPickedImage("signatureImage", QString());
+        QVERIFY(await(c.saveInvoiceSetting()));
+        const Json body = backend.requests("storeSetting/update/1001").back()["body"];
+        QCOMPARE(body["printStoreLogoUrl"], Json(""));
+        QCOMPARE(body["signatureImage"], Json(storedSig.toStdString()));
+        const Json stored = backend.state()["storeSettings"][demo::kStoreId];
+        QCOMPARE(stored["printStoreLogoUrl"], Json(""));
+        QCOMPARE(stored["signatureImage"], Json(storedSig.toStdString()));
+        await(c.getInvoiceSetting());
+        QCOMPARE(c.printStoreLogoUrl(), QString());
+        QCOMPARE(c.signatureImage(), storedSig);
+    }
+
     void saveRefused_data()
     {
         QTest::addColumn<int>("status");

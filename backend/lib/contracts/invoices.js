@@ -27,7 +27,8 @@ const settingsForm = t.obj({
     ...Object.fromEntries(FLAGS.map((k) => [k, t.boolText])),
     ...Object.fromEntries(NUMBERS.map((k) => [k, t.intText])),
     ...Object.fromEntries(TEXTS.map((k) => [k, t.str])),
-    ...Object.fromEntries(IMAGES.map((k) => [k, t.anyOf(t.text({ maxLength: 0 }), file)])),
+    // A picture, the stored path (kept) or empty text (removed).
+    ...Object.fromEntries(IMAGES.map((k) => [k, t.anyOf(t.str, file)])),
     defaultOrderType: t.enum(...ORDER_TYPES),
     onlineStoreViewType: t.enum('list', 'grid'),
     thermalItemFieldSequence: t.text({ pattern: '^\\s*\\[' }),

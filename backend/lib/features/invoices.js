@@ -63,18 +63,24 @@ function register(router, { state }) {
         return { status: 200, body: state.invoiceFormats };
     }, { auth: true });
 
-    // Only the keys sent change; an image sent as empty text (nothing picked) keeps the stored one.
+    // Only the keys sent change. An image is a file part (replaced), the stored path as text (kept) or empty
+    // text (removed); any other text is no image of this store and is refused.
     router.post('/api/storeSetting/update/:storeId', (ctx) => {
         const store = ownStore(state, ctx, ctx.params.storeId);
         if (!store) return fail(404, 'Store not found');
         if (ownStore(state, ctx, ctx.body.storeId) !== store) return fail(400, 'storeId does not match the path');
         const current = state.storeSettings[store.id] ?? { storeId: store.id };
+        for (const [key, value] of Object.entries(ctx.body))
+            if (IMAGES.has(key) && typeof value === 'string' && value !== '' && value !== current[key])
+                return fail(400, `${key}: send a picture, the stored path to keep it, or nothing to remove it`);
         for (const [key, value] of Object.entries(ctx.body)) {
             if (key === 'storeId') continue;
             if (IMAGES.has(key)) {
-                if (typeof value === 'object') {
+                if (value && typeof value === 'object') {
                     current[key] = `uploads/settings/${store.id}/${value.filename}`;
                     keepUpload(state, current[key], value); // served back as sent
+                } else if (value === '' || value === null) {
+                    current[key] = '';
                 }
             } else if (value === 'true' || value === 'false') current[key] = value === 'true';
             else if (NUMBERS.has(key)) current[key] = Number(value);
