@@ -751,7 +751,8 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
             const QStringList urls = co_await attachmentsToSend();
             if (!self) co_return;
             const int before = sale()->lineCount();
-            co_await OrderSubmission::current()->createAppointmentOrder(appointmentId, amountCollectedController(), urls);
+            co_await OrderSubmission::current()->createAppointmentOrder(appointmentId, amountCollectedController(), urls,
+                                                                        printBookingConfirmation());
             if (!self) co_return;
             ok = before > 0 && sale()->lineCount() == 0;
             if (ok) {

@@ -909,7 +909,7 @@ QCoro::Task<BaseResponse> OrderSubmission::editOrder()
 }
 
 QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QString amountCollectedText,
-                                                     QStringList attachmentUrls)
+                                                     QStringList attachmentUrls, bool printBill)
 {
     qDebug().noquote() << "Creating booking order";
     const QString heldId = engine().restoredHeldCart();
@@ -968,7 +968,7 @@ QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QSt
         const QString said = cartresp::messageOf(r);
         ToastBus::show(said.isEmpty() ? localText("appt_order_created") : said);
         const bool hasCustomer = !name.isEmpty() || !mobile.isEmpty();
-        startDetached(performAppointmentBackgroundTasks(made, hasCustomer), this);
+        startDetached(performAppointmentBackgroundTasks(made, hasCustomer, printBill), this);
         m_table->clearSelectedKots();
         m_sale->setGrandTotal(0);
         m_sale->m_charges.clear();
@@ -994,9 +994,9 @@ QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QSt
     }
 }
 
-// After an appointment order, without the caller waiting: the local copy, the bill when the store prints
-// automatically, and the screens' data read again.
-QCoro::Task<> OrderSubmission::performAppointmentBackgroundTasks(Json data, bool hasCustomer)
+// After an appointment order, without the caller waiting: the local copy, the bill when the booking form's
+// Print box is ticked, and the screens' data read again.
+QCoro::Task<> OrderSubmission::performAppointmentBackgroundTasks(Json data, bool hasCustomer, bool printBill)
 {
     qDebug().noquote() << "🔄 Starting Background Tasks...";
     try {
@@ -1006,10 +1006,7 @@ QCoro::Task<> OrderSubmission::performAppointmentBackgroundTasks(Json data, bool
             qWarning().noquote() << "⚠️ Local DB Error: " + QString::fromUtf8(e.what());
             throw;
         }
-        auto *invoice = Registry::instance().tryFind<InvoiceController>();
-        auto *printer = Registry::instance().tryFind<PrinterController>();
-        const bool autoPrint = invoice && invoice->autoPrint();
-        if (autoPrint && printer)
+        if (auto *printer = Registry::instance().tryFind<PrinterController>(); printer && printBill)
             startDetached(printer->printOrder(OrderModel::fromJson(data, true)), this);
         if (auto *orders = Registry::instance().tryFind<OrderController>()) {
             startDetached(orders->getTodayProductSaleData(), this);

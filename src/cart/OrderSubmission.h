@@ -67,9 +67,10 @@ public:
     Q_INVOKABLE void answerConfirmation(bool yes);
     // The invoice view after an order was closed: the road goes on (reloads, leaving an edit).
     Q_INVOKABLE void closeInvoice();
+    // `printBill`: the booking form's Print box (it starts as the store's automatic printing).
     QCoro::Task<> createAppointmentOrder(QString appointmentId, QString amountCollectedText = {},
-                                         QStringList attachmentUrls = {});
-    QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer);
+                                         QStringList attachmentUrls = {}, bool printBill = false);
+    QCoro::Task<> performAppointmentBackgroundTasks(Json data, bool hasCustomer, bool printBill);
     // A sale the store file keeps in doubt (the app ended while it was sent, or before its look-up decided
     // it) is looked up: found, the order is kept locally and named; absent, its cart comes back to be sent
     // again; not decided, its cart comes back in doubt (looked up again before any resend). Tickets left in

@@ -923,7 +923,7 @@ private slots:
         QCOMPARE(cart->sale()->extraCharges()[0].amount, 20.0);
     }
 
-    // An appointment bill: kept in the store database, printed only when the store prints automatically,
+    // An appointment bill: kept in the store database, printed when the booking form's Print box is ticked,
     // the lists read again; the texts when the server says nothing.
     void appointmentOrderIsKeptPrintedAndReloaded()
     {
@@ -956,12 +956,15 @@ private slots:
             cart->customerForm()->setMobile(QStringLiteral("9812345602"));
         };
         const QString listPath = QStringLiteral("order/getOrderDateWise");
-        for (const bool autoPrint : {true, false}) {
-            invoice->setAutoPrint(autoPrint);
+        // The booking form's Print box decides (it starts as the store's automatic printing): ticked where the
+        // store does not print automatically, the bill once printed nothing and said nothing.
+        struct Case { bool autoPrint, box; };
+        for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+            invoice->setAutoPrint(c.autoPrint);
             billPrinter.jobs.clear();
             const size_t lists = requests(listPath).size();
             fillBooking();
-            run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120")));
+            run(cart->submission()->createAppointmentOrder(QStringLiteral("2"), QStringLiteral("120"), {}, c.box));
             const Json sent = requests("order/createOrderFromAppointment");
             QVERIFY(!sent.empty());
             QVERIFY(cart->sale()->cartItems().isEmpty());
@@ -970,7 +973,7 @@ private slots:
             const qint64 id = made["id"].get<qint64>();
             QTRY_VERIFY(DatabaseService::localOrderRepository().getOrderByServerId(id));
             QTRY_VERIFY(requests(listPath).size() > lists);
-            if (autoPrint) {
+            if (c.box) {
                 QTRY_VERIFY_WITH_TIMEOUT(!billPrinter.jobs.isEmpty(), 15000);
                 QVERIFY(billPrinter.jobs.first().toLower().contains("haircut"));
             } else {
