@@ -18,6 +18,7 @@
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
 #include "cart/TableSale.h"
+#include "checkout/CheckoutPanel.h"
 #include "checkout/CustomerForm.h"
 #include "net/BaseResponse.h"
 #include "orders/BulkTableResponse.h"
@@ -512,7 +513,7 @@ private slots:
 
         // The line's add-ons change: it is still order product 9001.
         run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
-        run(cart->sale()->replaceCartItemAddons(cart->sale()->cartItems().first(), QList<AddOn>{addOn(4, 10, 0)}, {}));
+        run(cart->sale()->setLineAddOns(cart->sale()->cartItems().first(), QList<AddOn>{addOn(4, 10, 0)}));
         QCOMPARE(cart->sale()->cartItems().first().lineAddons().size(), 1);
         run(cart->sale()->calculateGrandTotal(258));
         run(cart->submission()->createOrderButtonTap(true, 3));
@@ -873,6 +874,90 @@ private slots:
         QCOMPARE(cart->sale()->grandTotal(), 51.2);
         run(cart->sale()->clearCart());
         run(cart->holding()->deleteHeldCartById(heldId));
+    }
+
+    // The sale after a credit sale, or after a credit bill's edit, opens on cash, paid, and collects its total:
+    // a walk-in goes at once (no amount to type, no question), and it is no one's due.
+    void cashSaleAfterACredit_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("after a credit sale") << false;
+        QTest::newRow("after editing a credit bill") << true;
+    }
+    void cashSaleAfterACredit()
+    {
+        QFETCH(bool, edit);
+        CheckoutPanel panel;
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        cart->customerForm()->setName(QStringLiteral("Credit Customer"));
+        cart->customerForm()->setMobile(QStringLiteral("9876500041"));
+        panel.selectPaymentMethod(QStringLiteral("CREDIT"));
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->payment()->amountCollected(), 0.0);
+        QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
+            if (!cart->submission()->confirmationQuestion().isEmpty())
+                QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(true); });
+        });
+        auto unanswer = qScopeGuard([&] { QObject::disconnect(answer); });
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
+        QCOMPARE(text(backend.state()["orders"].back()["paymentMethod"]), QStringLiteral("CREDIT"));
+        if (edit) {
+            settleReloads();
+            const Json stored = backend.state()["orders"].back();
+            run(cart->sale()->setOrderEditData(OrderModel::fromJson(stored)));
+            QVERIFY(cart->sale()->isEditMode());
+            QCOMPARE(cart->payment()->paymentMethod(), QStringLiteral("CREDIT"));
+            run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            QCOMPARE(requests("order/editOrder").size(), size_t(1));
+            QVERIFY(!cart->sale()->isEditMode());
+        }
+        unanswer.dismiss();
+        QObject::disconnect(answer);
+
+        // The next sale: a walk-in, nothing typed.
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QVERIFY(run(cart->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->payment()->paymentMethod(), QStringLiteral("CASH"));
+        QCOMPARE(cart->payment()->paymentStatus(), QStringLiteral("PAID"));
+        QCOMPARE(cart->payment()->amountCollected(), cart->sale()->grandTotal());
+        QSignalSpy asked(cart->submission(), &OrderSubmission::confirmationQuestionChanged);
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(asked.count(), 0);
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(2));
+        const Json cash = backend.state()["orders"].back();
+        QCOMPARE(text(cash["paymentMethod"]), QStringLiteral("CASH"));
+        QCOMPARE(text(cash["paymentStatus"]), QStringLiteral("PAID"));
+        QCOMPARE(json::lenient::toDouble(cash, "amountCollected"), cash["grandTotal"].get<double>());
+        settleReloads();
+    }
+
+    // An order being edited is not parked: Hold says so, and the edit stays on the counter as it was (a
+    // parked edit restored made a second bill beside the original).
+    void holdIsRefusedWhileEditing()
+    {
+        const Json order = json::parse(QByteArray(R"({
+            "id":99102,"customerName":"Rahul Gupta","customerPhone":"9123456781","customerType":"DINE_IN",
+            "paymentMethod":"CASH","status":"COMPLETED","amountCollected":80,"grandTotal":80,
+            "forDate":"2026-12-16 09:41:27.512",
+            "orderProducts":[{"id":9011,"orderId":99102,"productId":2,"productName":"Salted Peanuts 200 g",
+                              "quantity":2,"unit":1,"unitName":"PCS","price":40,"pricePerUnit":40,"tax":0,
+                              "taxRate":12,"discount":0,"discountType":"amount","addOnItems":[]}]})"));
+        const auto clear = qScopeGuard([&] { run(cart->sale()->clearCart()); });
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
+        QVERIFY(cart->sale()->isEditMode());
+        const int held = cart->holding()->getHoldCartCount();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->holding()->holdCurrentCart(QStringLiteral("Rahul")));
+        QCOMPARE(cart->holding()->getHoldCartCount(), held);
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("hold_refused_editing")));
+        QVERIFY(toasts.last().first().toString() != QStringLiteral("hold_refused_editing"));
+        QVERIFY(cart->sale()->isEditMode());
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
+        QCOMPARE(cart->customerForm()->name(), QStringLiteral("Rahul Gupta"));
     }
 
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.

@@ -627,7 +627,7 @@ Rectangle {
                                 MouseArea { anchors.fill: parent; onClicked: vm.toggleDetails(index) }
                             }
                             RowLayout {
-                                Layout.preferredWidth: 90
+                                Layout.minimumWidth: 90
                                 ToolButton { text: "−"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"
                                              onClicked: lineData.loose ? vm.step(index, true) : vm.minus(index) }
                                 // The quantity can be typed: Enter applies it (a refused value is told and the
@@ -638,7 +638,10 @@ Rectangle {
                                     readonly property string held: lineData.quantityText
                                     text: held
                                     onHeldChanged: text = held
-                                    Layout.preferredWidth: 50; Layout.maximumWidth: 50
+                                    // Wide enough for the whole quantity ("0.75 KG" keeps its "0."), never
+                                    // narrower than a count's box.
+                                    TextMetrics { id: qtyMetrics; font: qtyField.font; text: qtyField.held }
+                                    Layout.preferredWidth: Math.max(50, Math.ceil(qtyMetrics.advanceWidth) + leftPadding + rightPadding + 6)
                                     leftPadding: 2; rightPadding: 2; topPadding: 2; bottomPadding: 2
                                     horizontalAlignment: Text.AlignHCenter
                                     selectByMouse: true
