@@ -477,7 +477,7 @@ QCoro::Task<> LineEditModel::openLoose(Cart line, QString kind)
     args.addOns = line.lineAddons();
     args.cartUnitName = line.unitName.value_or(unitDetailName(line));
     args.initialQuantityInUnit = c->getDisplayQuantityInUnit(line);
-    args.initialPricePerUnit = line.priceWithTax() > 0 ? line.priceWithTax() : line.pricePerUnit;
+    args.initialPricePerUnit = line.priceWithOutTax > 0 ? line.priceWithOutTax : line.pricePerUnit;
     args.initialTotalAmount = line.totalAmount;
     args.totalWeightGram = UnitHelper::normalizeUnitForComparison(args.cartUnitName) == QLatin1String("kg")
                                ? line.unitValue * 1000
