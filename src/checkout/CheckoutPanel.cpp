@@ -217,6 +217,14 @@ void CheckoutPanel::connectSources()
         notifyTotals();
         Q_EMIT chargesChanged();
     });
+    // The sale emptied (billed, cleared, parked, or made ready for an order's edit): the panel's own part of it
+    // starts afresh with the next one (the customer's further fields folded, the charges' estimates of nothing).
+    on(figures, &Sale::cleared, [this] {
+        setShowMoreCustomerDetails(false);
+        setIsMobileValid(true);
+        setOrderDateEdited(false);
+        Q_EMIT chargeDialogChanged();
+    });
     on(figures, &Sale::chargesChanged, [this] {
         Q_EMIT chargesChanged();
         Q_EMIT quickActionsChanged();

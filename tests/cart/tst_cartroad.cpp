@@ -24,6 +24,7 @@
 #include "orders/BulkTableResponse.h"
 #include "orders/Kot.h"
 #include "cart/OrderReconcile.h"
+#include "core/KeyedRecordModel.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
 #include "core/Modules.h"
@@ -56,6 +57,8 @@
 #include "store/StoreController.h"
 
 #include <QApplication>
+#include <QMetaProperty>
+#include <QJsonDocument>
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +72,122 @@
 using kiravo::test::TestBackend;
 using namespace cartfx;
 namespace demo = kiravo::test::demo;
+
+namespace counterstate {
+// What the counter's screens read of a sale after it is done (billed, cleared, parked, restored and billed,
+// edited and updated): afresh, as a counter just made holds it; kept from one sale to the next; or the
+// moment the next sale starts. Every property of the counter's services has its row: a property added
+// without one fails `counterStateHasARowPerProperty`.
+enum class After { Fresh, Kept, Now };
+struct Row
+{
+    const char *service;
+    const char *property;
+    After after;
+};
+constexpr After F = After::Fresh, K = After::Kept, N = After::Now;
+const Row kRows[] = {
+    // the sale
+    {"Sale", "cartViewMode", K}, {"Sale", "isOrderMode", K}, {"Sale", "specialInstructions", F},
+    {"Sale", "itemTotal", F}, {"Sale", "discountType", F}, {"Sale", "discountValue", F},
+    {"Sale", "discountController", F}, {"Sale", "cartTotal", F}, {"Sale", "productDiscount", F},
+    {"Sale", "discount", F}, {"Sale", "tax", F}, {"Sale", "cgstAmount", F}, {"Sale", "sgstAmount", F},
+    {"Sale", "grandTotal", F}, {"Sale", "netItemTotal", F}, {"Sale", "totalOtherCharges", F},
+    {"Sale", "roundOffAmount", F}, {"Sale", "isRoundOffEnabled", F}, {"Sale", "isUpdatingQuantity", F},
+    {"Sale", "hasCharges", F}, {"Sale", "isEditMode", F}, {"Sale", "lineCount", F},
+    // its payment
+    {"SalePayment", "customerType", K}, {"SalePayment", "customerTypes", K},
+    {"SalePayment", "remarkController", F}, {"SalePayment", "amountCollectedController", F},
+    {"SalePayment", "amountCollected", F}, {"SalePayment", "dueAmount", F},
+    {"SalePayment", "isAmountCollected", F}, {"SalePayment", "paymentMethod", F},
+    {"SalePayment", "paymentStatus", F}, {"SalePayment", "orderStatus", F}, {"SalePayment", "selectedDate", K},
+    {"SalePayment", "orderDate", N}, {"SalePayment", "pickerDate", K}, {"SalePayment", "orderDateController", K},
+    {"SalePayment", "orderTimeController", K}, {"SalePayment", "billNoPrefixController", K},
+    {"SalePayment", "billSerialController", K}, {"SalePayment", "orderDatePicked", F},
+    {"SalePayment", "assignedStaffId", F}, {"SalePayment", "assignedStaffName", F},
+    {"SalePayment", "staffNameController", F}, {"SalePayment", "pax", F}, {"SalePayment", "paxController", F},
+    {"SalePayment", "pendingPaymentOption", F}, {"SalePayment", "printBillOnPayment", K},
+    {"SalePayment", "deleteTempTableOnPayment", K}, {"SalePayment", "showItems", K},
+    {"SalePayment", "showCustomerSection", K}, {"SalePayment", "isLoyaltyDiscountApplied", F},
+    {"SalePayment", "hasNextTimeDiscount", F}, {"SalePayment", "paymentMethods", F},
+    // the table and its tickets (whether the panel makes tickets is its mode, kept)
+    {"SaleTable", "tableOrderId", F}, {"SaleTable", "tableCharges", F}, {"SaleTable", "tableChargesTaxRate", F},
+    {"SaleTable", "tableChargesTax", F}, {"SaleTable", "tableNoController", F},
+    {"SaleTable", "kotRemarkController", F}, {"SaleTable", "kotEditQtyController", F},
+    {"SaleTable", "isCreatingKot", K},
+    // the parked carts (their count is the store's, not the sale's)
+    {"SaleHolding", "holdCartCount", K}, {"SaleHolding", "restoredHoldCartId", F},
+    // the customer
+    {"CustomerForm", "name", F}, {"CustomerForm", "mobile", F}, {"CustomerForm", "gstNumber", F},
+    {"CustomerForm", "addressLine1", F}, {"CustomerForm", "birthday", F},
+    // the order road (an earlier run's doubt is the store's)
+    {"OrderSubmission", "isOrderButtonEnabled", F}, {"OrderSubmission", "confirmationQuestion", F},
+    {"OrderSubmission", "invoiceOpen", F}, {"OrderSubmission", "orderInDoubt", F},
+    {"OrderSubmission", "orderNotReached", F}, {"OrderSubmission", "storedDoubtNotice", K},
+    {"OrderSubmission", "orderConfirming", F},
+    // the checkout panel (its table, mode and sections are the screen's)
+    {"CheckoutPanel", "table", K}, {"CheckoutPanel", "startInOrderMode", K}, {"CheckoutPanel", "orderMode", K},
+    {"CheckoutPanel", "hasTable", K}, {"CheckoutPanel", "sections", K}, {"CheckoutPanel", "quickActions", F},
+    {"CheckoutPanel", "summaryRows", F}, {"CheckoutPanel", "amountHint", F}, {"CheckoutPanel", "grandTotalText", F},
+    {"CheckoutPanel", "collapsedBarText", F}, {"CheckoutPanel", "lineModel", F},
+    {"CheckoutPanel", "appliedCharges", F}, {"CheckoutPanel", "chargeCards", F},
+    {"CheckoutPanel", "selectedChargeCount", F}, {"CheckoutPanel", "loyaltyAppliedText", F},
+    {"CheckoutPanel", "nextTimeText", F}, {"CheckoutPanel", "statusOptions", F},
+    {"CheckoutPanel", "showStatusSection", K}, {"CheckoutPanel", "showDateTimeSection", K},
+    {"CheckoutPanel", "nameError", F}, {"CheckoutPanel", "mobileError", F}, {"CheckoutPanel", "isMobileValid", F},
+    {"CheckoutPanel", "showMoreCustomerDetails", F}, {"CheckoutPanel", "orderDateEdited", F},
+    {"CheckoutPanel", "modeSwitches", K}, {"CheckoutPanel", "question", F}, {"CheckoutPanel", "questionKind", F},
+    {"CheckoutPanel", "splitOpen", F}, {"CheckoutPanel", "splitCash", F}, {"CheckoutPanel", "splitUpi", F},
+    {"CheckoutPanel", "splitError", F}, {"CheckoutPanel", "pinOpen", F}, {"CheckoutPanel", "busy", F},
+};
+
+const Row *rowOf(const QString &service, const QByteArray &property)
+{
+    for (const Row &r : kRows)
+        if (service == QLatin1String(r.service) && property == r.property)
+            return &r;
+    return nullptr;
+}
+
+// A property as a screen reads it: a list model by its rows.
+QVariant shown(const QObject *o, const QMetaProperty &p)
+{
+    const QVariant v = p.read(o);
+    if (auto *rows = qobject_cast<KeyedRecordModel *>(v.value<QObject *>())) {
+        QVariantList out;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            out << rows->get(i);
+        return out;
+    }
+    return v;
+}
+
+// Each property of `now` that differs from `fresh` and is not kept, as "Service.property: now vs fresh".
+QStringList differences(const QString &service, const QObject &now, const QObject &fresh)
+{
+    QStringList out;
+    const QMetaObject *m = now.metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < m->propertyCount(); ++i) {
+        const QMetaProperty p = m->property(i);
+        const Row *r = rowOf(service, p.name());
+        if (!r) {
+            out << service + QLatin1Char('.') + QLatin1String(p.name()) + QStringLiteral(": no row");
+            continue;
+        }
+        const QVariant a = shown(&now, p), b = shown(&fresh, p);
+        if (r->after == After::Now) {
+            if (std::abs(a.toDateTime().secsTo(QDateTime::currentDateTime())) > 60)
+                out << service + QLatin1Char('.') + QLatin1String(p.name()) + QStringLiteral(": ") + a.toString();
+        } else if (r->after == After::Fresh && a != b) {
+            out << service + QLatin1Char('.') + QLatin1String(p.name()) + QStringLiteral(": ") +
+                       QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{a}).toJson(QJsonDocument::Compact)) +
+                       QStringLiteral(" vs ") +
+                       QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{b}).toJson(QJsonDocument::Compact));
+        }
+    }
+    return out;
+}
+} // namespace counterstate
 
 namespace {
 template <class T> T run(QCoro::Task<T> task)
@@ -958,6 +1077,158 @@ private slots:
         QVERIFY(cart->sale()->isEditMode());
         QCOMPARE(cart->sale()->cartItems().size(), 1);
         QCOMPARE(cart->customerForm()->name(), QStringLiteral("Rahul Gupta"));
+    }
+
+    // Everything a sale can hold, as the screens set it.
+    void fillEverything(CheckoutPanel &panel, const QString &method)
+    {
+        fillCart();
+        cart->customerForm()->setName(QStringLiteral("Rahul Gupta"));
+        cart->customerForm()->setMobile(QStringLiteral("9123456781"));
+        cart->customerForm()->setGstNumber(QStringLiteral("29PQRSX6789K1Z2"));
+        cart->customerForm()->setAddressLine1(QStringLiteral("22 Brigade Road"));
+        cart->customerForm()->setBirthday(QStringLiteral("01-02-1990"));
+        cart->payment()->setDueAmount(250);
+        panel.selectPaymentMethod(method);
+        cart->sale()->setDiscountType(QStringLiteral("percentage"));
+        cart->sale()->setDiscountController(QStringLiteral("10"));
+        cart->sale()->setDiscountValue(10);
+        cart->sale()->setIsRoundOffEnabled(true);
+        cart->sale()->setSpecialInstructions(QStringLiteral("less spicy"));
+        cart->sale()->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
+        cart->payment()->setRemarkController(QStringLiteral("call first"));
+        cart->payment()->setAssignedStaffId(3);
+        cart->payment()->setAssignedStaffName(QStringLiteral("Vikram"));
+        cart->payment()->setStaffNameController(QStringLiteral("Vikram"));
+        cart->payment()->setPax(3);
+        cart->payment()->setPaxController(QStringLiteral("3"));
+        cart->payment()->setPendingPaymentOption(QStringLiteral("Udhaar"));
+        cart->table()->setKotRemarkController(QStringLiteral("no onion"));
+        panel.setShowMoreCustomerDetails(true);
+        run(cart->sale()->calculateGrandTotal());
+    }
+
+    // After each road a sale ends by, every property the counter's screens read equals a counter just made,
+    // apart from those its row keeps (the table above).
+    void counterIsFreshAfterEachRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("credit sale") << "credit";
+        QTest::newRow("UPI sale") << "upi";
+        QTest::newRow("cleared") << "clear";
+        QTest::newRow("held") << "hold";
+        QTest::newRow("restored and billed") << "restore";
+        QTest::newRow("edited and updated") << "edit";
+    }
+    void counterIsFreshAfterEachRoad()
+    {
+        QFETCH(QString, road);
+        // A type without automatic charges: a counter just made applies them when its panel starts, and the
+        // one the road ends with when its next sale starts.
+        cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
+        QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
+            if (!cart->submission()->confirmationQuestion().isEmpty())
+                QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(true); });
+        });
+        const auto unanswer = qScopeGuard([&] {
+            QObject::disconnect(answer);
+            run(cart->holding()->deleteAllHeldCarts());
+        });
+        auto panel = std::make_unique<CheckoutPanel>();
+        panel->start();
+        const auto create = [&] {
+            const size_t before = requests("order/createOrder/new").size() + requests("order/editOrder").size();
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            QCOMPARE(requests("order/createOrder/new").size() + requests("order/editOrder").size(), before + 1);
+            settleReloads();
+        };
+        if (road == QLatin1String("credit") || road == QLatin1String("upi")) {
+            fillEverything(*panel, road == QLatin1String("credit") ? QStringLiteral("CREDIT") : QStringLiteral("UPI"));
+            create();
+        } else if (road == QLatin1String("clear")) {
+            fillEverything(*panel, QStringLiteral("CREDIT"));
+            run(cart->sale()->clearCart());
+        } else if (road == QLatin1String("hold") || road == QLatin1String("restore")) {
+            fillEverything(*panel, QStringLiteral("CREDIT"));
+            run(cart->holding()->holdCurrentCart(QStringLiteral("Rahul")));
+            QCOMPARE(cart->holding()->getHoldCartCount(), 1);
+            if (road == QLatin1String("restore")) {
+                run(cart->holding()->restoreHeldCartById(cart->holding()->heldCarts().first().id));
+                QVERIFY(!cart->sale()->cartItems().isEmpty());
+                run(cart->sale()->calculateGrandTotal());
+                create();
+            }
+        } else {
+            fillEverything(*panel, QStringLiteral("CREDIT"));
+            create();
+            run(cart->sale()->setOrderEditData(OrderModel::fromJson(backend.state()["orders"].back())));
+            QVERIFY(cart->sale()->isEditMode());
+            cart->sale()->setSpecialInstructions(QStringLiteral("extra hot"));
+            cart->payment()->setRemarkController(QStringLiteral("edited"));
+            panel->setShowMoreCustomerDetails(true);
+            run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+            create();
+        }
+        run(cart->sale()->calculateGrandTotal());
+
+        // A counter just made: its engine, its panel on the same (now empty) sale.
+        CartController fresh;
+        run(fresh.sale()->calculateGrandTotal());
+        CheckoutPanel freshPanel;
+        freshPanel.start();
+        run(cart->sale()->calculateGrandTotal());
+        QStringList found;
+        found << counterstate::differences(QStringLiteral("Sale"), *cart->sale(), *fresh.sale())
+              << counterstate::differences(QStringLiteral("SalePayment"), *cart->payment(), *fresh.payment())
+              << counterstate::differences(QStringLiteral("SaleTable"), *cart->table(), *fresh.table())
+              << counterstate::differences(QStringLiteral("SaleHolding"), *cart->holding(), *fresh.holding())
+              << counterstate::differences(QStringLiteral("CustomerForm"), *cart->customerForm(), *fresh.customerForm())
+              << counterstate::differences(QStringLiteral("OrderSubmission"), *cart->submission(), *fresh.submission())
+              << counterstate::differences(QStringLiteral("CheckoutPanel"), *panel, freshPanel);
+        // What the sale holds beside its properties.
+        if (!cart->sale()->cartItems().isEmpty() || !cart->sale()->extraCharges().isEmpty())
+            found << QStringLiteral("lines or charges left");
+        if (!cart->payment()->paymentSplit().isEmpty())
+            found << QStringLiteral("payment split left");
+        if (cart->payment()->appliedLoyaltyDiscount().id || cart->payment()->nextTimeLoyaltyDiscount().id)
+            found << QStringLiteral("loyalty scheme left");
+        if (cart->table()->selectedTable().id)
+            found << QStringLiteral("table left");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // Every property of the counter's services has its row in the table (a property a screen reads without
+    // one would be carried from sale to sale unseen).
+    void counterStateHasARowPerProperty()
+    {
+        const QList<QPair<QString, const QMetaObject *>> services{
+            {QStringLiteral("Sale"), &Sale::staticMetaObject},
+            {QStringLiteral("SalePayment"), &SalePayment::staticMetaObject},
+            {QStringLiteral("SaleTable"), &SaleTable::staticMetaObject},
+            {QStringLiteral("SaleHolding"), &SaleHolding::staticMetaObject},
+            {QStringLiteral("CustomerForm"), &CustomerForm::staticMetaObject},
+            {QStringLiteral("OrderSubmission"), &OrderSubmission::staticMetaObject},
+            {QStringLiteral("CheckoutPanel"), &CheckoutPanel::staticMetaObject}};
+        QStringList missing, stale;
+        for (const auto &[name, meta] : services)
+            for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+                if (!counterstate::rowOf(name, meta->property(i).name()))
+                    missing << name + QLatin1Char('.') + QLatin1String(meta->property(i).name());
+        for (const counterstate::Row &r : counterstate::kRows) {
+            const QMetaObject *meta = nullptr;
+            for (const auto &[name, m] : services)
+                if (name == QLatin1String(r.service))
+                    meta = m;
+            if (!meta || meta->indexOfProperty(r.property) < 0)
+                stale << QLatin1String(r.service) + QLatin1Char('.') + QLatin1String(r.property);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no row: ") + missing.join(QStringLiteral(", "))));
+        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("no such property: ") + stale.join(QStringLiteral(", "))));
+        // What a payment and a table state keep is what the table keeps.
+        for (const QByteArray &kept : SalePayment::keptAcrossSales())
+            QVERIFY2(counterstate::rowOf(QStringLiteral("SalePayment"), kept)->after == counterstate::After::Kept, kept.constData());
+        for (const QByteArray &kept : SaleTable::keptAcrossSales())
+            QVERIFY2(counterstate::rowOf(QStringLiteral("SaleTable"), kept)->after == counterstate::After::Kept, kept.constData());
     }
 
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.

@@ -21,6 +21,7 @@
 #include "cart/Sale.h"
 #include "core/KeyedRecordModel.h"
 #include "checkout/CheckoutPanel.h"
+#include "contacts/ContactsBook.h"
 #include "contacts/CustomerController.h"
 #include "core/BoxStore.h"
 #include "core/Modules.h"
@@ -40,6 +41,7 @@
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
 #include "shell/AdminPinHelper.h"
+#include "ui/Theme.h"
 
 #include <QRegularExpression>
 #include <QApplication>
@@ -63,6 +65,18 @@ template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::
 void run(QCoro::Task<> task) { kiravo::test::await(std::move(task)); }
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+// The checkout's screens' own warnings (a binding loop, a TypeError, a ReferenceError): each fails the test
+// it shows in, as the whole-app walk fails on any.
+QStringList g_screenWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+void keepScreenWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("/checkout/qml/")))
+        g_screenWarnings << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 const QStringList kDefaultLayout{"customer", "items",  "summary", "loyaltyDiscount", "amountCollect",
                                  "otherCharge", "staff", "remark", "orderStatus",   "dateTimeChange"};
@@ -106,6 +120,7 @@ class CheckoutTest : public QObject
 private slots:
     void initTestCase()
     {
+        g_previousHandler = qInstallMessageHandler(keepScreenWarnings);
         kiravo::test::isolateHome();
         kiravo::registerQmlModule();
         QVERIFY(backend.start());
@@ -127,6 +142,7 @@ private slots:
 
     void init()
     {
+        g_screenWarnings.clear();
         QVERIFY(backend.reset());
         signIn();
         run(DatabaseService::initialize());
@@ -143,7 +159,12 @@ private slots:
         settle();
     }
 
-    void cleanup() { run(DatabaseService::close()); }
+    void cleanup()
+    {
+        run(DatabaseService::close());
+        QVERIFY2(g_screenWarnings.isEmpty(), qPrintable(g_screenWarnings.join(QLatin1Char('\n'))));
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
 
     void sections_data()
     {
@@ -524,7 +545,9 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
-        auto *customers = Registry::instance().tryFind<CustomerController>();
+        CustomerController *customers = Registry::instance().tryFind<CustomerController>();
+        if (!customers)
+            customers = ContactsBook::instance().customers();
         QVERIFY(customers);
         CheckoutPanel panel;
         const auto clear = qScopeGuard([&] { panel.editCustomerName(QString()); settle(); });
@@ -555,13 +578,23 @@ private slots:
         QCOMPARE(cart->sale()->grandTotal(), 350.0);
     }
 
-    // A weighed line's quantity box holds its whole measure: "0.75 KG" shows from its "0." (the box cut it
-    // to "75 KG").
+    // A weighed line's quantity box holds its whole measure in the app's own fonts: "0.75 KG" shows from its
+    // "0." (the box cut it to "75 KG").
+    void weighedQuantityShowsWhole_data()
+    {
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("under a kilogram") << 0.75 << QStringLiteral("0.75 KG");
+        QTest::newRow("two digits and two decimals") << 12.25 << QStringLiteral("12.25 KG");
+    }
     void weighedQuantityShowsWhole()
     {
+        QFETCH(double, weight);
+        QFETCH(QString, shown);
+        Theme::loadFonts();
         cart->payment()->setShowItems(true);
         const auto hide = qScopeGuard([&] { cart->payment()->setShowItems(false); });
-        Product rice = loose(4, 55, 5, 0.75);
+        Product rice = loose(4, 55, 5, weight);
         rice.name = QStringLiteral("Basmati Rice");
         QVERIFY(run(cart->sale()->addItem(rice, std::nullopt, 1, {})));
         settle();
@@ -570,13 +603,14 @@ private slots:
         QVERIFY(view);
         QQuickItem *box = nullptr;
         QTRY_VERIFY((box = kiravo::test::findItem(view->contentItem(), "lineQty_0")) && box->isVisible());
-        QCOMPARE(box->property("text").toString(), QStringLiteral("0.75 KG"));
-        const double room = box->width() - box->property("leftPadding").toDouble() - box->property("rightPadding").toDouble();
-        QTRY_VERIFY2(box->property("contentWidth").toDouble() <= room,
-                     qPrintable(QStringLiteral("text %1 px in %2 px").arg(box->property("contentWidth").toDouble()).arg(room)));
+        QCOMPARE(box->property("text").toString(), shown);
+        const auto room = [box] {
+            return box->width() - box->property("leftPadding").toDouble() - box->property("rightPadding").toDouble();
+        };
+        QTRY_VERIFY2(box->property("contentWidth").toDouble() <= room(),
+                     qPrintable(QStringLiteral("text %1 px in %2 px").arg(box->property("contentWidth").toDouble()).arg(room())));
     }
 
-    // A sold serial's details: what the store database knows of it, the warranty's end among them.
     void serialDetailsFromTheStore()
     {
         SerialNumbersCompanion c;

@@ -172,9 +172,11 @@ Rectangle {
                         // rest, below them, are made over the frames after it.
                         asynchronous: index > 1 && modelData !== "items"
                         // The customer's section is made when it is first opened (most sales never open it), then kept.
-                        property bool made: modelData !== "customer"
-                        active: made || !!panel.payment && panel.payment.showCustomerSection
-                        onActiveChanged: if (active) made = true
+                        property bool made: modelData !== "customer" || (!!panel.payment && panel.payment.showCustomerSection)
+                        active: made
+                        // Once made it stays: the binding gives way to true the first time the section opens
+                        // (a handler of `active` writing `made` looped through the binding).
+                        onMadeChanged: if (made) made = true
                         sourceComponent: {
                             switch (modelData) {
                             case "customer": return customerSection
@@ -765,7 +767,7 @@ Rectangle {
             Repeater {
                 model: vm.summaryRows
                 delegate: Loader {
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     property var rowData: model.record
                     sourceComponent: rowData.kind === "divider" ? dividerRow : summaryRow
                 }
@@ -832,7 +834,11 @@ Rectangle {
         id: amountSection
         Column {
             spacing: 4
-            Component.onCompleted: Qt.callLater(() => { if (panel.amountFocusWanted) panel.focusAmount() })
+            // The panel is held for the call: it may be gone by then (its page closed).
+            Component.onCompleted: {
+                const owner = panel
+                Qt.callLater(() => { if (owner && owner.amountFocusWanted) owner.focusAmount() })
+            }
             MyTextField {
                 objectName: "amountCollectedField"
                 width: parent.width; name: panel.t("amt_coll"); keyboardType: "decimal"; inputFilter: "decimal"
