@@ -47,7 +47,14 @@ using cartscreentasks::detachValue;
 QString unitDetailName(const Cart &line)
 {
     const auto &u = line.variant && line.variant->unitModel ? line.variant->unitModel : line.product.unitModel;
-    return u && u->unit_name ? *u->unit_name : QString();
+    if (u && u->unit_name && !u->unit_name->trimmed().isEmpty())
+        return *u->unit_name;
+    // A product in a built-in unit without a unit record (no unit id: a new store's KG product before its
+    // units were read) is weighed by its unit's name, as it was sold: its line edits in the weight dialog,
+    // never as a count whose amount stays.
+    if (line.unitName && !line.unitName->trimmed().isEmpty())
+        return *line.unitName;
+    return line.product.unitName.value_or(QString());
 }
 UnitList units()
 {

@@ -39,6 +39,8 @@
 #include "billing/BillingControllers.h"
 #include "invoices/InvoiceController.h"
 #include "billingscreen/LooseItemDialogs.h"
+#include "catalog/CatalogUnits.h"
+#include "billingscreen/CartDialogs.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "db/daos/DaoSupport.h"
 #include "db/daos/InDoubtDao.h"
@@ -1405,6 +1407,41 @@ private slots:
         const Cart &line = cart->sale()->cartItems().first();
         QCOMPARE(line.unitValue, 0.5);
         QCOMPARE(line.serialNumbers.value_or(QStringList{}), QStringList{QStringLiteral("SR-1")});
+    }
+
+    // A product in a built-in unit without a unit record (a new store's KG product before its units were
+    // read): its line edits in the weight dialog, and a new weight takes its amount with it (the plain edit
+    // changed the weight and kept the amount: "2 KG, 33.75 per KG").
+    void weighedLineWithoutAUnitRecord()
+    {
+        const auto clear = qScopeGuard([&] { run(cart->sale()->clearCart()); });
+        Product sugar = cartfx::product(41, 45, 0, QStringLiteral("KG"), QStringLiteral("Loose Sugar"));
+        QVERIFY(!sugar.unitModel);
+        const UnitList units = CatalogUnits::fallbackUnits();
+        WeightDialogModel add;
+        add.setup(sugar, std::nullopt, sugar, units);
+        add.addWeight(1500);
+        QVERIFY(run(add.update(false)));
+        QTRY_COMPARE(cart->sale()->lineCount(), 1);
+        QCOMPARE(cart->sale()->cartItems().first().totalAmount, 67.5);
+        QCOMPARE(LineEditModel::looseDialogFor(0), QStringLiteral("weight"));
+        // The edit as the line's weight dialog opens it.
+        const Cart line = cart->sale()->cartItems().first();
+        LooseEditArgs args;
+        args.isEdit = true;
+        args.line = line;
+        args.cartUnitName = line.unitName.value_or(QStringLiteral("KG"));
+        args.initialQuantityInUnit = cart->sale()->getDisplayQuantityInUnit(line);
+        args.initialPricePerUnit = line.priceWithOutTax;
+        args.initialTotalAmount = line.totalAmount;
+        args.totalWeightGram = line.unitValue * 1000;
+        WeightDialogModel edit;
+        edit.setup(line.product, std::nullopt, sugar, units, args);
+        edit.typeWeight(QStringLiteral("2"));
+        QVERIFY(run(edit.update(false)));
+        QTRY_COMPARE(cart->sale()->cartItems().first().unitValue, 2.0);
+        QCOMPARE(cart->sale()->lineCount(), 1);
+        QCOMPARE(cart->sale()->cartItems().first().totalAmount, 90.0);
     }
 
     // The server took the order and the local copy fails: the sale is reported as done, once.
