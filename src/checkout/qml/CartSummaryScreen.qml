@@ -758,77 +758,8 @@ Rectangle {
         }
     }
 
-    Component {
-        id: summarySection
-        Column {
-            objectName: "priceSummary"
-            spacing: 2
-            // One row per position: new totals re-read the changed rows' values instead of rebuilding the rows.
-            Repeater {
-                model: vm.summaryRows
-                delegate: Loader {
-                    width: parent ? parent.width : 0
-                    property var rowData: model.record
-                    sourceComponent: rowData.kind === "divider" ? dividerRow : summaryRow
-                }
-            }
-        }
-    }
-    Component { id: dividerRow; Rectangle { height: 1; color: "#E0E0E0" } }
-    Component {
-        id: summaryRow
-        Rectangle {
-            readonly property var d: parent ? parent.rowData : ({})
-            height: d.kind === "grand" ? 36 : 24
-            radius: 6
-            color: d.kind === "grand" ? "#E3F2FD" : d.kind === "due" ? "#FFF3E0" : "transparent"
-            RowLayout {
-                anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
-                Label {
-                    textFormat: Text.PlainText
-                    objectName: "summaryLabel_" + (d.label || "")
-                    text: (d.label || "") + (d.kind === "charges" || d.kind === "discount" ? "  ✎" : "")
-                    font.bold: d.bold || false; Layout.fillWidth: true
-                    font.pixelSize: d.kind === "grand" ? 16 : 13
-                    color: d.kind === "grand" ? "#1565C0" : "#212121"
-                }
-                Label {
-                    textFormat: Text.PlainText
-                    objectName: "summaryValue_" + (d.label || "")
-                    text: d.value || ""; font.bold: d.bold || false
-                    color: d.color ? d.color : "#212121"; font.pixelSize: d.kind === "grand" ? 16 : 13
-                }
-            }
-            MouseArea {
-                anchors.fill: parent
-                enabled: d.kind === "charges" || d.kind === "discount"
-                onClicked: d.kind === "charges" ? vm.tapQuickAction("charges") : vm.tapQuickAction("discount")
-            }
-        }
-    }
-
-    Component {
-        id: loyaltySection
-        Column {
-            spacing: 4
-            Rectangle {
-                objectName: "loyaltyApplied"
-                visible: vm.loyaltyAppliedText !== ""
-                width: parent.width; height: visible ? 34 : 0; radius: 8; border.color: "#2E7D32"
-                Label { textFormat: Text.PlainText; objectName: "loyaltyAppliedText"; anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
-            }
-            Rectangle {
-                objectName: "loyaltyNextTime"
-                visible: vm.nextTimeText !== ""
-                width: parent.width; height: visible ? 46 : 0; radius: 8; border.color: "#FFA000"
-                Column {
-                    anchors.centerIn: parent
-                    Label { textFormat: Text.PlainText; objectName: "loyaltyNextTimeTitle"; text: panel.t("appt_next_discount"); color: "#FFA000" }
-                    Label { textFormat: Text.PlainText; objectName: "loyaltyNextTimeText"; text: vm.nextTimeText }
-                }
-            }
-        }
-    }
+    Component { id: summarySection; CheckoutPriceSummary { checkout: vm } }
+    Component { id: loyaltySection; CheckoutLoyalty { checkout: vm } }
 
     Component {
         id: amountSection
