@@ -111,6 +111,30 @@ test('a new number signs up: the reply carries a live session in a new UUID stor
     assert.deepStrictEqual([again.isRegistered, again.haveAnyStore], [true, true]);
 });
 
+test('a new store weighs in the standard units from its first product: it lists them, its KG product carries the unit, and it cannot change them', async () => {
+    const login = await signIn('9000000002');
+    const created = await post('/api/store/createStoreAndOwner', login.token, signUpForm(login));
+    assert.strictEqual(created.status, 200, JSON.stringify(created.body));
+    const { data: store, authToken } = created.body;
+    const units = await call('GET', `/api/unit/store?storeId=${store.id}&page=1&pageSize=100`, undefined, authToken);
+    assert.strictEqual(units.status, 200, JSON.stringify(units.body));
+    const names = units.body.data.map((u) => u.unit_name);
+    for (const name of ['KG', 'GM', 'PCS', 'LTR', 'ML', 'DOZEN']) assert.ok(names.includes(name), `${name} in ${names}`);
+    assert.ok(!names.includes('Box'), 'the demo store\'s own unit is its own');
+    const kg = units.body.data.find((u) => u.unit_name === 'KG');
+    assert.strictEqual(kg.storeId, null);
+    const made = await call('POST', '/api/product', {
+        name: 'Loose Sugar', price: 45, mrp: 45, unitId: kg.id, unitName: 'KG', unit: 1, storeId: store.id,
+        wantToManageStock: false, haveVariant: false, productCategoryId: null,
+    }, authToken);
+    assert.strictEqual(made.status, 200, JSON.stringify(made.body));
+    const back = await call('GET', `/api/product/getProductById/${made.body.data.id}`, undefined, authToken);
+    assert.strictEqual(back.body.data.unitId, kg.id);
+    assert.strictEqual(back.body.data.unitDetail.unit_name, 'KG');
+    const edited = await call('PUT', `/api/unit/${kg.id}`, { unit_name: 'KG', unit: '2' }, authToken);
+    assert.strictEqual(edited.status, 404);
+});
+
 test('an access token expires after the set lifetime and the refresh token gets a new one for the same store', async () => {
     await call('POST', '/__control/settings', { accessTokenSeconds: 1 });
     const login = await signIn('9876543210');

@@ -47,7 +47,14 @@ using cartscreentasks::detachValue;
 QString unitDetailName(const Cart &line)
 {
     const auto &u = line.variant && line.variant->unitModel ? line.variant->unitModel : line.product.unitModel;
-    return u && u->unit_name ? *u->unit_name : QString();
+    if (u && u->unit_name && !u->unit_name->trimmed().isEmpty())
+        return *u->unit_name;
+    // A product in a built-in unit without a unit record (no unit id: a new store's KG product before its
+    // units were read) is weighed by its unit's name, as it was sold: its line edits in the weight dialog,
+    // never as a count whose amount stays.
+    if (line.unitName && !line.unitName->trimmed().isEmpty())
+        return *line.unitName;
+    return line.product.unitName.value_or(QString());
 }
 UnitList units()
 {
@@ -477,7 +484,7 @@ QCoro::Task<> LineEditModel::openLoose(Cart line, QString kind)
     args.addOns = line.lineAddons();
     args.cartUnitName = line.unitName.value_or(unitDetailName(line));
     args.initialQuantityInUnit = c->getDisplayQuantityInUnit(line);
-    args.initialPricePerUnit = line.priceWithTax() > 0 ? line.priceWithTax() : line.pricePerUnit;
+    args.initialPricePerUnit = line.priceWithOutTax > 0 ? line.priceWithOutTax : line.pricePerUnit;
     args.initialTotalAmount = line.totalAmount;
     args.totalWeightGram = UnitHelper::normalizeUnitForComparison(args.cartUnitName) == QLatin1String("kg")
                                ? line.unitValue * 1000

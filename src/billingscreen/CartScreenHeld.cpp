@@ -61,6 +61,10 @@ QString CartScreenModel::holdTapped()
         Utils::showToast(LocalString::instance().text(QStringLiteral("No Item Selected, Double Tap to See the List of Items")));
         return QStringLiteral("empty");
     }
+    if (m_sale->isEditMode()) {
+        Utils::showToast(LocalString::instance().text(QStringLiteral("hold_refused_editing")));
+        return QStringLiteral("editing");
+    }
     if (isCartAlreadyHeld())
         return QStringLiteral("duplicate");
     return holdAgain();

@@ -93,8 +93,6 @@ struct Cart
 
     bool isMeasured() const;
     mutable std::optional<bool> measuredCache; // the unit-name test, worked out once per line
-    // Alias of the pre-tax unit price.
-    double priceWithTax() const { return priceWithOutTax; }
     QString productFullName() const;
     const QList<AddOn> &lineAddons() const; // variant add-ons on a variant line, else the product add-ons
     std::optional<BatchSelectionResult> batchSelection() const;

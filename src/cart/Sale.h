@@ -136,9 +136,10 @@ public:
     QCoro::Task<> replaceCartLineUnit(Cart line, std::optional<double> mrp, std::optional<double> price, QString remark,
                                       double newUnitValue, std::optional<QString> unitId, QString unitName,
                                       UpdateOptions options = {});
-    QCoro::Task<> replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons);
-    QCoro::Task<> replaceCartItemBatchSerial(Cart line, BatchSelectionResult newSelection,
-                                             std::optional<BatchSelectionResult> oldSelection);
+    // A line given other add-ons, or another batch or other serials (none: no batch and no serials), keyed
+    // anew; it joins an equal line already in the cart.
+    QCoro::Task<> setLineAddOns(Cart line, QList<AddOn> addOns);
+    QCoro::Task<> setLineBatchSerial(Cart line, BatchSelectionResult selection);
     QCoro::Task<> removeItem(Product product, std::optional<Variants> variant, std::optional<Cart> line);
     QCoro::Task<> removeItemByKey(QString key);
     QCoro::Task<> deleteItem(Product product, std::optional<Variants> variant, Cart line);

@@ -143,6 +143,11 @@ HoldCart SaleHolding::heldFormOfCart(std::optional<QString> name) const
 
 QCoro::Task<> SaleHolding::holdCurrentCart(std::optional<QString> name)
 {
+    // A parked cart is a new sale: an order being edited is never parked, or its restore would bill it twice.
+    if (m_sale->isEditMode()) {
+        ToastBus::show(LocalString::instance().text(QStringLiteral("hold_refused_editing")));
+        co_return;
+    }
     HoldCart c = heldFormOfCart(name);
     if (c.items.isEmpty()) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("No items in cart to hold")));
@@ -265,8 +270,10 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
         m_sale->setDiscount(*c.billDiscount);
     if (c.productDiscount)
         m_sale->setProductDiscount(*c.productDiscount);
-    if (c.previousDue && *c.previousDue > 0)
+    if (c.previousDue && *c.previousDue > 0) {
         m_payment->setDueAmount(*c.previousDue);
+        m_customer->takeDueOwner(*c.previousDue);
+    }
     // The parked due is what the customer owed when the cart was held: what the server holds now counts, so a
     // due paid since is not charged again (and one run up since is).
     if (const QString mobile = m_customer->mobile().trimmed(); mobile.size() == 10) {
@@ -274,8 +281,10 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
         const std::optional<double> due = co_await currentDueOf(mobile);
         if (!self)
             co_return;
-        if (due)
+        if (due) {
             m_payment->setDueAmount(*due);
+            m_customer->takeDueOwner(*due);
+        }
     }
     SaleActions *actions = m_sale->actions();
     if (!actions)

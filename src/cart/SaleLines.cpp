@@ -565,9 +565,8 @@ QCoro::Task<> Sale::replaceCartLineUnit(Cart line, std::optional<double> mrp, st
     }
 }
 
-QCoro::Task<> Sale::replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QList<AddOn> oldAddons)
+QCoro::Task<> Sale::setLineAddOns(Cart line, QList<AddOn> newAddons)
 {
-    Q_UNUSED(oldAddons)
     const bool isVariant = line.variant.has_value();
     auto &map = mapFor(isVariant);
     const CartLineState *s = map.find(line.lineKey);
@@ -593,10 +592,8 @@ QCoro::Task<> Sale::replaceCartItemAddons(Cart line, QList<AddOn> newAddons, QLi
     co_await setCartItems(m_cartProducts);
 }
 
-QCoro::Task<> Sale::replaceCartItemBatchSerial(Cart line, BatchSelectionResult newSelection,
-                                                         std::optional<BatchSelectionResult> oldSelection)
+QCoro::Task<> Sale::setLineBatchSerial(Cart line, BatchSelectionResult newSelection)
 {
-    Q_UNUSED(oldSelection)
     const bool isVariant = line.variant.has_value();
     auto &map = mapFor(isVariant);
     const CartLineState *s = map.find(line.lineKey);

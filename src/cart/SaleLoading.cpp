@@ -202,6 +202,7 @@ QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
     m_payment->setAmountCollected(order.amountCollected.value_or(0));
     m_payment->setAmountCollectedController(QString::number(order.amountCollected.value_or(0), 'f', 2));
     m_payment->setDueAmount(order.previousDue.value_or(0));
+    m_customer->takeDueOwner(order.previousDue.value_or(0));
     if (order.discountType)
         setDiscountType(*order.discountType);
     setDiscountValue(order.discountValue.value_or(order.discount.value_or(0)));
@@ -349,7 +350,6 @@ void Sale::clearLinesAndState(bool keepReservations)
     if (!keepReservations) {
         m_orderBeingEdited.reset();
         m_reservedQtyMap.clear();
-        m_table->setTableOrderId(0);
     }
     m_editIds.clear();
     m_cartItems.clear();
@@ -373,41 +373,20 @@ void Sale::clearLinesAndState(bool keepReservations)
     setNetItemTotal(0);
     setTotalOtherCharges(0);
     setRoundOffAmount(0);
-    m_table->setTableCharges(0);
-    m_table->setTableChargesTaxRate(0);
-    m_table->setTableChargesTax(0);
-    m_payment->setAmountCollected(0);
-    m_payment->setDueAmount(0);
     setDiscountType(QStringLiteral("amount"));
     setDiscountController({});
     setIsRoundOffEnabled(false);
+    setIsUpdatingQuantity(false);
+    setSpecialInstructions({});
+    // The sale's table, payment and party start as new values: the next sale opens on cash, paid, collecting
+    // its total, with no one's due (a credit sale before it leaves nothing behind), under no table.
+    m_table->startNewSale(keepReservations);
+    m_payment->startNewSale();
     // What others keep of this sale goes (its customer suggestions among it); every customer field: the next
     // sale is never billed to this one's party.
     Q_EMIT cleared();
-    m_customer->setName({});
-    m_customer->setMobile({});
-    m_customer->setGstNumber({});
-    m_customer->setAddressLine1({});
-    m_payment->setRemarkController({});
-    m_payment->setAmountCollectedController({});
-    m_customer->setBirthday({});
-    m_payment->setOrderStatus(QStringLiteral("COMPLETED"));
-    // The next sale opens on cash, paid: a walk-in sale never goes on the last sale's credit by mistake.
-    m_payment->setPaymentMethod(QStringLiteral("CASH"));
-    m_payment->setPaymentStatus(QStringLiteral("PAID"));
-    m_payment->setOrderDatePicked(false);
-    m_table->setSelectedTable(BulkTables{});
-    m_payment->setAssignedStaffId(0);
-    m_payment->setAssignedStaffName({});
-    m_payment->setStaffNameController({});
-    m_payment->setPaymentSplit({});
-    m_payment->setPax(1);
-    m_payment->setPaxController(QStringLiteral("1"));
-    m_payment->setOrderDate(Clock::get().now());
+    m_customer->clear();
     setHasCharges(false);
-    m_payment->setIsLoyaltyDiscountApplied(false);
-    m_payment->setHasNextTimeDiscount(false);
-    m_payment->setLoyaltyDiscounts({}, {});
     Q_EMIT linesChanged();
     Q_EMIT chargesChanged();
 }

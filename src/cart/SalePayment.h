@@ -64,6 +64,14 @@ public:
     static SalePayment *current();
     static QStringList paymentMethods();
 
+    // What a payment keeps from one sale to the next: the customer type and the types offered, the
+    // checkout panel's open sections, the table settlement's print and delete choices, the order date and
+    // time texts and the bill number the store's settings gave, the moment the cart was made.
+    static const QList<QByteArray> &keptAcrossSales();
+    // The next sale's payment: every property as a payment just made holds it (cash, paid, the total
+    // collected, no customer's due, no split, no loyalty scheme) but those kept; the order date is now.
+    void startNewSale();
+
     // The amounts paid by each method of a split payment.
     const QList<SplitPaymentMethod> &paymentSplit() const { return m_paymentSplit; }
     void setPaymentSplit(QList<SplitPaymentMethod> split) { m_paymentSplit = std::move(split); }

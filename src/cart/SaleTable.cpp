@@ -1,5 +1,6 @@
 #include "cart/SaleTable.h"
 
+#include "cart/SaleState.h"
 #include "core/Registry.h"
 
 SaleTable *SaleTable::current() { return Registry::instance().tryFind<SaleTable>(); }
@@ -18,4 +19,20 @@ void SaleTable::setSelectedKot(qint64 kotId, bool selected)
             return;
         }
     m_selectedKotIds << qMakePair(kotId, selected);
+}
+
+const QList<QByteArray> &SaleTable::keptAcrossSales()
+{
+    static const QList<QByteArray> kept{"isCreatingKot"};
+    return kept;
+}
+
+void SaleTable::startNewSale(bool keepOrder)
+{
+    const SaleTable fresh;
+    QList<QByteArray> kept = keptAcrossSales();
+    if (keepOrder)
+        kept << "tableOrderId";
+    salestate::takeFrom(fresh, *this, kept);
+    setSelectedTable(BulkTables{});
 }

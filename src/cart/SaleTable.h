@@ -30,6 +30,12 @@ public:
     // The registered table state (nullptr before the cart module is up).
     static SaleTable *current();
 
+    // What the table state keeps from one sale to the next: whether the panel makes tickets (its mode).
+    static const QList<QByteArray> &keptAcrossSales();
+    // The next sale's table state: no table, no charge, no ticket texts, as a table state just made; the
+    // table's order stays when `keepOrder` (a table's order loaded again).
+    void startNewSale(bool keepOrder);
+
     // The table the sale is billed at (none: no id).
     const BulkTables &selectedTable() const { return m_selectedTable; }
     void setSelectedTable(const BulkTables &table);

@@ -261,10 +261,16 @@ QCoro::Task<> CatalogPriceCategories::reloadLocally()
 
 QCoro::Task<> CatalogPriceCategories::load(bool forceRefresh)
 {
+    const QString store = CatalogWrites::storeId();
+    // A list held is the store's it was read for: another store's (a sign-in to another store) goes at once.
+    if (store != m_listStore) {
+        m_listStore = store;
+        if (!m_list.isEmpty())
+            set({});
+    }
     if (!forceRefresh && !m_list.isEmpty())
         co_return;
     setLoading(true);
-    const QString store = CatalogWrites::storeId();
     try {
         if (!forceRefresh && DatabaseService::isDatabaseInitialized()) {
             const QList<PriceCategoryMasterRow> rows = PriceCategoriesDao(DatabaseService::database()).getByStoreId(store);

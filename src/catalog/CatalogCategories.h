@@ -84,5 +84,6 @@ private:
 
     CatalogWrites &m_writes;
     QList<PriceCategory> m_list;
+    QString m_listStore; // the store `m_list` was read for
     bool m_loading = false;
 };

@@ -401,7 +401,6 @@ void CheckoutPanel::changeBatchSerial(int index)
     if (!l)
         return;
     auto change = [](QPointer<Sale> s, Cart line) -> QCoro::Task<> {
-        std::optional<BatchSelectionResult> old = line.batchSelection();
         BatchCartLine request;
         request.product = line.product;
         request.quantity = line.quantity;
@@ -422,9 +421,7 @@ void CheckoutPanel::changeBatchSerial(int index)
             co_return;
         BatchSelectionResult next{picked->batchId, picked->batchNumber, picked->expiryDate, picked->manufacturingDate,
                                   picked->serialNumbers};
-        if (old && !old->hasBatch() && (!old->serialNumbers || old->serialNumbers->isEmpty()))
-            old.reset();
-        co_await s->replaceCartItemBatchSerial(line, next, old);
+        co_await s->setLineBatchSerial(line, next);
     };
     kvsync::startDetached(change(sale(), *l), QStringLiteral("Batch and serial change"));
 }
@@ -436,12 +433,9 @@ QObject *CheckoutPanel::addOnPickerFor(int index, bool editing)
     if (!l || !selection)
         return nullptr;
     const QList<AddOn> selected = editing ? l->lineAddons() : QList<AddOn>{};
-    m_pickerOld.clear();
     QVariantList working;
-    for (const AddOn &a : selected) {
-        m_pickerOld << AddOn::fromJson(a.toJson()); // copies, so the picker never edits the line's own
-        working << json::toVariant(a.toJson());
-    }
+    for (const AddOn &a : selected)
+        working << json::toVariant(a.toJson()); // copies, so the picker never edits the line's own
     selection->setAddOns(working);
     if (m_picker)
         m_picker->deleteLater();
@@ -461,12 +455,11 @@ void CheckoutPanel::closeAddOnPicker(bool accepted)
 {
     const Cart *l = lineAt(m_pickerLine);
     if (accepted && l && m_picker)
-        kvsync::startDetached(sale()->replaceCartItemAddons(*l, m_picker->selectedAddOns(), m_pickerOld),
+        kvsync::startDetached(sale()->setLineAddOns(*l, m_picker->selectedAddOns()),
                               QStringLiteral("Line add-ons"));
     if (auto *selection = AddOnSelection::find())
         selection->setAddOns({});
     m_pickerLine = -1;
-    m_pickerOld.clear();
 }
 
 QVariantList CheckoutPanel::serialDetails(const QStringList &serials) const

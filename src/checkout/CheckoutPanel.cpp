@@ -86,9 +86,13 @@ QString checkout::capitaliseWords(const QString &text)
     return words.join(QLatin1Char(' '));
 }
 
+// The round-off as the bill applies it: what rounding added to the unrounded total ("+") or took off it ("-"),
+// so the rows above it and it add up to the grand total; `roundOffAmount` is the unrounded total less the
+// rounded one (601.12 billed as 601.00: "-₹0.12").
 QString checkout::roundOffText(double roundOffAmount)
 {
-    return (roundOffAmount >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + rupees(std::abs(roundOffAmount));
+    const double applied = -roundOffAmount;
+    return (applied >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + rupees(std::abs(applied));
 }
 
 double checkout::looseStep(const QString &unitName, double value, bool decrease)
@@ -212,6 +216,14 @@ void CheckoutPanel::connectSources()
         Q_EMIT linesChanged();
         notifyTotals();
         Q_EMIT chargesChanged();
+    });
+    // The sale emptied (billed, cleared, parked, or made ready for an order's edit): the panel's own part of it
+    // starts afresh with the next one (the customer's further fields folded, the charges' estimates of nothing).
+    on(figures, &Sale::cleared, [this] {
+        setShowMoreCustomerDetails(false);
+        setIsMobileValid(true);
+        setOrderDateEdited(false);
+        Q_EMIT chargeDialogChanged();
     });
     on(figures, &Sale::chargesChanged, [this] {
         Q_EMIT chargesChanged();
@@ -587,9 +599,18 @@ void CheckoutPanel::followCustomer(const QString &typed)
     } else {
         m_customerSearch->start();
     }
+    // The previous due is the named customer's: typed over to another, theirs goes from the bill.
+    const std::optional<double> due = CustomerForm::current()->dueOfNamedCustomer();
+    const bool dueMoved = due && *due != payment()->dueAmount();
+    if (dueMoved)
+        payment()->setDueAmount(*due);
+    // A due come or gone changes the grand total: the amount collected follows it.
+    if (dueMoved)
+        sale()->scheduleGrandTotal();
     const bool loyalty = find<InvoiceController>() && find<InvoiceController>()->enableLoyaltyDiscount();
     if (CustomerForm::current()->hasFullMobile()) {
-        sale()->scheduleGrandTotal(payment()->amountCollected());
+        if (!dueMoved)
+            sale()->scheduleGrandTotal(payment()->amountCollected());
         if (loyalty)
             kvsync::startDetached(SaleLoyalty::current()->fetchdiscountlist(), QStringLiteral("Loyalty lookup"));
     } else if (loyalty) {
@@ -641,6 +662,7 @@ void CheckoutPanel::pickSuggestion(int index)
         return;
     }
     CustomerForm::current()->pick(shown);
+    CustomerForm::current()->takeDueOwner(picked.due());
     const double previous = payment()->dueAmount();
     payment()->setDueAmount(picked.due());
     customers->getCustomerSuggestions(QString());

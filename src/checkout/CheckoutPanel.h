@@ -270,5 +270,4 @@ private:
     QList<QMetaObject::Connection> m_connections;
     QPointer<AddOnPicker> m_picker;
     int m_pickerLine = -1;
-    QList<AddOn> m_pickerOld;
 };

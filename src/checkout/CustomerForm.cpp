@@ -18,6 +18,8 @@ void CustomerForm::clear()
     setGstNumber({});
     setAddressLine1({});
     setBirthday({});
+    m_dueOwner.reset();
+    m_ownerDue = 0;
 }
 
 void CustomerForm::pick(const Picked &picked)
@@ -31,6 +33,19 @@ void CustomerForm::pick(const Picked &picked)
 bool CustomerForm::shows(const Picked &picked) const
 {
     return m_mobile == picked.mobile && m_name.trimmed() == picked.name.trimmed();
+}
+
+void CustomerForm::takeDueOwner(double due)
+{
+    m_dueOwner = Picked{m_name, m_mobile, m_gstNumber, m_addressLine1};
+    m_ownerDue = due;
+}
+
+std::optional<double> CustomerForm::dueOfNamedCustomer() const
+{
+    if (!m_dueOwner)
+        return std::nullopt;
+    return shows(*m_dueOwner) ? m_ownerDue : 0.0;
 }
 
 QString CustomerForm::nameError(const QString &name, const QString &mobile, double collected, double grandTotal)

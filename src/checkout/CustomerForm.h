@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class CustomerForm : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,14 @@ public:
     // The form already shows `picked` (the same mobile, the same name but for blanks).
     bool shows(const Picked &picked) const;
 
+    // The customer whose previous due the bill carries (picked from the suggestions, or an order's or a
+    // parked cart's own customer), as the form shows them now, with that due. The due is the bill's only
+    // while the form still names them: a mobile or a name typed over names someone else.
+    void takeDueOwner(double due);
+    // The due the named customer brings: their due while the form names the owner, 0 once it names another;
+    // nullopt when no due was read for a customer (nothing to follow).
+    std::optional<double> dueOfNamedCustomer() const;
+
     // Validators of the name and the mobile against what was collected; "" when the value passes. A sale
     // paid short needs a name or a mobile; a typed mobile has ten digits.
     static QString nameError(const QString &name, const QString &mobile, double collected, double grandTotal);
@@ -51,4 +61,8 @@ public:
     static QString bookingNameError(const QString &name);
     static QString bookingMobileError(const QString &mobile);
     static QString bookingRefusal(const QString &name, const QString &mobile);
+
+private:
+    std::optional<Picked> m_dueOwner;
+    double m_ownerDue = 0;
 };

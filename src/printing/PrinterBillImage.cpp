@@ -309,7 +309,7 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
                 y = c.row(QStringLiteral("IGST"), N, money(igst), N, y) + S;
         }
         if (order.roundOff() != 0)
-            y = c.row(billWord("Round Off:"), N, money(order.roundOff()), N, y) + S;
+            y = c.row(billWord("Round Off:"), N, money(-order.roundOff()), N, y) + S; // what rounding added
         if (order.previousDue.value_or(0) != 0)
             y = c.row(billWord("ib_previous_due"), N, money(*order.previousDue), N, y) + S;
         c.rule(y);

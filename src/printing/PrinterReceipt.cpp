@@ -520,7 +520,9 @@ QByteArray PrinterController::getGstPriceSummaryBytes(OrderModel &o, EscPosGener
             b += gen.hr();
     }
     row(QStringLiteral("Total Tax:"), totalTax, true);
-    row(QStringLiteral("Round Off:"), o.roundOff(), false);
+    // What rounding added to the bill (or, with a minus, took off): the order keeps the unrounded total less
+    // the rounded one, so the paper's rows add up to its grand total.
+    row(QStringLiteral("Round Off:"), -o.roundOff(), false);
     row(QStringLiteral("Previous Due:"), o.previousDue.value_or(0), true);
     b += gen.hr();
     row(QStringLiteral("GRAND TOTAL:"), grand, true);

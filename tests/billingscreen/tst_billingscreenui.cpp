@@ -534,6 +534,36 @@ private Q_SLOTS:
             QVERIFY2(!item(name) || !item(name)->isVisible(), qPrintable(name));
     }
 
+    // Signed in to another store, the counter shows that store's price categories only: the first store's
+    // "WHOLESALE" chip goes (a tap on it emptied the grid), and the first store's come back with it.
+    void priceChipsAreTheStoresOwn()
+    {
+        AppDatabase &db = DatabaseService::database();
+        CatalogPriceCategories *prices = CatalogPriceCategories::find();
+        const QString other = QStringLiteral("billing-ui-other-store");
+        const auto signInTo = [&](const QString &store) {
+            session->setSelectedStoreId(store);
+            run(prices->load());
+        };
+        auto restore = qScopeGuard([&] {
+            signInTo(other);
+            db.connection().execute(QStringLiteral("DELETE FROM price_category_masters"));
+            signInTo(kStore);
+        });
+        const Json rows = json::parse(QByteArray(R"([{"id":7,"name":"Wholesale","status":"ACTIVE"}])"));
+        PriceCategoriesDao(db).saveFromApi(QList<Json>(rows.begin(), rows.end()), kStore);
+        signInTo(other);
+        signInTo(kStore);
+        QCOMPARE(prices->priceCategories().size(), 1);
+        QTRY_VERIFY(item("priceChip_7") && item("priceChip_7")->isVisible());
+        signInTo(other);
+        QVERIFY(prices->priceCategories().isEmpty());
+        QTRY_VERIFY(!item("priceChip_7") || !item("priceChip_7")->isVisible());
+        signInTo(kStore);
+        QCOMPARE(prices->priceCategories().size(), 1);
+        QTRY_VERIFY(item("priceChip_7") && item("priceChip_7")->isVisible());
+    }
+
     // Choosing a category marks it in place: the column keeps its delegates and its scroll (a list rebuilt for
     // every choice made every delegate again and jumped back to the top).
     void categoryChoiceKeepsTheColumn()

@@ -18,11 +18,13 @@
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
 #include "cart/TableSale.h"
+#include "checkout/CheckoutPanel.h"
 #include "checkout/CustomerForm.h"
 #include "net/BaseResponse.h"
 #include "orders/BulkTableResponse.h"
 #include "orders/Kot.h"
 #include "cart/OrderReconcile.h"
+#include "core/KeyedRecordModel.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
 #include "core/Modules.h"
@@ -37,6 +39,8 @@
 #include "billing/BillingControllers.h"
 #include "invoices/InvoiceController.h"
 #include "billingscreen/LooseItemDialogs.h"
+#include "catalog/CatalogUnits.h"
+#include "billingscreen/CartDialogs.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "db/daos/DaoSupport.h"
 #include "db/daos/InDoubtDao.h"
@@ -55,6 +59,8 @@
 #include "store/StoreController.h"
 
 #include <QApplication>
+#include <QMetaProperty>
+#include <QJsonDocument>
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +74,122 @@
 using kiravo::test::TestBackend;
 using namespace cartfx;
 namespace demo = kiravo::test::demo;
+
+namespace counterstate {
+// What the counter's screens read of a sale after it is done (billed, cleared, parked, restored and billed,
+// edited and updated): afresh, as a counter just made holds it; kept from one sale to the next; or the
+// moment the next sale starts. Every property of the counter's services has its row: a property added
+// without one fails `counterStateHasARowPerProperty`.
+enum class After { Fresh, Kept, Now };
+struct Row
+{
+    const char *service;
+    const char *property;
+    After after;
+};
+constexpr After F = After::Fresh, K = After::Kept, N = After::Now;
+const Row kRows[] = {
+    // the sale
+    {"Sale", "cartViewMode", K}, {"Sale", "isOrderMode", K}, {"Sale", "specialInstructions", F},
+    {"Sale", "itemTotal", F}, {"Sale", "discountType", F}, {"Sale", "discountValue", F},
+    {"Sale", "discountController", F}, {"Sale", "cartTotal", F}, {"Sale", "productDiscount", F},
+    {"Sale", "discount", F}, {"Sale", "tax", F}, {"Sale", "cgstAmount", F}, {"Sale", "sgstAmount", F},
+    {"Sale", "grandTotal", F}, {"Sale", "netItemTotal", F}, {"Sale", "totalOtherCharges", F},
+    {"Sale", "roundOffAmount", F}, {"Sale", "isRoundOffEnabled", F}, {"Sale", "isUpdatingQuantity", F},
+    {"Sale", "hasCharges", F}, {"Sale", "isEditMode", F}, {"Sale", "lineCount", F},
+    // its payment
+    {"SalePayment", "customerType", K}, {"SalePayment", "customerTypes", K},
+    {"SalePayment", "remarkController", F}, {"SalePayment", "amountCollectedController", F},
+    {"SalePayment", "amountCollected", F}, {"SalePayment", "dueAmount", F},
+    {"SalePayment", "isAmountCollected", F}, {"SalePayment", "paymentMethod", F},
+    {"SalePayment", "paymentStatus", F}, {"SalePayment", "orderStatus", F}, {"SalePayment", "selectedDate", K},
+    {"SalePayment", "orderDate", N}, {"SalePayment", "pickerDate", K}, {"SalePayment", "orderDateController", K},
+    {"SalePayment", "orderTimeController", K}, {"SalePayment", "billNoPrefixController", K},
+    {"SalePayment", "billSerialController", K}, {"SalePayment", "orderDatePicked", F},
+    {"SalePayment", "assignedStaffId", F}, {"SalePayment", "assignedStaffName", F},
+    {"SalePayment", "staffNameController", F}, {"SalePayment", "pax", F}, {"SalePayment", "paxController", F},
+    {"SalePayment", "pendingPaymentOption", F}, {"SalePayment", "printBillOnPayment", K},
+    {"SalePayment", "deleteTempTableOnPayment", K}, {"SalePayment", "showItems", K},
+    {"SalePayment", "showCustomerSection", K}, {"SalePayment", "isLoyaltyDiscountApplied", F},
+    {"SalePayment", "hasNextTimeDiscount", F}, {"SalePayment", "paymentMethods", F},
+    // the table and its tickets (whether the panel makes tickets is its mode, kept)
+    {"SaleTable", "tableOrderId", F}, {"SaleTable", "tableCharges", F}, {"SaleTable", "tableChargesTaxRate", F},
+    {"SaleTable", "tableChargesTax", F}, {"SaleTable", "tableNoController", F},
+    {"SaleTable", "kotRemarkController", F}, {"SaleTable", "kotEditQtyController", F},
+    {"SaleTable", "isCreatingKot", K},
+    // the parked carts (their count is the store's, not the sale's)
+    {"SaleHolding", "holdCartCount", K}, {"SaleHolding", "restoredHoldCartId", F},
+    // the customer
+    {"CustomerForm", "name", F}, {"CustomerForm", "mobile", F}, {"CustomerForm", "gstNumber", F},
+    {"CustomerForm", "addressLine1", F}, {"CustomerForm", "birthday", F},
+    // the order road (an earlier run's doubt is the store's)
+    {"OrderSubmission", "isOrderButtonEnabled", F}, {"OrderSubmission", "confirmationQuestion", F},
+    {"OrderSubmission", "invoiceOpen", F}, {"OrderSubmission", "orderInDoubt", F},
+    {"OrderSubmission", "orderNotReached", F}, {"OrderSubmission", "storedDoubtNotice", K},
+    {"OrderSubmission", "orderConfirming", F},
+    // the checkout panel (its table, mode and sections are the screen's)
+    {"CheckoutPanel", "table", K}, {"CheckoutPanel", "startInOrderMode", K}, {"CheckoutPanel", "orderMode", K},
+    {"CheckoutPanel", "hasTable", K}, {"CheckoutPanel", "sections", K}, {"CheckoutPanel", "quickActions", F},
+    {"CheckoutPanel", "summaryRows", F}, {"CheckoutPanel", "amountHint", F}, {"CheckoutPanel", "grandTotalText", F},
+    {"CheckoutPanel", "collapsedBarText", F}, {"CheckoutPanel", "lineModel", F},
+    {"CheckoutPanel", "appliedCharges", F}, {"CheckoutPanel", "chargeCards", F},
+    {"CheckoutPanel", "selectedChargeCount", F}, {"CheckoutPanel", "loyaltyAppliedText", F},
+    {"CheckoutPanel", "nextTimeText", F}, {"CheckoutPanel", "statusOptions", F},
+    {"CheckoutPanel", "showStatusSection", K}, {"CheckoutPanel", "showDateTimeSection", K},
+    {"CheckoutPanel", "nameError", F}, {"CheckoutPanel", "mobileError", F}, {"CheckoutPanel", "isMobileValid", F},
+    {"CheckoutPanel", "showMoreCustomerDetails", F}, {"CheckoutPanel", "orderDateEdited", F},
+    {"CheckoutPanel", "modeSwitches", K}, {"CheckoutPanel", "question", F}, {"CheckoutPanel", "questionKind", F},
+    {"CheckoutPanel", "splitOpen", F}, {"CheckoutPanel", "splitCash", F}, {"CheckoutPanel", "splitUpi", F},
+    {"CheckoutPanel", "splitError", F}, {"CheckoutPanel", "pinOpen", F}, {"CheckoutPanel", "busy", F},
+};
+
+const Row *rowOf(const QString &service, const QByteArray &property)
+{
+    for (const Row &r : kRows)
+        if (service == QLatin1String(r.service) && property == r.property)
+            return &r;
+    return nullptr;
+}
+
+// A property as a screen reads it: a list model by its rows.
+QVariant shown(const QObject *o, const QMetaProperty &p)
+{
+    const QVariant v = p.read(o);
+    if (auto *rows = qobject_cast<KeyedRecordModel *>(v.value<QObject *>())) {
+        QVariantList out;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            out << rows->get(i);
+        return out;
+    }
+    return v;
+}
+
+// Each property of `now` that differs from `fresh` and is not kept, as "Service.property: now vs fresh".
+QStringList differences(const QString &service, const QObject &now, const QObject &fresh)
+{
+    QStringList out;
+    const QMetaObject *m = now.metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < m->propertyCount(); ++i) {
+        const QMetaProperty p = m->property(i);
+        const Row *r = rowOf(service, p.name());
+        if (!r) {
+            out << service + QLatin1Char('.') + QLatin1String(p.name()) + QStringLiteral(": no row");
+            continue;
+        }
+        const QVariant a = shown(&now, p), b = shown(&fresh, p);
+        if (r->after == After::Now) {
+            if (std::abs(a.toDateTime().secsTo(QDateTime::currentDateTime())) > 60)
+                out << service + QLatin1Char('.') + QLatin1String(p.name()) + QStringLiteral(": ") + a.toString();
+        } else if (r->after == After::Fresh && a != b) {
+            out << service + QLatin1Char('.') + QLatin1String(p.name()) + QStringLiteral(": ") +
+                       QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{a}).toJson(QJsonDocument::Compact)) +
+                       QStringLiteral(" vs ") +
+                       QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{b}).toJson(QJsonDocument::Compact));
+        }
+    }
+    return out;
+}
+} // namespace counterstate
 
 namespace {
 template <class T> T run(QCoro::Task<T> task)
@@ -512,7 +634,7 @@ private slots:
 
         // The line's add-ons change: it is still order product 9001.
         run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
-        run(cart->sale()->replaceCartItemAddons(cart->sale()->cartItems().first(), QList<AddOn>{addOn(4, 10, 0)}, {}));
+        run(cart->sale()->setLineAddOns(cart->sale()->cartItems().first(), QList<AddOn>{addOn(4, 10, 0)}));
         QCOMPARE(cart->sale()->cartItems().first().lineAddons().size(), 1);
         run(cart->sale()->calculateGrandTotal(258));
         run(cart->submission()->createOrderButtonTap(true, 3));
@@ -875,6 +997,242 @@ private slots:
         run(cart->holding()->deleteHeldCartById(heldId));
     }
 
+    // The sale after a credit sale, or after a credit bill's edit, opens on cash, paid, and collects its total:
+    // a walk-in goes at once (no amount to type, no question), and it is no one's due.
+    void cashSaleAfterACredit_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("after a credit sale") << false;
+        QTest::newRow("after editing a credit bill") << true;
+    }
+    void cashSaleAfterACredit()
+    {
+        QFETCH(bool, edit);
+        CheckoutPanel panel;
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        cart->customerForm()->setName(QStringLiteral("Credit Customer"));
+        cart->customerForm()->setMobile(QStringLiteral("9876500041"));
+        panel.selectPaymentMethod(QStringLiteral("CREDIT"));
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->payment()->amountCollected(), 0.0);
+        QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
+            if (!cart->submission()->confirmationQuestion().isEmpty())
+                QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(true); });
+        });
+        auto unanswer = qScopeGuard([&] { QObject::disconnect(answer); });
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(1));
+        QCOMPARE(text(backend.state()["orders"].back()["paymentMethod"]), QStringLiteral("CREDIT"));
+        if (edit) {
+            settleReloads();
+            const Json stored = backend.state()["orders"].back();
+            run(cart->sale()->setOrderEditData(OrderModel::fromJson(stored)));
+            QVERIFY(cart->sale()->isEditMode());
+            QCOMPARE(cart->payment()->paymentMethod(), QStringLiteral("CREDIT"));
+            run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            QCOMPARE(requests("order/editOrder").size(), size_t(1));
+            QVERIFY(!cart->sale()->isEditMode());
+        }
+        unanswer.dismiss();
+        QObject::disconnect(answer);
+
+        // The next sale: a walk-in, nothing typed.
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QVERIFY(run(cart->sale()->addItem(product(5, 40, 28, "PCS", "Cola"), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->payment()->paymentMethod(), QStringLiteral("CASH"));
+        QCOMPARE(cart->payment()->paymentStatus(), QStringLiteral("PAID"));
+        QCOMPARE(cart->payment()->amountCollected(), cart->sale()->grandTotal());
+        QSignalSpy asked(cart->submission(), &OrderSubmission::confirmationQuestionChanged);
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(asked.count(), 0);
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(2));
+        const Json cash = backend.state()["orders"].back();
+        QCOMPARE(text(cash["paymentMethod"]), QStringLiteral("CASH"));
+        QCOMPARE(text(cash["paymentStatus"]), QStringLiteral("PAID"));
+        QCOMPARE(json::lenient::toDouble(cash, "amountCollected"), cash["grandTotal"].get<double>());
+        settleReloads();
+    }
+
+    // An order being edited is not parked: Hold says so, and the edit stays on the counter as it was (a
+    // parked edit restored made a second bill beside the original).
+    void holdIsRefusedWhileEditing()
+    {
+        const Json order = json::parse(QByteArray(R"({
+            "id":99102,"customerName":"Rahul Gupta","customerPhone":"9123456781","customerType":"DINE_IN",
+            "paymentMethod":"CASH","status":"COMPLETED","amountCollected":80,"grandTotal":80,
+            "forDate":"2026-12-16 09:41:27.512",
+            "orderProducts":[{"id":9011,"orderId":99102,"productId":2,"productName":"Salted Peanuts 200 g",
+                              "quantity":2,"unit":1,"unitName":"PCS","price":40,"pricePerUnit":40,"tax":0,
+                              "taxRate":12,"discount":0,"discountType":"amount","addOnItems":[]}]})"));
+        const auto clear = qScopeGuard([&] { run(cart->sale()->clearCart()); });
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(order)));
+        QVERIFY(cart->sale()->isEditMode());
+        const int held = cart->holding()->getHoldCartCount();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->holding()->holdCurrentCart(QStringLiteral("Rahul")));
+        QCOMPARE(cart->holding()->getHoldCartCount(), held);
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("hold_refused_editing")));
+        QVERIFY(toasts.last().first().toString() != QStringLiteral("hold_refused_editing"));
+        QVERIFY(cart->sale()->isEditMode());
+        QCOMPARE(cart->sale()->cartItems().size(), 1);
+        QCOMPARE(cart->customerForm()->name(), QStringLiteral("Rahul Gupta"));
+    }
+
+    // Everything a sale can hold, as the screens set it.
+    void fillEverything(CheckoutPanel &panel, const QString &method)
+    {
+        fillCart();
+        cart->customerForm()->setName(QStringLiteral("Rahul Gupta"));
+        cart->customerForm()->setMobile(QStringLiteral("9123456781"));
+        cart->customerForm()->setGstNumber(QStringLiteral("29PQRSX6789K1Z2"));
+        cart->customerForm()->setAddressLine1(QStringLiteral("22 Brigade Road"));
+        cart->customerForm()->setBirthday(QStringLiteral("01-02-1990"));
+        cart->payment()->setDueAmount(250);
+        panel.selectPaymentMethod(method);
+        cart->sale()->setDiscountType(QStringLiteral("percentage"));
+        cart->sale()->setDiscountController(QStringLiteral("10"));
+        cart->sale()->setDiscountValue(10);
+        cart->sale()->setIsRoundOffEnabled(true);
+        cart->sale()->setSpecialInstructions(QStringLiteral("less spicy"));
+        cart->sale()->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 10, 10, 0);
+        cart->payment()->setRemarkController(QStringLiteral("call first"));
+        cart->payment()->setAssignedStaffId(3);
+        cart->payment()->setAssignedStaffName(QStringLiteral("Vikram"));
+        cart->payment()->setStaffNameController(QStringLiteral("Vikram"));
+        cart->payment()->setPax(3);
+        cart->payment()->setPaxController(QStringLiteral("3"));
+        cart->payment()->setPendingPaymentOption(QStringLiteral("Udhaar"));
+        cart->table()->setKotRemarkController(QStringLiteral("no onion"));
+        panel.setShowMoreCustomerDetails(true);
+        run(cart->sale()->calculateGrandTotal());
+    }
+
+    // After each road a sale ends by, every property the counter's screens read equals a counter just made,
+    // apart from those its row keeps (the table above).
+    void counterIsFreshAfterEachRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("credit sale") << "credit";
+        QTest::newRow("UPI sale") << "upi";
+        QTest::newRow("cleared") << "clear";
+        QTest::newRow("held") << "hold";
+        QTest::newRow("restored and billed") << "restore";
+        QTest::newRow("edited and updated") << "edit";
+    }
+    void counterIsFreshAfterEachRoad()
+    {
+        QFETCH(QString, road);
+        // A type without automatic charges: a counter just made applies them when its panel starts, and the
+        // one the road ends with when its next sale starts.
+        cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
+        QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
+            if (!cart->submission()->confirmationQuestion().isEmpty())
+                QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(true); });
+        });
+        const auto unanswer = qScopeGuard([&] {
+            QObject::disconnect(answer);
+            run(cart->holding()->deleteAllHeldCarts());
+        });
+        auto panel = std::make_unique<CheckoutPanel>();
+        panel->start();
+        const auto create = [&] {
+            const size_t before = requests("order/createOrder/new").size() + requests("order/editOrder").size();
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            QCOMPARE(requests("order/createOrder/new").size() + requests("order/editOrder").size(), before + 1);
+            settleReloads();
+        };
+        if (road == QLatin1String("credit") || road == QLatin1String("upi")) {
+            fillEverything(*panel, road == QLatin1String("credit") ? QStringLiteral("CREDIT") : QStringLiteral("UPI"));
+            create();
+        } else if (road == QLatin1String("clear")) {
+            fillEverything(*panel, QStringLiteral("CREDIT"));
+            run(cart->sale()->clearCart());
+        } else if (road == QLatin1String("hold") || road == QLatin1String("restore")) {
+            fillEverything(*panel, QStringLiteral("CREDIT"));
+            run(cart->holding()->holdCurrentCart(QStringLiteral("Rahul")));
+            QCOMPARE(cart->holding()->getHoldCartCount(), 1);
+            if (road == QLatin1String("restore")) {
+                run(cart->holding()->restoreHeldCartById(cart->holding()->heldCarts().first().id));
+                QVERIFY(!cart->sale()->cartItems().isEmpty());
+                run(cart->sale()->calculateGrandTotal());
+                create();
+            }
+        } else {
+            fillEverything(*panel, QStringLiteral("CREDIT"));
+            create();
+            run(cart->sale()->setOrderEditData(OrderModel::fromJson(backend.state()["orders"].back())));
+            QVERIFY(cart->sale()->isEditMode());
+            cart->sale()->setSpecialInstructions(QStringLiteral("extra hot"));
+            cart->payment()->setRemarkController(QStringLiteral("edited"));
+            panel->setShowMoreCustomerDetails(true);
+            run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+            create();
+        }
+        run(cart->sale()->calculateGrandTotal());
+
+        // A counter just made: its engine, its panel on the same (now empty) sale.
+        CartController fresh;
+        run(fresh.sale()->calculateGrandTotal());
+        CheckoutPanel freshPanel;
+        freshPanel.start();
+        run(cart->sale()->calculateGrandTotal());
+        QStringList found;
+        found << counterstate::differences(QStringLiteral("Sale"), *cart->sale(), *fresh.sale())
+              << counterstate::differences(QStringLiteral("SalePayment"), *cart->payment(), *fresh.payment())
+              << counterstate::differences(QStringLiteral("SaleTable"), *cart->table(), *fresh.table())
+              << counterstate::differences(QStringLiteral("SaleHolding"), *cart->holding(), *fresh.holding())
+              << counterstate::differences(QStringLiteral("CustomerForm"), *cart->customerForm(), *fresh.customerForm())
+              << counterstate::differences(QStringLiteral("OrderSubmission"), *cart->submission(), *fresh.submission())
+              << counterstate::differences(QStringLiteral("CheckoutPanel"), *panel, freshPanel);
+        // What the sale holds beside its properties.
+        if (!cart->sale()->cartItems().isEmpty() || !cart->sale()->extraCharges().isEmpty())
+            found << QStringLiteral("lines or charges left");
+        if (!cart->payment()->paymentSplit().isEmpty())
+            found << QStringLiteral("payment split left");
+        if (cart->payment()->appliedLoyaltyDiscount().id || cart->payment()->nextTimeLoyaltyDiscount().id)
+            found << QStringLiteral("loyalty scheme left");
+        if (cart->table()->selectedTable().id)
+            found << QStringLiteral("table left");
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // Every property of the counter's services has its row in the table (a property a screen reads without
+    // one would be carried from sale to sale unseen).
+    void counterStateHasARowPerProperty()
+    {
+        const QList<QPair<QString, const QMetaObject *>> services{
+            {QStringLiteral("Sale"), &Sale::staticMetaObject},
+            {QStringLiteral("SalePayment"), &SalePayment::staticMetaObject},
+            {QStringLiteral("SaleTable"), &SaleTable::staticMetaObject},
+            {QStringLiteral("SaleHolding"), &SaleHolding::staticMetaObject},
+            {QStringLiteral("CustomerForm"), &CustomerForm::staticMetaObject},
+            {QStringLiteral("OrderSubmission"), &OrderSubmission::staticMetaObject},
+            {QStringLiteral("CheckoutPanel"), &CheckoutPanel::staticMetaObject}};
+        QStringList missing, stale;
+        for (const auto &[name, meta] : services)
+            for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+                if (!counterstate::rowOf(name, meta->property(i).name()))
+                    missing << name + QLatin1Char('.') + QLatin1String(meta->property(i).name());
+        for (const counterstate::Row &r : counterstate::kRows) {
+            const QMetaObject *meta = nullptr;
+            for (const auto &[name, m] : services)
+                if (name == QLatin1String(r.service))
+                    meta = m;
+            if (!meta || meta->indexOfProperty(r.property) < 0)
+                stale << QLatin1String(r.service) + QLatin1Char('.') + QLatin1String(r.property);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no row: ") + missing.join(QStringLiteral(", "))));
+        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("no such property: ") + stale.join(QStringLiteral(", "))));
+        // What a payment and a table state keep is what the table keeps.
+        for (const QByteArray &kept : SalePayment::keptAcrossSales())
+            QVERIFY2(counterstate::rowOf(QStringLiteral("SalePayment"), kept)->after == counterstate::After::Kept, kept.constData());
+        for (const QByteArray &kept : SaleTable::keptAcrossSales())
+            QVERIFY2(counterstate::rowOf(QStringLiteral("SaleTable"), kept)->after == counterstate::After::Kept, kept.constData());
+    }
+
     // A 2xx answer whose body says "status": false is no order: no stock moves, nothing prints.
     void refusedOrderMovesNothing()
     {
@@ -1052,6 +1410,41 @@ private slots:
         const Cart &line = cart->sale()->cartItems().first();
         QCOMPARE(line.unitValue, 0.5);
         QCOMPARE(line.serialNumbers.value_or(QStringList{}), QStringList{QStringLiteral("SR-1")});
+    }
+
+    // A product in a built-in unit without a unit record (a new store's KG product before its units were
+    // read): its line edits in the weight dialog, and a new weight takes its amount with it (the plain edit
+    // changed the weight and kept the amount: "2 KG, 33.75 per KG").
+    void weighedLineWithoutAUnitRecord()
+    {
+        const auto clear = qScopeGuard([&] { run(cart->sale()->clearCart()); });
+        Product sugar = cartfx::product(41, 45, 0, QStringLiteral("KG"), QStringLiteral("Loose Sugar"));
+        QVERIFY(!sugar.unitModel);
+        const UnitList units = CatalogUnits::fallbackUnits();
+        WeightDialogModel add;
+        add.setup(sugar, std::nullopt, sugar, units);
+        add.addWeight(1500);
+        QVERIFY(run(add.update(false)));
+        QTRY_COMPARE(cart->sale()->lineCount(), 1);
+        QCOMPARE(cart->sale()->cartItems().first().totalAmount, 67.5);
+        QCOMPARE(LineEditModel::looseDialogFor(0), QStringLiteral("weight"));
+        // The edit as the line's weight dialog opens it.
+        const Cart line = cart->sale()->cartItems().first();
+        LooseEditArgs args;
+        args.isEdit = true;
+        args.line = line;
+        args.cartUnitName = line.unitName.value_or(QStringLiteral("KG"));
+        args.initialQuantityInUnit = cart->sale()->getDisplayQuantityInUnit(line);
+        args.initialPricePerUnit = line.priceWithOutTax;
+        args.initialTotalAmount = line.totalAmount;
+        args.totalWeightGram = line.unitValue * 1000;
+        WeightDialogModel edit;
+        edit.setup(line.product, std::nullopt, sugar, units, args);
+        edit.typeWeight(QStringLiteral("2"));
+        QVERIFY(run(edit.update(false)));
+        QTRY_COMPARE(cart->sale()->cartItems().first().unitValue, 2.0);
+        QCOMPARE(cart->sale()->lineCount(), 1);
+        QCOMPARE(cart->sale()->cartItems().first().totalAmount, 90.0);
     }
 
     // The server took the order and the local copy fails: the sale is reported as done, once.

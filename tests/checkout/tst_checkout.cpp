@@ -21,6 +21,8 @@
 #include "cart/Sale.h"
 #include "core/KeyedRecordModel.h"
 #include "checkout/CheckoutPanel.h"
+#include "contacts/ContactsBook.h"
+#include "contacts/CustomerController.h"
 #include "core/BoxStore.h"
 #include "core/Modules.h"
 #include "core/Preferences.h"
@@ -39,6 +41,7 @@
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
 #include "shell/AdminPinHelper.h"
+#include "ui/Theme.h"
 
 #include <QRegularExpression>
 #include <QApplication>
@@ -62,6 +65,18 @@ template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::
 void run(QCoro::Task<> task) { kiravo::test::await(std::move(task)); }
 
 QString text(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dumpText(v); }
+
+// The checkout's screens' own warnings (a binding loop, a TypeError, a ReferenceError): each fails the test
+// it shows in, as the whole-app walk fails on any.
+QStringList g_screenWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+void keepScreenWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("/checkout/qml/")))
+        g_screenWarnings << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 const QStringList kDefaultLayout{"customer", "items",  "summary", "loyaltyDiscount", "amountCollect",
                                  "otherCharge", "staff", "remark", "orderStatus",   "dateTimeChange"};
@@ -105,6 +120,7 @@ class CheckoutTest : public QObject
 private slots:
     void initTestCase()
     {
+        g_previousHandler = qInstallMessageHandler(keepScreenWarnings);
         kiravo::test::isolateHome();
         kiravo::registerQmlModule();
         QVERIFY(backend.start());
@@ -126,6 +142,7 @@ private slots:
 
     void init()
     {
+        g_screenWarnings.clear();
         QVERIFY(backend.reset());
         signIn();
         run(DatabaseService::initialize());
@@ -142,7 +159,12 @@ private slots:
         settle();
     }
 
-    void cleanup() { run(DatabaseService::close()); }
+    void cleanup()
+    {
+        run(DatabaseService::close());
+        QVERIFY2(g_screenWarnings.isEmpty(), qPrintable(g_screenWarnings.join(QLatin1Char('\n'))));
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
 
     void sections_data()
     {
@@ -509,7 +531,86 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(model, "editCustomerName", Q_ARG(QString, "")));
     }
 
-    // A sold serial's details: what the store database knows of it, the warranty's end among them.
+    // The previous due is the named customer's: a picked customer's mobile or name typed over to someone
+    // else's takes the due off the bill (and the amount collected follows); the picked customer named again
+    // brings it back.
+    void dueFollowsTheNamedCustomer_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("another mobile typed") << "mobile" << "9123456799";
+        QTest::newRow("another name typed") << "name" << "Anita Sharma";
+    }
+    void dueFollowsTheNamedCustomer()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        CustomerController *customers = Registry::instance().tryFind<CustomerController>();
+        if (!customers)
+            customers = ContactsBook::instance().customers();
+        QVERIFY(customers);
+        CheckoutPanel panel;
+        const auto clear = qScopeGuard([&] { panel.editCustomerName(QString()); settle(); });
+        QVERIFY(run(cart->sale()->addItem(product(2, 100, 0), std::nullopt, 1, {})));
+        settle();
+        const Json found = json::parse(QByteArray(R"({"status":true,"message":"ok","data":[
+            {"id":7,"name":"Anita Rao","mobile":"9123456782","dueAmount":250,"isRepeated":false}]})"));
+        QVERIFY(backend.queueAnswer(QStringLiteral("customer/searchCustomer"), 200, found));
+        panel.editCustomerName(QStringLiteral("Anita"));
+        QTRY_COMPARE(int(customers->suggestions().size()), 1);
+        panel.pickSuggestion(0);
+        settle();
+        QCOMPARE(cart->payment()->dueAmount(), 250.0);
+        QCOMPARE(cart->sale()->grandTotal(), 350.0);
+        const auto type = [&](const QString &text) {
+            if (field == QLatin1String("mobile"))
+                panel.editCustomerMobile(text);
+            else
+                panel.editCustomerName(text);
+            settle();
+        };
+        type(typed);
+        QCOMPARE(cart->payment()->dueAmount(), 0.0);
+        QCOMPARE(cart->sale()->grandTotal(), 100.0);
+        QCOMPARE(cart->payment()->amountCollected(), 100.0);
+        type(field == QLatin1String("mobile") ? QStringLiteral("9123456782") : QStringLiteral("Anita Rao"));
+        QCOMPARE(cart->payment()->dueAmount(), 250.0);
+        QCOMPARE(cart->sale()->grandTotal(), 350.0);
+    }
+
+    // A weighed line's quantity box holds its whole measure in the app's own fonts: "0.75 KG" shows from its
+    // "0." (the box cut it to "75 KG").
+    void weighedQuantityShowsWhole_data()
+    {
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("under a kilogram") << 0.75 << QStringLiteral("0.75 KG");
+        QTest::newRow("two digits and two decimals") << 12.25 << QStringLiteral("12.25 KG");
+    }
+    void weighedQuantityShowsWhole()
+    {
+        QFETCH(double, weight);
+        QFETCH(QString, shown);
+        Theme::loadFonts();
+        cart->payment()->setShowItems(true);
+        const auto hide = qScopeGuard([&] { cart->payment()->setShowItems(false); });
+        Product rice = loose(4, 55, 5, weight);
+        rice.name = QStringLiteral("Basmati Rice");
+        QVERIFY(run(cart->sale()->addItem(rice, std::nullopt, 1, {})));
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {430, 760});
+        QVERIFY(view);
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = kiravo::test::findItem(view->contentItem(), "lineQty_0")) && box->isVisible());
+        QCOMPARE(box->property("text").toString(), shown);
+        const auto room = [box] {
+            return box->width() - box->property("leftPadding").toDouble() - box->property("rightPadding").toDouble();
+        };
+        QTRY_VERIFY2(box->property("contentWidth").toDouble() <= room(),
+                     qPrintable(QStringLiteral("text %1 px in %2 px").arg(box->property("contentWidth").toDouble()).arg(room())));
+    }
+
     void serialDetailsFromTheStore()
     {
         SerialNumbersCompanion c;
@@ -815,8 +916,10 @@ private slots:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("round off up") << "roundOff" << "0.40" << "+₹0.40";
-        QTest::newRow("round off down") << "roundOff" << "-0.50" << "-₹0.50";
+        // The row shows what rounding did to the bill: 601.12 billed as 601 took 0.12 off (the cart keeps
+        // +0.12, the unrounded total less the rounded one); 99.50 billed as 100 added 0.50.
+        QTest::newRow("rounded down") << "roundOff" << "0.12" << "-₹0.12";
+        QTest::newRow("rounded up") << "roundOff" << "-0.50" << "+₹0.50";
         QTest::newRow("round off none") << "roundOff" << "0" << "+₹0.00";
         QTest::newRow("unit none") << "unit" << "" << "1";
         QTest::newRow("unit whole") << "unit" << "3.0" << "3";
@@ -885,7 +988,8 @@ private slots:
         QCOMPARE(spy.count(), 3);
     }
 
-    // The summary's round-off row keeps the cart's sign (unrounded minus rounded).
+    // The summary's round-off row shows what rounding added (99.50 billed as 100.00: +₹0.50), so the rows
+    // above it and it add up to the grand total.
     void roundOffRow()
     {
         CheckoutPanel panel;
@@ -898,7 +1002,7 @@ private slots:
         for (const QVariant &r : panel.summaryRows())
             if (r.toMap()["label"] == QStringLiteral("Round off"))
                 shown = r.toMap()["value"].toString();
-        QCOMPARE(shown, QStringLiteral("-₹0.50"));
+        QCOMPARE(shown, QStringLiteral("+₹0.50"));
         panel.setRoundOff(false);
         settle();
     }

@@ -773,8 +773,9 @@ private slots:
             QVERIFY2(b.contains(text), text);
         QVERIFY(b.contains("Bill To : ")); // the label whole on one line, on 58 mm too
         QVERIFY(!b.contains("Due Amount:")); // 992.5 collected as 993 with a round-off of -0.5
-        // Round-off as the order carries it: the unrounded total less the rounded one, with its sign.
-        QVERIFY(b.contains("Round Off:") && b.contains("-0.50"));
+        // Round-off as rounding applied it (992.50 billed as 993.00: 0.50 added; the order carries -0.5, the
+        // unrounded total less the rounded one), so the paper's rows add up to its total.
+        QVERIFY(b.contains("Round Off:") && b.contains("0.50") && !b.contains("-0.50"));
         QVERIFY(b.contains("  Packing")); // each charge the order carries, under its total
         QVERIFY(!b.contains("&am=992.5"));   // the QR asks for the amount printed
         QVERIFY(b.endsWith(QByteArray("\x1d\x56\x30\x1b\x42\x02\x09", 7)));
@@ -927,7 +928,7 @@ private slots:
             {"productName":"Cola","price":40,"pricePerUnit":40,"quantity":3,"unit":1,"unitName":"PCS"}]})");
         const QByteArray b = withoutRasters(receipt(order, paper == 58 ? PaperSize::mm58 : PaperSize::mm80, paper == 58 ? 0 : 1));
         for (const char *text : {"1.25", "110.00", "137.50", "120.00", "Item Total:", "257.50", "Other Charges:", "52.40",
-                                 "  Service Charge", "Round Off:", "0.33", "GRAND TOTAL:", "319.00"})
+                                 "  Service Charge", "Round Off:", "-0.33", "GRAND TOTAL:", "319.00"})
             QVERIFY2(b.contains(text), text);
         QCOMPARE(b.count("KG"), 1); // the measure once in the name
     }

@@ -35,14 +35,15 @@ const CATEGORY_DEFS = [
 const BRANDS = ['Kiravo', 'Desi Farm', 'Sunrise', 'Amrit', 'Green Leaf'];
 
 const UNIT_DEFS = [
-    // id, unit_name, unit, category, base_unit_id
-    [1, 'KG', 1, 'weight', null],
-    [2, 'GM', 0.001, 'weight', null],
-    [3, 'PCS', 1, 'count', null],
-    [4, 'LTR', 1, 'volume', null],
-    [5, 'ML', 0.001, 'volume', null],
-    [6, 'DOZEN', 12, 'count', null],
-    [7, 'Box', 12, 'count', '3'],
+    // id, unit_name, unit, category, base_unit_id, shared: the server's standard units are every store's (no
+    // store id), so a store made today weighs in KG from its first product; a store's own units carry its id.
+    [1, 'KG', 1, 'weight', null, true],
+    [2, 'GM', 0.001, 'weight', null, true],
+    [3, 'PCS', 1, 'count', null, true],
+    [4, 'LTR', 1, 'volume', null, true],
+    [5, 'ML', 0.001, 'volume', null, true],
+    [6, 'DOZEN', 12, 'count', null, true],
+    [7, 'Box', 12, 'count', '3', false],
 ];
 
 const HSN_DESCRIPTIONS = [
@@ -68,9 +69,9 @@ const HSN_DESCRIPTIONS = [
 
 // --- generated records --------------------------------------------------------------------------
 
-function unitRecord([id, name, factor, category, base]) {
+function unitRecord([id, name, factor, category, base, shared = false]) {
     return {
-        id: String(id), unit_name: name, storeId: STORE_ID, unit: factor, createdAt: CREATED, updatedAt: CREATED,
+        id: String(id), unit_name: name, storeId: shared ? null : STORE_ID, unit: factor, createdAt: CREATED, updatedAt: CREATED,
         category, base_unit_id: base,
     };
 }
@@ -401,6 +402,9 @@ function register(router, { state }) {
         const ids = scope.storeIds(ctx, state);
         return list.filter((x) => ids.has(String(x.storeId)));
     };
+    // A store's units: its own and the shared ones (no store id), which every store lists and none may change.
+    const unitsOfStore = (storeId) => state.units.filter((u) => u.storeId == null || String(u.storeId) === String(storeId));
+    const myUnits = (ctx) => state.units.filter((u) => u.storeId == null || scope.storeIds(ctx, state).has(String(u.storeId)));
 
     // Products: the specific paths first, then the ones with an id.
     router.get('/api/product/getProductById/:id', (ctx) => {
@@ -594,7 +598,7 @@ function register(router, { state }) {
     router.get('/api/unit/store', (ctx) => {
         const refused = scope.store(ctx, state, ctx.query.storeId);
         if (refused) return refused;
-        return ok(page(ofStore(state.units, ctx.query.storeId), ctx.query.page, ctx.query.pageSize).data, 'Units fetched');
+        return ok(page(unitsOfStore(ctx.query.storeId), ctx.query.page, ctx.query.pageSize).data, 'Units fetched');
     }, auth);
     // The store's units of the same kind as the product's (or its variant's) unit.
     router.get('/api/unit/compatible', (ctx) => {
@@ -605,12 +609,12 @@ function register(router, { state }) {
         const variant = ctx.query.variantId ? found.record.variants.find((v) => v.id === Number(ctx.query.variantId)) : null;
         if (ctx.query.variantId && !variant) return fail(404, 'Variant not found');
         const unit = unitOf(state, (variant ?? found.record).unitId);
-        const list = unit ? ofStore(state.units, ctx.query.storeId).filter((u) => u.category === unit.category) : [];
+        const list = unit ? unitsOfStore(ctx.query.storeId).filter((u) => u.category === unit.category) : [];
         return ok(list, 'Compatible units');
     }, auth);
     router.get('/api/unit/convert', (ctx) => {
         const quantity = Number(ctx.query.quantity);
-        const units = mine(ctx, state.units);
+        const units = myUnits(ctx);
         const byName = (name) => units.find((u) => u.unit_name.toLowerCase() === name.toLowerCase());
         const from = byName(ctx.query.fromUnit);
         const to = byName(ctx.query.toUnit);

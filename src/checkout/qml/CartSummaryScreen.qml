@@ -172,9 +172,11 @@ Rectangle {
                         // rest, below them, are made over the frames after it.
                         asynchronous: index > 1 && modelData !== "items"
                         // The customer's section is made when it is first opened (most sales never open it), then kept.
-                        property bool made: modelData !== "customer"
-                        active: made || !!panel.payment && panel.payment.showCustomerSection
-                        onActiveChanged: if (active) made = true
+                        property bool made: modelData !== "customer" || (!!panel.payment && panel.payment.showCustomerSection)
+                        active: made
+                        // Once made it stays: the binding gives way to true the first time the section opens
+                        // (a handler of `active` writing `made` looped through the binding).
+                        onMadeChanged: if (made) made = true
                         sourceComponent: {
                             switch (modelData) {
                             case "customer": return customerSection
@@ -627,7 +629,7 @@ Rectangle {
                                 MouseArea { anchors.fill: parent; onClicked: vm.toggleDetails(index) }
                             }
                             RowLayout {
-                                Layout.preferredWidth: 90
+                                Layout.minimumWidth: 90
                                 ToolButton { text: "−"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"
                                              onClicked: lineData.loose ? vm.step(index, true) : vm.minus(index) }
                                 // The quantity can be typed: Enter applies it (a refused value is told and the
@@ -638,7 +640,10 @@ Rectangle {
                                     readonly property string held: lineData.quantityText
                                     text: held
                                     onHeldChanged: text = held
-                                    Layout.preferredWidth: 50; Layout.maximumWidth: 50
+                                    // Wide enough for the whole quantity ("0.75 KG" keeps its "0."), never
+                                    // narrower than a count's box.
+                                    TextMetrics { id: qtyMetrics; font: qtyField.font; text: qtyField.held }
+                                    Layout.preferredWidth: Math.max(50, Math.ceil(qtyMetrics.advanceWidth) + leftPadding + rightPadding + 6)
                                     leftPadding: 2; rightPadding: 2; topPadding: 2; bottomPadding: 2
                                     horizontalAlignment: Text.AlignHCenter
                                     selectByMouse: true
@@ -753,83 +758,18 @@ Rectangle {
         }
     }
 
-    Component {
-        id: summarySection
-        Column {
-            objectName: "priceSummary"
-            spacing: 2
-            // One row per position: new totals re-read the changed rows' values instead of rebuilding the rows.
-            Repeater {
-                model: vm.summaryRows
-                delegate: Loader {
-                    width: parent.width
-                    property var rowData: model.record
-                    sourceComponent: rowData.kind === "divider" ? dividerRow : summaryRow
-                }
-            }
-        }
-    }
-    Component { id: dividerRow; Rectangle { height: 1; color: "#E0E0E0" } }
-    Component {
-        id: summaryRow
-        Rectangle {
-            readonly property var d: parent ? parent.rowData : ({})
-            height: d.kind === "grand" ? 36 : 24
-            radius: 6
-            color: d.kind === "grand" ? "#E3F2FD" : d.kind === "due" ? "#FFF3E0" : "transparent"
-            RowLayout {
-                anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
-                Label {
-                    textFormat: Text.PlainText
-                    objectName: "summaryLabel_" + (d.label || "")
-                    text: (d.label || "") + (d.kind === "charges" || d.kind === "discount" ? "  ✎" : "")
-                    font.bold: d.bold || false; Layout.fillWidth: true
-                    font.pixelSize: d.kind === "grand" ? 16 : 13
-                    color: d.kind === "grand" ? "#1565C0" : "#212121"
-                }
-                Label {
-                    textFormat: Text.PlainText
-                    objectName: "summaryValue_" + (d.label || "")
-                    text: d.value || ""; font.bold: d.bold || false
-                    color: d.color ? d.color : "#212121"; font.pixelSize: d.kind === "grand" ? 16 : 13
-                }
-            }
-            MouseArea {
-                anchors.fill: parent
-                enabled: d.kind === "charges" || d.kind === "discount"
-                onClicked: d.kind === "charges" ? vm.tapQuickAction("charges") : vm.tapQuickAction("discount")
-            }
-        }
-    }
-
-    Component {
-        id: loyaltySection
-        Column {
-            spacing: 4
-            Rectangle {
-                objectName: "loyaltyApplied"
-                visible: vm.loyaltyAppliedText !== ""
-                width: parent.width; height: visible ? 34 : 0; radius: 8; border.color: "#2E7D32"
-                Label { textFormat: Text.PlainText; objectName: "loyaltyAppliedText"; anchors.centerIn: parent; text: vm.loyaltyAppliedText; color: "#2E7D32"; font.bold: true }
-            }
-            Rectangle {
-                objectName: "loyaltyNextTime"
-                visible: vm.nextTimeText !== ""
-                width: parent.width; height: visible ? 46 : 0; radius: 8; border.color: "#FFA000"
-                Column {
-                    anchors.centerIn: parent
-                    Label { textFormat: Text.PlainText; objectName: "loyaltyNextTimeTitle"; text: panel.t("appt_next_discount"); color: "#FFA000" }
-                    Label { textFormat: Text.PlainText; objectName: "loyaltyNextTimeText"; text: vm.nextTimeText }
-                }
-            }
-        }
-    }
+    Component { id: summarySection; CheckoutPriceSummary { checkout: vm } }
+    Component { id: loyaltySection; CheckoutLoyalty { checkout: vm } }
 
     Component {
         id: amountSection
         Column {
             spacing: 4
-            Component.onCompleted: Qt.callLater(() => { if (panel.amountFocusWanted) panel.focusAmount() })
+            // The panel is held for the call: it may be gone by then (its page closed).
+            Component.onCompleted: {
+                const owner = panel
+                Qt.callLater(() => { if (owner && owner.amountFocusWanted) owner.focusAmount() })
+            }
             MyTextField {
                 objectName: "amountCollectedField"
                 width: parent.width; name: panel.t("amt_coll"); keyboardType: "decimal"; inputFilter: "decimal"
