@@ -3,10 +3,12 @@
 
 #include "ui/WriteRights.h"
 
+#include "core/Navigator.h"
 #include "core/TavoConfig.h"
 #include "i18n/LocalString.h"
 #include "ui/Utils.h"
 
+#include <QDebug>
 #include <QStringList>
 #include <array>
 
@@ -334,6 +336,12 @@ bool writesOff(const Json *body)
     return d.is_number() && d.get<double>() > 0;
 }
 
+bool restricted()
+{
+    const QString type = TavoConfig::instance().userType();
+    return type == QLatin1String("STAFF") || type == QLatin1String("MANAGER");
+}
+
 } // namespace
 
 std::span<const Row> rows() { return kRows; }
@@ -373,8 +381,7 @@ QString refusal(const QByteArray &method, const QString &path, const Json *body)
     const Row *row = rowFor(method, path);
     if (!row)
         return {};
-    const QString type = TavoConfig::instance().userType();
-    if (type != QLatin1String("STAFF") && type != QLatin1String("MANAGER"))
+    if (!restricted())
         return {}; // the owner, or no session yet (the sign-in's own requests)
     if (QLatin1String(row->needs) == QLatin1String("owner"))
         return LocalString::instance().tr(QStringLiteral("owner_only"));
@@ -386,6 +393,17 @@ QString refusal(const QByteArray &method, const QString &path, const Json *body)
             return {};
     return LocalString::instance().tr(QStringLiteral("no_perm")) + QStringLiteral(": ") + pairs.first().first.toUpper() +
            QStringLiteral(" (") + pairs.first().second + QStringLiteral(")");
+}
+
+
+bool permitted(const QString &module, const QString &action, const QString &orAction)
+{
+    if (!restricted() || Utils::checkForPermission(module, action) ||
+        (!orAction.isEmpty() && Utils::checkForPermission(module, orAction)))
+        return true;
+    qInfo().noquote() << "⛔ Refused by the rights: " + module + u'.' + action;
+    Navigator::instance().toNamed(Navigator::kPermissionDenied);
+    return false;
 }
 
 bool allows(const QByteArray &method, const QString &path, const Json *body)

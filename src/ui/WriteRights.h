@@ -45,6 +45,11 @@ const Row *rowFor(const QByteArray &method, const QString &path);
 // The module/action pairs a row asks for with this body (empty for "owner", "open" and "milk").
 QList<QPair<QString, QString>> pairsOf(const Row &row, const Json *body = nullptr);
 
+// Whether the signed-in user holds the right; without it the permission page opens. A service's own check
+// before an operation a screen also guards (a shortcut key, a dialog or a live event may reach it another way).
+// `orAction`: another action of the module that grants it as well.
+bool permitted(const QString &module, const QString &action, const QString &orAction = {});
+
 // Whether the signed-in user may send this write (true for a request without a row).
 bool allows(const QByteArray &method, const QString &path, const Json *body = nullptr);
 
