@@ -87,7 +87,7 @@ const Field kFields[] = {
     {"src/expenses/qml/BankDetailsPage.qml", 2, "confirmField", "code", false},
     {"src/expenses/qml/EditBankDetailsPage.qml", 1, "accountField", "code", false},
     {"src/expenses/qml/EditBankDetailsPage.qml", 2, "confirmField", "code", false},
-    {"src/expenses/qml/ExpenseFormDialog.qml", 1, "amountField", "amountOrZero", false},
+    {"src/expenses/qml/ExpenseFormDialog.qml", 1, "amountField", "amount", true},
     {"src/expenses/qml/ExpenseSummaryCard.qml", 1, "expenseMoreThanField", "amountOrZero", false},
     {"src/expenses/qml/ExpenseSummaryCard.qml", 2, "Expense Less Than", "amountOrZero", false},
     {"src/help/qml/BookingScreen.qml", 1, "bookingMobile", "code", false},
@@ -305,7 +305,7 @@ private Q_SLOTS:
             rows.insert(key(QString::fromLatin1(f.file), f.ordinal), &f);
         QStringList bad;
         QSet<QString> seen;
-        static const QRegularExpression shared(QStringLiteral(R"re(NumberRules\.error\([^)]*"(\w+)"\))re"));
+        static const QRegularExpression shared(QStringLiteral(R"re(NumberRules\.error\([^\n]*?,\s*"(\w+)"\s*\))re"));
         for (const Found &found : numberFields()) {
             const QString k = key(found.file, found.ordinal);
             seen.insert(k);

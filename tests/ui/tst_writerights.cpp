@@ -7,7 +7,9 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "auth/UserController.h"
 #include "core/Preferences.h"
+#include "i18n/LocalString.h"
 #include "core/TavoConfig.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
@@ -15,6 +17,8 @@
 #include "ui/Utils.h"
 #include "ui/WriteRights.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -257,6 +261,45 @@ private Q_SLOTS:
             }
         }
         QVERIFY(tried > 150);
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
+    // The staff form names each module it grants in words of the language in force: never the map's key
+    // ("Onlineorder", "Pickupbill"), and the print switch's label is no field name.
+    void theStaffFormNamesEachModule_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en_US");
+        QTest::newRow("Hindi") << QStringLiteral("hi_IN");
+        QTest::newRow("Bengali") << QStringLiteral("bn_IN");
+    }
+    void theStaffFormNamesEachModule()
+    {
+        QFETCH(QString, locale);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        QStringList bad;
+        QSet<QString> titles;
+        UserController users;
+        QVERIFY(users.permissionModules().size() > 20);
+        for (const QString &module : users.permissionModules()) {
+            const QString title = UserController::moduleTitle(module);
+            // Its words come from the language tables, not from the map's key cased ("Onlineorder").
+            const QString key = QStringLiteral("staff_module_") + module;
+            if (title.isEmpty() || LocalString::instance().tr(key) == key || title != LocalString::instance().tr(key))
+                bad << module + QStringLiteral(" shows as ") + title;
+            if (titles.contains(title))
+                bad << module + QStringLiteral(" shares its title ") + title;
+            titles.insert(title);
+            // Hindi and Bengali say it in their own script.
+            if (locale != QLatin1String("en_US") && !title.contains(QRegularExpression(QStringLiteral(R"([\x{0900}-\x{09FF}])"))))
+                bad << module + QStringLiteral(" is not in the language: ") + title;
+        }
+        for (const char *key : {"staff_print_notification", "staff_module_product_note"}) {
+            const QString text = LocalString::instance().tr(QString::fromLatin1(key));
+            if (text == QLatin1String(key) || text.contains(QLatin1String("isEnable")))
+                bad << QString::fromLatin1(key) + QStringLiteral(" has no words");
+        }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 
