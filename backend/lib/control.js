@@ -279,6 +279,11 @@ function createControl({ state, live, contract, router, settings = { idempotency
             return { status: 200, body: list };
         },
         // Routes without a contract, contracts naming no route, and the routes that create a record.
+        // Every route the server registered: [{method, pattern}] ("POST /api/order/editOrder" as the rights key it).
+        'GET /__control/routes': () => ({
+            status: 200,
+            body: { routes: router.routes.map((r) => ({ method: r.method, pattern: r.pattern })) },
+        }),
         'GET /__control/contract': () => ({
             status: 200,
             body: { mode: contract.settings.mode, uncovered: contract.uncovered(router), orphans: contract.orphans(router),

@@ -60,7 +60,9 @@ const RULES = {
     'POST /api/order/editOrder': need('order', 'edit'),
     'POST /api/order/changeOrderStatus/:id': need('order', 'edit'),
     'POST /api/order/switchOrderToTableDineIn': need('order', 'edit'),
-    'POST /api/order/markTablePaid': anyOf(['order', 'add'], ['order', 'edit']),
+    // Settling a table bill takes the sale's right; writing part of it off (a discount) changes the bill: an edit.
+    'POST /api/order/markTablePaid': (ctx) => (Number(bodyOf(ctx).discount) > 0 ? [['order', 'edit']]
+        : anyOf(['order', 'add'], ['order', 'edit'])),
     'DELETE /api/order/deleteOrder/:id': need('order', 'delete'),
     'POST /api/order/deleteBulkOrders': need('order', 'delete'),
     'GET /api/order/getOrderDateWise': anyOf(['order', 'view'], ['onlineorder', 'view'], ['salesSummary', 'view']),

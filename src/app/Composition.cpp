@@ -36,6 +36,7 @@
 #include "invoices/InvoiceController.h"
 #include "live/LiveHandlers.h"
 #include "net/BaseService.h"
+#include "ui/WriteRights.h"
 #include "net/NetworkBannerController.h"
 #include "net/NetworkController.h"
 #include "net/NoInternetController.h"
@@ -409,6 +410,8 @@ void composeApplication()
     startup::installStoreServices();
     installSocketSignOutStep();
     Utils::installSignOutStep();
+    // Every write asks the rights table before it is sent.
+    BaseService::setWriteRefusal(&writerights::refusal);
     // The root-page choice (desktop shell from 600 logical pixels) reads the main window's width.
     auto windowWidth = [] { return Theme::instance().windowSize().width(); };
     SplashController::services().windowWidth = windowWidth;

@@ -492,6 +492,11 @@ bool UserController::isOwnUser(qint64 id) const
 
 QString UserController::moduleTitle(const QString &module)
 {
+    // The module in words, in the language in force ("Online orders", not "Onlineorder").
+    const QString key = QStringLiteral("staff_module_") + module;
+    const QString named = LocalString::instance().tr(key);
+    if (named != key)
+        return named;
     QStringList words = module.split(u' ');
     for (QString &word : words)
         if (!word.isEmpty())

@@ -134,6 +134,16 @@ bool LineEditModel::canEditPrice() const
     return Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("edit"));
 }
 
+bool LineEditModel::changesTheLinesPrice(const Cart &line) const
+{
+    const auto differs = [](double a, double b) { return !(std::abs(a - b) < 0.006); }; // the fields show two decimals
+    if (differs(workingPrice(), m_openingPrice) || differs(num(priceField()), m_openingPrice))
+        return true;
+    if (differs(num(discountField()), line.discountValue) || discountType() != line.discountType)
+        return true;
+    return !taxField().trimmed().isEmpty() && differs(num(taxField()), line.taxRate);
+}
+
 QString LineEditModel::looseDialogFor(int lineIndex)
 {
     auto *c = theSale();
@@ -340,6 +350,11 @@ QCoro::Task<bool> LineEditModel::apply()
          {taxField(), &billingrules::rateBoundError}});
     if (!refused.isEmpty()) {
         Utils::showToast(refused);
+        co_return false;
+    }
+    // The price, the discount and the tax are the product edit right's, whatever road changed the fields.
+    if (!canEditPrice() && changesTheLinesPrice(line)) {
+        Utils::showToast(trText(QStringLiteral("no_perm")) + QStringLiteral(": PRODUCT (edit)"));
         co_return false;
     }
     const double n = num(quantityField());

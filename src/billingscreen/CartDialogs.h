@@ -101,6 +101,8 @@ public:
     QString itemValueText() const;
     QString discountedText() const;
     bool canEditPrice() const;
+    // Whether the fields hold another price, discount or tax than the line's own.
+    bool changesTheLinesPrice(const Cart &line) const;
 
 Q_SIGNALS:
     void summaryChanged();

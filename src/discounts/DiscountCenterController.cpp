@@ -8,6 +8,7 @@
 #include "i18n/LocalString.h"
 #include "db/CreateOnce.h"
 #include "store/CurrentStore.h"
+#include "ui/WriteRights.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -619,6 +620,8 @@ void DiscountCenterController::saveOffer()
 {
     if (offerSaving())
         return;
+    if (!writerights::permitted(QStringLiteral("Discount_Setting"), editingOffer() ? QStringLiteral("edit") : QStringLiteral("add")))
+        return;
     QCoro::connect(createOffer(), this, [this](bool saved) { Q_EMIT offerSaveFinished(saved); });
 }
 
@@ -641,13 +644,24 @@ void DiscountCenterController::openOffer(const QVariant &rowValue)
 
 void DiscountCenterController::askDeleteOffer(const QVariant &rowValue)
 {
+    if (!writerights::permitted(QStringLiteral("Discount_Setting"), QStringLiteral("delete")))
+        return;
     const Json row = fromQml(rowValue);
     QCoro::connect(getLinkedCouponCountForOffer(row), this,
                    [this, rowValue](int count) { Q_EMIT linkedCouponsCounted(rowValue, count); });
 }
 
-void DiscountCenterController::removeOffer(const QVariant &row) { detached::start(deleteOffer(fromQml(row))); }
-void DiscountCenterController::switchOffer(const QVariant &row) { detached::start(toggleOfferStatus(fromQml(row))); }
+void DiscountCenterController::removeOffer(const QVariant &row)
+{
+    if (writerights::permitted(QStringLiteral("Discount_Setting"), QStringLiteral("delete")))
+        detached::start(deleteOffer(fromQml(row)));
+}
+
+void DiscountCenterController::switchOffer(const QVariant &row)
+{
+    if (writerights::permitted(QStringLiteral("Discount_Setting"), QStringLiteral("edit")))
+        detached::start(toggleOfferStatus(fromQml(row)));
+}
 
 QStringList DiscountCenterController::operatorsFor(const QString &type)
 {

@@ -4,6 +4,7 @@
 #include "core/Detached.h"
 #include "db/CreateOnce.h"
 #include "discounts/DiscountFields.h"
+#include "ui/WriteRights.h"
 
 #include <QPointer>
 
@@ -191,10 +192,16 @@ void DiscountCenterController::submitCoupon()
 {
     if (couponSaving())
         return;
+    if (!writerights::permitted(QStringLiteral("Discount_Setting"), variantId(editingCouponId()) ? QStringLiteral("edit") : QStringLiteral("add")))
+        return;
     QCoro::connect(saveCoupon(), this, [this](bool saved) { Q_EMIT couponSaveFinished(saved); });
 }
 
-void DiscountCenterController::removeCoupon(const QVariant &row) { detached::start(deleteCoupon(fromQml(row))); }
+void DiscountCenterController::removeCoupon(const QVariant &row)
+{
+    if (writerights::permitted(QStringLiteral("Discount_Setting"), QStringLiteral("delete")))
+        detached::start(deleteCoupon(fromQml(row)));
+}
 
 void DiscountCenterController::runSimulation()
 {

@@ -1,5 +1,6 @@
 #include "expenses/ExpenseController.h"
 #include "ui/DateTimeUtils.h"
+#include "ui/NumberRules.h"
 #include "core/Detached.h"
 #include "db/CreateOnce.h"
 #include "core/AppLifetime.h"
@@ -539,10 +540,21 @@ void ExpenseController::keepExpenseDoubt(const Json &body, const QSet<qint64> &k
 
 void ExpenseController::dropExpenseDoubt() { indoubt::forget(m_expenseDoubt, "expense"); }
 
+// Why the typed amount cannot be an expense's (above 0, a plain number), "" when it can.
+QString ExpenseController::amountError() const
+{
+    return numberrules::error(amountController(), localText("amt"), numberrules::named(QStringLiteral("amount")));
+}
+
 QCoro::Task<> ExpenseController::addExpenseItem()
 {
     if (m_isSubmitting)
         co_return;
+    // Never sent, and never thrown inside the save unsaid: the amount is refused with its reason.
+    if (const QString refused = amountError(); !refused.isEmpty()) {
+        ToastBus::show(refused);
+        co_return;
+    }
     m_isSubmitting = true;
     QPointer<ExpenseController> self(this);
     auto saved = [this](const QString &text, const Json &data) {
@@ -640,6 +652,10 @@ QCoro::Task<> ExpenseController::editExpenseItem(qint64 id, qint64 categoryId)
 {
     if (m_isSubmitting)
         co_return;
+    if (const QString refused = amountError(); !refused.isEmpty()) {
+        ToastBus::show(refused);
+        co_return;
+    }
     m_isSubmitting = true;
     QPointer<ExpenseController> self(this);
     try {

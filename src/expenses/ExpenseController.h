@@ -109,6 +109,8 @@ public:
     Q_INVOKABLE void requestCategories();
     Q_INVOKABLE void requestInsights();
     Q_INVOKABLE void submitExpense();
+    // Why the typed amount cannot be saved ("" when it can): a plain number above 0.
+    Q_INVOKABLE QString amountError() const;
     Q_INVOKABLE void submitEdit(qint64 id, qint64 categoryId);
     Q_INVOKABLE void removeExpense(qint64 id);
     Q_INVOKABLE void submitCategory(const QString &name);

@@ -59,6 +59,8 @@ Seam<void()> g_beforeRefresh("BaseService.beforeRefresh", SeamBase::Optional);
 Seam<void()> g_afterRefresh("BaseService.afterRefresh", SeamBase::Optional);
 // The system's browser unless a test replaces it.
 Seam<bool(const QString &)> g_opener("BaseService.urlOpener", SeamBase::Optional);
+// The words of a write the user's rights refuse (the rights table), empty when it may be sent.
+Seam<QString(const QByteArray &, const QString &, const Json *)> g_writeRefusal("BaseService.writeRefusal");
 
 QNetworkAccessManager &network()
 {
@@ -340,6 +342,11 @@ void BaseService::setRefreshHooks(std::function<void()> beforeRefresh, std::func
 
 void BaseService::setUrlOpener(std::function<bool(const QString &)> opener) { g_opener = std::move(opener); }
 
+void BaseService::setWriteRefusal(std::function<QString(const QByteArray &, const QString &, const Json *)> refusal)
+{
+    g_writeRefusal = std::move(refusal);
+}
+
 void BaseService::setNextIdempotencyKey(const QByteArray &key, const QString &path)
 {
     g_nextKey = key;
@@ -463,6 +470,23 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
         failure.jsonBody = Json{{"status", false}, {"message", json::ss(failure.description)}, {"data", nullptr}};
         qWarning().noquote() << "⛔ Not sent without a store: " + QString::fromLatin1(req->method) + u' ' + req->path;
         throw HttpError(failure);
+    }
+    // Never sent without its right: a write the user's rights refuse fails at once with the server's refusal
+    // (403 and its words), whichever road started it, and nothing reaches the server.
+    if (req->method != "GET" && g_writeRefusal) {
+        const std::optional<Json> &fields = req->body ? req->body : req->formFields;
+        const QString refused = g_writeRefusal(req->method, req->path, fields ? &*fields : nullptr);
+        if (!refused.isEmpty()) {
+            RequestFailure failure;
+            failure.kind = RequestFailure::Kind::BadStatus;
+            failure.hasResponse = true;
+            failure.statusCode = 403;
+            failure.bodyForm = RequestFailure::BodyForm::Json;
+            failure.description = refused;
+            failure.jsonBody = Json{{"status", false}, {"message", json::ss(refused)}, {"data", nullptr}};
+            qWarning().noquote() << "⛔ Not sent without its right: " + QString::fromLatin1(req->method) + u' ' + req->path;
+            throw HttpError(failure);
+        }
     }
     // Never sent before there is a session: an operation that needs the sign-in's token fails at once, as
     // the server would refuse it, and nothing reaches the server.

@@ -77,6 +77,9 @@ public:
     static void setRefreshHooks(std::function<void()> beforeRefresh, std::function<void()> afterRefresh);
     // Opens a URL with the system's handler; replaced in tests.
     static void setUrlOpener(std::function<bool(const QString &)> opener);
+    // Asked before every write with its method, path and body (JSON or form fields): non-empty words refuse it
+    // unsent, as a 403 (the rights table, ui/WriteRights.h).
+    static void setWriteRefusal(std::function<QString(const QByteArray &, const QString &, const Json *)> refusal);
 
     // The next request sent to `path` (to any path when empty) carries this "Idempotency-Key" header
     // (and so does its retry after a refresh); the key is used once. A repeated creation with the same

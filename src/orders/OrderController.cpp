@@ -9,6 +9,7 @@
 #include "orders/OrderScreens.h"
 #include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -819,17 +820,21 @@ void OrderController::reloadOnlineOrders()
     setOnlineCurrentPage(1);
     launch(getOnlineOrders());
 }
+// The deletions ask the right themselves too: a shortcut key or a dialog reaches them besides the screen.
 void OrderController::requestDeleteOrder(qint64 orderId)
 {
-    launch(deleteOrder(orderId));
+    if (writerights::permitted(QStringLiteral("order"), QStringLiteral("delete")))
+        launch(deleteOrder(orderId));
 }
 void OrderController::requestDeleteSelectedOrders()
 {
-    launch(deleteSelectedOrders());
+    if (writerights::permitted(QStringLiteral("order"), QStringLiteral("delete")))
+        launch(deleteSelectedOrders());
 }
 void OrderController::requestDeleteOnlineOrders()
 {
-    launch(deleteOnlineOrder());
+    if (writerights::permitted(QStringLiteral("order"), QStringLiteral("delete")))
+        launch(deleteOnlineOrder());
 }
 void OrderController::requestChangeOrderStatus(qint64 orderId, const QString &status, const QString &comments,
                                                const QString &reason)

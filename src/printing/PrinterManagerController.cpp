@@ -8,6 +8,7 @@
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagarRepo.h"
 #include "i18n/LocalString.h"
+#include "ui/WriteRights.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -815,6 +816,8 @@ void PrinterManagerController::deleteSaved(int index)
 {
     if (index < 0 || index >= m_savedPrinters.size() || !m_savedPrinters[index].id)
         return;
+    if (!writerights::permitted(QStringLiteral("printerSetting"), QStringLiteral("delete"), QStringLiteral("edit")))
+        return;
     const QString id = QString::number(*m_savedPrinters[index].id);
     detach([this, id] { return deletePrinter(id); });
 }
@@ -842,6 +845,10 @@ QVariantMap PrinterManagerController::dialogValues(int savedIndex, int foundInde
 void PrinterManagerController::saveDialog(int savedIndex, int foundIndex, const QString &nickName, int paperChoice,
                                           const QStringList &operations, const QVariantList &categories)
 {
+    // A saved printer's change is the edit right's, a new one the add or the edit right's: nothing changes without it.
+    const bool editing = savedIndex >= 0 && savedIndex < m_savedPrinters.size();
+    if (!writerights::permitted(QStringLiteral("printerSetting"), QStringLiteral("edit"), editing ? QString() : QStringLiteral("add")))
+        return;
     QList<qint64> ids;
     for (const QVariant &c : categories)
         ids << c.toLongLong();

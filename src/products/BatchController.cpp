@@ -6,6 +6,8 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
+#include <cmath>
 
 #include <QDebug>
 #include <QPointer>
@@ -231,6 +233,12 @@ std::optional<QString> BatchController::validateBatchInputs() const
 QCoro::Task<std::optional<Batch>> BatchController::createBatch(qint64 productId, std::optional<qint64> variantId,
                                                                double initialQuantity)
 {
+    // Whatever road asked for it, a batch is made with a quantity above 0.
+    if (!(initialQuantity > 0) || !std::isfinite(initialQuantity)) {
+        ToastBus::show(numberrules::error(QString::number(initialQuantity), LocalString::instance().tr(QStringLiteral("Initial Quantity")),
+                                          numberrules::named(QStringLiteral("quantity"))));
+        co_return std::nullopt;
+    }
     if (auto message = validateBatchInputs()) {
         ToastBus::show(*message);
         co_return std::nullopt;

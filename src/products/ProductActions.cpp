@@ -17,6 +17,7 @@
 #include "stock/StockUpdates.h"
 #include "sync/SyncSupport.h"
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -332,10 +333,8 @@ QCoro::Task<> ProductActions::runBulkStock(double value, QString type, bool doNo
 
 void ProductActions::bulkDelete()
 {
-    if (!Utils::checkForPermission(QStringLiteral("product"), QStringLiteral("delete"))) {
-        ToastBus::show(QStringLiteral("Permission Denied"));
+    if (!writerights::permitted(QStringLiteral("product"), QStringLiteral("delete")))
         return;
-    }
     if (ProductSelection *selection = ProductSelection::find())
         kvsync::startDetached([](QPointer<ProductSelection> s) -> QCoro::Task<> {
             if (s)

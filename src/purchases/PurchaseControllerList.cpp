@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "ui/DateRangeController.h"
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -163,6 +164,8 @@ void PurchaseController::clearPurchaseSearch()
 
 void PurchaseController::deletePurchase(const QVariant &id)
 {
+    if (!writerights::permitted(QStringLiteral("purchase"), QStringLiteral("delete")))
+        return;
     detached::start(removePurchase(id.toString()));
 }
 

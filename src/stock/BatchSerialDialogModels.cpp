@@ -7,6 +7,7 @@
 #include "db/tables/TableSupport.h"
 #include "i18n/LocalString.h"
 #include "ui/Utils.h"
+#include "ui/NumberRules.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -658,11 +659,9 @@ int StockUi::warrantyMonths(const QString &text)
 
 QString StockUi::quantityCheck(const QString &text)
 {
-    if (text.isEmpty())
-        return QStringLiteral("Please enter quantity");
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok ? QString() : QStringLiteral("Please enter a valid number");
+    // A batch holds a quantity above 0: never a negative or an empty batch.
+    return numberrules::error(text, LocalString::instance().tr(QStringLiteral("Quantity")),
+                              numberrules::named(QStringLiteral("quantity")));
 }
 
 QVariantMap StockUi::addBatchValues(const QString &batchNumber, const QString &manufacturing, const QString &expiry,
@@ -672,8 +671,8 @@ QVariantMap StockUi::addBatchValues(const QString &batchNumber, const QString &m
         return {};
     bool ok = false;
     const double qty = quantity.trimmed().toDouble(&ok);
-    // A quantity that is not a number keeps the dialog open too.
-    if (!ok)
+    // A quantity that is not a number above 0 keeps the dialog open too.
+    if (!quantityCheck(quantity).isEmpty())
         return {};
     const double price = purchasePrice.trimmed().isEmpty() ? 0.0 : purchasePrice.trimmed().toDouble(&ok);
     if (!purchasePrice.trimmed().isEmpty() && !ok)

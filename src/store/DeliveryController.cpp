@@ -8,6 +8,9 @@
 #include "store/StoreController.h"
 #include "store/StoreRepo.h"
 #include "ui/Utils.h"
+#include "ui/NumberRules.h"
+#include "core/Toast.h"
+#include "i18n/LocalString.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -120,8 +123,34 @@ QCoro::Task<> DeliveryController::updateDeliverySettings(QString storeId)
     }
 }
 
+QString DeliveryController::chargesError() const
+{
+    const LocalString &l = LocalString::instance();
+    const struct { QString text; const char *label; const char *rule; } fields[] = {
+        {freeDeliveryAbove(), "From Above The Order Value", "amountOrZero"},
+        {selfDeliveryCharge(), "Delivery Charges", "amountOrZero"},
+        {extraChargesAboveKM(), "Distance(in kms)", "distance"},
+        {extraChargesAboveValue(), "charges", "amountOrZero"},
+    };
+    for (const auto &f : fields) {
+        // A value the store never had stays empty, as it was loaded.
+        if (f.text.isEmpty())
+            continue;
+        const QString refused = numberrules::error(f.text, l.tr(QString::fromLatin1(f.label)),
+                                                   numberrules::named(QString::fromLatin1(f.rule)));
+        if (!refused.isEmpty())
+            return refused;
+    }
+    return {};
+}
+
 void DeliveryController::save()
 {
+    // A charge that is no amount is refused with the field's name: nothing is sent and the form stays.
+    if (const QString refused = chargesError(); !refused.isEmpty()) {
+        ToastBus::show(refused);
+        return;
+    }
     [](QPointer<DeliveryController> self) -> QCoro::Task<> {
         const QString id = Registry::instance().tryFind<StoreController>()
             ? Registry::instance().tryFind<StoreController>()->selectedStoreId()

@@ -41,6 +41,8 @@ public:
     QCoro::Task<> updateDeliverySettings(QString storeId);
     // The form's save: saves, then signals saveFinished (the form closes whatever the outcome).
     Q_INVOKABLE void save();
+    // Why a typed charge or distance cannot be saved, naming its field ("" when all can).
+    Q_INVOKABLE QString chargesError() const;
     // The website card's switch: takes the value, saves, then signals deliverySwitchSaved.
     Q_INVOKABLE void saveDeliverySwitch(bool on, const QString &storeId);
     // An emptied field holds "0".

@@ -834,7 +834,13 @@ QString TableBoard::markAsPaid()
         return QStringLiteral("confirmClear");
     }
     const double gap = amountDue() - amountCollected();
-    sale()->setDiscount(std::abs(gap) >= 1 ? roundWhole(gap) : 0);
+    const double writeOff = std::abs(gap) >= 1 ? roundWhole(gap) : 0;
+    // Writing part of the bill off changes the bill: the order's edit right, as the server asks.
+    if (writeOff > 0 && !can("order", "edit")) {
+        denied();
+        return {};
+    }
+    sale()->setDiscount(writeOff);
     return QStringLiteral("confirm");
 }
 

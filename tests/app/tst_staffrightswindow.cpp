@@ -17,7 +17,11 @@
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
+#include "discounts/DiscountCenterController.h"
 #include "expenses/ExpenseController.h"
+#include "orders/OrderController.h"
+#include "products/ProductActions.h"
+#include "purchases/PurchaseController.h"
 #include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "printing/PrinterManagerController.h"
@@ -166,8 +170,9 @@ private Q_SLOTS:
         QTest::newRow("delete the store") << QByteArray("SettingScreen")
                                           << QByteArray("findRow(s, \"rowDeleteAccount\").tapped()") << QString()
                                           << QByteArray("DELETE") << "/api/store/demo-store-1" << "owner";
+        // The owner's alone on the server: the permission page before the PIN or the dialog.
         QTest::newRow("bulk delete of store data") << QByteArray("EditStore") << QByteArray("s.openBulkDelete()")
-                                                   << QStringLiteral("Permission Denied") << QByteArray("POST")
+                                                   << QString() << QByteArray("POST")
                                                    << "/api/store/data/bulk-soft-delete" << "owner";
     }
     void refusedOnScreenAndByTheServer()
@@ -210,6 +215,47 @@ private Q_SLOTS:
         QVERIFY(backend.control(method, path, body, owner).status != 403);
         backend.expectViolations(false);
         backend.takeViolations();
+    }
+
+    // The services ask the right themselves, so no other road than the screen's button (a shortcut key, a
+    // dialog, a live event) gets the operation sent: the permission page opens and nothing is sent.
+    void servicesAskTheRightThemselves_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("delete an order") << 0 << "order/deleteOrder/101";
+        QTest::newRow("delete ticked orders") << 1 << "order/deleteBulkOrders";
+        QTest::newRow("create an offer") << 2 << "discount-offers";
+        QTest::newRow("delete an offer") << 3 << "discount-offers/1";
+        QTest::newRow("delete a purchase") << 4 << "purchase/1";
+        QTest::newRow("bulk delete of products") << 5 << "product/bulkDeleteProduct";
+        QTest::newRow("save a printer") << 6 << "printer/addPrinter";
+    }
+    void servicesAskTheRightThemselves()
+    {
+        QFETCH(int, road);
+        QFETCH(QString, path);
+        OrderController orders;
+        DiscountCenterController offers;
+        PurchaseController purchases;
+        ProductActions products;
+        PrinterManagerController printers;
+        switch (road) {
+        case 0: orders.requestDeleteOrder(101); break;
+        case 1: orders.requestDeleteSelectedOrders(); break;
+        case 2:
+            offers.setNameController(QStringLiteral("Diwali"));
+            offers.setValueController(QStringLiteral("10"));
+            offers.saveOffer();
+            break;
+        case 3: offers.removeOffer(QVariantMap{{"id", 1}}); break;
+        case 4: purchases.deletePurchase(1); break;
+        case 5: products.bulkDelete(); break;
+        case 6: printers.saveDialog(-1, 0, QStringLiteral("Counter"), 1, {}, {}); break;
+        }
+        QTRY_COMPARE(Navigator::instance().currentRoute(), Navigator::kPermissionDenied);
+        QTest::qWait(50);
+        QVERIFY(backend.requests(path).empty());
     }
 
     // A blocked staff member is turned away at sign-in with the server's reason, on the sign-in road the

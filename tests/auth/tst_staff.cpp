@@ -483,7 +483,9 @@ private Q_SLOTS:
                  QStringLiteral(R"({"view":false,"edit":false,"delete":false,"add":true})"));
         m_users->setSelectAll(false);
         QCOMPARE(m_users->staffPermissionsJson().size(), size_t(0));
-        QCOMPARE(UserController::moduleTitle("salesSummary"), QStringLiteral("Salessummary"));
+        // Named in words of the language, not the key cased ("Salessummary"); a module without words keeps that.
+        QCOMPARE(UserController::moduleTitle("salesSummary"), QStringLiteral("Dashboard and sales summary"));
+        QCOMPARE(UserController::moduleTitle("newModule"), QStringLiteral("Newmodule"));
     }
 
     void memberActions()

@@ -27,6 +27,7 @@
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "net/SessionManager.h"
+#include "ui/Utils.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -720,6 +721,8 @@ private Q_SLOTS:
     // shows the cut quantity the submit saves, and a note under the quantity says so.
     void lineEdit()
     {
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER")); // the price and the discount are the owner's
+        const auto signedOut = qScopeGuard([] { TavoConfig::instance().setUserType(QString()); });
         Product p = cartfx::product(60, 200, 0);
         QVERIFY(run(cart->sale()->addItem(p, std::nullopt, 3)));
         LineEditModel d;
@@ -739,6 +742,58 @@ private Q_SLOTS:
         const QList<Json> fields = cart->sale()->cartItems().first().product.extraFields;
         QCOMPARE(fields.size(), 1);
         QCOMPARE(QString::fromStdString(fields.first()["value"].get<std::string>()), QStringLiteral("Red"));
+    }
+
+    // A staff member without the product edit right keeps the line's price, discount and tax: the fields are
+    // read-only on the screen, and a change that reaches the model another way is refused with the reason and
+    // saves nothing; the quantity stays theirs to change.
+    void linePriceFollowsTheEditRight_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("price") << "price" << "1";
+        QTest::newRow("discount") << "discount" << "50";
+        QTest::newRow("discount type") << "type" << "percentage";
+        QTest::newRow("tax") << "tax" << "7";
+    }
+    void linePriceFollowsTheEditRight()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"order", {{"view", true}, {"add", true}}}, {"product", {{"view", true}}}});
+        const auto signedOut = qScopeGuard([] {
+            TavoConfig::instance().setUserType(QString());
+            Utils::clearAssignedPermissions();
+        });
+        QVERIFY(run(cart->sale()->addItem(cartfx::product(63, 200, 18), std::nullopt, 2)));
+        const Cart before = cart->sale()->cartItems().first();
+        LineEditModel d;
+        QVERIFY(d.open(0));
+        QVERIFY(!d.canEditPrice());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        if (field == QLatin1String("price"))
+            d.typePrice(typed);
+        else if (field == QLatin1String("discount"))
+            d.typeDiscount(typed);
+        else if (field == QLatin1String("type"))
+            d.setType(typed);
+        else
+            d.typeTax(typed);
+        QVERIFY(!run(d.apply()));
+        QVERIFY(toasts.count() > 0);
+        QVERIFY2(toasts.last().at(0).toString().endsWith(QLatin1String("PRODUCT (edit)")), qPrintable(toasts.last().at(0).toString()));
+        const Cart after = cart->sale()->cartItems().first();
+        QCOMPARE(after.pricePerUnit, before.pricePerUnit);
+        QCOMPARE(after.discountValue, before.discountValue);
+        QCOMPARE(after.taxRate, before.taxRate);
+        // The quantity alone is the staff member's to change.
+        LineEditModel again;
+        QVERIFY(again.open(0));
+        again.typeQuantity(QStringLiteral("3"));
+        QVERIFY(run(again.apply()));
+        QTRY_COMPARE(cart->sale()->cartItems().value(0).quantity, 3);
+        QCOMPARE(cart->sale()->cartItems().value(0).pricePerUnit, before.pricePerUnit);
     }
 
     // The note under a whole-count line's quantity: only a typed fraction gets one, naming the saved figure.

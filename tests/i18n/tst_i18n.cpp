@@ -336,7 +336,8 @@ const char *const kAllKeys[] = {
     "assigned_staff", "monthly", "sale_trend", "share_bizz_card", "change_qr", "add_pay_qr", "note", "only_90_allowed",
     "msg_text", "share_options", "permission_denied", "share_your_card_with_vend_cust", "download", "custom_vis_card",
     "contact_for_custom_vis_card", "i_want_custom_vis_card", "samp_des", "ref_samp_des", "bizz_card_downloaded",
-    "ent_val", "ent", "perm_deny", "no_perm", "cont_for_mo_deets",
+    "ent_val", "ent", "perm_deny", "no_perm", "cont_for_mo_deets", "owner_only",
+    "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large",
     // Store website, payment methods and units
     "onl", "offl", "pay_metd", "ena_pay_metd_fo_sto", "cash_on_del", "ena_cash_on_del", "onl_pay", "coming_soon",
     "ena_upi_wall_card", "cr_new_unit", "unit_name", "unit_val", "pl_ent_unit_val", "no_unit_found", "pl_sel_unit",
@@ -810,6 +811,7 @@ const char *const kAllKeys[] = {
     "addons_display_order_is_required", "addons_enter_a_valid_number", "addons_category_status",
     "addons_update_category", "addons_image_selected", "app_session_expired", "app_your_session_has_expired_please",
     "app_login", "auth_filter", "Please select at least one permission", "auth_want_to_restart_to_apply",
+    "staff_module_order", "staff_module_onlineorder", "staff_module_kot", "staff_module_pickupbill", "staff_module_deliverybill", "staff_module_sale", "staff_module_invoice", "staff_module_expense", "staff_module_report", "staff_module_product", "staff_module_category", "staff_module_contacts", "staff_module_setting", "staff_module_tables", "staff_module_notification", "staff_module_support", "staff_module_bookingPrinter", "staff_module_supplier", "staff_module_purchase", "staff_module_appointment", "staff_module_salesSummary", "staff_module_store", "staff_module_staff", "staff_module_printerSetting", "staff_module_invoiceSetting", "staff_module_businessCard", "staff_module_promotion", "staff_module_businessTools", "staff_module_website", "staff_module_collectRatings", "staff_module_Discount_Setting", "staff_module_product_note", "staff_print_notification",
     "auth_assign_permission_access", "auth_no_mobile", "auth_staff_status", "auth_unblock", "auth_block",
     "auth_staff_dashboard", "auth_add_new_staff", "auth_unknown_staff", "contacts_update_supplier",
     "Please fill all the fields", "contacts_add_contact", "contacts_customer_paid_you_due_will",
@@ -964,7 +966,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "qty", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1027,8 +1029,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(5968));
-        QCOMPARE(allKeys().size(), 5968);
+        QCOMPARE(std::size(kAllKeys), size_t(6008));
+        QCOMPARE(allKeys().size(), 6008);
     }
 
     void membership_data()
@@ -1036,9 +1038,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 5967;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 5968;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 5967;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6007;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6008;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6007;
     }
     void membership()
     {
@@ -1062,7 +1064,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 5967);
+        QCOMPARE(shared, 6007);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -1082,8 +1082,9 @@ private slots:
         QVERIFY(!serial.contains("imei"));
         QCOMPARE(serial.value("purchasePrice").toDouble(), 0.0);
         QVERIFY(StockUi::addSerialValues("  ", "", "", "").isEmpty());
-        QCOMPARE(StockUi::quantityCheck(""), QString("Please enter quantity"));
-        QCOMPARE(StockUi::quantityCheck("x"), QString("Please enter a valid number"));
+        QCOMPARE(StockUi::quantityCheck(""), QString("Quantity: enter a number"));
+        QCOMPARE(StockUi::quantityCheck("x"), QString("Quantity: not a number; type digits, with one decimal point"));
+        QCOMPARE(StockUi::quantityCheck("-10"), QString("Quantity cannot be below 0"));
         QCOMPARE(StockUi::warrantyMonths("abc"), 12);
         QCOMPARE(StockUi::warrantyMonths("24"), 24);
     }

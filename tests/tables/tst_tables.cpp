@@ -23,6 +23,8 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/TavoConfig.h"
+#include "core/Navigator.h"
+#include "ui/Utils.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "db/AppDatabase.h"
@@ -790,6 +792,48 @@ private slots:
             QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), 200.0);
         }
         AdminPinHelper::setSettingsProvider({});
+    }
+
+    // Writing part of a table's bill off changes the bill: a staff member with the sale's right but not the
+    // order edit right meets the permission page and the bill keeps its amount; the due (Udhaar) stays
+    // theirs to book, and the edit right lets the write-off through.
+    void writeOffTakesTheOrderEditRight_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<double>("discount");
+        QTest::newRow("write-off without the edit right") << false << "Discount" << "" << 0.0;
+        QTest::newRow("due without the edit right") << false << "Udhaar" << "confirm" << 0.0;
+        QTest::newRow("write-off with the edit right") << true << "Discount" << "confirm" << 86.0;
+    }
+    void writeOffTakesTheOrderEditRight()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, option);
+        QFETCH(QString, outcome);
+        QFETCH(double, discount);
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"order", {{"view", true}, {"add", true}, {"edit", edit}}}});
+        const auto owner = qScopeGuard([] {
+            TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+            Utils::clearAssignedPermissions();
+        });
+        const BulkTables t = BulkTables::fromJson(obj(QStringLiteral(
+            R"({"id":9,"tableNo":9,"tableStatus":"pending","lastOrderId":77,"lastOrder":{"id":77,"grandTotal":586,
+                "customerName":"Ravi","customerPhone":"","amountCollected":0,"paymentMethod":"CASH"}})")));
+        cart->payment()->setPendingPaymentOption({});
+        cart->sale()->setDiscount(0);
+        board->preparePendingPayment(t);
+        board->setAmountCollectedText(QStringLiteral("500"));
+        cart->payment()->setPendingPaymentOption(option);
+        Navigator::instance().setRoutes({{"/home", {}, {}, {}}, {"/permissionDenied", {}, {}, {}}});
+        Navigator::instance().offAll(QStringLiteral("/home"));
+        const auto noRoutes = qScopeGuard([] { Navigator::instance().setRoutes({}); });
+        QCOMPARE(board->markAsPaid(), outcome);
+        QCOMPARE(cart->sale()->discount(), discount);
+        QCOMPARE(Navigator::instance().currentRoute(),
+                 outcome.isEmpty() ? Navigator::kPermissionDenied : QStringLiteral("/home"));
     }
 
     // ---- KOT panel ---------------------------------------------------------------------------------

@@ -148,7 +148,8 @@ Rectangle {
                 Text {
                     textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
-                    text: LocalString.tr("isEnablePrintNotification", LocalString.revision)
+                    objectName: "printNotificationLabel"
+                    text: LocalString.tr("staff_print_notification", LocalString.revision)
                     font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
                 }
                 Switch {
@@ -248,9 +249,19 @@ Rectangle {
                                 Text {
                                     textFormat: Text.PlainText
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: root.users.moduleTitle(cell.modelData)
+                                    objectName: "moduleTitle_" + cell.modelData
+                                    text: (LocalString.revision, root.users.moduleTitle(cell.modelData))
                                     font.family: Theme.fontFamily; font.pixelSize: 14; font.bold: true; color: Theme.darkText
                                 }
+                            }
+                            // Selling a loose item (by weight or amount) takes the product add right.
+                            Text {
+                                textFormat: Text.PlainText
+                                objectName: "productModuleNote"
+                                visible: cell.modelData === "product"
+                                width: parent.width; wrapMode: Text.WordWrap; maximumLineCount: 2; elide: Text.ElideRight
+                                text: LocalString.tr("staff_module_product_note", LocalString.revision)
+                                font.family: Theme.fontFamily; font.pixelSize: 11; color: "#6C757D"
                             }
                             Flickable {
                                 visible: cell.present

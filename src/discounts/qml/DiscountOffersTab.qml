@@ -18,9 +18,6 @@ Item {
     readonly property var statusLabels: [LocalString.tr("All Status", LocalString.revision), LocalString.tr("Active", LocalString.revision), LocalString.tr("Inactive", LocalString.revision)]
 
     // What the signed-in user may do here (the owner everything; staff and managers by their rights).
-    readonly property bool canAdd: Utils.checkForPermission("Discount_Setting", "add")
-    readonly property bool canEdit: Utils.checkForPermission("Discount_Setting", "edit")
-    readonly property bool canDelete: Utils.checkForPermission("Discount_Setting", "delete")
 
     function isActive(row) { return row && row.is_active === true }
     function openCreate() {
@@ -137,7 +134,7 @@ Item {
                               : (tab.c.activeFilter ? 1 : 2)
                 onActivated: (i) => { tab.c.activeFilter = i === 0 ? null : i === 1; tab.c.reloadOffers(true) }
             }
-            DiscountActionButton { objectName: "createOfferButton"; visible: tab.canAdd; text: LocalString.tr("Create Offer", LocalString.revision); iconName: ""; onClicked: tab.openCreate() }
+            DiscountActionButton { objectName: "createOfferButton"; visible: Utils.hasPermission("Discount_Setting", "add", Utils.permissionRevision); text: LocalString.tr("Create Offer", LocalString.revision); iconName: ""; onClicked: tab.openCreate() }
             ToolButton {
                 objectName: "offersRefresh"
                 text: "⟳"
@@ -199,7 +196,7 @@ Item {
                             spacing: 4
                             ToolButton {
                                 objectName: "offerDelete"
-                                visible: tab.canDelete
+                                visible: Utils.hasPermission("Discount_Setting", "delete", Utils.permissionRevision)
                                 implicitWidth: 34; implicitHeight: 34
                          contentItem: Item { KIcon { anchors.centerIn: parent; name: "delete"; size: 18; color: "#E53935" } }
                                 ToolTip.visible: hovered; ToolTip.text: LocalString.tr("Delete", LocalString.revision)
@@ -207,7 +204,7 @@ Item {
                             }
                             Switch {
                                 objectName: "offerSwitch"
-                                enabled: tab.canEdit
+                                enabled: Utils.hasPermission("Discount_Setting", "edit", Utils.permissionRevision)
                                 checked: tab.isActive(rowItem.record)
                                 // The switch shows the row's state until the list reloads.
                                 onToggled: { checked = Qt.binding(() => tab.isActive(rowItem.record)); tab.askToggle(rowItem.record) }

@@ -57,7 +57,8 @@ Dialog {
             MyTextField { id: amountField; objectName: "amountField"; width: parent.width; validatesUntouched: false; name: LocalString.tr("amt", LocalString.revision)
                 hintText: LocalString.tr("ent_amt", LocalString.revision); isRequired: true; keyboardType: "number"
                 text: dialog.expense.amountController; onEdited: (t) => dialog.expense.amountController = t
-                validator: (t) => t.trim() === "" || isNaN(Number(t)) ? LocalString.tr("ent_amt", LocalString.revision) : "" }
+                validator: (t) => t.trim() === "" ? LocalString.tr("ent_amt", LocalString.revision)
+                                                  : NumberRules.error(t, LocalString.tr("amt", LocalString.revision), "amount") }
             Row {
                 width: parent.width; spacing: 8
                 // Typed as "dd-MM-yyyy" or chosen in the calendar (1 January 2021 to today).

@@ -9,7 +9,6 @@ Page {
     objectName: "businessCardHomeScreen"
     readonly property var card: Registry.get("BusinessCardController")
     readonly property var gallery: Registry.get("GalleryController")
-    readonly property bool canEdit: Utils.checkForPermission("businessCard", "edit")
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     Component.onCompleted: if (card) card.getBusinessCardSetting()
     background: Rectangle { color: "white" }
@@ -95,19 +94,19 @@ Page {
                     KIcon { name: "arrow_forward" }
                 }
                 MouseArea { anchors.fill: parent
-                            onClicked: screen.canEdit ? screen.pickQRImage() : Utils.showToast("Permission Denied") }
+                            onClicked: Utils.hasPermission("businessCard", "edit", Utils.permissionRevision) ? screen.pickQRImage() : Utils.showToast("Permission Denied") }
             }
             MyTextField {
                 objectName: "noteField"
                 width: parent.width; name: screen.t("note"); minLines: 1; maxLines: 3; maxLength: 90
-                readOnly: !screen.canEdit
+                readOnly: !Utils.hasPermission("businessCard", "edit", Utils.permissionRevision)
                 text: screen.card ? screen.card.noteController : ""
                 onTextChanged: if (screen.card && text !== screen.card.businessNote) screen.card.noteEdited(text)
             }
             MyTextField {
                 objectName: "messageField"
                 width: parent.width; name: screen.t("msg_text"); minLines: 2; maxLines: 10; maxLength: 1000
-                readOnly: !screen.canEdit
+                readOnly: !Utils.hasPermission("businessCard", "edit", Utils.permissionRevision)
                 text: screen.card ? screen.card.shareTextController : ""
                 onTextChanged: if (screen.card && text !== screen.card.shareText) screen.card.messageEdited(text)
             }

@@ -122,11 +122,11 @@ Item {
 
     function deleteTicked(online) {
         if (!orders) return
+        if (!Utils.checkForPermission("order", "delete")) { Navigator.toNamed("/permissionDenied"); return }
         const count = online ? orders.selectedOnlineOrderCount : orders.selectedOrderCount
         withPin(OrderScreens.deletionNeedsPin(), () => {
             dialogs.showConfirmationDialog((d) => d.dismiss(), (d) => {
                 d.dismiss()
-                if (!Utils.checkForPermission("order", "delete")) { Navigator.toNamed("/permissionDenied"); return }
                 if (online) root.orders.requestDeleteOnlineOrders()
                 else root.orders.requestDeleteSelectedOrders()
             }, { message: LocalString.tr("Do you want to delete ", LocalString.revision) + count + LocalString.tr(" orders from the order list ? ", LocalString.revision) })

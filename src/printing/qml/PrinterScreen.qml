@@ -108,8 +108,12 @@ Page {
                                     onTriggered: screen.manager.connectSaved(saved.index)
                                 }
                                 MenuItem { text: LocalString.tr("test_print", LocalString.revision); onTriggered: screen.manager.testSaved(saved.index) }
-                                MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: screen.openDialog(true, saved.index, -1) }
+                                // Edit and Delete are offered to those whose rights let them change the printers.
+                                MenuItem { objectName: "editSavedItem"; visible: screen.may("edit"); height: visible ? implicitHeight : 0
+                                           text: LocalString.tr("edit", LocalString.revision); onTriggered: screen.openDialog(true, saved.index, -1) }
                                 MenuItem {
+                                    objectName: "deleteSavedItem"
+                                    visible: screen.may("delete") || screen.may("edit"); height: visible ? implicitHeight : 0
                                     text: LocalString.tr("del", LocalString.revision)
                                     onTriggered: {
                                         confirm.savedIndex = saved.index
@@ -231,7 +235,7 @@ Page {
                             }
                             Button {
                                 objectName: "saveFoundButton"
-                                visible: !device.record.saved
+                                visible: !device.record.saved && (screen.may("add") || screen.may("edit"))
                                 text: LocalString.tr("save", LocalString.revision)
                                 onClicked: screen.openDialog(false, -1, device.index)
                             }
@@ -267,7 +271,15 @@ Page {
         }
     }
 
+    // The user's printer right, read where it is used (it follows a change of user or rights); only managers
+    // and staff members hold a rights map.
+    function may(action) {
+        const restricted = Utils.userType === "STAFF" || Utils.userType === "MANAGER"
+        return !restricted || Utils.hasPermission("printerSetting", action, Utils.permissionRevision)
+    }
+
     function openDialog(isEdit, savedIndex, foundIndex) {
+        if (!(isEdit ? may("edit") : may("add") || may("edit"))) { Navigator.toNamed("/permissionDenied"); return }
         dialog.isEdit = isEdit
         dialog.savedIndex = savedIndex
         dialog.foundIndex = foundIndex

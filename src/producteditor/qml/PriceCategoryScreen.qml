@@ -16,8 +16,15 @@ Rectangle {
 
     Component.onCompleted: editor.refresh(false)
 
-    function openAdd() { editing = null; nameField.text = ""; descField.text = ""; nameError.text = ""; dialog.open() }
-    function openEdit(c) { editing = c; nameField.text = c.name || ""; descField.text = c.discription || ""; nameError.text = ""; dialog.open() }
+    // The price categories are the product rights': without one the permission page, before any form opens.
+    function may(action) {
+        const restricted = Utils.userType === "STAFF" || Utils.userType === "MANAGER"
+        if (!restricted || Utils.checkForPermission("product", action)) return true
+        Navigator.toNamed("/permissionDenied")
+        return false
+    }
+    function openAdd() { if (!may("add")) return; editing = null; nameField.text = ""; descField.text = ""; nameError.text = ""; dialog.open() }
+    function openEdit(c) { if (!may("edit")) return; editing = c; nameField.text = c.name || ""; descField.text = c.discription || ""; nameError.text = ""; dialog.open() }
     function save() {
         nameError.text = LocalString.tr(editor.validateName(nameField.text), LocalString.revision)
         if (nameError.text !== "")
@@ -83,7 +90,7 @@ Rectangle {
                                 Button { objectName: "editPriceCategory_" + index; text: LocalString.tr("edit", LocalString.revision); flat: true; palette.buttonText: "#0E7CF4"
                                          onClicked: root.openEdit(record) }
                                 Button { objectName: "deletePriceCategory_" + index; text: LocalString.tr("Delete", LocalString.revision); flat: true; palette.buttonText: "red"
-                                         onClicked: { confirm.category = record; confirm.open() } }
+                                         onClicked: { if (!root.may("delete")) return; confirm.category = record; confirm.open() } }
                             }
                         }
                     }

@@ -129,6 +129,7 @@ Rectangle {
         return "Selected: " + selection.ids.length + " " + LocalString.tr("items", LocalString.revision)
     }
     function openBulkDelete() {
+        if (!Utils.checkForPermission("product", "delete")) { Navigator.toNamed("/permissionDenied"); return }
         dialogs.showConfirmationDialog2(selectionText() + "\n\nAre you sure you want to delete the selected products? This action cannot be undone.",
                                         null, () => actions.bulkDelete())
     }

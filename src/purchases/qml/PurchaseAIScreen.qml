@@ -10,7 +10,6 @@ Page {
     id: screen
     objectName: "purchaseAIScreen"
     property var ai: PurchaseScreens.purchaseAIController()
-    readonly property bool canAdd: Utils.checkForPermission("purchase", "add")
     readonly property var statuses: [["", "pai_all_bills"], ["PENDING", "pai_st_pending"], ["PROCESSING", "pai_st_processing"], ["COMPLETED", "pai_st_completed"],
                                      ["FAILED", "pai_st_failed"], ["APPROVED", "pai_st_approved"], ["REJECTED", "pai_st_rejected"]]
     readonly property var colours: ({ pending: "#FF9800", processing: "#2196F3", completed: "#4CAF50", failed: "#F44336",
@@ -63,7 +62,7 @@ Page {
                 onClicked: { search.text = ""; screen.ai.clearSearch() } }
             Button {
                 objectName: "uploadPurchaseButton"
-                visible: screen.canAdd
+                visible: Utils.hasPermission("purchase", "add", Utils.permissionRevision)
                 implicitHeight: 45
                 text: "⬆ " + screen.t("pai_upload_purchase")
                 palette.button: "#0E7CF4"; palette.buttonText: "white"; font.bold: true

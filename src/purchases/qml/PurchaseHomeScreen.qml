@@ -11,10 +11,7 @@ Page {
     property var purchase: PurchaseScreens.purchaseController()
     property var range: Registry.get("DateRangeController")
     readonly property color accent: "#0E7CF4"
-    readonly property bool canAdd: Utils.checkForPermission("purchase", "add")
     // A card's menu offers only what the user's rights let him do.
-    readonly property bool canEdit: Utils.checkForPermission("purchase", "edit")
-    readonly property bool canDelete: Utils.checkForPermission("purchase", "delete")
 
     UtilsWidget { id: dialogs }
 
@@ -135,7 +132,7 @@ Page {
                 onClicked: { searchField.text = ""; screen.purchase.clearPurchaseSearch() } }
             Button {
                 objectName: "createPurchaseButton"
-                visible: screen.canAdd
+                visible: Utils.hasPermission("purchase", "add", Utils.permissionRevision)
                 text: LocalString.tr("+ Create Purchase", LocalString.revision)
                 palette.button: screen.accent
                 palette.buttonText: "white"
@@ -208,9 +205,9 @@ Page {
                                     Menu {
                                         id: cardMenu
                                         MenuItem { objectName: "purchaseEdit"; text: LocalString.tr("Edit", LocalString.revision); onTriggered: screen.purchase.editFromList(modelData)
-                                            visible: screen.canEdit; height: screen.canEdit ? implicitHeight : 0 }
+                                            visible: Utils.hasPermission("purchase", "edit", Utils.permissionRevision); height: Utils.hasPermission("purchase", "edit", Utils.permissionRevision) ? implicitHeight : 0 }
                                         MenuItem { objectName: "purchaseDelete"; text: LocalString.tr("Delete", LocalString.revision); onTriggered: screen.deleteAsked(modelData)
-                                            visible: screen.canDelete; height: screen.canDelete ? implicitHeight : 0 }
+                                            visible: Utils.hasPermission("purchase", "delete", Utils.permissionRevision); height: Utils.hasPermission("purchase", "delete", Utils.permissionRevision) ? implicitHeight : 0 }
                                         MenuItem { objectName: "purchaseSeeBill"
                                             text: modelData.attachment === undefined || modelData.attachment === null ? LocalString.tr("No Bill", LocalString.revision) : LocalString.tr("See Bill", LocalString.revision)
                                             onTriggered: screen.seeBill(modelData) }

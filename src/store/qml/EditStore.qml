@@ -216,12 +216,11 @@ Page {
 
     AdminPinPrompt { id: pinPrompt }
 
-    // The bulk deletion: the admin PIN first when it is on, then the store "edit" right.
+    // The bulk deletion of store data is the owner's alone (the server takes it from no one else): anyone
+    // else meets the permission page before the PIN is asked or the dialog opens.
     function openBulkDelete() {
-        const proceed = function() {
-            if (!Utils.checkForPermission("store", "edit")) { Utils.showToast(screen.t("perm_deny")); return }
-            bulkDelete.open()
-        }
+        if (Utils.userType !== "OWNER") { Navigator.toNamed("/permissionDenied"); return }
+        const proceed = function() { bulkDelete.open() }
         if (!AdminPinHelper.shouldRequireAdminPinForAction()) { proceed(); return }
         pinPrompt.showAdminPinValidationDialog(LocalString.tr("enter_pin_lbl", LocalString.revision)).then(function(ok) { if (ok === true && screen.visible) proceed() })
     }

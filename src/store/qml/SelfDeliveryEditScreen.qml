@@ -34,14 +34,18 @@ Page {
             Card { heading: LocalString.tr("Free Delivery", LocalString.revision)
                 MyTextField { objectName: "freeAboveField"; width: parent.width; name: LocalString.tr("From Above The Order Value", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision)
                     keyboardType: "number"; isRequired: true; text: screen.value("freeDeliveryAbove")
+                    validator: (t) => t === "" ? "" : NumberRules.error(t, name, "amountOrZero")
                     onTextChanged: screen.assign("freeDeliveryAbove", text) } }
             Card { heading: LocalString.tr("Self Delivery Charges", LocalString.revision)
                 MyTextField { width: parent.width; name: LocalString.tr("Delivery Charges", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision); keyboardType: "number"; isRequired: true
+                    objectName: "deliveryChargeField"; validator: (t) => t === "" ? "" : NumberRules.error(t, name, "amountOrZero")
                     text: screen.value("selfDeliveryCharge"); onTextChanged: screen.assign("selfDeliveryCharge", text) } }
             Card { heading: LocalString.tr("Extra Charges Above", LocalString.revision)
                 MyTextField { width: parent.width; name: LocalString.tr("Distance(in kms)", LocalString.revision); hintText: LocalString.tr("Enter Distance", LocalString.revision); keyboardType: "number"; isRequired: true
+                    objectName: "extraDistanceField"; validator: (t) => t === "" ? "" : NumberRules.error(t, name, "distance")
                     text: screen.value("extraChargesAboveKM"); onTextChanged: screen.assign("extraChargesAboveKM", text) }
                 MyTextField { width: parent.width; name: LocalString.tr("charges", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision); keyboardType: "number"; isRequired: true
+                    objectName: "extraChargeField"; validator: (t) => t === "" ? "" : NumberRules.error(t, name, "amountOrZero")
                     text: screen.value("extraChargesAboveValue"); onTextChanged: screen.assign("extraChargesAboveValue", text) }
                 Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "#828282"
                     text: LocalString.trFill("dl_total_above", String(screen.value("extraChargesAboveValue")), LocalString.revision) + "\n"

@@ -1,0 +1,489 @@
+// The number-fields table: every field of the app that takes an amount, a quantity, a percentage, a count or a
+// limit (a text field whose keyboard, filter, validator or input hints are numeric), found from the QML sources,
+// with its rule. A new number field without a row fails, and so does a row of no field. A field that checks its
+// text with the shared rule (NumberRules.error) is held to the rule its row names; the rule itself takes or
+// refuses each input of the table below, naming the field. And the fields that took anything: an expense's
+// amount, the delivery charges and a batch's quantity, refused before anything is sent.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "core/Preferences.h"
+#include "core/Toast.h"
+#include "expenses/ExpenseController.h"
+#include "i18n/LocalString.h"
+#include "net/SessionManager.h"
+#include "stock/BatchSerialDialogModels.h"
+#include "store/DeliveryController.h"
+#include "ui/NumberRules.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+
+namespace {
+
+struct Field
+{
+    const char *file;
+    int ordinal;      // the file's n-th number field, in source order
+    const char *name; // its objectName, else its label's key
+    const char *rule; // NumberRules' rule; "code": digits that are no figure (a phone, a PIN, a port)
+    bool shared;      // true: the field checks its text with NumberRules.error and this rule
+};
+
+// clang-format off
+const Field kFields[] = {
+    {"src/addons/qml/AddOnCategoryScreen.qml", 1, "categoryOrderField", "count", false},
+    {"src/addons/qml/AddOnFormDialog.qml", 1, "addOnPriceField", "amountOrZero", false},
+    {"src/appointments/qml/AppointmentCustomerSection.qml", 1, "appt_customer_mobile", "code", false},
+    {"src/appointments/qml/AppointmentPriceDialog.qml", 1, "apptPriceQty", "quantity", false},
+    {"src/appointments/qml/AppointmentPriceDialog.qml", 2, "apptPriceField", "amountOrZero", false},
+    {"src/appointments/qml/AppointmentSummaryScreen.qml", 1, "-", "amountOrZero", false},
+    {"src/appointments/qml/AppointmentSummaryScreen.qml", 2, "apptSplitCash", "amountOrZero", false},
+    {"src/auth/qml/OtpScreen.qml", 1, "otpField", "code", false},
+    {"src/auth/qml/PhoneScreen.qml", 1, "phoneField", "code", false},
+    {"src/auth/qml/PinEntryWidget.qml", 1, "currentPinField", "code", false},
+    {"src/auth/qml/PinEntryWidget.qml", 2, "pinField", "code", false},
+    {"src/auth/qml/PinEntryWidget.qml", 3, "confirmPinField", "code", false},
+    {"src/auth/qml/StaffForm.qml", 1, "staffMobileField", "code", false},
+    {"src/billing/qml/CartSettingScreen.qml", 1, "defaultTaxRate", "percent", false},
+    {"src/billing/qml/OtherChargeFormDialog.qml", 1, "chargeValueField", "amountOrZero", false},
+    {"src/billing/qml/OtherChargeFormDialog.qml", 2, "chargeTaxField", "percent", false},
+    {"src/billingscreen/qml/BillDiscountDialog.qml", 1, "billDiscountField", "amountOrZero", false},
+    {"src/billingscreen/qml/CartProductEdit.qml", 1, "lineQuantityField", "quantity", false},
+    {"src/billingscreen/qml/UnitDialog.qml", 1, "unitQuantityField", "quantity", false},
+    {"src/billingscreen/qml/UnitDialog.qml", 2, "unitPriceField", "amountOrZero", false},
+    {"src/billingscreen/qml/UnitDialog.qml", 3, "unitTotalField", "amountOrZero", false},
+    {"src/billingscreen/qml/WeightDialog.qml", 1, "customPriceField", "amountOrZero", false},
+    {"src/billingscreen/qml/WeightDialog.qml", 2, "customWeightInput", "quantity", false},
+    {"src/billingscreen/qml/WeightDialog.qml", 3, "customWeightField", "quantity", false},
+    {"src/billingscreen/qml/WeightDialog.qml", 4, "totalAmountField", "amountOrZero", false},
+    {"src/billingscreen/qml/WeightDialog.qml", 5, "weightPriceField", "quantity", false},
+    {"src/bulk/qml/BulkInventoryUpdatePage.qml", 1, "bulkTaxRate", "percent", false},
+    {"src/checkout/qml/CartSummaryScreen.qml", 1, "customerMobileField", "code", false},
+    {"src/checkout/qml/CartSummaryScreen.qml", 2, "lineQty_", "quantity", false},
+    {"src/checkout/qml/CartSummaryScreen.qml", 3, "amountCollectedField", "amountOrZero", false},
+    {"src/checkout/qml/CartSummaryScreen.qml", 4, "chargeAmount_", "amountOrZero", false},
+    {"src/checkout/qml/CartSummaryScreen.qml", 5, "splitCashField", "amountOrZero", false},
+    {"src/checkout/qml/CartSummaryScreen.qml", 6, "guestsField", "count", false},
+    {"src/contacts/qml/ContactBottom.qml", 1, "dueMoreThanField", "amountOrZero", false},
+    {"src/contacts/qml/ContactBottom.qml", 2, "dueLessThanField", "amountOrZero", false},
+    {"src/contacts/qml/CustomerDueEdit.qml", 1, "dueAmountField", "amountOrZero", false},
+    {"src/contacts/qml/CustomerForm.qml", 1, "customerMobileField", "code", false},
+    {"src/contacts/qml/DueUpdateSupplier.qml", 1, "supplierDueAmount", "amountOrZero", false},
+    {"src/contacts/qml/PageBar.qml", 1, "goToPageField", "count", false},
+    {"src/discounts/qml/DiscountField.qml", 1, "-", "amountOrZero", false},
+    {"src/expenses/qml/BankDetailsPage.qml", 1, "accountField", "code", false},
+    {"src/expenses/qml/BankDetailsPage.qml", 2, "confirmField", "code", false},
+    {"src/expenses/qml/EditBankDetailsPage.qml", 1, "accountField", "code", false},
+    {"src/expenses/qml/EditBankDetailsPage.qml", 2, "confirmField", "code", false},
+    {"src/expenses/qml/ExpenseFormDialog.qml", 1, "amountField", "amount", true},
+    {"src/expenses/qml/ExpenseSummaryCard.qml", 1, "expenseMoreThanField", "amountOrZero", false},
+    {"src/expenses/qml/ExpenseSummaryCard.qml", 2, "Expense Less Than", "amountOrZero", false},
+    {"src/help/qml/BookingScreen.qml", 1, "bookingMobile", "code", false},
+    {"src/help/qml/BookingScreen.qml", 2, "bookingPincode", "code", false},
+    {"src/invoices/qml/EditInvoiceSettings.qml", 1, "alt_mobile_number", "code", false},
+    {"src/invoices/qml/EditInvoiceSettings.qml", 2, "billSerialField", "count", false},
+    {"src/invoices/qml/EditInvoiceSettings.qml", 3, "kot_no_serial", "count", false},
+    {"src/marketplace/qml/DocumentRegistration.qml", 1, "docMobile", "code", false},
+    {"src/marketplace/qml/VendaloCard.qml", 1, "prepTimeField", "count", false},
+    {"src/milk/analytics/qml/ReportLeakageEventDialog.qml", 1, "leakageQuantity", "quantity", false},
+    {"src/milk/analytics/qml/ReportLeakageEventDialog.qml", 2, "leakageValue", "amountOrZero", false},
+    {"src/milk/demands/qml/DemandApprovalScreen.qml", 1, "approvalAmount", "amountOrZero", false},
+    {"src/milk/demands/qml/DemandApprovalScreen.qml", 2, "approvalQuantity_", "quantity", false},
+    {"src/milk/demands/qml/DemandCreateScreen.qml", 1, "demandSheetQuantity", "quantity", false},
+    {"src/milk/demands/qml/SubscriptionCreateScreen.qml", 1, "subscriptionCustomerId", "code", false},
+    {"src/milk/demands/qml/SubscriptionCreateScreen.qml", 2, "subscriptionProductId", "code", false},
+    {"src/milk/demands/qml/SubscriptionCreateScreen.qml", 3, "subscriptionQuantity", "quantity", false},
+    {"src/milk/dispatch/qml/CashCollectionScreen.qml", 1, "cashAmount", "amountOrZero", false},
+    {"src/milk/dispatch/qml/DispatchCreateScreen.qml", 1, "crates_", "percent", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 1, "startOdometer", "count", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 2, "endOdometer", "count", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 3, "completeCrates_", "percent", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 4, "stopCrates", "percent", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 5, "deliverQty_", "quantity", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 6, "deliverOneCrates", "percent", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 7, "counterAmount", "count", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 8, "counterCratesGiven", "percent", false},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 9, "counterCratesReturned", "percent", false},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 1, "ackTemperature", "signedAmount", false},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 2, "ackGateAmount", "amountOrZero", false},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 3, "ackCratesGiven", "percent", false},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 4, "ackCratesReturned", "percent", false},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 5, "ackReceived_", "quantity", false},
+    {"src/milk/dispatch/qml/PickupQueueScreen.qml", 1, "gateAmount", "amountOrZero", false},
+    {"src/milk/dispatch/qml/TripCloseScreen.qml", 1, "closeEndOdometer", "count", false},
+    {"src/milk/grn/qml/DisputeResolutionScreen.qml", 1, "rejectQty_", "quantity", false},
+    {"src/milk/grn/qml/GrnConfigScreen.qml", 1, "grnAutoForceHours", "count", false},
+    {"src/milk/grn/qml/GrnConfigScreen.qml", 2, "grnDisputeHours", "count", false},
+    {"src/milk/grn/qml/GrnConfigScreen.qml", 3, "reconcileTolerance", "amountOrZero", false},
+    {"src/milk/grn/qml/GrnReceiveScreen.qml", 1, "grnOtp", "code", false},
+    {"src/milk/grn/qml/GrnReceiveScreen.qml", 2, "received_", "amountOrZero", false},
+    {"src/milk/grn/qml/GrnReceiveScreen.qml", 3, "accepted_", "amountOrZero", false},
+    {"src/milk/grn/qml/GrnReceiveScreen.qml", 4, "rejected_", "amountOrZero", false},
+    {"src/milk/masters/qml/RouteFormScreen.qml", 1, "routeDistance", "count", false},
+    {"src/milk/masters/qml/RouteFormScreen.qml", 2, "routeMinutes", "count", false},
+    {"src/milk/masters/qml/RouteStopsScreen.qml", 1, "stopSequence", "count", false},
+    {"src/milk/masters/qml/RouteStopsScreen.qml", 2, "stopDistance", "count", false},
+    {"src/milk/masters/qml/RouteStopsScreen.qml", 3, "stopMinutes", "count", false},
+    {"src/milk/masters/qml/RouteStopsScreen.qml", 4, "mms_sequence_req", "count", false},
+    {"src/milk/masters/qml/RouteStopsScreen.qml", 5, "editStopDistance", "count", false},
+    {"src/milk/masters/qml/RouteStopsScreen.qml", 6, "editStopMinutes", "count", false},
+    {"src/milk/masters/qml/VehicleFormScreen.qml", 1, "vehicleCapacity", "count", false},
+    {"src/milk/partners/qml/PartnerCreateScreen.qml", 1, "assignedProductId", "code", false},
+    {"src/milk/partners/qml/PartnerCreateScreen.qml", 2, "assignedVariantId", "code", false},
+    {"src/milk/partners/qml/PartnerCreateScreen.qml", 3, "partnerCreditLimit", "count", false},
+    {"src/milk/partners/qml/PartnerCreateScreen.qml", 4, "partnerCrateLimit", "percent", false},
+    {"src/milk/partners/qml/PartnerDetailScreen.qml", 1, "paymentAmount", "amountOrZero", false},
+    {"src/milk/partners/qml/PricingCalculatorScreen.qml", 1, "pricingCalcQuantity", "quantity", false},
+    {"src/milk/partners/qml/PricingRuleCreateScreen.qml", 1, "pricingRulePriority", "count", false},
+    {"src/milk/partners/qml/PricingRuleCreateScreen.qml", 2, "pricingRuleMinQuantity", "quantity", false},
+    {"src/milk/partners/qml/PricingRuleCreateScreen.qml", 3, "pricingRulePrice", "amountOrZero", false},
+    {"src/milk/partners/qml/ProfitSharingScreen.qml", 1, "profitPool", "amountOrZero", false},
+    {"src/milk/stock/qml/BatchFormScreen.qml", 1, "batchInitial", "quantity", false},
+    {"src/milk/stock/qml/BatchFormScreen.qml", 2, "batchAvailable", "quantity", false},
+    {"src/milk/stock/qml/CrateHubScreen.qml", 1, "crateStockQuantity", "percent", false},
+    {"src/milk/stock/qml/CratePolicyScreen.qml", 1, "policyDeposit", "amountOrZero", false},
+    {"src/milk/stock/qml/CratePolicyScreen.qml", 2, "policyAgingDays", "count", false},
+    {"src/milk/stock/qml/CratePolicyScreen.qml", 3, "policyPenalty", "amountOrZero", false},
+    {"src/milk/stock/qml/CratePolicyScreen.qml", 4, "policyAutoCharge", "count", false},
+    {"src/milk/stock/qml/CrateTransactionFormScreen.qml", 1, "crateQuantity", "percent", false},
+    {"src/milk/stock/qml/ReturnQcScreen.qml", 1, "qcTemperature", "signedAmount", false},
+    {"src/milk/stock/qml/ReturnQcScreen.qml", 2, "qcAccepted_", "amountOrZero", false},
+    {"src/milk/stock/qml/ReturnQcScreen.qml", 3, "qcRejected_", "amountOrZero", false},
+    {"src/milk/stock/qml/ReturnRequestScreen.qml", 1, "returnItemQuantity", "quantity", false},
+    {"src/milk/stock/qml/TransferCreateScreen.qml", 1, "transferItemQuantity", "quantity", false},
+    {"src/milk/stock/qml/TransferCreateScreen.qml", 2, "transferItemPrice", "amountOrZero", false},
+    {"src/orders/qml/PaymentUpdateDialog.qml", 1, "amountCollectedField", "amountOrZero", false},
+    {"src/orders/qml/PaymentUpdateDialog.qml", 2, "cashSplitField", "amountOrZero", false},
+    {"src/printing/qml/PrinterScreen.qml", 1, "networkAddressField", "code", false},
+    {"src/printing/qml/PrinterScreen.qml", 2, "networkPortField", "code", false},
+    {"src/producteditor/qml/AddOnMappingCard.qml", 1, "addOnPrice_", "amountOrZero", false},
+    {"src/producteditor/qml/BarcodeLabelDialog.qml", 1, "labelCopies", "count", false},
+    {"src/producteditor/qml/DeleteVariantDialog.qml", 1, "deleteVariantMrp", "amountOrZero", false},
+    {"src/producteditor/qml/DeleteVariantDialog.qml", 2, "deleteVariantPrice", "amountOrZero", false},
+    {"src/producteditor/qml/ProductEditorScreen.qml", 1, "productMrp", "amountOrZero", false},
+    {"src/producteditor/qml/ProductEditorScreen.qml", 2, "productPurchasePrice", "amountOrZero", false},
+    {"src/producteditor/qml/ProductEditorScreen.qml", 3, "productPrice", "amountOrZero", false},
+    {"src/producteditor/qml/ProductEditorScreen.qml", 4, "priceCategory_", "amountOrZero", false},
+    {"src/producteditor/qml/ProductEditorScreen.qml", 5, "lowStockAlert", "quantity", false},
+    {"src/producteditor/qml/ProductEditorScreen.qml", 6, "gstRate", "percent", false},
+    {"src/producteditor/qml/ProductEditorScreen.qml", 7, "shelfLife", "count", false},
+    {"src/producteditor/qml/SelectedAddOnsListScreen.qml", 1, "selectedAddOnVariantPrice", "amountOrZero", false},
+    {"src/producteditor/qml/StockEntryBlock.qml", 1, "currentStockText", "count", false},
+    {"src/producteditor/qml/UnitSelector.qml", 1, "unitValueField", "amountOrZero", false},
+    {"src/producteditor/qml/VariantEditor.qml", 1, "quickMrp_", "count", false},
+    {"src/producteditor/qml/VariantEditor.qml", 2, "quickPurchase_", "amountOrZero", false},
+    {"src/producteditor/qml/VariantEditor.qml", 3, "quickPrice_", "amountOrZero", false},
+    {"src/producteditor/qml/VariantRow.qml", 1, "variantMrp_", "amountOrZero", false},
+    {"src/producteditor/qml/VariantRow.qml", 2, "variantPurchase_", "amountOrZero", false},
+    {"src/producteditor/qml/VariantRow.qml", 3, "variantPriceCategory_", "amountOrZero", false},
+    {"src/producteditor/qml/VariantRow.qml", 4, "variantPrice_", "amountOrZero", false},
+    {"src/products/qml/BatchListScreen.qml", 1, "mst_quantity", "quantity", false},
+    {"src/products/qml/ProductCardActions.qml", 1, "No. of Copies", "count", false},
+    {"src/products/qml/ProductList.qml", 1, "bulkStockValue", "count", false},
+    {"src/products/qml/ProductStockDialog.qml", 1, "stockQuantityField", "quantity", false},
+    {"src/products/qml/SerialNumberManagementScreen.qml", 1, "serialCount", "count", false},
+    {"src/products/qml/VariantStockDialog.qml", 1, "variantQuantity_", "quantity", false},
+    {"src/purchases/qml/ParsedBillEditorDialog.qml", 1, "billItemTotal", "amountOrZero", false},
+    {"src/purchases/qml/ParsedBillEditorDialog.qml", 2, "billTotalTax", "percent", false},
+    {"src/purchases/qml/ParsedBillEditorDialog.qml", 3, "billAmountPaid", "amountOrZero", false},
+    {"src/purchases/qml/ParsedBillEditorDialog.qml", 4, "billChargeAmount", "amountOrZero", false},
+    {"src/purchases/qml/PurchaseCreateScreen.qml", 1, "itemTotalField", "amountOrZero", false},
+    {"src/purchases/qml/PurchaseCreateScreen.qml", 2, "totalTaxField", "percent", false},
+    {"src/purchases/qml/PurchaseCreateScreen.qml", 3, "amountPaidField", "amountOrZero", false},
+    {"src/purchases/qml/PurchaseCreateScreen.qml", 4, "chargeAmountField", "amountOrZero", false},
+    {"src/purchases/qml/PurchaseDiscountView.qml", 1, "discountValueField", "amountOrZero", false},
+    {"src/purchases/qml/PurchaseLineDialog.qml", 1, "lineQuantity", "quantity", false},
+    {"src/purchases/qml/PurchaseLineDialog.qml", 2, "linePrice", "amountOrZero", false},
+    {"src/purchases/qml/PurchaseLineDialog.qml", 3, "lineTax", "percent", false},
+    {"src/reports/qml/DailyReportSettingsScreen.qml", 1, "-", "code", false},
+    {"src/stock/qml/AddBatchDialog.qml", 1, "quantityField", "quantity", false},
+    {"src/stock/qml/AddBatchDialog.qml", 2, "priceField", "amountOrZero", false},
+    {"src/stock/qml/AddSerialDialog.qml", 1, "serialPriceField", "count", false},
+    {"src/stock/qml/BatchFormFields.qml", 1, "Purchase Price", "amountOrZero", false},
+    {"src/stock/qml/BatchFormFields.qml", 2, "initialQuantityField", "quantity", false},
+    {"src/stock/qml/ResponsiveBatchTrackingSection.qml", 1, "batchPurchasePrice", "amountOrZero", false},
+    {"src/stock/qml/SerialNumberWarrantySection.qml", 1, "warrantyMonthsField", "count", false},
+    {"src/store/qml/SelfDeliveryEditScreen.qml", 1, "freeAboveField", "amountOrZero", true},
+    {"src/store/qml/SelfDeliveryEditScreen.qml", 2, "deliveryChargeField", "amountOrZero", true},
+    {"src/store/qml/SelfDeliveryEditScreen.qml", 3, "extraDistanceField", "distance", true},
+    {"src/store/qml/SelfDeliveryEditScreen.qml", 4, "extraChargeField", "amountOrZero", true},
+    {"src/tables/qml/KotPanel.qml", 1, "kotEditQuantity", "quantity", false},
+    {"src/tables/qml/PendingPaymentBody.qml", 1, "amountCollectedField", "amountOrZero", false},
+    {"src/tables/qml/PendingPaymentBody.qml", 2, "cashField", "amountOrZero", false},
+    {"src/tables/qml/PendingPaymentBody.qml", 3, "upiField", "amountOrZero", false},
+    {"src/tables/qml/StoreTablesScreen.qml", 1, "tableCountField", "count", false},
+    {"src/tables/qml/TableFormBody.qml", 1, "tableNoField", "count", false},
+    {"src/tables/qml/TableFormBody.qml", 2, "tableChargeField", "amountOrZero", false},
+    {"src/tables/qml/TableFormBody.qml", 3, "tableTaxField", "percent", false},
+    {"src/tables/qml/TableFormBody.qml", 4, "tableCapacityField", "count", false},
+    {"src/ui/qml/Gallery.qml", 1, "-", "code", false},
+    {"src/ui/qml/Gallery.qml", 2, "-", "code", false},
+};
+// clang-format on
+
+struct Found
+{
+    QString file;
+    int ordinal;
+    QString block;
+};
+
+// Every text field of the QML sources whose own block is numeric: its keyboard, filter, validator or hints.
+QList<Found> numberFields()
+{
+    static const QRegularExpression start(QStringLiteral(R"(\b(MyTextField|AmountField|TextField|TextInput|SpinBox)\s*\{)"));
+    static const QRegularExpression marker(QStringLiteral(
+        R"re(keyboardType:\s*"(number|decimal)"|DoubleValidator|IntValidator|Imh(DigitsOnly|FormattedNumbersOnly|PreferNumbers)|inputFilter:\s*"(digits|decimal|signedDecimal|signedNumber)")re"));
+    const QString root = QStringLiteral(KIRAVO_SOURCE_DIR "/");
+    QStringList files;
+    QDirIterator it(root + QStringLiteral("src"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    QList<Found> out;
+    for (const QString &path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString s = QString::fromUtf8(f.readAll());
+        int n = 0;
+        auto m = start.globalMatch(s);
+        while (m.hasNext()) {
+            const auto one = m.next();
+            const qsizetype open = s.indexOf(u'{', one.capturedStart());
+            int depth = 0;
+            qsizetype j = open;
+            for (; j < s.size(); ++j) {
+                if (s[j] == u'{')
+                    ++depth;
+                else if (s[j] == u'}' && --depth == 0)
+                    break;
+            }
+            const QString block = s.mid(open, j - open + 1);
+            if (block.contains(marker))
+                out << Found{path.mid(root.size()), ++n, block};
+        }
+    }
+    return out;
+}
+
+QString key(const QString &file, int ordinal) { return file + u'#' + QString::number(ordinal); }
+
+} // namespace
+
+class NumberFieldsTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend backend;
+    QTemporaryDir files;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+    }
+
+    // Every number field has its row and every row its field; a field on the shared rule uses its row's rule.
+    void everyNumberFieldHasItsRow()
+    {
+        QHash<QString, const Field *> rows;
+        for (const Field &f : kFields)
+            rows.insert(key(QString::fromLatin1(f.file), f.ordinal), &f);
+        QStringList bad;
+        QSet<QString> seen;
+        static const QRegularExpression shared(QStringLiteral(R"re(NumberRules\.error\([^\n]*?,\s*"(\w+)"\s*\))re"));
+        for (const Found &found : numberFields()) {
+            const QString k = key(found.file, found.ordinal);
+            seen.insert(k);
+            const Field *row = rows.value(k);
+            if (!row) {
+                bad << QStringLiteral("number field without a row: ") + k;
+                continue;
+            }
+            const auto rule = shared.match(found.block);
+            if (rule.hasMatch() != row->shared)
+                bad << k + (row->shared ? QStringLiteral(" no longer checks with NumberRules")
+                                        : QStringLiteral(" checks with NumberRules: mark its row shared"));
+            else if (rule.hasMatch() && rule.captured(1) != QLatin1String(row->rule))
+                bad << k + QStringLiteral(" checks with the rule ") + rule.captured(1) + QStringLiteral(", its row says ") +
+                           QLatin1String(row->rule);
+            static const QSet<QString> known{"amount", "amountOrZero", "signedAmount", "quantity", "wholeQuantity",
+                                             "count", "percent", "distance", "code"};
+            if (!known.contains(QLatin1String(row->rule)))
+                bad << k + QStringLiteral(" names an unknown rule");
+        }
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            if (!seen.contains(it.key()))
+                bad << QStringLiteral("row of no field: ") + it.key();
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
+    // The inputs of the table, typed into a field of each rule: taken as the rule allows, else refused with
+    // words that name the field. No text the rule refuses reads as a number.
+    void theRulesTakeOrRefuseEachInput_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<double>("value");
+        const QString twenty9s = QString(20, u'9');
+        struct Input { const char *name; QString text; };
+        const QList<Input> inputs = {
+            {"-1", QStringLiteral("-1")}, {"0", QStringLiteral("0")}, {"0.001", QStringLiteral("0.001")},
+            {"1e309", QStringLiteral("1e309")}, {"NaN", QStringLiteral("NaN")}, {"Infinity", QStringLiteral("Infinity")},
+            {"0x10", QStringLiteral("0x10")}, {"12.345.6", QStringLiteral("12.345.6")}, {"twenty 9s", twenty9s},
+            {"pasted newline", QStringLiteral("12\n")}, {"inner newline", QStringLiteral("1\n2")},
+            {"Devanagari digits", QStringLiteral("१२")}, {"Bengali digits", QStringLiteral("১২")},
+            {"spaces", QStringLiteral("   ")}, {"spaced number", QStringLiteral(" 12 ")}, {"12.5", QStringLiteral("12.5")},
+            {"1e400", QStringLiteral("1e400")}, {"-500", QStringLiteral("-500")}};
+        // What each rule takes: (may be 0, negative, fractional, the largest).
+        struct Expect { const char *rule; bool zero, negative, fraction; double max; };
+        const Expect rules[] = {{"amount", false, false, true, 1e9},       {"amountOrZero", true, false, true, 1e9},
+                                {"signedAmount", true, true, true, 1e9},   {"quantity", false, false, true, 1e7},
+                                {"wholeQuantity", false, false, false, 1e7}, {"count", true, false, false, 1e6},
+                                {"percent", true, false, true, 100},        {"distance", true, false, true, 1e5}};
+        for (const Expect &r : rules) {
+            for (const Input &in : inputs) {
+                // The only inputs that are numbers: plain digits, a sign, one point.
+                static const QRegularExpression plain(QStringLiteral(R"(^\s*-?[0-9]+(\.[0-9]+)?\s*$)"));
+                const bool number = plain.match(in.text).hasMatch() && in.text.trimmed().size() <= 16;
+                const double v = in.text.trimmed().toDouble();
+                const bool taken = number && (r.negative || v >= 0) && (r.zero || v != 0) &&
+                                   (r.fraction || v == std::trunc(v)) && std::abs(v) <= r.max;
+                QTest::addRow("%s %s", r.rule, in.name) << QString::fromLatin1(r.rule) << in.text << taken << (taken ? v : 0.0);
+            }
+        }
+    }
+    void theRulesTakeOrRefuseEachInput()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(double, value);
+        const QString field = QStringLiteral("Delivery Charges");
+        const QString said = NumberRules::error(typed, field, rule);
+        QCOMPARE(said.isEmpty(), taken);
+        if (!taken)
+            QVERIFY2(said.contains(field), qPrintable(said));
+        QCOMPARE(NumberRules::value(typed, rule), value);
+    }
+
+    // An expense of -500, 0, "0x10", "1e400" or "Infinity" is refused with the amount's name, nothing is sent and
+    // the form stays open; 500 is saved.
+    void anExpenseAmountIsAFigureAboveZero_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sent");
+        for (const char *t : {"-500", "0", "0x10", "1e400", "Infinity", "NaN", "१२"})
+            QTest::newRow(t) << QString::fromUtf8(t) << false;
+        QTest::newRow("500") << QStringLiteral("500") << true;
+    }
+    void anExpenseAmountIsAFigureAboveZero()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, sent);
+        if (!backend.isRunning()) {
+            QVERIFY(backend.start());
+            backend.pointClientHere();
+        }
+        QVERIFY(backend.reset());
+        Preferences::resetShared(files.filePath(QStringLiteral("prefs.json")));
+        SessionManager session;
+        QVERIFY(session.saveToken(TestBackend::signInToken()));
+        QVERIFY(session.setSelectedStoreId(demo::kStoreId));
+        ExpenseController::setStoreProvider([] { return QVariantMap{{"id", QString::fromLatin1(demo::kStoreId)}}; });
+        ExpenseController expense;
+        expense.setExpenseNameController(QStringLiteral("Rent"));
+        expense.setSelectedCategoryId(1);
+        expense.setAmountController(typed);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QSignalSpy closed(&expense, &ExpenseController::closeDialogRequested);
+        QCOMPARE(expense.amountError().isEmpty(), sent);
+        expense.submitExpense();
+        QTRY_VERIFY(toasts.count() > 0);
+        if (!sent) {
+            QVERIFY2(toasts.last().at(0).toString().contains(QLatin1String("Amount")), qPrintable(toasts.last().at(0).toString()));
+            QCOMPARE(closed.count(), 0);
+            QVERIFY(backend.requests(QStringLiteral("expense")).empty());
+        } else {
+            QTRY_COMPARE(backend.requests(QStringLiteral("expense")).size(), size_t(1));
+        }
+        ExpenseController::setStoreProvider({});
+    }
+
+    // The delivery charges take figures only: "abc", "-5" or "1e5" in a charge is refused naming the field and
+    // nothing is sent; an untouched empty value stays as loaded.
+    void deliveryChargesAreFigures_data()
+    {
+        QTest::addColumn<QString>("charge");
+        QTest::addColumn<QString>("distance");
+        QTest::addColumn<QString>("named"); // the field the refusal names, "" when taken
+        QTest::newRow("text") << "abc" << "5" << "Delivery Charges";
+        QTest::newRow("negative") << "-5" << "5" << "Delivery Charges";
+        QTest::newRow("exponent") << "1e5" << "5" << "Delivery Charges";
+        QTest::newRow("distance") << "40" << "five" << "Distance(in kms)";
+        QTest::newRow("figures") << "40" << "5" << "";
+        QTest::newRow("free delivery") << "0" << "" << "";
+    }
+    void deliveryChargesAreFigures()
+    {
+        QFETCH(QString, charge);
+        QFETCH(QString, distance);
+        QFETCH(QString, named);
+        DeliveryController delivery;
+        delivery.setSelfDeliveryCharge(charge);
+        delivery.setExtraChargesAboveKM(distance);
+        const QString said = delivery.chargesError();
+        QCOMPARE(said.isEmpty(), named.isEmpty());
+        if (!named.isEmpty()) {
+            QVERIFY2(said.contains(named), qPrintable(said));
+            QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+            QSignalSpy finished(&delivery, &DeliveryController::saveFinished);
+            delivery.save();
+            QCOMPARE(toasts.count(), 1);
+            QCOMPARE(toasts.last().at(0).toString(), said);
+            QCOMPARE(finished.count(), 0);
+        }
+    }
+
+    // A new batch holds a quantity above 0: -10, 0 or no number keeps the batch dialog open with the reason.
+    void aBatchQuantityIsAboveZero_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("-10") << "-10" << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("1e309") << "1e309" << false;
+        QTest::newRow("ten") << "ten" << false;
+        QTest::newRow("10") << "10" << true;
+        QTest::newRow("2.5") << "2.5" << true;
+    }
+    void aBatchQuantityIsAboveZero()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const QString said = StockUi::quantityCheck(typed);
+        QCOMPARE(said.isEmpty(), taken);
+        if (!taken)
+            QVERIFY2(said.contains(QLatin1String("Quantity")), qPrintable(said));
+        const QVariantMap values = StockUi::addBatchValues(QStringLiteral("B-1"), {}, {}, typed, {});
+        QCOMPARE(values.isEmpty(), !taken);
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, NumberFieldsTest)
+#include "tst_numberfields.moc"
