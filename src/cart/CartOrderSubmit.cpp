@@ -258,6 +258,11 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
         r = co_await OrderRepo().createOrder(body);
         if (!self)
             co_return r;
+        if (!r.ok() && r.neverSent) {
+            // No connection was made: the server holds nothing of this send. The cart stays; the next tap sends it.
+            endDoubt();
+            co_return cartresp::failure(localText("order_not_sent_unreachable"));
+        }
         // A create is in doubt when the server may hold it: no answer (a drop, a time-out), a 5xx, or a
         // 2xx whose order cannot be read.
         const bool readable = r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();

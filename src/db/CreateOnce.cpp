@@ -323,11 +323,23 @@ QCoro::Task<Result> sendBy(Road road, Json body, std::function<QCoro::Task<BaseR
     keep(road.store, road.kind, body, extra);
     Result out;
     bool unsure = false;
+    bool neverSent = false;
     try {
         out.answer = co_await post();
+        neverSent = !out.answer.ok() && out.answer.neverSent;
+    } catch (const HttpError &e) {
+        neverSent = e.failure().neverSent;
+        unsure = !neverSent;
+        qWarning().noquote() << "The" << road.kind << (neverSent ? "was not sent:" : "reply could not be read:") << e.what();
     } catch (const std::exception &e) {
         qWarning().noquote() << "The" << road.kind << "reply could not be read:" << e.what();
         unsure = true;
+    }
+    if (neverSent) {
+        // No connection was made: the server holds nothing of it, so nothing is in doubt.
+        forget(road.store, road.kind);
+        out.outcome = Outcome::NotSent;
+        co_return out;
     }
     if (!unsure && road.made(out.answer)) {
         forget(road.store, road.kind);

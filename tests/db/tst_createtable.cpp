@@ -12,6 +12,8 @@
 #include "i18n/LocalString.h"
 #include "net/BaseService.h"
 #include "db/CreateOnce.h"
+#include "milk/core/MilkMasterController.h"
+#include "milk/core/UserAccess.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 
@@ -272,6 +274,45 @@ private Q_SLOTS:
         qInfo().noquote() << "Creates without a look-up yet:" << withoutLookUp.join(QStringLiteral(", "));
         QVERIFY2(withoutRow.isEmpty(), qPrintable(QStringLiteral("create routes without a row: ") + withoutRow.join(QStringLiteral(", "))));
         QVERIFY2(staleRows.isEmpty(), qPrintable(QStringLiteral("rows naming no create route: ") + staleRows.join(QStringLiteral(", "))));
+    }
+
+    // What a look-up compares, a row per kind of field, on both roads (the shop's rows and the dairy's fields): a
+    // number is a number however it was written (the forms send 2.0, the server keeps 2; a text field may carry
+    // "2.00"); a text is trimmed and its case ignored on the shop's road; a field sent empty is the server's.
+    void lookUpsCompareByFieldType_data()
+    {
+        QTest::addColumn<QByteArray>("sent");    // the field "value" as sent
+        QTest::addColumn<QByteArray>("kept");    // as the server's record holds it
+        QTest::addColumn<bool>("same");          // the shop's road (createOffer's "value")
+        QTest::addColumn<bool>("milkSame");      // the dairy's road
+        QTest::newRow("integer as decimal") << QByteArray("2.0") << QByteArray("2") << true << true;
+        QTest::newRow("decimal as integer") << QByteArray("2") << QByteArray("2.0") << true << true;
+        QTest::newRow("decimal as text") << QByteArray("25.5") << QByteArray("\"25.50\"") << true << true;
+        QTest::newRow("text as number") << QByteArray("\"2\"") << QByteArray("2.0") << true << true;
+        QTest::newRow("other number") << QByteArray("2") << QByteArray("2.5") << false << false;
+        QTest::newRow("large integer") << QByteArray("9007199254740993") << QByteArray("9007199254740993") << true << true;
+        QTest::newRow("zero and minus zero") << QByteArray("0") << QByteArray("-0.0") << true << true;
+        QTest::newRow("text, spaces around") << QByteArray("\" Tea \"") << QByteArray("\"Tea\"") << true << true;
+        QTest::newRow("text, other case") << QByteArray("\"tea\"") << QByteArray("\"Tea\"") << true << false;
+        QTest::newRow("other text") << QByteArray("\"Tea\"") << QByteArray("\"Milk\"") << false << false;
+        QTest::newRow("boolean") << QByteArray("true") << QByteArray("true") << true << true;
+        QTest::newRow("other boolean") << QByteArray("true") << QByteArray("false") << false << false;
+        QTest::newRow("sent empty: the server's") << QByteArray("null") << QByteArray("7") << true << true;
+    }
+    void lookUpsCompareByFieldType()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, kept);
+        QFETCH(bool, same);
+        QFETCH(bool, milkSame);
+        const Json a = json::parse(QByteArray("{\"value\":" + sent + "}")), b = json::parse(QByteArray("{\"value\":" + kept + "}"));
+        Json body = sampleOf(QStringLiteral("createOffer"), 1).body, record = body;
+        body["value"] = a["value"];
+        record["value"] = b["value"];
+        record["id"] = 1;
+        QCOMPARE(createonce::same("createOffer", body, record), same);
+        if (!a["value"].is_null())
+            QCOMPARE(MilkMasterController::sameField(a, b, "value"), milkSame);
     }
 
     // Every create sent through the shared look-up, against the stand-in (which ignores idempotency keys):
