@@ -10,6 +10,7 @@
 #include "core/Registry.h"
 #include "db/CreateTable.h"
 #include "i18n/LocalString.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "db/CreateOnce.h"
 #include "milk/core/MilkMasterController.h"
@@ -18,6 +19,7 @@
 #include "net/SessionManager.h"
 
 #include <QDate>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <QSet>
@@ -274,6 +276,72 @@ private Q_SLOTS:
         qInfo().noquote() << "Creates without a look-up yet:" << withoutLookUp.join(QStringLiteral(", "));
         QVERIFY2(withoutRow.isEmpty(), qPrintable(QStringLiteral("create routes without a row: ") + withoutRow.join(QStringLiteral(", "))));
         QVERIFY2(staleRows.isEmpty(), qPrintable(QStringLiteral("rows naming no create route: ") + staleRows.join(QStringLiteral(", "))));
+    }
+
+    // A doubt left by a lost create that is then found not on the server, while another create of the row goes:
+    // the window says the earlier one was not saved beside this one's outcome; a send that never left (nothing
+    // listens where the server was) is not sent, not in doubt.
+    void anEarlierDoubtNotMadeIsSaid()
+    {
+        signIn();
+        createonce::forgetMemory();
+        const std::string op = "addProduct";
+        Sample first = sampleOf(QStringLiteral("addProduct"), ++m_tag), second = sampleOf(QStringLiteral("addProduct"), ++m_tag);
+        const QString list = QStringLiteral("/api/") + createonce::listCallOf(op, first.body, QString::fromLatin1(demo::kStoreId)).route;
+        auto once = [&](const Sample &s) { return await(createonce::send(op.c_str(), s.body, [&] { return postTo(QStringLiteral("product"), s.body); })); };
+        // Dropped before the server saved it, and the look-up after it unread: in doubt.
+        QVERIFY(m_backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"pass", true}}));
+        QVERIFY(m_backend.queue(Json{{"path", "/api/product"}, {"method", "POST"}, {"drop", true}}));
+        QVERIFY(m_backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"drop", true}, {"times", 10}}));
+        QCOMPARE(int(once(first).outcome), int(createonce::Outcome::Unchecked));
+        QVERIFY(m_backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        // Another product: the earlier is looked up, not there, and said so.
+        const createonce::Result r = once(second);
+        QCOMPARE(int(r.outcome), int(createonce::Outcome::Made));
+        QVERIFY(r.earlierNotMade);
+        const QString said = createonce::windowText(op, r, "create_found");
+        QVERIFY2(said.startsWith(LocalString::instance().text(QStringLiteral("create_earlier_not_made"))), qPrintable(said));
+        // The next one has no earlier doubt to speak of.
+        QVERIFY(!once(sampleOf(QStringLiteral("addProduct"), ++m_tag)).earlierNotMade);
+
+        // Nothing listens where the server was: not sent, nothing kept in doubt, the next try sends it once.
+        quint16 closed = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed = probe.serverPort();
+        }
+        const Sample third = sampleOf(QStringLiteral("addProduct"), ++m_tag);
+        int posts = 0;
+        auto counted = [&] {
+            return await(createonce::send(op.c_str(), third.body, [&] {
+                ++posts;
+                return postTo(QStringLiteral("product"), third.body);
+            }));
+        };
+        // The list read before the send passes; the send finds no server.
+        QVERIFY(m_backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"pass", true}}));
+        auto pointAway = [&] { ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(closed)); };
+        auto reads = [&] {
+            int n = 0;
+            for (const Json &r : m_backend.requests(list))
+                n += r.value("method", std::string()) == "GET";
+            return n;
+        };
+        const int readsBefore = reads();
+        std::function<QCoro::Task<BaseResponse>()> awayPost = [&]() -> QCoro::Task<BaseResponse> {
+            ++posts;
+            pointAway();
+            BaseResponse answer = co_await postTo(QStringLiteral("product"), third.body);
+            m_backend.pointClientHere();
+            co_return answer;
+        };
+        const createonce::Result away = await(createonce::send(op.c_str(), third.body, awayPost));
+        m_backend.pointClientHere();
+        QCOMPARE(int(away.outcome), int(createonce::Outcome::NotSent));
+        QCOMPARE(reads(), readsBefore + 1); // the list before the send; no look-up after a send that never left
+        QCOMPARE(int(counted().outcome), int(createonce::Outcome::Made));
+        QCOMPARE(posts, 2);
     }
 
     // What a look-up compares, a row per kind of field, on both roads (the shop's rows and the dairy's fields): a
