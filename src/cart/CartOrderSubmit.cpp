@@ -293,6 +293,7 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     }
     if (r.ok()) {
         endDoubt();
+        m_restoredCart = false;
         co_await updateStockAfterOrder(r.data);
         if (!heldId.isEmpty()) {
             try {
@@ -309,6 +310,11 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     if (cartresp::messageOf(r).isEmpty())
         throw std::runtime_error("order reply without a message");
     co_return cartresp::failure(cartresp::messageOf(r));
+}
+
+bool OrderSubmission::keepsRestoredCart() const
+{
+    return m_restoredCart && !m_sale->cartItems().isEmpty();
 }
 
 void OrderSubmission::keepDoubt(const Json &body)
@@ -450,6 +456,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 co_await engine().restoreHeldForm(*held);
                 if (!self)
                     co_return;
+                m_restoredCart = true;
             }
             QString shown;
             if (absent) {

@@ -1402,10 +1402,15 @@ private slots:
             QCOMPARE(stockOf(2), 58.0);
         } else {
             QTRY_COMPARE(cart->sale()->cartItems().size(), 3);
+            // "Create Sale" keeps the sale brought back (its notice says to press CREATE).
+            QVERIFY(cart->submission()->keepsRestoredCart());
+            cart->submission()->dismissStoredDoubtNotice();
+            QVERIFY(cart->submission()->keepsRestoredCart());
             run(cart->sale()->calculateGrandTotal());
             settleReloads();
             run(cart->submission()->createOrderButtonTap(true, 3));
             QVERIFY(cart->sale()->cartItems().isEmpty());
+            QVERIFY(!cart->submission()->keepsRestoredCart());
         }
         QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1);
         QCOMPARE(requests("order/createOrder/new").size(), creates + (saved ? 1 : 2));
