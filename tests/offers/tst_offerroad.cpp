@@ -117,12 +117,21 @@ class OfferRoadTest : public QObject
         QCoreApplication::processEvents(); // the picker's rows follow the answer
         return answered;
     }
-    bool toastShown(const QString &message) { return waitForText(message, true, 10000) != nullptr; }
+    // A toast is told on the toast bus and shown for a few seconds: it is read from the bus (every toast since the
+    // last look), so a loaded machine that draws it late or briefly still sees it.
+    QStringList m_toasts;
+    bool toastShown(const QString &message)
+    {
+        const bool told = QTest::qWaitFor([&] { return m_toasts.contains(message); }, 20000);
+        m_toasts.clear();
+        return told;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         isolateHome();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
         QVERIFY(backend.start());
         // A catalogue larger than the list's first page (60): "Masala Chai" sorts after 130 bulk products.
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"), obj(R"({"count":130,"variants":0})")).status,

@@ -369,8 +369,10 @@ Rectangle {
                             anchors.fill: parent
                             visible: !(root.orders && root.orders.isPeriodDataLoading)
                             title: root.tr(modelData.titleKey === "" ? "profit" : modelData.titleKey)
-                            amount: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0)
-                            countLine: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit)
+                            // figures not read (offline) are shown as none, never as zeros
+                            readonly property bool read: !!root.orders && root.orders.periodDataRead
+                            amount: read ? Utils.formatCurrency(root.orders[modelData.amount]) : "—"
+                            countLine: modelData.count === "" ? "" : (read ? Math.trunc(root.orders[modelData.count]) : "—") + " " + root.tr(modelData.unit)
                             accent: modelData.accent
                         }
                     }
