@@ -6,7 +6,7 @@
 //
 // Without --state-file the state lives in memory only (the tests' stand-in). With it, the state is read from
 // PATH at start and written back there after each request and at exit (`scripts/run-local`'s shop);
-// --fresh starts from the demo again, the old file kept beside it as PATH.previous.
+// --fresh starts from the demo again, the old file kept beside it as PATH.<time put aside> (never overwritten).
 // Port 0 picks a free port. Both servers bind 127.0.0.1. Once both listen, one line is printed:
 //   {"event":"listening","restPort":R,"socketPort":S}
 
@@ -216,7 +216,10 @@ async function main() {
     let keeper = null;
     if (options.stateFile) {
         const file = options.stateFile;
-        if (options.fresh && fs.existsSync(file)) fs.renameSync(file, `${file}.previous`);
+        if (options.fresh) {
+            const aside = keep.putAside(file);
+            if (aside) process.stderr.write(`backend: the kept shop is put aside as ${aside}\n`);
+        }
         try {
             if (keep.load(state, file)) process.stderr.write(`backend: the shop of ${file} is back\n`);
         } catch (error) {

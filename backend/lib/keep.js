@@ -48,11 +48,32 @@ function load(state, file) {
     return true;
 }
 
+// The file holds live sessions and refresh tokens: it and its folder are the user's only (600 in 700).
+function privateFolder(file) {
+    const folder = path.dirname(file);
+    fs.mkdirSync(folder, { recursive: true, mode: 0o700 });
+    fs.chmodSync(folder, 0o700);
+}
+
 function write(state, file) {
-    fs.mkdirSync(path.dirname(file), { recursive: true });
+    privateFolder(file);
     const temporary = `${file}.${process.pid}.tmp`;
-    fs.writeFileSync(temporary, encode(state));
+    fs.writeFileSync(temporary, encode(state), { mode: 0o600 });
+    fs.chmodSync(temporary, 0o600);
     fs.renameSync(temporary, file);
+}
+
+// Moves a kept shop aside before a fresh start, named by the time it was put aside (`shop.json.2027-01-01T13-57-31Z`);
+// an earlier one is never overwritten. Returns the new name, or null when there was no file.
+function putAside(file, now = new Date()) {
+    if (!fs.existsSync(file)) return null;
+    privateFolder(file);
+    const stamp = now.toISOString().replace(/\.\d+Z$/, 'Z').replace(/:/g, '-');
+    let aside = `${file}.${stamp}`;
+    for (let n = 2; fs.existsSync(aside); ++n) aside = `${file}.${stamp}-${n}`;
+    fs.renameSync(file, aside);
+    fs.chmodSync(aside, 0o600);
+    return aside;
 }
 
 // The keeper of one file: `changed()` after a request that may have changed the state writes it soon;
@@ -84,4 +105,4 @@ function defaultFile(env = process.env) {
     return path.join(data, 'kiravo', 'stand-in', 'shop.json');
 }
 
-module.exports = { encode, decode, load, write, createKeeper, defaultFile };
+module.exports = { encode, decode, load, write, putAside, createKeeper, defaultFile };

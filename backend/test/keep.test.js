@@ -90,6 +90,9 @@ test('the shop is back after a restart, bills numbered per store; --fresh starts
         assert.strictEqual(await bill(call, owner.token, STORE_ID, 2), 'B-108');
         await stop(run);
         assert.deepStrictEqual(fs.readdirSync(path.dirname(file)), ['shop.json']); // no temporary file left
+        // Sessions and refresh tokens: the file and its folder are the user's only.
+        assert.strictEqual(fs.statSync(file).mode & 0o777, 0o600);
+        assert.strictEqual(fs.statSync(path.dirname(file)).mode & 0o777, 0o700);
 
         // Second run on the same file: the same session works, the store, product and bills are there.
         run = start(['--state-file', file]);
@@ -104,13 +107,20 @@ test('the shop is back after a restart, bills numbered per store; --fresh starts
         assert.strictEqual(await bill(call, owner.token, STORE_ID, 2), 'B-109');
         await stop(run);
 
-        // --fresh: the demo again; the kept shop moved aside, not lost.
-        run = start(['--state-file', file, '--fresh']);
-        call = client(await run.listening);
-        const fresh = await signIn(call, '9000000077');
-        assert.deepStrictEqual([fresh.isRegistered, fresh.haveAnyStore], [false, false]);
-        await stop(run);
-        const previous = keep.decode(fs.readFileSync(`${file}.previous`, 'utf8'));
+        // --fresh: the demo again; the kept shop moved aside, not lost. A second --fresh keeps the first one too.
+        const asides = () => fs.readdirSync(path.dirname(file)).filter((n) => n !== 'shop.json').sort();
+        for (let round = 1; round <= 2; ++round) {
+            run = start(['--state-file', file, '--fresh']);
+            call = client(await run.listening);
+            const fresh = await signIn(call, '9000000077');
+            assert.deepStrictEqual([fresh.isRegistered, fresh.haveAnyStore], [false, false]);
+            await stop(run);
+            assert.strictEqual(asides().length, round);
+        }
+        const kept = asides();
+        assert.ok(kept.every((n) => /^shop\.json\.\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ(-\d+)?$/.test(n)), kept.join(' '));
+        for (const n of kept) assert.strictEqual(fs.statSync(path.join(path.dirname(file), n)).mode & 0o777, 0o600);
+        const previous = keep.decode(fs.readFileSync(path.join(path.dirname(file), kept[0]), 'utf8'));
         assert.ok(previous.stores.some((s) => s.id === storeId));
 
         // A file that cannot be read: the start stops with a clear message and the file is left as it was.

@@ -4,6 +4,7 @@
 #include "app/Composition.h"
 #include "net/DeviceIdentity.h"
 #include "app/PageRoutes.h"
+#include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/WakeLock.h"
 #include "core/Navigator.h"
@@ -28,6 +29,7 @@
 #include <QCoroTask>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFont>
@@ -352,6 +354,14 @@ int runApplication(int argc, char *argv[])
     startuptrace::mark("main");
     WebViewBackend::prepareProcess(sceneInSoftwareBeforeStart());
     KiravoApplication app(argc, argv);
+    // One application per home: a second start brings the first window forward and touches nothing.
+    SingleInstance home(QFileInfo(Preferences::defaultPath()).absolutePath());
+    if (!home.first()) {
+        const bool answered = home.callFirst(20000); // the first may still be starting
+        qInfo().noquote() << (answered ? "Kiravo is already open for this home: its window was brought forward."
+                                       : "Kiravo is already open for this home; this start ends.");
+        return 0;
+    }
     WebViewBackend::applicationMade();
     WebViewBackend::useInAppWhenBuilt();
     configureApplication();
@@ -359,6 +369,16 @@ int runApplication(int argc, char *argv[])
     applyRendererSetting();
     startuptrace::mark("renderer chosen");
     auto engine = startApplication();
+    QObject::connect(&home, &SingleInstance::raiseRequested, &app, [&engine] {
+        qInfo().noquote() << "A later start on this home: the window is brought forward";
+        if (QQuickWindow *window = engine ? mainWindow(*engine) : nullptr) {
+            if (window->windowStates() & Qt::WindowMinimized)
+                window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    });
     const int code = app.exec();
     WakeLock::disable();
     // The windows, then the controllers, go while the application object still stands.

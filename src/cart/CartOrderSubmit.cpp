@@ -258,6 +258,11 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
         r = co_await OrderRepo().createOrder(body);
         if (!self)
             co_return r;
+        if (!r.ok() && r.neverSent) {
+            // No connection was made: the server holds nothing of this send. The cart stays; the next tap sends it.
+            endDoubt();
+            co_return cartresp::failure(localText("order_not_sent_unreachable"));
+        }
         // A create is in doubt when the server may hold it: no answer (a drop, a time-out), a 5xx, or a
         // 2xx whose order cannot be read.
         const bool readable = r.ok() && r.data.is_object() && r.data.contains("id") && r.data["id"].is_number_integer();
@@ -288,6 +293,7 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     }
     if (r.ok()) {
         endDoubt();
+        m_restoredCart = false;
         co_await updateStockAfterOrder(r.data);
         if (!heldId.isEmpty()) {
             try {
@@ -304,6 +310,11 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     if (cartresp::messageOf(r).isEmpty())
         throw std::runtime_error("order reply without a message");
     co_return cartresp::failure(cartresp::messageOf(r));
+}
+
+bool OrderSubmission::keepsRestoredCart() const
+{
+    return m_restoredCart && !m_sale->cartItems().isEmpty();
 }
 
 void OrderSubmission::keepDoubt(const Json &body)
@@ -445,6 +456,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 co_await engine().restoreHeldForm(*held);
                 if (!self)
                     co_return;
+                m_restoredCart = true;
             }
             QString shown;
             if (absent) {

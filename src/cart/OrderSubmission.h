@@ -78,6 +78,9 @@ public:
     QCoro::Task<> resolveStoredDoubts();
     // The cashier has read what the look-up at the start found.
     Q_INVOKABLE void dismissStoredDoubtNotice() { setStoredDoubtNotice({}); }
+    // The cart holds a sale an earlier run left in flight, brought back by the look-up at the start and not
+    // yet sent: "Create Sale" keeps it (its notice says to press CREATE) rather than starting a new one.
+    Q_INVOKABLE bool keepsRestoredCart() const;
     // The sale's key and fingerprint forgotten: the next create is a new sale.
     void forgetOrderKey();
 
@@ -132,5 +135,6 @@ private:
     QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
     Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
     qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)
+    bool m_restoredCart = false; // keepsRestoredCart: the start put an earlier run's sale into the cart
     bool m_resolvingStored = false;
 };

@@ -17,9 +17,22 @@ QString PerformanceLog::path()
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
         return QStringLiteral("performance_logs.txt");
-    QDir().mkpath(docs + QStringLiteral("/logs"));
-    return docs + QStringLiteral("/logs/performance_logs.txt");
+    // The log names the shop's sales and their timings: its folder and the file are the user's only.
+    const QString folder = docs + QStringLiteral("/logs");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder + QStringLiteral("/performance_logs.txt");
 }
+
+namespace {
+bool openLog(QFile &f)
+{
+    if (!f.open(QIODevice::Append | QIODevice::Text))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+} // namespace
 
 void PerformanceLog::systemInfo()
 {
@@ -39,7 +52,7 @@ void PerformanceLog::systemInfo()
                           QStringLiteral("\nLocale: ") + QLocale::system().name() + QStringLiteral("\nPath Separator: ") +
                           QDir::separator() + QLatin1Char('\n');
     QFile f(path());
-    if (f.open(QIODevice::Append | QIODevice::Text))
+    if (openLog(f))
         f.write((QStringLiteral("[") + QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QStringLiteral("] ") + block).toUtf8());
     else
         qWarning().noquote() << "Error writing to log file: " << f.errorString();
@@ -50,7 +63,7 @@ void PerformanceLog::line(const QString &message)
     const QString text = QStringLiteral("⏰ [PERFORMANCE] ") + message;
     qDebug().noquote() << text;
     QFile f(path());
-    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+    if (!openLog(f)) {
         qWarning().noquote() << "Error writing to log file: " << f.errorString();
         return;
     }

@@ -4,6 +4,7 @@
 #include "catalog/InventoryRepo.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "net/HttpTypes.h"
 #include "db/AppDatabase.h"
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
@@ -235,6 +236,21 @@ QCoro::Task<CatalogWriteResult> CatalogCategories::remove(qint64 categoryId)
 
 // ---- price categories -----------------------------------------------------------------------------
 
+namespace {
+// A change of a price category that got no answer (a dropped connection) is no refusal: it goes the offline road
+// (kept and queued; the queue sends it when the link holds), as the red strip says. An edit, a switch and a
+// delete are the same when sent twice.
+void queueWhenUnanswered(const BaseResponse &r)
+{
+    if (r.ok() || !r.httpStatus || *r.httpStatus != 0)
+        return;
+    RequestFailure failure;
+    failure.kind = RequestFailure::Kind::Connection;
+    failure.description = r.message.value_or(QStringLiteral("No answer from the server"));
+    throw HttpError(failure);
+}
+} // namespace
+
 CatalogPriceCategories::CatalogPriceCategories(CatalogWrites &writes, QObject *parent) : QObject(parent), m_writes(writes) {}
 
 CatalogPriceCategories *CatalogPriceCategories::find() { return Registry::instance().tryFind<CatalogPriceCategories>(); }
@@ -359,9 +375,10 @@ QCoro::Task<CatalogWriteResult> CatalogPriceCategories::edit(PriceCategory price
         priceCategory.id = CatalogWrites::resolveTemporaryId(CatalogWrites::IdKind::PriceCategory, *priceCategory.id);
     CatalogWrites::Write w;
     w.id = priceCategory.id;
-    w.fallBackOnError = false;
+    w.fallBackOnError = true; // an unanswered change is kept and queued
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_writes.repo()->editPriceCategory(priceCategory);
+        queueWhenUnanswered(r);
         result.ok = r.ok();
         result.message = r.ok() ? QStringLiteral("Price Category Updated")
                                 : r.message.value_or(QStringLiteral("Failed to update price category"));
@@ -388,9 +405,10 @@ QCoro::Task<CatalogWriteResult> CatalogPriceCategories::remove(qint64 id)
     id = CatalogWrites::resolveTemporaryId(CatalogWrites::IdKind::PriceCategory, id);
     CatalogWrites::Write w;
     w.id = id;
-    w.fallBackOnError = false;
+    w.fallBackOnError = true; // an unanswered change is kept and queued
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         const BaseResponse r = co_await m_writes.repo()->deletePriceCategory(id);
+        queueWhenUnanswered(r);
         result.ok = r.ok();
         result.message = r.ok() ? QStringLiteral("Price Category Deleted")
                                 : r.message.value_or(QStringLiteral("Failed to delete price category"));
@@ -421,10 +439,11 @@ QCoro::Task<CatalogWriteResult> CatalogPriceCategories::setActive(qint64 id, boo
     const QString status = active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
     CatalogWrites::Write w;
     w.id = id;
-    w.fallBackOnError = false;
+    w.fallBackOnError = true; // an unanswered change is kept and queued
     w.online = [&](CatalogWriteResult &result) -> QCoro::Task<> {
         QString categoryId = QString::number(id);
         const BaseResponse r = co_await m_writes.repo()->enableDisablePriceCategory(std::move(categoryId), active);
+        queueWhenUnanswered(r);
         result.ok = r.ok();
         result.message = r.ok() ? QStringLiteral("Price category updated")
                                 : r.message.value_or(QStringLiteral("Failed to update"));

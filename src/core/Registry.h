@@ -30,7 +30,11 @@ public:
 class Registry : public QObject
 {
     Q_OBJECT
+    // Moves when a permanent controller is registered or removed (the live channel's is made anew after a user
+    // switch): QML that holds one reads `Registry.permanentRevision` beside `Registry.get` to follow the new one.
+    Q_PROPERTY(int permanentRevision READ permanentRevision NOTIFY permanentChanged)
 public:
+    int permanentRevision() const { return m_permanentRevision; }
     static Registry &instance();
 
     template <class T> T *put(std::unique_ptr<T> obj, bool permanent = false);
@@ -85,6 +89,15 @@ private:
     std::unordered_map<std::type_index, Entry> m_entries;
     QHash<QString, std::type_index> m_byName;
     int m_currentRoute = 0;
+    int m_permanentRevision = 0;
+    void permanentMoved()
+    {
+        ++m_permanentRevision;
+        Q_EMIT permanentChanged();
+    }
+
+Q_SIGNALS:
+    void permanentChanged();
 };
 
 // A plain type-keyed locator without hooks or route ownership (preferences store, session manager).
@@ -161,7 +174,10 @@ template <class T> T *Registry::put(std::unique_ptr<T> obj, bool permanent)
     m_byName.insert(pos->second.name, typeid(T));
     if (pos->second.onInit)
         pos->second.onInit(pos->second.ptr);
-    return static_cast<T *>(pos->second.ptr);
+    T *made = static_cast<T *>(pos->second.ptr);
+    if (permanent)
+        permanentMoved();
+    return made;
 }
 
 template <class T> T *Registry::putShared(std::shared_ptr<T> obj, bool permanent)
@@ -256,6 +272,8 @@ template <class T> bool Registry::remove(bool force)
         m_byName.remove(e.name);
     }
     close(e);
+    if (e.permanent)
+        permanentMoved();
     return true;
 }
 

@@ -292,12 +292,14 @@ QCoro::Task<Result> sendBy(Road road, Json body, std::function<QCoro::Task<BaseR
                 return r;
         return std::nullopt;
     };
+    bool earlierNotMade = false;
     if (const std::optional<InDoubtCreate> doubt = held(road.store, road.kind)) {
         const auto rows = co_await road.list(doubt->body, doubt->extra);
         if (!rows)
             co_return Result{};
         const std::optional<Json> found = foundIn(*rows, doubt->body, knownOf(doubt->extra));
         forget(road.store, road.kind);
+        earlierNotMade = !found;
         if (found)
             qInfo().noquote() << "The" << road.kind << "whose reply was lost is on the server";
         if (found && (road.again ? road.again(doubt->body, body, *found) : doubt->body == body)) {
@@ -310,7 +312,7 @@ QCoro::Task<Result> sendBy(Road road, Json body, std::function<QCoro::Task<BaseR
     // The records the server holds before the send are never taken for this one.
     const auto before = co_await road.list(body, road.kept);
     if (!before && !road.sendUnlisted)
-        co_return Result{Outcome::NotSent}; // a send that could not be checked after is not made
+        co_return Result{Outcome::NotSent, {}, Json(), false, earlierNotMade}; // a send that could not be checked after is not made
     Json known = Json::array();
     QSet<QString> knownSet;
     for (const Json &r : before.value_or(std::vector<Json>{})) {
@@ -323,37 +325,55 @@ QCoro::Task<Result> sendBy(Road road, Json body, std::function<QCoro::Task<BaseR
     keep(road.store, road.kind, body, extra);
     Result out;
     bool unsure = false;
+    bool neverSent = false;
     try {
         out.answer = co_await post();
+        neverSent = !out.answer.ok() && out.answer.neverSent;
+    } catch (const HttpError &e) {
+        neverSent = e.failure().neverSent;
+        unsure = !neverSent;
+        qWarning().noquote() << "The" << road.kind << (neverSent ? "was not sent:" : "reply could not be read:") << e.what();
     } catch (const std::exception &e) {
         qWarning().noquote() << "The" << road.kind << "reply could not be read:" << e.what();
         unsure = true;
+    }
+    if (neverSent) {
+        // No connection was made: the server holds nothing of it, so nothing is in doubt.
+        forget(road.store, road.kind);
+        out.outcome = Outcome::NotSent;
+        out.earlierNotMade = earlierNotMade;
+        co_return out;
     }
     if (!unsure && road.made(out.answer)) {
         forget(road.store, road.kind);
         out.outcome = Outcome::Made;
         out.record = out.answer.data;
+        out.earlierNotMade = earlierNotMade;
         co_return out;
     }
     const auto status = out.answer.httpStatus;
     if (!unsure && !out.answer.ok() && status && *status >= 400 && *status < 500) {
         forget(road.store, road.kind);
         out.outcome = Outcome::Refused;
+        out.earlierNotMade = earlierNotMade;
         co_return out;
     }
     // No answer, a 5xx or a 2xx without a readable record: the server may hold it.
     const auto rows = co_await road.list(body, road.kept);
     if (!rows) {
         out.outcome = Outcome::Unchecked;
+        out.earlierNotMade = earlierNotMade;
         co_return out;
     }
     forget(road.store, road.kind);
     if (const std::optional<Json> found = foundIn(*rows, body, knownSet)) {
         out.outcome = Outcome::Found;
         out.record = *found;
+        out.earlierNotMade = earlierNotMade;
         co_return out;
     }
     out.outcome = Outcome::NotMade;
+    out.earlierNotMade = earlierNotMade;
     co_return out;
 }
 
@@ -374,7 +394,18 @@ QCoro::Task<Result> send(const char *opText, Json body, std::function<QCoro::Tas
     co_return co_await sendBy(std::move(road), std::move(body), std::move(post));
 }
 
+namespace {
+QString ownText(std::string_view op, const Result &r, const char *madeKey);
+}
+
 QString windowText(std::string_view op, const Result &r, const char *madeKey)
+{
+    const QString own = ownText(op, r, madeKey);
+    return r.earlierNotMade ? text("create_earlier_not_made") + QLatin1Char(' ') + own : own;
+}
+
+namespace {
+QString ownText(std::string_view op, const Result &r, const char *madeKey)
 {
     switch (r.outcome) {
     case Outcome::Made:
@@ -398,6 +429,7 @@ QString windowText(std::string_view op, const Result &r, const char *madeKey)
     const createtable::Row *row = createtable::find(op);
     return text(row && row->windowSays ? row->windowSays : "create_unchecked");
 }
+} // namespace
 
 QCoro::Task<BaseResponse> sendAsReply(const char *opText, Json body, std::function<QCoro::Task<BaseResponse>()> post)
 {
@@ -409,8 +441,12 @@ QCoro::Task<BaseResponse> sendAsReply(const char *opText, Json body, std::functi
         failure.description = QStringLiteral("The server did not answer");
         throw HttpError(failure);
     }
-    if (once.outcome == Outcome::Made || once.outcome == Outcome::Refused)
-        co_return once.answer;
+    if (once.outcome == Outcome::Made || once.outcome == Outcome::Refused) {
+        BaseResponse answer = once.answer;
+        if (once.earlierNotMade)
+            answer.message = text("create_earlier_not_made") + QLatin1Char(' ') + answer.message.value_or(QString());
+        co_return answer;
+    }
     BaseResponse r;
     r.status = once.saved();
     r.message = windowText(op, once, "");

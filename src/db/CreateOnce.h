@@ -29,6 +29,9 @@ struct Result
     BaseResponse answer; // the create's reply, when one came
     Json record;         // the record made or found (null when none)
     bool earlier = false; // found the doubt of an earlier tap: nothing was sent this time
+    // A doubt left earlier (the user was told it may be saved) was looked up and is not on the server; this
+    // create went on. The window says so beside this one's outcome.
+    bool earlierNotMade = false;
     bool saved() const { return outcome == Outcome::Made || outcome == Outcome::Found; }
 };
 

@@ -491,6 +491,15 @@ bool sameExpense(const Json &sent, const Json &record)
     return textIn(sent, "expenseAddedOn").left(19) == textIn(record, "expenseAddedOn").left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
 }
 
+// The same expense whatever its time: name, note, category, amount and day.
+bool sameExpenseAnyTime(const Json &sent, const Json &held)
+{
+    Json a = sent, b = held;
+    a["expenseAddedOn"] = json::ss(textIn(sent, "expenseAddedOn").left(10));
+    b["expenseAddedOn"] = json::ss(textIn(held, "expenseAddedOn").left(10));
+    return sameExpense(a, b);
+}
+
 } // namespace
 
 QCoro::Task<std::optional<std::vector<Json>>> ExpenseController::expensesOfDay(QString day)
@@ -587,11 +596,17 @@ QCoro::Task<> ExpenseController::addExpenseItem()
                 if (*found > 1) {
                     send = false;
                     ToastBus::show(localText("expense_undecided"));
-                } else if (*found == 1 && sameExpense(body, doubt.body)) {
+                } else if (*found == 1 && sameExpenseAnyTime(body, doubt.body)) {
+                    // The same expense typed again (its time is the form's, a later one): it is the saved one.
                     send = false;
                     saved(localText("expense_doubt_found"), record);
                 } else if (*found == 1) {
-                    ToastBus::show(localText("expense_doubt_found"));
+                    // The earlier one is saved and this one differs: nothing is sent until the user has seen it.
+                    send = false;
+                    ToastBus::show(localText("expense_doubt_found_other"));
+                } else {
+                    // The user was told it may be saved: it is not, and this one goes now.
+                    ToastBus::show(localText("expense_doubt_not_made"));
                 }
             }
         }

@@ -187,6 +187,7 @@ BaseResponse BaseResponse::fromRequestError(const RequestFailure &failure)
     BaseResponse response;
     response.status = false;
     response.message = requestErrorMessage(failure);
+    response.neverSent = failure.neverSent;
     return response;
 }
 

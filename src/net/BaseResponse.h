@@ -16,6 +16,9 @@ struct RequestFailure
     enum class Kind { BadStatus, ConnectTimeout, SendTimeout, ReceiveTimeout, Cancelled, Connection, Unknown };
     Kind kind = Kind::Unknown;
     bool hasResponse = false; // an answer arrived
+    // The request never left the device: the connection was refused or the host not found (the server cannot
+    // hold what it never received). A drop or a time-out after connecting may have reached it.
+    bool neverSent = false;
     int statusCode = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
     enum class BodyForm { None, Json, Text };
@@ -53,6 +56,8 @@ struct BaseResponse
     std::optional<int> httpStatus;
     // The failed answer's own "message", where the repository's `message` is another text (not serialised).
     std::optional<QString> serverMessage;
+    // The request never reached the server (RequestFailure::neverSent; not serialised): nothing to look up.
+    bool neverSent = false;
 
     // Raises JsonTypeError for a non-object, a non-boolean "status" or a non-text "message".
     static BaseResponse fromJson(const Json &json);

@@ -215,6 +215,21 @@ std::unique_ptr<QHttpMultiPart> buildForm(const Json &fields, const FormFiles &f
 
 enum class Outcome { Finished, ConnectTimeout, ReceiveTimeout, Cancelled };
 
+// A reply that failed before any byte of the request could leave: no connection was ever made. Every other
+// failure (a closed connection, a time-out, a reset) may come after the server read the request.
+bool neverLeft(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Waits for the reply with the connect limit (until the request is sent) and the receive limit
 // (between data arriving), aborting it on a limit or a cancellation.
 QCoro::Task<Outcome> awaitReply(QNetworkReply *reply, int connectMs, int receiveMs, CancelToken *cancel)
@@ -614,6 +629,7 @@ QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
         case Outcome::Finished:
             failure.kind = reply->error() == QNetworkReply::OperationCanceledError ? RequestFailure::Kind::Cancelled
                                                                                     : RequestFailure::Kind::Connection;
+            failure.neverSent = neverLeft(reply->error());
             break;
         }
         failure.description = describeFailure(failure.kind, 0, reply->errorString(), qMax(1, limitMs / 1000));

@@ -41,6 +41,7 @@ BaseResponse withStatusOf(BaseResponse r, const RequestFailure &f)
 {
     r.httpStatus = f.hasResponse ? f.statusCode : 0; // 0: no answer came
     r.serverMessage = replyMessage(f);
+    r.neverSent = f.neverSent;
     return r;
 }
 

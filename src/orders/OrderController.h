@@ -99,6 +99,9 @@ class OrderController : public QObject
     KV_PROPERTY(int, selectedOnlineTypeIndex, setSelectedOnlineTypeIndex, 0)
     KV_PROPERTY(QStringList, selectedCustomerTypes, setSelectedCustomerTypes, {})
     KV_READONLY_PROPERTY(bool, isPeriodDataLoading, setIsPeriodDataLoading, false)
+    // The period's figures above were read from the server (false: not read, so the screens show none, never
+    // zeros standing for them).
+    KV_READONLY_PROPERTY(bool, periodDataRead, setPeriodDataRead, false)
     KV_READONLY_PROPERTY(bool, isReportTypesLoading, setIsReportTypesLoading, true)
     KV_READONLY_PROPERTY(bool, isAllOrdersSelected, setIsAllOrdersSelected, false)
     KV_READONLY_PROPERTY(bool, isAllOnlineOrdersSelected, setIsAllOnlineOrdersSelected, false)

@@ -125,6 +125,7 @@ QCoro::Task<> OrderController::getSelectedPeriodData(std::optional<QString> star
                                                              std::move(type));
     if (!self)
         co_return;
+    setPeriodDataRead(r.ok());
     if (r.ok()) {
         const Json &d = r.data;
         auto plain = [&](const char *prefix, const char *profitKey) {

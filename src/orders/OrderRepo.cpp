@@ -59,6 +59,7 @@ QCoro::Task<BaseResponse> send(QCoro::Task<HttpResponse> request)
         BaseResponse r = failed(requestErrorMessage(e.failure()));
         if (e.failure().hasResponse)
             r.httpStatus = e.failure().statusCode;
+        r.neverSent = e.failure().neverSent;
         co_return r;
     }
     co_return accepted(reply);

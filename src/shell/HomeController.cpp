@@ -2,6 +2,7 @@
 #include "core/Seam.h"
 
 #include "core/Clock.h"
+#include "core/Preferences.h"
 #include "core/Registry.h"
 #include "net/SessionManager.h"
 #include "shell/CartSettingsSource.h"
@@ -11,6 +12,7 @@
 #include "ui/Utils.h"
 
 #include <QDebug>
+#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 
@@ -196,6 +198,7 @@ void HomeController::onInit()
     SessionManager local;
     if ((session ? session : &local)->getToken().value_or(QString()).isEmpty())
         return;
+    showKeptFigures(); // the last ones known, with their time, until the server answers
     [](QPointer<HomeController> self) -> QCoro::Task<> {
         if (!self)
             co_return;
@@ -233,26 +236,95 @@ int HomeController::parseInt(const Json &value)
     return int(std::trunc(d));
 }
 
+namespace {
+// The last figures read, per store: {"<store>": {"at": ISO time, "data": the summary}}.
+const QString kKeptFiguresKey = QStringLiteral("homeFiguresKept");
+
+QString selectedStore()
+{
+    return SessionManager().getSelectedStoreId().value_or(QString());
+}
+
+Json keptFigures()
+{
+    try {
+        const QString text = Preferences::shared().getString(kKeptFiguresKey).value_or(QString());
+        if (!text.isEmpty()) {
+            Json all = json::parse(text);
+            if (all.is_object())
+                return all;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The kept home figures cannot be read:" << e.what();
+    }
+    return Json::object();
+}
+
+void keepFigures(const Json &data)
+{
+    const QString store = selectedStore();
+    if (store.isEmpty())
+        return;
+    try {
+        Json all = keptFigures();
+        all[store.toStdString()] = Json{{"at", Clock::get().now().toUTC().toString(Qt::ISODate).toStdString()}, {"data", data}};
+        Preferences::shared().setString(kKeptFiguresKey, json::dumpText(all));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The home figures could not be kept:" << e.what();
+    }
+}
+} // namespace
+
+bool HomeController::showKeptFigures()
+{
+    const Json all = keptFigures();
+    const std::string store = selectedStore().toStdString();
+    if (store.empty() || !all.contains(store) || !all[store].is_object())
+        return false;
+    const Json &kept = all[store];
+    const QDateTime at = QDateTime::fromString(QString::fromStdString(kept.value("at", std::string())), Qt::ISODate);
+    if (!at.isValid() || !kept.contains("data") || !kept["data"].is_object())
+        return false;
+    try {
+        updateSalesMetrics(kept["data"]);
+    } catch (const std::exception &) {
+        resetSalesMetrics();
+        return false;
+    }
+    setFiguresAt(at.toLocalTime());
+    setFiguresState(QStringLiteral("kept"));
+    return true;
+}
+
 QCoro::Task<> HomeController::getHomeData()
 {
     QPointer<HomeController> self(this);
     std::shared_ptr<HomeRepo> repo = m_repo;
     setIsHomeDataLoading(true);
+    bool read = false;
     try {
         BaseResponse answer = co_await repo->getHomeData(salesFilter());
         if (!self)
             co_return;
-        if (answer.ok() && !answer.data.is_null())
+        if (answer.ok() && answer.data.is_object()) {
             updateSalesMetrics(answer.data);
-        else
-            resetSalesMetrics();
+            keepFigures(answer.data);
+            setFiguresAt(Clock::get().now());
+            setFiguresState(QStringLiteral("known"));
+            read = true;
+        }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Error fetching home data: " << e.what();
-        if (self)
-            resetSalesMetrics();
     }
-    if (self)
-        setIsHomeDataLoading(false);
+    if (!self)
+        co_return;
+    // Not read: the last figures known, with their time, or none (never a zero shown as a fact).
+    if (!read && !showKeptFigures()) {
+        resetSalesMetrics();
+        setFiguresAt({});
+        setFiguresState(QStringLiteral("unknown"));
+    }
+    setIsHomeDataLoading(false);
 }
 
 void HomeController::updateSalesMetrics(const Json &map)

@@ -84,6 +84,11 @@ private:
     KV_PROPERTY(double, todaySaleCount, setTodaySaleCount, 0)
     KV_PROPERTY(int, customerWithDueCount, setCustomerWithDueCount, 0)
     KV_PROPERTY(bool, isHomeDataLoading, setIsHomeDataLoading, false)
+    // What the figures above are: "unread" (not asked yet), "known" (read now), "kept" (the last read, kept with
+    // its time in figuresAt, shown while the server cannot be read or until it answers), "unknown" (not
+    // readable now and none kept: the screens show no figure rather than a zero).
+    KV_READONLY_PROPERTY(QString, figuresState, setFiguresState, QStringLiteral("unread"))
+    KV_READONLY_PROPERTY(QDateTime, figuresAt, setFiguresAt, QDateTime())
     // Raised when the milk access changes, so milk item pages run their check again.
     KV_READONLY_PROPERTY(int, milkAccessRevision, setMilkAccessRevision, 0)
     // The home screen's batch expiry alert: counts of the store's expired and soon-expiring batches.
@@ -105,7 +110,11 @@ public:
     void setLoadOnInit(bool load) { m_loadOnInit = load; }
 
     // --- home data ------------------------------------------------------------------------------
+    // The server's figures; when they cannot be read, the last ones kept for the store (figuresState "kept"),
+    // else none ("unknown").
     QCoro::Task<> getHomeData();
+    // The figures kept for the selected store at the last read, shown as "kept"; false when none.
+    bool showKeptFigures();
     QCoro::Task<> getBanner();
     QCoro::Task<> getPaymentMethodCategory(QDateTime day);
     Q_INVOKABLE void refreshHomeData();

@@ -88,7 +88,8 @@ QString SyncProgressHolder::title() const
 
 QString SyncProgressHolder::batchText() const
 {
-    if (failed())
+    // A finished run says what it brought (detailText), not the count of its last phase's batches.
+    if (failed() || succeeded())
         return {};
     if (m_value.totalBatches <= 0)
         return localText("preparing_sync");

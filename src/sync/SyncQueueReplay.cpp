@@ -155,12 +155,7 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         } else {
             co_return Outcome::Left;
         }
-        if (!r.ok() && r.httpStatus && *r.httpStatus == 0) {
-            // No answer (a dropped connection): the change waits as it was, its retries not counted.
-            PendingSyncOperationsDao(m_db).noteWaiting(op.id, r.message.value_or(QStringLiteral("No answer from the server")));
-            throw KeptWaiting();
-        }
-        accept(op, r);
+        accept(op, r); // no answer: the change waits as it was
         co_return Outcome::Done;
     }
 

@@ -420,7 +420,13 @@ void SyncQueueService::accept(const PendingSyncOperation &op, const BaseResponse
 {
     if (response.ok())
         return;
-    if (const auto code = response.httpStatus; code && (*code == 0 || *code == 401 || *code == 403 || *code >= 500))
+    if (response.httpStatus && *response.httpStatus == 0) {
+        // No answer (a dropped connection, a time-out): no refusal. The change waits as it was, its retries not
+        // counted, however long the link stays down.
+        PendingSyncOperationsDao(m_db).noteWaiting(op.id, response.message.value_or(QStringLiteral("No answer from the server")));
+        throw KeptWaiting();
+    }
+    if (const auto code = response.httpStatus; code && (*code == 401 || *code == 403 || *code >= 500))
         throw PassingFailure(QStringLiteral("HTTP %1: %2")
                                  .arg(*code)
                                  .arg(response.message.value_or(QStringLiteral("Request failed")))

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
+#include "app/SingleInstance.h"
 #include "net/DeviceIdentity.h"
 #include "net/ErrorLogger.h"
 #include "app/Startup.h"
@@ -26,7 +27,9 @@
 #include <QFile>
 #include <QJSValue>
 #include <QScopeGuard>
+#include <QProcess>
 #include <optional>
+#include <thread>
 
 // One main window for the process: the QML singletons serve one engine.
 class WindowTest : public QObject
@@ -398,12 +401,80 @@ private Q_SLOTS:
     }
 };
 
+
+// One application per home: a later start on the same home finds it held, asks the first to come forward and
+// ends; another home is free; a home whose holder ended is free again.
+class OneAppPerHomeTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void theGuardKeysOnTheHome()
+    {
+        QTemporaryDir home, other;
+        auto first = std::make_unique<SingleInstance>(home.path());
+        QVERIFY(first->first());
+        QSignalSpy raised(first.get(), &SingleInstance::raiseRequested);
+        {
+            SingleInstance second(home.path());
+            QVERIFY(!second.first());
+            bool answered = false;
+            std::thread caller([&] { answered = second.callFirst(10000); });
+            QTRY_COMPARE(raised.size(), 1);
+            caller.join();
+            QVERIFY(answered);
+        }
+        SingleInstance elsewhere(other.path());
+        QVERIFY(elsewhere.first());
+        first.reset();
+        SingleInstance after(home.path());
+        QVERIFY(after.first());
+    }
+
+    // The application itself (this program run as main() runs it): the second start on a home ends at once
+    // with the first one's window brought forward; the first runs on.
+    void aSecondStartEnds()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_DATA_HOME"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("XDG_CACHE_HOME"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        auto start = [&](QProcess &p) {
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-application")});
+            QVERIFY(p.waitForStarted());
+        };
+        QProcess first;
+        start(first);
+        auto end = qScopeGuard([&] {
+            first.kill();
+            first.waitForFinished();
+        });
+        const QString lock = home.filePath(QStringLiteral(".local/share/Kiravo/Kiravo/kiravo.lock"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 60000);
+        QByteArray firstOut;
+        QProcess second;
+        start(second);
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitCode(), 0);
+        const QByteArray said = second.readAll();
+        QVERIFY2(said.contains("Kiravo is already open for this home: its window was brought forward."), said.constData());
+        QTRY_VERIFY_WITH_TIMEOUT((firstOut += first.readAll()).contains("A later start on this home"), 30000);
+        QCOMPARE(first.state(), QProcess::Running);
+    }
+};
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--run-application") == 0)
+        return kiravo::runApplication(1, argv); // the application as main() runs it (OneAppPerHomeTest)
     kiravo::test::isolateHome();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kiravo");
     QApplication::setApplicationName("Kiravo");
-    return kiravo::test::runAll<QmlFilesTest, WindowTest, DeviceIdentityTest, FrameworkErrorHookTest, RendererSettingTest>(argc, argv);
+    return kiravo::test::runAll<QmlFilesTest, WindowTest, DeviceIdentityTest, FrameworkErrorHookTest, RendererSettingTest, OneAppPerHomeTest>(argc, argv);
 }
 #include "tst_app.moc"

@@ -432,6 +432,15 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*view, "socketDot"));
         QTRY_COMPARE_WITH_TIMEOUT(bar->property("socketStatus").toString(), QStringLiteral("connected"), 10000);
         QVERIFY(bar->property("networkController").value<QObject *>());
+
+        // A user switch: the live channel's controller goes and a new one connects; the open toolbar follows it.
+        QVERIFY(await(SessionManager::signOutSteps().teardownLiveChannel()));
+        QTRY_COMPARE(bar->property("socketStatus").toString(), QStringLiteral("disconnected"));
+        auto *next = Registry::instance().put(new SocketController, true);
+        next->manualRetry();
+        QTRY_COMPARE_WITH_TIMEOUT(next->statusText(), QStringLiteral("connected"), 10000);
+        QCOMPARE(bar->property("socketController").value<QObject *>(), static_cast<QObject *>(next));
+        QTRY_COMPARE(bar->property("socketStatus").toString(), QStringLiteral("connected"));
     }
 
     // The attachment viewer hands only http and https addresses to the system.

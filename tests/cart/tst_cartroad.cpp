@@ -46,6 +46,7 @@
 #include "db/daos/InDoubtDao.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "catalog/LocalProductRepository.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/ErrorLogger.h"
 #include "net/SessionManager.h"
@@ -67,6 +68,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -788,6 +790,11 @@ private slots:
         run(cart->sale()->calculateGrandTotal());
         run(cart->submission()->createOrderButtonTap(true, 3));
         QFile log(PerformanceLog::path());
+        // The log and its folder are the user's only.
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QCOMPARE(log.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), owner);
+        QCOMPARE(QFile::permissions(QFileInfo(log).absolutePath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 owner | QFileDevice::ExeOwner);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
         for (const char *line : {"=== ORDER PROCESS SYSTEM INFO ===", "Platform: ", "Platform Version: ", "Available Processors: ",
@@ -1590,6 +1597,41 @@ private slots:
         QCOMPARE(int(requests("order/createOrder/new").size()), creates);
     }
 
+    // A connection refused (nothing listens where the server was) never reached the server: the sale is not in
+    // doubt, the cart stays, the store file keeps no doubt, and the tap after the link is back sends it with no
+    // look-up. A drop after connecting is still a doubt (lostReplyMakesOneOrder).
+    void refusedConnectionIsNotADoubt()
+    {
+        fillCart();
+        run(cart->sale()->calculateGrandTotal());
+        settleReloads();
+        const size_t ordersBefore = backend.state()["orders"].size();
+        const size_t lookUps = requests("order/getOrderDateWise").size();
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+        auto back = qScopeGuard([&] { backend.pointClientHere(); });
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("order_not_sent_unreachable")));
+        QVERIFY(!cart->submission()->orderInDoubt());
+        QVERIFY(!cart->submission()->orderNotReached());
+        QVERIFY(!cart->sale()->cartItems().isEmpty());
+        QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order")).empty());
+        backend.pointClientHere();
+        QCOMPARE(requests("order/getOrderDateWise").size(), lookUps); // nothing to look up
+        const size_t creates = requests("order/createOrder/new").size();
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QCOMPARE(requests("order/createOrder/new").size(), creates + 1);
+        QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1);
+    }
+
     // Two equal sales one after the other stay two orders when the second one's reply is lost, before or
     // after the server saved it; a cart changed after a lost reply is told about the saved order.
     void equalSalesStayTwo_data()
@@ -1756,10 +1798,15 @@ private slots:
             QCOMPARE(stockOf(2), 58.0);
         } else {
             QTRY_COMPARE(cart->sale()->cartItems().size(), 3);
+            // "Create Sale" keeps the sale brought back (its notice says to press CREATE).
+            QVERIFY(cart->submission()->keepsRestoredCart());
+            cart->submission()->dismissStoredDoubtNotice();
+            QVERIFY(cart->submission()->keepsRestoredCart());
             run(cart->sale()->calculateGrandTotal());
             settleReloads();
             run(cart->submission()->createOrderButtonTap(true, 3));
             QVERIFY(cart->sale()->cartItems().isEmpty());
+            QVERIFY(!cart->submission()->keepsRestoredCart());
         }
         QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1);
         QCOMPARE(requests("order/createOrder/new").size(), creates + (saved ? 1 : 2));

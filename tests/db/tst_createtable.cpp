@@ -10,12 +10,16 @@
 #include "core/Registry.h"
 #include "db/CreateTable.h"
 #include "i18n/LocalString.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "db/CreateOnce.h"
+#include "milk/core/MilkMasterController.h"
+#include "milk/core/UserAccess.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 
 #include <QDate>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <QSet>
@@ -272,6 +276,111 @@ private Q_SLOTS:
         qInfo().noquote() << "Creates without a look-up yet:" << withoutLookUp.join(QStringLiteral(", "));
         QVERIFY2(withoutRow.isEmpty(), qPrintable(QStringLiteral("create routes without a row: ") + withoutRow.join(QStringLiteral(", "))));
         QVERIFY2(staleRows.isEmpty(), qPrintable(QStringLiteral("rows naming no create route: ") + staleRows.join(QStringLiteral(", "))));
+    }
+
+    // A doubt left by a lost create that is then found not on the server, while another create of the row goes:
+    // the window says the earlier one was not saved beside this one's outcome; a send that never left (nothing
+    // listens where the server was) is not sent, not in doubt.
+    void anEarlierDoubtNotMadeIsSaid()
+    {
+        signIn();
+        createonce::forgetMemory();
+        const std::string op = "addProduct";
+        Sample first = sampleOf(QStringLiteral("addProduct"), ++m_tag), second = sampleOf(QStringLiteral("addProduct"), ++m_tag);
+        const QString list = QStringLiteral("/api/") + createonce::listCallOf(op, first.body, QString::fromLatin1(demo::kStoreId)).route;
+        auto once = [&](const Sample &s) { return await(createonce::send(op.c_str(), s.body, [&] { return postTo(QStringLiteral("product"), s.body); })); };
+        // Dropped before the server saved it, and the look-up after it unread: in doubt.
+        QVERIFY(m_backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"pass", true}}));
+        QVERIFY(m_backend.queue(Json{{"path", "/api/product"}, {"method", "POST"}, {"drop", true}}));
+        QVERIFY(m_backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"drop", true}, {"times", 10}}));
+        QCOMPARE(int(once(first).outcome), int(createonce::Outcome::Unchecked));
+        QVERIFY(m_backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
+        // Another product: the earlier is looked up, not there, and said so.
+        const createonce::Result r = once(second);
+        QCOMPARE(int(r.outcome), int(createonce::Outcome::Made));
+        QVERIFY(r.earlierNotMade);
+        const QString said = createonce::windowText(op, r, "create_found");
+        QVERIFY2(said.startsWith(LocalString::instance().text(QStringLiteral("create_earlier_not_made"))), qPrintable(said));
+        // The next one has no earlier doubt to speak of.
+        QVERIFY(!once(sampleOf(QStringLiteral("addProduct"), ++m_tag)).earlierNotMade);
+
+        // Nothing listens where the server was: not sent, nothing kept in doubt, the next try sends it once.
+        quint16 closed = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed = probe.serverPort();
+        }
+        const Sample third = sampleOf(QStringLiteral("addProduct"), ++m_tag);
+        int posts = 0;
+        auto counted = [&] {
+            return await(createonce::send(op.c_str(), third.body, [&] {
+                ++posts;
+                return postTo(QStringLiteral("product"), third.body);
+            }));
+        };
+        // The list read before the send passes; the send finds no server.
+        QVERIFY(m_backend.queue(Json{{"path", list.toStdString()}, {"method", "GET"}, {"pass", true}}));
+        auto pointAway = [&] { ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(closed)); };
+        auto reads = [&] {
+            int n = 0;
+            for (const Json &r : m_backend.requests(list))
+                n += r.value("method", std::string()) == "GET";
+            return n;
+        };
+        const int readsBefore = reads();
+        std::function<QCoro::Task<BaseResponse>()> awayPost = [&]() -> QCoro::Task<BaseResponse> {
+            ++posts;
+            pointAway();
+            BaseResponse answer = co_await postTo(QStringLiteral("product"), third.body);
+            m_backend.pointClientHere();
+            co_return answer;
+        };
+        const createonce::Result away = await(createonce::send(op.c_str(), third.body, awayPost));
+        m_backend.pointClientHere();
+        QCOMPARE(int(away.outcome), int(createonce::Outcome::NotSent));
+        QCOMPARE(reads(), readsBefore + 1); // the list before the send; no look-up after a send that never left
+        QCOMPARE(int(counted().outcome), int(createonce::Outcome::Made));
+        QCOMPARE(posts, 2);
+    }
+
+    // What a look-up compares, a row per kind of field, on both roads (the shop's rows and the dairy's fields): a
+    // number is a number however it was written (the forms send 2.0, the server keeps 2; a text field may carry
+    // "2.00"); a text is trimmed and its case ignored on the shop's road; a field sent empty is the server's.
+    void lookUpsCompareByFieldType_data()
+    {
+        QTest::addColumn<QByteArray>("sent");    // the field "value" as sent
+        QTest::addColumn<QByteArray>("kept");    // as the server's record holds it
+        QTest::addColumn<bool>("same");          // the shop's road (createOffer's "value")
+        QTest::addColumn<bool>("milkSame");      // the dairy's road
+        QTest::newRow("integer as decimal") << QByteArray("2.0") << QByteArray("2") << true << true;
+        QTest::newRow("decimal as integer") << QByteArray("2") << QByteArray("2.0") << true << true;
+        QTest::newRow("decimal as text") << QByteArray("25.5") << QByteArray("\"25.50\"") << true << true;
+        QTest::newRow("text as number") << QByteArray("\"2\"") << QByteArray("2.0") << true << true;
+        QTest::newRow("other number") << QByteArray("2") << QByteArray("2.5") << false << false;
+        QTest::newRow("large integer") << QByteArray("9007199254740993") << QByteArray("9007199254740993") << true << true;
+        QTest::newRow("zero and minus zero") << QByteArray("0") << QByteArray("-0.0") << true << true;
+        QTest::newRow("text, spaces around") << QByteArray("\" Tea \"") << QByteArray("\"Tea\"") << true << true;
+        QTest::newRow("text, other case") << QByteArray("\"tea\"") << QByteArray("\"Tea\"") << true << false;
+        QTest::newRow("other text") << QByteArray("\"Tea\"") << QByteArray("\"Milk\"") << false << false;
+        QTest::newRow("boolean") << QByteArray("true") << QByteArray("true") << true << true;
+        QTest::newRow("other boolean") << QByteArray("true") << QByteArray("false") << false << false;
+        QTest::newRow("sent empty: the server's") << QByteArray("null") << QByteArray("7") << true << true;
+    }
+    void lookUpsCompareByFieldType()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, kept);
+        QFETCH(bool, same);
+        QFETCH(bool, milkSame);
+        const Json a = json::parse(QByteArray("{\"value\":" + sent + "}")), b = json::parse(QByteArray("{\"value\":" + kept + "}"));
+        Json body = sampleOf(QStringLiteral("createOffer"), 1).body, record = body;
+        body["value"] = a["value"];
+        record["value"] = b["value"];
+        record["id"] = 1;
+        QCOMPARE(createonce::same("createOffer", body, record), same);
+        if (!a["value"].is_null())
+            QCOMPARE(MilkMasterController::sameField(a, b, "value"), milkSame);
     }
 
     // Every create sent through the shared look-up, against the stand-in (which ignores idempotency keys):

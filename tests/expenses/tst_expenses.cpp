@@ -853,9 +853,18 @@ private Q_SLOTS:
         QTest::newRow("drop after commit, list unread: found at the retry")
             << "[{" + create + R"(,"drop":true,"commit":true},)" + listDown + "]" << false << "expense_unconfirmed" << "Tea"
             << "expense_doubt_found" << 1 << 1;
+        // The same expense typed again a minute later (the form's time is the moment it is typed): the saved one.
+        QTest::newRow("drop after commit, list unread, the same expense typed again later")
+            << "[{" + create + R"(,"drop":true,"commit":true},)" + listDown + "]" << false << "expense_unconfirmed" << "Tea later"
+            << "expense_doubt_found" << 1 << 1;
+        // Another expense while the earlier is found saved: not sent until the user has seen it.
         QTest::newRow("drop after commit, list unread, then a different expense")
             << "[{" + create + R"(,"drop":true,"commit":true},)" + listDown + "]" << false << "expense_unconfirmed" << "Milk"
-            << "exp_added" << 2 << 2;
+            << "expense_doubt_found_other" << 1 << 1;
+        // The earlier one is found not saved: the user is told, and this one goes.
+        QTest::newRow("drop before commit, list unread, then a different expense")
+            << "[{" + create + R"(,"drop":true},)" + listDown + "]" << false << "expense_unconfirmed" << "Milk"
+            << "exp_added" << 2 << 1;
         QTest::newRow("drop before commit: sent again")
             << "[{" + create + R"(,"drop":true}])" << false << "expense_not_reached" << "Tea" << "exp_added" << 2 << 1;
         QTest::newRow("an equal expense made before, this one dropped before commit")
@@ -873,12 +882,14 @@ private Q_SLOTS:
         ExpenseController::setShareHandler([](const QString &, const QString &) {});
         auto guard = qScopeGuard([] { ExpenseController::setShareHandler({}); });
         ExpenseController c;
-        auto form = [&](const QString &name) {
+        auto form = [&](QString name) {
+            const bool later = name.endsWith(QLatin1String(" later"));
+            name.remove(QStringLiteral(" later"));
             c.setAmountController("120");
             c.setExpenseNameController(name);
             c.setRemarkController("Counter");
             c.setSelectedCategoryId(3);
-            c.setSelectedDate(QDateTime(QDate(2026, 3, 14), QTime(10, 20, 30)));
+            c.setSelectedDate(QDateTime(QDate(2026, 3, 14), QTime(10, later ? 21 : 20, 30)));
         };
         auto expenses = [this] {
             const Json st = backend.state();
@@ -909,7 +920,13 @@ private Q_SLOTS:
             toasts.clear();
             await(c.addExpenseItem());
             QCOMPARE(toasts.last(), tr(retryToast));
-            QVERIFY(c.amountController().isEmpty());
+            if (retryToast == QLatin1String("expense_doubt_found_other")) {
+                QCOMPARE(c.amountController(), QStringLiteral("120")); // kept for the user to send
+            } else {
+                QVERIFY(c.amountController().isEmpty());
+            }
+            if (firstToast == QLatin1String("expense_unconfirmed") && posts == 2)
+                QVERIFY(toasts.contains(tr("expense_doubt_not_made")));
             settle(c);
         }
         int made = 0;

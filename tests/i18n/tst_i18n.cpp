@@ -90,7 +90,7 @@ const char *const kAllKeys[] = {
     "mst_store_id_not_found", "mst_partner_id_not_found", "mst_select_partner_for_return", "mst_invalid_partner", "mst_item_invalid_qty",
     "mst_item_qc_over", "mst_item_no_id", "mst_reason_required_for_type", "mst_error_prefix", "mst_return_requested",
     "mst_photo_upload_failed", "mst_photo_uploaded", "mst_photo_upload_error", "mst_transfer_created", "mst_create_unchecked",
-    "mst_create_not_made", "mst_create_found", "create_unchecked", "create_found", "create_found_earlier", "create_not_made",
+    "mst_create_not_made", "mst_create_found", "create_unchecked", "create_found", "create_found_earlier", "create_not_made", "create_earlier_not_made",
     "create_not_sent", "supplier_due_unconfirmed", "supplier_due_not_reached", "supplier_due_found",
     "mst_policy_load_failed",
     "mst_policy_updated", "mst_ledger_load_failed", "mst_transactions_load_failed", "mst_transaction_recorded", "mst_insufficient_crates",
@@ -320,7 +320,7 @@ const char *const kAllKeys[] = {
     "finish", "skip", "sel_store", "owner", "cont", "sel_sto_to_cont", "logo", "no_img_sel", "allow_stor_perm",
     "perm_den", "cam", "banner", "auth_to_show_bal", "sto_cr", "sto_reg", "sto_upd", "err", "gall", "sto_del",
     // Home dashboard and quick links
-    "sale_tod", "tot_sal_tod", "tot_sal_ytd", "ytd_sal", "tot_amt_coll_cust", "to_coll", "quick_links",
+    "sale_tod", "home_figures_kept", "home_figures_unknown", "tot_sal_tod", "tot_sal_ytd", "ytd_sal", "tot_amt_coll_cust", "to_coll", "quick_links",
     "cr_sale_for_cust", "add_sale", "man_prods_cat", "cre_inv", "change_table", "clr_tble", "invoice",
     "check_inv_sale_onl_ord", "orders", "man_exp", "exp", "man_cust_sup", "contacts", "check_rep_ana", "reports",
     "need_help", "support", "coll_rating", "cust_whats_msg", "know_more", "bizz_tools", "share_cata", "cre_bizz_promo",
@@ -455,13 +455,13 @@ const char *const kAllKeys[] = {
     "email_not_valid",
 
     // The counter: billing screen, checkout, table board, dashboard and settings.
-    "order_confirming", "order_unconfirmed", "order_not_reached", "order_check_confirm", "order_not_sent_again",
+    "order_confirming", "order_unconfirmed", "order_not_reached", "order_not_sent_unreachable", "order_check_confirm", "order_not_sent_again",
     "order_found_changed", "order_doubt_title", "order_doubt_found", "order_doubt_absent", "order_doubt_absent_held",
     "order_doubt_unchecked", "order_doubt_pending", "purchase_confirming", "purchase_found", "purchase_unconfirmed",
     "purchase_earlier_unconfirmed",
     "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
     "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
-    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_undecided", "expense_doubt_found", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
+    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_undecided", "expense_doubt_found", "expense_doubt_found_other", "expense_doubt_not_made", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
     "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",

@@ -1252,6 +1252,22 @@ private slots:
         for (const QVariant &v : c->priceCategories())
             priceNames << v.toMap().value("name").toString();
         QVERIFY(priceNames.contains("Festival"));
+        // A rename on a dropped connection is kept and queued (the strip says changes are kept), not lost.
+        PriceCategory festival;
+        for (const PriceCategory &pc : CatalogPriceCategories::find()->priceCategories())
+            if (pc.name.value_or(QString()) == QLatin1String("Festival"))
+                festival = pc;
+        QVERIFY(festival.id);
+        festival.name = QStringLiteral("Festival Prices");
+        QVERIFY(backend.queue(obj(R"({"path": "/api/additionalPriceCategory/edit", "method": "PUT", "drop": true, "times": 10})")));
+        const CatalogWriteResult renamed = run(CatalogPriceCategories::find()->edit(festival));
+        QVERIFY2(renamed.ok && renamed.queued, qPrintable(renamed.message));
+        bool queued = false;
+        for (const auto &op : PendingSyncOperationsDao(DatabaseService::database()).getPendingOperations())
+            queued = queued || (op.type == QLatin1String("price_category_edit")
+                                && op.payloadJson.value_or(QString()).contains(QLatin1String("Festival Prices")));
+        QVERIFY(queued);
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
 
         const qint64 gone = *c->products().first().id;
         QVERIFY(run(CatalogWrites::find()->deleteProduct(gone)).ok);

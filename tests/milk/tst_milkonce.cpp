@@ -117,7 +117,8 @@ class MilkCreateOnceTest : public QObject
         return n;
     }
 
-    // The user's create through its controller; true when it says saved.
+    // The user's create through its controller; true when it says saved. Quantities go as the forms send them
+    // (5.0), which the server keeps as 5: the look-ups compare numbers as numbers.
     bool make(const Create &c)
     {
         const QString name = QString::fromLatin1(c.name);
@@ -128,12 +129,12 @@ class MilkCreateOnceTest : public QObject
         if (name == QLatin1String("crate movement")) {
             CrateController crates;
             return await(crates.createTransaction(
-                Json{{"partnerId", 1}, {"transactionType", "RETURN"}, {"quantity", 2}, {"reason", "Back from the route"}}));
+                Json{{"partnerId", 1}, {"transactionType", "RETURN"}, {"quantity", 2.0}, {"reason", "Back from the route"}}));
         }
         if (name == QLatin1String("transfer")) {
             TransferController transfers;
             return await(transfers.createTransfer(Json{{"recipientPartnerId", 2}, {"senderPartnerId", 1}, {"pricingMode", "FACTORY_PRICE"},
-                                                       {"items", Json::array({Json{{"productId", 3}, {"quantity", 5}, {"unit", "LITER"}}})},
+                                                       {"items", Json::array({Json{{"productId", 3}, {"quantity", 5.0}, {"unit", "LITER"}}})},
                                                        {"notes", "Spare stock"}}));
         }
         if (name == QLatin1String("demand")) {
@@ -203,7 +204,7 @@ class MilkCreateOnceTest : public QObject
         ReturnsController returns;
         return await(returns.requestReturn(
             Json{{"partnerId", 1}, {"reason", "OVER_SUPPLY"},
-                 {"items", Json::array({Json{{"productId", 3}, {"quantityRequested", 4}, {"unit", "LITER"}, {"condition", "OTHER"}}})},
+                 {"items", Json::array({Json{{"productId", 3}, {"quantityRequested", 4.0}, {"unit", "LITER"}, {"condition", "OTHER"}}})},
                  {"notes", "Too much today"}}));
     }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QSet>
 #include <QUrl>
+#include <optional>
 
 using IdBuilder = QString (*)(const QString &);
 Q_DECLARE_METATYPE(IdBuilder)
@@ -71,8 +72,45 @@ const NamedBuilder kBuilders[] = {
 class ApiEnvironmentTest : public QObject
 {
     Q_OBJECT
+    // The README's local ports (`KIRAVO_LOCAL_REST_PORT=18080 ... scripts/run-local`) may be exported where the
+    // tests run: the rules of the build are read without them, and their own test sets them.
+    static constexpr const char *kPortVariables[] = {"KIRAVO_LOCAL_REST_PORT", "KIRAVO_LOCAL_SOCKET_PORT"};
+    QList<std::optional<QByteArray>> m_exported;
+
 private Q_SLOTS:
-    void cleanup() { ApiRoutes::clearHostOverride(); }
+    void initTestCase()
+    {
+        for (const char *name : kPortVariables) {
+            m_exported << (qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+            qunsetenv(name);
+        }
+    }
+    void cleanupTestCase()
+    {
+        for (int i = 0; i < m_exported.size(); ++i)
+            if (m_exported[i])
+                qputenv(kPortVariables[i], *m_exported[i]);
+    }
+    void cleanup()
+    {
+        ApiRoutes::clearHostOverride();
+        for (const char *name : kPortVariables)
+            qunsetenv(name);
+    }
+
+    // The ports a local run picks at run time; a value that is no port leaves the build's.
+    void localPortsFromTheEnvironment()
+    {
+        const QString address = QString::fromUtf8(KIRAVO_LOCAL_ADDRESS);
+        qputenv("KIRAVO_LOCAL_REST_PORT", "18080");
+        qputenv("KIRAVO_LOCAL_SOCKET_PORT", "15003");
+        QCOMPARE(ApiRoutes::hostUrlFor(AppEnvironment::DEV_LOCAL), QStringLiteral("http://%1:18080/").arg(address));
+        QCOMPARE(ApiRoutes::socketUrlFor(AppEnvironment::DEV_LOCAL), QStringLiteral("http://%1:15003").arg(address));
+        qputenv("KIRAVO_LOCAL_REST_PORT", "not a port");
+        qputenv("KIRAVO_LOCAL_SOCKET_PORT", "70000");
+        QCOMPARE(ApiRoutes::hostUrlFor(AppEnvironment::DEV_LOCAL), QStringLiteral("http://%1:%2/").arg(address).arg(KIRAVO_LOCAL_REST_PORT));
+        QCOMPARE(ApiRoutes::socketUrlFor(AppEnvironment::DEV_LOCAL), QStringLiteral("http://%1:%2").arg(address).arg(KIRAVO_LOCAL_SOCKET_PORT));
+    }
 
     void environmentRules_data()
     {

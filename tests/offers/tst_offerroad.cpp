@@ -106,12 +106,32 @@ class OfferRoadTest : public QObject
         return out;
     }
     DiscountCenterController *controller() { return Registry::instance().tryFind<DiscountCenterController>(); }
-    bool toastShown(const QString &message) { return waitForText(message, true, 10000) != nullptr; }
+    // The picker's search of the store catalogue runs beside the typing (one per key): its rows are taken once
+    // the search of the whole text has answered, never from an earlier prefix's answer that a later one replaces.
+    bool searched(const QString &typed)
+    {
+        auto *inventory = Registry::instance().tryFind<InventoryController>();
+        if (!inventory)
+            return false;
+        const bool answered = QTest::qWaitFor([&] { return inventory->catalogueMatchesQuery() == typed.trimmed(); }, 20000);
+        QCoreApplication::processEvents(); // the picker's rows follow the answer
+        return answered;
+    }
+    // A toast is told on the toast bus and shown for a few seconds: it is read from the bus (every toast since the
+    // last look), so a loaded machine that draws it late or briefly still sees it.
+    QStringList m_toasts;
+    bool toastShown(const QString &message)
+    {
+        const bool told = QTest::qWaitFor([&] { return m_toasts.contains(message); }, 20000);
+        m_toasts.clear();
+        return told;
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         isolateHome();
+        connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &t) { m_toasts << t; });
         QVERIFY(backend.start());
         // A catalogue larger than the list's first page (60): "Masala Chai" sorts after 130 bulk products.
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkProducts"), obj(R"({"count":130,"variants":0})")).status,
@@ -213,6 +233,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("ruleSelectFreeProduct")));
         QVERIFY(waitFor(QStringLiteral("pickerSearch")));
         QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("masala")));
+        QVERIFY(searched(QStringLiteral("masala")));
         QQuickItem *tea = waitForText(QStringLiteral("Masala Chai"), false, 20000);
         QVERIFY2(tea, "the picker lists the catalogue");
         const QString teaName = tea->property("text").toString();
@@ -297,9 +318,9 @@ private Q_SLOTS:
         // A search among the bulk products, loaded or not: they are numbered on from the demo's products
         // (361 to 490), so the decade of the 21st shown ("Bulk product 38") holds ten names.
         QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("Bulk product")));
+        QVERIFY(searched(QStringLiteral("Bulk product")));
         int first = 0;
         QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() >= 10, 10000);
-        QTest::qWait(1000); // the store catalogue's matches
         auto *rows = qobject_cast<KeyedRecordModel *>(list->property("model").value<QObject *>());
         QVERIFY2(rows, "the picker's list shows a model");
         for (const QVariant &row : rows->records()) {
@@ -314,6 +335,7 @@ private Q_SLOTS:
             matching << QStringLiteral("Bulk product %1").arg(decade * 10 + k);
         QVERIFY2(matching.size() >= 2 && matching.size() < 60, qPrintable(matching.join(", ")));
         QVERIFY(typeInto(QStringLiteral("pickerSearch"), query));
+        QVERIFY(searched(query));
         QTRY_COMPARE(text("pickerShowing"), QStringLiteral("%1 match(es)").arg(matching.size()));
         QTRY_COMPARE(text("pickerSelectAll"), QStringLiteral("Select All (%1)").arg(matching.size()));
         QVERIFY(clickName(QStringLiteral("pickerSelectAll")));
@@ -337,6 +359,7 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("conditionAddTag")));
         QVERIFY(waitFor(QStringLiteral("pickerList"), 20000));
         QVERIFY(typeInto(QStringLiteral("pickerSearch"), query));
+        QVERIFY(searched(query));
         QTRY_COMPARE(text("pickerShowing"), QStringLiteral("%1 match(es)").arg(matching.size()));
         for (const QString &name : std::as_const(matching)) {
             QQuickItem *row = waitFor(QStringLiteral("pickItem_") + name, 5000);
@@ -869,6 +892,7 @@ private Q_SLOTS:
         QCOMPARE(list->property("contentY").toReal(), end);
 
         QVERIFY(typeInto(QStringLiteral("pickerSearch"), QStringLiteral("masala")));
+        QVERIFY(searched(QStringLiteral("masala")));
         QQuickItem *tea = waitForText(QStringLiteral("Masala Chai"), false, 20000);
         QVERIFY2(tea, "the store catalogue's match is listed");
         const QString teaId = idOf(tea);

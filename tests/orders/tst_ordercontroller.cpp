@@ -508,9 +508,11 @@ private slots:
         c.setSelectedReportPeriod(1);
         run(c.getSelectedPeriodData());
         QVERIFY(c.periodSale() > 0);
+        QVERIFY(c.periodDataRead());
         backend.queueAnswer("sales/getSalesData", 500, obj({{"message", "down"}}));
         run(c.getSelectedPeriodData());
         QCOMPARE(c.periodSale(), 0.0);
+        QVERIFY(!c.periodDataRead()); // not read: the Dashboard shows none, not the zeros
 
         run(c.getTodayProductSaleData());
         QVERIFY(waitFor([&] { return !c.isProductSalesLoading(); }));

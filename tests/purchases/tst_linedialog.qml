@@ -84,10 +84,18 @@ Item {
             compare(dialog.variant.id, 11)
         }
 
+        function holdsFocus(item) {
+            for (let i = root.Window.activeFocusItem; i; i = i.parent)
+                if (i === item) return true
+            return false
+        }
+        // A field made by a change of the form (a serial field for a new quantity) is clicked once it is laid
+        // out and takes the keys only once it has the focus: on a loaded machine the first click can come
+        // before the layout has placed it.
         function typeIn(name, text) {
+            tryVerify(() => find(name) !== null && find(name).visible && find(name).width > 0 && find(name).height > 0, 5000, name)
             const f = find(name)
-            verify(f, name)
-            mouseClick(f)
+            tryVerify(() => { if (!holdsFocus(f)) mouseClick(f); return holdsFocus(f) }, 5000, name + " has the focus")
             for (let i = 0; i < text.length; ++i) keyClick(text[i])
         }
         function test_serialsFollowTyping() {

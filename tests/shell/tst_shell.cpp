@@ -23,6 +23,7 @@
 #include "ui/Utils.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -503,17 +504,56 @@ private Q_SLOTS:
         QCOMPARE(home.customerWithDueCount(), 4);
         QVERIFY(!home.isHomeDataLoading());
 
-        // A data value that is no object, then a failed request: every figure back to zero.
+        // A data value that is no object, then a failed request, with no figures kept for the store: none shown
+        // (never a zero standing for figures not read).
+        QTemporaryDir prefs;
+        Preferences::resetShared(prefs.filePath(QStringLiteral("prefs.json")));
+        auto back = qScopeGuard([] { Preferences::resetShared(); });
+        SessionManager().setSelectedStoreId(QStringLiteral("store-without-figures"));
         repo->home = answer(true, Json::array({1, 2}));
         await(home.getHomeData());
         QCOMPARE(home.todaySale(), 0.0);
         QCOMPARE(home.customerWithDueCount(), 0);
+        QCOMPARE(home.figuresState(), QStringLiteral("unknown"));
         repo->home = answer(true, Json{{"todaySale", 9}});
         await(home.getHomeData());
+        QCOMPARE(home.figuresState(), QStringLiteral("known"));
         repo->home = answer(false, Json());
         await(home.getHomeData());
-        QCOMPARE(home.todaySale(), 0.0);
         QVERIFY(!home.isHomeDataLoading());
+    }
+
+    // Offline (the summary cannot be read): the last figures read for the store, with their time; a new
+    // controller (a start without the server) shows them at once; another store's are never shown.
+    void offlineShowsTheLastFiguresKnown()
+    {
+        auto repo = std::make_shared<FakeHomeRepo>();
+        QTemporaryDir prefs;
+        Preferences::resetShared(prefs.filePath(QStringLiteral("prefs.json")));
+        auto back = qScopeGuard([] { Preferences::resetShared(); });
+        SessionManager().setSelectedStoreId(QStringLiteral("store-a"));
+        {
+            HomeController home(repo);
+            repo->home = answer(true, Json{{"todaySale", 448.5}, {"todaySaleCount", 5}, {"totalDueAmount", 448.5}, {"customerWithDueCount", 1}});
+            await(home.getHomeData());
+            QCOMPARE(home.figuresState(), QStringLiteral("known"));
+        }
+        HomeController later(repo);
+        QCOMPARE(later.figuresState(), QStringLiteral("unread"));
+        repo->home = answer(false, Json());
+        await(later.getHomeData());
+        QCOMPARE(later.figuresState(), QStringLiteral("kept"));
+        QCOMPARE(later.todaySale(), 448.5);
+        QCOMPARE(later.totalDueAmount(), 448.5);
+        QCOMPARE(later.todaySaleCount(), 5.0);
+        QVERIFY(later.figuresAt().isValid() && later.figuresAt() <= QDateTime::currentDateTime().addSecs(1));
+        SessionManager().setSelectedStoreId(QStringLiteral("store-b"));
+        await(later.getHomeData());
+        QCOMPARE(later.figuresState(), QStringLiteral("unknown"));
+        QCOMPARE(later.todaySale(), 0.0);
+        SessionManager().setSelectedStoreId(QStringLiteral("store-a"));
+        QVERIFY(later.showKeptFigures());
+        QCOMPARE(later.todaySale(), 448.5);
     }
 
     void bannersAndPaymentCategories()

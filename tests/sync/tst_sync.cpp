@@ -1022,18 +1022,20 @@ private slots:
         QVERIFY(op->errorMessage && !op->errorMessage->startsWith("Rejected"));
     }
 
-    // A price-category change whose connection drops waits as it was: pending, no retry counted, so five
-    // drops never mark it failed; once the link holds it goes out.
-    void priceCategoryChangeSurvivesDrops_data()
+    // A queued change whose connection drops waits as it was: pending, no retry counted, so five drops never
+    // mark it failed (a drop is no refusal); once the link holds it goes out.
+    void queuedChangeSurvivesDrops_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("method");
-        QTest::newRow("edit") << "price_category_edit" << "/api/additionalPriceCategory/edit" << "PUT";
-        QTest::newRow("enable or disable") << "price_category_enable_disable" << "/api/additionalPriceCategory/edit" << "PUT";
-        QTest::newRow("delete") << "price_category_delete" << "/api/additionalPriceCategory/delete" << "DELETE";
+        QTest::newRow("price category edit") << "price_category_edit" << "/api/additionalPriceCategory/edit" << "PUT";
+        QTest::newRow("price category enable or disable") << "price_category_enable_disable" << "/api/additionalPriceCategory/edit" << "PUT";
+        QTest::newRow("price category delete") << "price_category_delete" << "/api/additionalPriceCategory/delete" << "DELETE";
+        QTest::newRow("favourite") << "product_change_fav" << "/api/product/changeFav/1" << "PUT";
+        QTest::newRow("out of stock") << "product_change_out_of_stock" << "/api/product/changeOutOfStock/1" << "POST";
     }
-    void priceCategoryChangeSurvivesDrops()
+    void queuedChangeSurvivesDrops()
     {
         QFETCH(QString, type);
         QFETCH(QString, path);
@@ -1044,8 +1046,12 @@ private slots:
         drop["drop"] = true;
         drop["times"] = 10;
         QVERIFY(backend.queue(drop));
-        const qint64 id = enqueue("price_category", obj(R"({"id": 1, "name": "Wholesale", "discription": "Bulk", "status": "ACTIVE"})"),
-                                  type.toLatin1().constData());
+        const qint64 id = type == QLatin1String("product_change_fav")
+                              ? enqueue("product", obj(R"({"productId": 1, "isFavorite": true})"), "product_change_fav", 1)
+                          : type == QLatin1String("product_change_out_of_stock")
+                              ? enqueue("product", obj(R"({"productId": 1, "isOutOfStock": true})"), "product_change_out_of_stock", 1)
+                              : enqueue("price_category", obj(R"({"id": 1, "name": "Wholesale", "discription": "Bulk", "status": "ACTIVE"})"),
+                                        type.toLatin1().constData());
         int sent = 0;
         for (int i = 1; i <= 5; ++i) {
             run(queue().processQueue());

@@ -74,6 +74,19 @@ private Q_SLOTS:
         QCOMPARE(progress.title(), title);
     }
 
+    // A long run (190 product pages) ends with what it brought, never with its last phase's "Batch 1 of 1".
+    void aFinishedRunSaysWhatItBrought()
+    {
+        SyncProgressHolder progress;
+        progress.update(190, 190, 18950, {}, {}, QStringLiteral("Products"));
+        QCOMPARE(progress.batchText(), LocalString::instance().text(QStringLiteral("sync_batch_of")).arg(190).arg(190));
+        progress.update(0, 1, 0, {}, {}, QStringLiteral("Addons"));
+        progress.update(1, 1, 19000, true, {}, {}, QStringLiteral("18950 products, 30 categories, 20 add-ons"));
+        QVERIFY(progress.succeeded());
+        QCOMPARE(progress.batchText(), QString());
+        QCOMPARE(progress.detailText(), QStringLiteral("18950 products, 30 categories, 20 add-ons"));
+    }
+
     // A run's failure in the dialogs: its known texts translated, the server's own words as they came.
     void failureAsShown_data()
     {

@@ -206,7 +206,7 @@ MilkMasterController::OnceLookUp crateMovementLookUp()
         if (!t.is_object())
             return false;
         for (const char *k : {"partnerId", "transactionType", "quantity", "reason", "referenceId"})
-            if (json::lenient::toString(t, k) != json::lenient::toString(sent, k))
+            if (!MilkMasterController::sameField(t, sent, k))
                 return false;
         return true;
     };

@@ -111,14 +111,14 @@ MilkMasterController::OnceLookUp returnLookUp()
         if (!r.is_object())
             return false;
         for (const char *k : {"partnerId", "reason", "notes"})
-            if (json::lenient::toString(r, k) != json::lenient::toString(sent, k))
+            if (!MilkMasterController::sameField(r, sent, k))
                 return false;
         const Json a = sent.value("items", Json::array()), c = r.value("items", Json::array());
         if (!a.is_array() || !c.is_array() || a.size() != c.size())
             return false;
         for (size_t i = 0; i < a.size(); ++i)
             for (const char *k : {"productId", "variantId", "quantityRequested", "condition"})
-                if (json::lenient::toString(a[i], k) != json::lenient::toString(c[i], k))
+                if (!MilkMasterController::sameField(a[i], c[i], k))
                     return false;
         return true;
     };

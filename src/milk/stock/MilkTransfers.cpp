@@ -142,16 +142,16 @@ MilkMasterController::OnceLookUp transferLookUp()
         if (!t.is_object())
             return false;
         for (const char *k : {"recipientPartnerId", "pricingMode", "notes"})
-            if (json::lenient::toString(t, k) != json::lenient::toString(sent, k))
+            if (!MilkMasterController::sameField(t, sent, k))
                 return false;
-        if (sent.contains("senderPartnerId") && json::lenient::toString(t, "senderPartnerId") != json::lenient::toString(sent, "senderPartnerId"))
+        if (sent.contains("senderPartnerId") && !MilkMasterController::sameField(t, sent, "senderPartnerId"))
             return false;
         const Json a = sent.value("items", Json::array()), b = t.value("items", Json::array());
         if (!a.is_array() || !b.is_array() || a.size() != b.size())
             return false;
         for (size_t i = 0; i < a.size(); ++i)
             for (const char *k : {"productId", "variantId", "quantity"})
-                if (json::lenient::toString(a[i], k) != json::lenient::toString(b[i], k))
+                if (!MilkMasterController::sameField(a[i], b[i], k))
                     return false;
         return true;
     };

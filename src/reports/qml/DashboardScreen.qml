@@ -39,6 +39,10 @@ Rectangle {
         return LocalString.tr(key ? key : label, revision)
     }
     function money(v) { return "₹" + Number(v || 0).toFixed(2) }
+    // The home figures only when read or kept with their time: never a zero standing for figures not read.
+    readonly property bool figuresShown: !!root.home && (root.home.figuresState === "known" || root.home.figuresState === "kept")
+    function figure(v) { return root.figuresShown ? root.money(v) : "—" }
+    function count(v) { return root.figuresShown ? String(Math.trunc(v || 0)) : "—" }
     // The orders home in a dialog, for users who may view orders.
     function openOrdersHome() {
         if (!Utils.checkForPermission("order", "view")) { Navigator.toNamed("/permissionDenied"); return }
@@ -198,8 +202,20 @@ Rectangle {
                     spacing: 2
                     LoadingCard { visible: root.home && root.home.isHomeDataLoading; width: 70; height: 40; vertical: false; sweepMs: 350 }
                     Text { textFormat: Text.PlainText; visible: !(root.home && root.home.isHomeDataLoading); text: root.tr("sale_tod"); color: "#DCEBFF"; font.pixelSize: 13 }
-                    Blurred { objectName: "todaySale"; visible: !(root.home && root.home.isHomeDataLoading); text: root.money(root.home ? root.home.todaySale : 0); color: "white"; font.pixelSize: 26; font.bold: true }
-                    Blurred { visible: !(root.home && root.home.isHomeDataLoading); text: Math.trunc(root.home ? root.home.todaySaleCount : 0) + " " + root.tr("orders"); color: "#DCEBFF"; font.pixelSize: 12 }
+                    Blurred { objectName: "todaySale"; visible: !(root.home && root.home.isHomeDataLoading); text: root.figure(root.home ? root.home.todaySale : 0); color: "white"; font.pixelSize: 26; font.bold: true }
+                    Blurred { visible: !(root.home && root.home.isHomeDataLoading); text: root.count(root.home ? root.home.todaySaleCount : 0) + " " + root.tr("orders"); color: "#DCEBFF"; font.pixelSize: 12 }
+                    // Kept figures say when they were read; none say why they are missing.
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "homeFiguresNote"
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        visible: !!root.home && !root.home.isHomeDataLoading && (root.home.figuresState === "kept" || root.home.figuresState === "unknown")
+                        text: !root.home ? "" : root.home.figuresState === "kept"
+                              ? root.tr("home_figures_kept").arg(Qt.formatDateTime(root.home.figuresAt, "d MMM yyyy, hh:mm"))
+                              : root.tr("home_figures_unknown")
+                        color: "#FFE8A3"; font.pixelSize: 12
+                    }
                 }
                 Text {
                     textFormat: Text.PlainText
@@ -217,8 +233,8 @@ Rectangle {
                     Column {
                         anchors.fill: parent; anchors.margins: 10; spacing: 3
                         Text { textFormat: Text.PlainText; text: root.tr("ytd_sal"); font.pixelSize: 12; color: "#6B7280" }
-                        Blurred { text: root.money(root.home ? root.home.yesterdaySale : 0); font.pixelSize: 16; font.bold: true; color: "#111827" }
-                        Blurred { text: Math.trunc(root.home ? root.home.yesterdaySaleCount : 0) + " " + root.tr("orders"); font.pixelSize: 11; color: "#6B7280" }
+                        Blurred { text: root.figure(root.home ? root.home.yesterdaySale : 0); font.pixelSize: 16; font.bold: true; color: "#111827" }
+                        Blurred { text: root.count(root.home ? root.home.yesterdaySaleCount : 0) + " " + root.tr("orders"); font.pixelSize: 11; color: "#6B7280" }
                     }
                     MouseArea { anchors.fill: parent; onClicked: dashboard.showYesterdayProducts() }
                 }
@@ -227,8 +243,8 @@ Rectangle {
                     Column {
                         anchors.fill: parent; anchors.margins: 10; spacing: 3
                         Text { textFormat: Text.PlainText; text: root.tr("to_coll"); font.pixelSize: 12; color: "#6B7280" }
-                        Blurred { text: root.money(root.customers ? root.customers.totalDueAmount : (root.home ? root.home.totalDueAmount : 0)); font.pixelSize: 16; font.bold: true; color: "#111827" }
-                        Blurred { text: (root.home ? root.home.customerWithDueCount : 0) + " " + root.tr("customers"); font.pixelSize: 11; color: "#6B7280" }
+                        Blurred { objectName: "dueToCollect"; text: root.figure(root.customers && root.home && root.home.figuresState === "known" ? root.customers.totalDueAmount : (root.home ? root.home.totalDueAmount : 0)); font.pixelSize: 16; font.bold: true; color: "#111827" }
+                        Blurred { text: root.count(root.home ? root.home.customerWithDueCount : 0) + " " + root.tr("customers"); font.pixelSize: 11; color: "#6B7280" }
                     }
                 }
             }
@@ -353,8 +369,10 @@ Rectangle {
                             anchors.fill: parent
                             visible: !(root.orders && root.orders.isPeriodDataLoading)
                             title: root.tr(modelData.titleKey === "" ? "profit" : modelData.titleKey)
-                            amount: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0)
-                            countLine: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit)
+                            // figures not read (offline) are shown as none, never as zeros
+                            readonly property bool read: !!root.orders && root.orders.periodDataRead
+                            amount: read ? Utils.formatCurrency(root.orders[modelData.amount]) : "—"
+                            countLine: modelData.count === "" ? "" : (read ? Math.trunc(root.orders[modelData.count]) : "—") + " " + root.tr(modelData.unit)
                             accent: modelData.accent
                         }
                     }

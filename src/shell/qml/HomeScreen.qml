@@ -343,7 +343,9 @@ Rectangle {
                             Text {
                                 textFormat: Text.PlainText
                                 objectName: "todaySaleText"
-                                text: root.money(root.home ? root.home.todaySale : 0) + "  ›"
+                                // read, or the last known: never a zero standing for figures not read
+                                text: (root.home && (root.home.figuresState === "known" || root.home.figuresState === "kept")
+                                       ? root.money(root.home.todaySale) : "—") + "  ›"
                                 color: "#FFFFFF"; font.family: Theme.fontFamily; font.pixelSize: 20; font.bold: true
                                 layer.enabled: root.hideAmounts
                                 layer.textureSize: Qt.size(Math.max(1, width / 5), Math.max(1, height / 5))

@@ -58,7 +58,9 @@ Item {
         StartupTrace.mark("create sale pressed")
         saleOrigin = root.selected
         const sale = Registry.get("Sale"), payment = Registry.get("SalePayment")
-        if (sale && payment) {
+        const submission = Registry.get("OrderSubmission")
+        // A sale an earlier run left in flight, back in the cart, stays there to be sent.
+        if (sale && payment && !(submission && submission.keepsRestoredCart())) {
             sale.startNewSale()
             const invoices = Registry.get("InvoiceController")
             const tableOrdering = store && store.enableTableOrdering === true

@@ -28,7 +28,8 @@ ToolBar {
 
     // The application's controllers unless a screen gives its own.
     property var networkController: Registry.get("NetworkController") // networkSpeed, isSlowInternet, isMeasuringSpeed, checkNetworkSpeedNow()
-    property var socketController: Registry.get("SocketController")   // statusText, manualRetry()
+    // statusText, manualRetry(); the live channel's controller is made anew after a user switch: followed
+    property var socketController: Registry.permanentRevision >= 0 ? Registry.get("SocketController") : null
     property real networkSpeed: networkController ? networkController.networkSpeed : 0   // KB/s
     property bool isSlowInternet: networkController ? networkController.isSlowInternet : false
     property bool isMeasuringSpeed: networkController ? networkController.isMeasuringSpeed : false
