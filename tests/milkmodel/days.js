@@ -399,7 +399,14 @@ async function main() {
         standIn.server.kill();
     }
     console.log(`dairy days: ${days} days, ${actions} actions, ${diffs.length} differences`);
-    for (const d of diffs.slice(0, 40)) console.log(`  seed ${d.seed}: ${d.what}: model ${JSON.stringify(d.model)}, stand-in ${JSON.stringify(d.seen)}`);
+    // The kinds of difference (ids and figures left out), most frequent first.
+    const kinds = new Map();
+    for (const d of diffs) {
+        const kind = d.what.replace(/[A-Z]*-?[A-Z]*\d[\w-]*/g, '#');
+        kinds.set(kind, (kinds.get(kind) || 0) + 1);
+    }
+    for (const [kind, n] of [...kinds].sort((a, b) => b[1] - a[1])) console.log(`  ${n} × ${kind}`);
+    for (const d of diffs.slice(0, 20)) console.log(`  seed ${d.seed}: ${d.what}: model ${JSON.stringify(d.model)}, stand-in ${JSON.stringify(d.seen)}`);
     process.exitCode = diffs.length ? 1 : 0;
 }
 

@@ -397,7 +397,7 @@ function register(router, { state }) {
         state.milkPartners = state.milkPartners.filter((x) => x !== p);
         return ok(null, 'Partner deleted successfully');
     }, auth);
-    // A partner's money is read by the factory and by that partner's own users only.
+    // A partner's ledger and history are read by the factory and by that partner's own users only.
     const ownMoney = (ctx, p) => {
         const own = partnerOfSession(ctx, state);
         return own === null || own === p.id;
@@ -406,7 +406,8 @@ function register(router, { state }) {
         const refused = ctx.query.storeId !== undefined ? scope.store(ctx, state, ctx.query.storeId) : null;
         if (refused) return refused;
         const p = partnerOf(ctx);
-        if (!p || !ownMoney(ctx, p)) return fail(404, 'Partner not found');
+        // The credit figures are read by a transfer's sender of its recipient too (the transfer form's credit block).
+        if (!p) return fail(404, 'Partner not found');
         const limit = Number(p.creditLimit) || 0;
         return ok({ creditLimit: limit, currentBalance: p.currentBalance, availableCredit: limit - p.currentBalance,
                     creditLimitPercentage: limit ? Math.round((p.currentBalance / limit) * 1000) / 10 : 0 });

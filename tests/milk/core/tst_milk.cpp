@@ -922,7 +922,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("visible");
         QTest::newRow("factory side sees all") << true << 0 << QStringList{"p7", "u7", "p8", "none"};
         QTest::newRow("partner 7") << false << 7 << QStringList{"p7", "u7"};
-        QTest::newRow("partner user without partner sees none") << false << 0 << QStringList{};
+        // A user who acts for no partner (the driver, whose home page sends him to his notifications) reads them all.
+        QTest::newRow("user without a partner sees all") << false << 0 << QStringList{"p7", "u7", "p8", "none"};
     }
     void partnerFilter()
     {
@@ -1117,6 +1118,37 @@ private Q_SLOTS:
         ShiftCutoffController again;
         await(again.loadFromBackend());
         QCOMPARE(again.morningText(), QStringLiteral("04:45"));
+    }
+
+    // A load that failed leaves the times unread: Save sends nothing (the defaults never overwrite the store's
+    // own times), and a load that answers lets it save again.
+    void saveAfterAFailedLoadSendsNothing()
+    {
+        backend().reset();
+        signIn(QString::fromLatin1(demo::kOwnerMobile));
+        {
+            ShiftCutoffController setUp;
+            await(setUp.loadFromBackend());
+            setUp.setTimes("MORNING", 5, 10);
+            setUp.setTimes("EVENING", 16, 20);
+            QVERIFY(await(setUp.saveToBackend()));
+        }
+        ShiftCutoffController c;
+        QVERIFY(backend().queueAnswer("distribution/config", 500, Json{{"status", false}, {"message", "down"}}, 0, "GET"));
+        await(c.loadFromBackend());
+        QVERIFY(!c.timesRead());
+        QCOMPARE(c.morningText(), QStringLiteral("03:30"));
+        const size_t before = backend().requests(QStringLiteral("/api/distribution/config")).size();
+        QVERIFY(!await(c.saveToBackend()));
+        QCOMPARE(backend().requests(QStringLiteral("/api/distribution/config")).size(), before);
+        MilkDistributionRepo repo;
+        const BaseResponse kept = await(repo.call("getDistributionConfig", Json{{"storeId", demo::kStoreId}}));
+        QCOMPARE(kept.data["metadata"]["shiftCutoffs"]["MORNING"]["cutoffTime"], Json("05:10"));
+        QCOMPARE(kept.data["metadata"]["shiftCutoffs"]["EVENING"]["cutoffTime"], Json("16:20"));
+        await(c.loadFromBackend());
+        QVERIFY(c.timesRead());
+        QCOMPARE(c.morningText(), QStringLiteral("05:10"));
+        QVERIFY(await(c.saveToBackend()));
     }
 
     void mergeReplacesOnlyTheCutoffs()

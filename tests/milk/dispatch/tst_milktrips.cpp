@@ -391,7 +391,7 @@ private Q_SLOTS:
         r.remove<UserAccessController>(true);
         r.put(std::make_unique<UserAccessController>(), true);
         DispatchController dispatches;
-        QVERIFY(!dispatches.isFactoryOwner());
+        QVERIFY(!dispatches.isFactorySide());
         GrnController grns;
         QVERIFY(!grns.canViewAllGrns());
         QVERIFY(!grns.otpSent(QStringLiteral("G1")));

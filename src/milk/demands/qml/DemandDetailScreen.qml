@@ -112,7 +112,7 @@ Page {
             Column {
                 x: 14; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; objectName: "demandDetailTitle"; text: LocalString.trFill("mdm_demand_n", page.d.id || "", LocalString.revision); font.bold: true; font.pixelSize: 16 }
-                Text { textFormat: Text.PlainText; text: (page.d.partnerName || "N/A") + "  ·  " + (page.d.date ? MilkScreens.dateTime(page.d.date, LocalString.revision) : "N/A") + "  ·  " + (page.d.shift ? page.code(page.d.shift) : "N/A")
+                Text { textFormat: Text.PlainText; text: (page.d.partnerName || LocalString.tr("N/A", LocalString.revision)) + "  ·  " + (page.d.date ? MilkScreens.dateTime(page.d.date, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) + "  ·  " + (page.d.shift ? page.code(page.d.shift) : LocalString.tr("N/A", LocalString.revision))
                        color: "grey"; font.pixelSize: 12 }
             }
             MilkStatusChip { objectName: "demandDetailStatus"; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter

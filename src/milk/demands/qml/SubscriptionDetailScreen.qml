@@ -49,13 +49,13 @@ Page {
     }
     function value(label) {
         switch (label) {
-        case "Customer": return s.customerName || "N/A"
-        case "Customer Type": return s.customerType ? code(s.customerType) : "N/A"
-        case "Product": return s.productName || "N/A"
-        case "Quantity": { const n = Number(s.quantity); return s.quantity === null || s.quantity === undefined || !isFinite(n) ? "N/A" : n.toFixed(2) }
-        case "Frequency": return s.frequency ? code(s.frequency) : "N/A"
-        case "Status": return s.status ? code(s.status) : "N/A"
-        case "Start Date": return s.startDate || "N/A"
+        case "Customer": return s.customerName || LocalString.tr("N/A", LocalString.revision)
+        case "Customer Type": return s.customerType ? code(s.customerType) : LocalString.tr("N/A", LocalString.revision)
+        case "Product": return s.productName || LocalString.tr("N/A", LocalString.revision)
+        case "Quantity": { const n = Number(s.quantity); return s.quantity === null || s.quantity === undefined || !isFinite(n) ? LocalString.tr("N/A", LocalString.revision) : n.toFixed(2) }
+        case "Frequency": return s.frequency ? code(s.frequency) : LocalString.tr("N/A", LocalString.revision)
+        case "Status": return s.status ? code(s.status) : LocalString.tr("N/A", LocalString.revision)
+        case "Start Date": return s.startDate || LocalString.tr("N/A", LocalString.revision)
         case "End Date": return s.endDate || t("msub_no_end")
         case "Preferred Time": return s.preferredDeliveryTime || ""
         case "Day of Week": return MilkScreens.weekday(s.dayOfWeek || 0, LocalString.revision)
