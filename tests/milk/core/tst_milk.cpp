@@ -1475,6 +1475,51 @@ private Q_SLOTS:
         QCOMPARE(sent["crateLimitEnabled"], Json(false));
     }
 
+    // Two quick changes to a partner's assigned products: the second waits for the first (each change is built
+    // from the list the one before it leaves), so the first is never undone; once it answered both are kept.
+    void aSecondAssignedChangeWaitsForTheFirst()
+    {
+        PartnerController partners;
+        await(partners.getPartnerById(1));
+        await(partners.loadAssignedProducts(1));
+        QCOMPARE(partners.assignedId(), qint64(1));
+        // The list the server holds, read again.
+        const auto assigned = [&] {
+            PartnerController reader;
+            await(reader.getPartnerById(1));
+            await(reader.loadAssignedProducts(1));
+            QStringList out;
+            for (const QVariant &a : reader.partnerAssignedProducts()) {
+                const QVariantMap m = a.toMap();
+                out << m.value(QStringLiteral("productId")).toString() + ":" + m.value(QStringLiteral("variantId")).toString();
+            }
+            return out;
+        };
+        const QStringList before = assigned();
+        const size_t sent = backend().requests(QStringLiteral("/api/distribution/partners/1/assigned-products")).size();
+        QVERIFY(backend().queue(Json{{"path", "/api/distribution/partners/1/assigned-products"}, {"method", "PUT"}, {"delayMs", 400}, {"pass", true}}));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QSignalSpy done(&partners, &PartnerController::assignedFinished);
+        partners.pickAssigned(1, 6, QVariant());
+        QVERIFY(partners.isAssignedSaving());
+        partners.pickAssigned(1, 5, QVariant());
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("mpt_assigned_saving")));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+        QVERIFY(!partners.isAssignedSaving());
+        QCOMPARE(backend().requests(QStringLiteral("/api/distribution/partners/1/assigned-products")).size(), sent + 1); // one PUT
+        partners.pickAssigned(1, 5, QVariant());
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+        const QStringList both = before + QStringList{QStringLiteral("6:"), QStringLiteral("5:")};
+        QCOMPARE(assigned(), both);
+        // The partner's catalogue back as it was for the tests after this one.
+        partners.removeAssigned(1, 5, QVariant());
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 3, 10000);
+        partners.removeAssigned(1, 6, QVariant());
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 4, 10000);
+        QCOMPARE(assigned(), before);
+    }
+
     // What a partner screen shows belongs to the partner it opened; a failed credit read is unavailable.
     void partnerDataBoundToItsId()
     {

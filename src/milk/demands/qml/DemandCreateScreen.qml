@@ -24,6 +24,7 @@ MilkFormShell {
     property var lines: []
     property bool filled: false          // edit mode: the form holds the demand of demandId
     property bool catalogueAwaited: false // edit mode: the loaded demand's partner catalogue is still loading
+    property bool sheetAwaited: false     // Add Product read the partner's catalogue again: the sheet opens when it answers
     readonly property bool loadFailed: editing && !filled && controller && !controller.selected.isLoading
                                        && controller.selected.recordId === demandId && !controller.selected.loaded
     // The controller's catalogue is this partner's: its rows (keyed "<product>_<variant>") are the sheet's.
@@ -81,9 +82,18 @@ MilkFormShell {
             catalogueAwaited = controller.catalogueLoading
         }
     }
+    // Each Add Product reads the partner's assigned products again, so one assigned since the form opened is
+    // offered; the sheet opens once they answer.
     function addProduct() {
         if (partnerId === null) { missing(t("mdm_err_partner_first")); return }
         if (catalogueLoading) { notify(t("mdm_wait_title"), t("mdm_loading_products"), "#323232"); return }
+        sheetAwaited = true
+        controller.openCatalogue(Number(partnerId))
+        if (!controller.catalogueLoading) openSheetWhenRead()
+    }
+    function openSheetWhenRead() {
+        if (!sheetAwaited || catalogueLoading) return
+        sheetAwaited = false
         if (catalogueCount === 0) { notify(t("mdm_no_assigned_title"), t("mdm_no_assigned"), "#323232"); return }
         sheet.openFor(null, null, "", -1)
     }
@@ -132,7 +142,10 @@ MilkFormShell {
     }
     Connections {
         target: page.controller
-        function onCatalogueChanged() { if (page.catalogueAwaited && !page.controller.catalogueLoading) page.catalogueAwaited = false }
+        function onCatalogueChanged() {
+            if (page.catalogueAwaited && !page.controller.catalogueLoading) page.catalogueAwaited = false
+            if (page.sheetAwaited && !page.controller.catalogueLoading) Qt.callLater(page.openSheetWhenRead)
+        }
         function onActionFinished(action, id, ok) { if ((action === "create" || action === "update") && id === (page.editing ? page.demandId : "")) page.finished(ok) }
         function onPaymentRequired() {
             page.finished(false)
