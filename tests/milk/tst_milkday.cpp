@@ -634,6 +634,11 @@ private Q_SLOTS:
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Toned Milk • 1 l • 10 L"), true));
         QVERIFY(!itemWithText(driver.top(), QStringLiteral("Partner 02 Distributors"), true));
         snap(QStringLiteral("partner-own-stops"));
+        // Its card in the dispatch list counts its own 10 L, not the trip's 18.
+        Navigator::instance().pop();
+        QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
+        QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("dispatchTotal_") + id), QStringLiteral("Total: 10 L"), 15000);
         signOut();
         signIn(demo::kOwnerMobile);
     }

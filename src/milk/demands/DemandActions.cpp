@@ -76,7 +76,8 @@ QCoro::Task<bool> DemandController::createDemand(Json body)
     busy(-1);
     const bool ok = once.saved();
     if (ok)
-        toast(once.savedText(once.outcome == Once::Made ? once.answer.message.value_or(local("mdm_msg_created")) : local("mdm_msg_created")));
+        // The app's own words in the language in force (the server's success text is English).
+        toast(once.savedText(local("mdm_msg_created")));
     else if (once.outcome == Once::Refused) {
         setErrorMessage(duplicateText(once.answer.message.value_or(local("mdm_msg_create_failed")), once.answer.data));
         toast(errorMessage());
@@ -141,7 +142,7 @@ QCoro::Task<bool> DemandController::approveDemand(QString id, Json body)
     const auto answer = co_await send(QStringLiteral("approveDemand"), args, texts, false);
     if (!self || !answer)
         co_return false;
-    toast(answer->message.value_or(success));
+    toast(success);
     co_await getDemands(true);
     if (self)
         co_await getDemandById(id);

@@ -424,7 +424,8 @@ QCoro::Task<bool> DemandController::act(QString operation, Json args, QString su
     const auto answer = co_await send(operation, std::move(args), texts, false);
     if (!self || !answer)
         co_return false;
-    toast(answer->message.value_or(success));
+    // The app's own success words in the language in force, not the server's English ones.
+    toast(success);
     co_await getDemands(true);
     if (self && !reloadId.isEmpty())
         co_await getDemandById(reloadId);

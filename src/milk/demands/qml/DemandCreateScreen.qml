@@ -80,6 +80,8 @@ MilkFormShell {
             catalogueAwaited = true
             controller.openCatalogue(Number(partnerId))
             catalogueAwaited = controller.catalogueLoading
+            // The edit's payment choice follows this partner's own credit figures.
+            controller.loadCredit(Number(partnerId))
         }
     }
     // Each Add Product reads the partner's assigned products again, so one assigned since the form opened is
@@ -277,7 +279,7 @@ MilkFormShell {
                     width: parent.width - 20
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mdm_partner_pays"); font.bold: true; font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#616161"
+                    Text { textFormat: Text.PlainText; objectName: "demandPaymentNote"; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#616161"
                            text: page.paymentRequired ? page.t("mdm_pay_required")
                                                       : page.t("mdm_pay_optional") }
                     MilkChoiceChips {

@@ -105,7 +105,7 @@ Page {
                     spacing: 24
                     Text { textFormat: Text.PlainText; objectName: "subscriptionQuantity_" + card.s.id
                            text: page.t("msub_quantity_n").arg(page.quantity(card.s.quantity)); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; text: page.t("msub_start_n").arg(card.s.startDate || LocalString.tr("N/A", LocalString.revision)); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: page.t("msub_start_n").arg(card.s.startDate ? MilkScreens.dateTime(String(card.s.startDate), LocalString.revision) : LocalString.tr("N/A", LocalString.revision)); font.pixelSize: 13 }
                 }
                 Text { textFormat: Text.PlainText; objectName: "subscriptionDay_" + card.s.id; font.pixelSize: 13
                        visible: (card.s.frequency === "WEEKLY" && !!card.s.dayOfWeek) || (card.s.frequency === "MONTHLY" && !!card.s.dayOfMonth)

@@ -237,7 +237,7 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_information"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
                         model: [
-                            [page.t("mt_date"), page.d.date || LocalString.tr("N/A", LocalString.revision), true],
+                            [page.t("mt_date"), page.d.date ? MilkScreens.dateTime(String(page.d.date), LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_shift"), page.d.shift ? page.code(page.d.shift) : LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_status"), page.d.status ? page.code(page.d.status) : LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_route"), page.d.routeName || LocalString.tr("N/A", LocalString.revision), true],

@@ -18,6 +18,15 @@ Page {
     readonly property var routeRows: routes ? routes.list.items : []
     readonly property var totals: controller ? controller.summaryTotals : ({})
     readonly property var byStatus: controller ? controller.summaryByStatus : null
+    // A card's litres: the whole trip for the factory, a partner's own lines of a shared trip for the partner.
+    readonly property var ownPartner: access && access.userAccess && access.userAccess.partnerId !== undefined && access.userAccess.partnerId !== null
+                                      ? String(access.userAccess.partnerId) : ""
+    function litres(d) {
+        if (factory || ownPartner === "" || !d.items || d.items.length === 0) return Number(d.totalQuantity || 0)
+        let sum = 0
+        for (const i of d.items) if (String(i.partnerId) === ownPartner) sum += Number(i.quantity) || 0
+        return sum
+    }
     readonly property var tones: ({ PLANNED: "#9E9E9E", IN_PROGRESS: "#2196F3", COMPLETED: "#4CAF50", CANCELLED: "#F44336" })
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     // A status, shift or mode code in the language in force.
@@ -220,7 +229,7 @@ Page {
                     spacing: 4
                     MilkChip { anchors.right: parent.right; text: d.status ? page.code(d.status) : LocalString.tr("N/A", LocalString.revision); tone: page.tones[d.status] || "#828282" }
                     Text { textFormat: Text.PlainText; objectName: "dispatchTotal_" + d.id; anchors.right: parent.right; visible: d.totalQuantity !== null && d.totalQuantity !== undefined
-                           text: page.t("mt_total") + ": " + Number(d.totalQuantity || 0).toFixed(0) + " L"; font.pixelSize: 12 }
+                           text: page.t("mt_total") + ": " + page.litres(d).toFixed(0) + " L"; font.pixelSize: 12 }
                 }
             }
         }

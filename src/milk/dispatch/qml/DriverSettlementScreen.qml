@@ -68,7 +68,7 @@ Page {
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mt_trip_summary"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
-                        model: [["mt_route", page.d.routeName], ["mt_driver", page.d.driverName], ["mt_date", page.d.date]]
+                        model: [["mt_route", page.d.routeName], ["mt_driver", page.d.driverName], ["mt_date", page.d.date ? MilkScreens.dateTime(String(page.d.date), LocalString.revision) : page.d.date]]
                         delegate: Row {
                             spacing: 8
                             Text { textFormat: Text.PlainText; text: page.t(modelData[0]) + ":"; color: "grey"; width: 90 }

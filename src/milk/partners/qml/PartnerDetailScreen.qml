@@ -34,7 +34,8 @@ Page {
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
     function text(v) { return v === null || v === undefined || v === "" ? LocalString.tr("N/A", LocalString.revision) : String(v) }
     function amount(v) { const n = Number(v); return v === null || v === undefined || v === "" || !isFinite(n) ? 0 : n }
-    function stamp(v) { const s = v ? String(v) : ""; return s.length > 19 ? s.substring(0, 19) : s }
+    // A server's stamp as the local time in the language in force.
+    function stamp(v) { return v ? MilkScreens.dateTime(String(v), LocalString.revision) : "" }
     readonly property var rows: ["Name", "Phone", "Email", "Code", "Type", "Status"]
     readonly property var rowKeys: ({ "Name": "mpt_row_name", "Phone": "mpt_row_phone", "Email": "mpt_row_email",
                                       "Code": "mpt_row_code", "Type": "mpt_row_type", "Status": "mpt_status" })
