@@ -4,14 +4,18 @@
 
 const DEPOSIT_SIGN = { ISSUE: 1, RETURN: -1, DAMAGE: 0, LOSS: 0, CHARGE: 0, ADJUSTMENT: 1 };
 
+// A user of the partners' side who acts for no partner (a driver, a member without a partner id): every partner's
+// record is refused to them, as one of another partner's.
+const NO_PARTNER = 0;
+
 // The partner a signed-in user works for (the demo staff member is partner 1's distributor); null for the owner
-// and the factory's admin.
+// and the factory's admin; NO_PARTNER for any other user without a partner id.
 function partnerOfSession(ctx, state) {
     if (!ctx.session || ctx.session.userKind !== 'staff') return null;
     const member = (state.staff || []).find((m) => m.id === ctx.session.userId);
     // The factory's side (its admin) works for no partner.
     if (member && ['ADMIN', 'FACTORY_OWNER'].includes(member.milkAccessLevel)) return null;
-    return member && member.milkPartnerId ? member.milkPartnerId : 1;
+    return member && Number.isInteger(member.milkPartnerId) && member.milkPartnerId > 0 ? member.milkPartnerId : NO_PARTNER;
 }
 
 function today() {
@@ -47,4 +51,4 @@ function heldCrates(state, partnerId) {
         .reduce((n, t) => n + (sign[t.transactionType] || 0) * t.quantity, 0);
 }
 
-module.exports = { partnerOfSession, issueRefusal, recordCrates, heldCrates };
+module.exports = { NO_PARTNER, partnerOfSession, issueRefusal, recordCrates, heldCrates };

@@ -277,6 +277,20 @@ Json milkNotificationRecord(const QString &event, const Json &payload)
 
 } // namespace live
 
+namespace {
+// Whether every guard of a route lets the signed-in user through (a guard names another route to refuse).
+bool routeAdmits(const QString &route)
+{
+    const RouteEntry *entry = Navigator::instance().match(route);
+    if (!entry)
+        return false;
+    for (const auto &guard : entry->guards)
+        if (guard && guard->redirect(route))
+            return false;
+    return true;
+}
+} // namespace
+
 MilkEvents::MilkEvents(SocketController *socket, std::shared_ptr<LiveServices> services, QObject *parent)
     : QObject(parent), m_socket(socket), m_services(std::move(services))
 {
@@ -308,7 +322,9 @@ void MilkEvents::handleMilkDistributionEvent(const QString &event, const Json &d
             m_socket->showToastSocket(context, json::qs(record["title"].get<std::string>()),
                                       json::qs(record["message"].get<std::string>()));
 
-        if (const auto link = live::milkDeepLink(event, record["metadata"])) {
+        // The event's screen opens only for a user its route lets in (a driver is not sent to a refusal).
+        const auto link = live::milkDeepLink(event, record["metadata"]);
+        if (link && routeAdmits(link->route)) {
             QVariant argument;
             if (link->id)
                 argument = QVariantMap{{QStringLiteral("id"), *link->id}};

@@ -13,6 +13,8 @@
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
 #include "milk/dispatch/Dispatch.h"
+
+#include <cmath>
 #include "milk/stock/MilkStock.h"
 #include "milk/stock/MilkBatchController.h"
 #include "milk/core/MilkNotifications.h"
@@ -57,12 +59,12 @@ private:
         return r.contains("data") && r["data"].contains("token") ? text(r["data"]["token"]) : QString();
     }
     // The words of the stand-in's records the screens show (partners, drivers, the route, the product, the
-    // store): no table translates them.
+    // store, the discrepancy reason typed at the close): no table translates them.
     static QSet<QString> recordWords()
     {
         QSet<QString> words;
         for (const char *w : {"sharma", "dairy", "distributors", "partner", "milk", "booth", "agent", "mohan", "lal", "suresh",
-                              "kumar", "ramesh", "singh", "vikram", "north", "loop", "toned", "kiravo", "demo", "mart"})
+                              "kumar", "ramesh", "singh", "vikram", "north", "loop", "toned", "kiravo", "demo", "mart", "paid", "over"})
             words.insert(QString::fromLatin1(w));
         return words;
     }
@@ -334,7 +336,16 @@ private Q_SLOTS:
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Ending odometer reading (optional):"), true));
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Crates returned (optional – enter per partner to auto-record returns):"), true));
         QCOMPARE(shown(QStringLiteral("completeCrates_2"))->property("hintText").toString(), QStringLiteral("max %1").arg(held));
+        // More crates than the partner holds: refused in the dialog with its words, nothing sent, nothing cut down.
         QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held + 5), true));
+        QVERIFY(clickName(QStringLiteral("confirmComplete")));
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("completeCratesError"))), 5000);
+        QCOMPARE(textOf(QStringLiteral("completeCratesError")),
+                 QStringLiteral("Partner 02 Distributors holds %1 crates; %2 cannot be returned").arg(held).arg(held + 5));
+        QVERIFY(requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).empty());
+        QVERIFY(drawn(shown(QStringLiteral("confirmComplete"))));
+        QVERIFY(typeInto(QStringLiteral("completeCrates_2"), QString::number(held), true));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn(shown(QStringLiteral("completeCratesError"))), 5000);
         QVERIFY(clickName(QStringLiteral("confirmComplete")));
         QTRY_VERIFY_WITH_TIMEOUT(!requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).empty(), 10000);
         QCOMPARE(requestsOf("PUT", QStringLiteral("/api/distribution/dispatches/%1/complete").arg(id)).back()["body"]["cratesReturnedPerPartner"],
@@ -365,8 +376,12 @@ private Q_SLOTS:
             QVERIFY2(itemWithText(driver.top(), QString::fromUtf8(title), true), title);
         QVERIFY(shown(QStringLiteral("closeDelivery_2")));
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Method: UPI"), true));
-        // One cash figure on both screens: the UPI delivery's money went to the factory, not to the driver.
-        QCOMPARE(textOf(QStringLiteral("closeCollected")), QStringLiteral("₹3005.00"));
+        // The card's figures are one account: collected (every method) less expected is the discrepancy; the cash in
+        // hand is its part paid in cash, the same figure the settlement hands over (the UPI money went to the factory).
+        QCOMPARE(textOf(QStringLiteral("closeCashInHand")), QStringLiteral("₹3005.00"));
+        const auto rupees = [&](const char *name) { return textOf(QString::fromLatin1(name)).remove(QStringLiteral("₹")).toDouble(); };
+        QTRY_COMPARE_WITH_TIMEOUT(std::round((rupees("closeCollected") - rupees("closeExpected")) * 100) / 100, rupees("closeDiscrepancy"), 10000);
+        QVERIFY(rupees("closeCollected") > rupees("closeCashInHand"));
         // An end odometer at the start is refused under the field, nothing sent.
         const QString closePath = QStringLiteral("/api/distribution/trips/%1/close").arg(id);
         QVERIFY(typeInto(QStringLiteral("closeEndOdometer"), QStringLiteral("500")));
@@ -398,6 +413,19 @@ private Q_SLOTS:
         // Back on the close screen: the trip read again carries the end odometer of its close, and its distance.
         QVERIFY(waitFor(QStringLiteral("tripCloseScreen"), 10000));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("closeDistance"), 200), QStringLiteral("30.00 km"), 10000);
+        // A closed, settled trip offers no second close: no odometer or reason to type, no close button.
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("tripClosedNote"))), 10000);
+        QCOMPARE(textOf(QStringLiteral("tripClosedText")), QStringLiteral("This trip is closed and its driver settled."));
+        QVERIFY(!drawn(shown(QStringLiteral("confirmCloseTrip"))));
+        QVERIFY(!drawn(shown(QStringLiteral("closeEndOdometer"))));
+        QVERIFY(!drawn(shown(QStringLiteral("discrepancyReason"))));
+        QVERIFY(!drawn(shown(QStringLiteral("openSettlement"))));
+        QCOMPARE(textOf(QStringLiteral("closeReasonGiven")), QStringLiteral("Agent paid 5 over"));
+        // The controller refuses a second close of the trip it holds, nothing sent.
+        const size_t closes = requestsOf("PUT", closePath).size();
+        trips->run(QStringLiteral("closeTrip"), id, QVariantMap{{QStringLiteral("endOdometer"), 540}});
+        QVERIFY(toastShown(QStringLiteral("This trip is already closed")));
+        QCOMPARE(requestsOf("PUT", closePath).size(), closes);
         snap(QStringLiteral("settled"));
     }
 
@@ -606,6 +634,11 @@ private Q_SLOTS:
         QVERIFY(itemWithText(driver.top(), QStringLiteral("Toned Milk • 1 l • 10 L"), true));
         QVERIFY(!itemWithText(driver.top(), QStringLiteral("Partner 02 Distributors"), true));
         snap(QStringLiteral("partner-own-stops"));
+        // Its card in the dispatch list counts its own 10 L, not the trip's 18.
+        Navigator::instance().pop();
+        QVERIFY(openDaily(QStringLiteral("Dispatches"), QStringLiteral("dispatchesListScreen")));
+        QVERIFY(clickName(QStringLiteral("dispatchClearDates")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("dispatchTotal_") + id), QStringLiteral("Total: 10 L"), 15000);
         signOut();
         signIn(demo::kOwnerMobile);
     }
@@ -747,7 +780,7 @@ private Q_SLOTS:
         }
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
         QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCash_1")), QStringLiteral("Cash: ₹600 (UPI) + ₹275 (CASH)"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCash_1")), QStringLiteral("Cash: ₹600.00 (UPI) + ₹275.00 (CASH)"), 10000);
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 

@@ -260,6 +260,8 @@ private Q_SLOTS:
         QVERIFY(click(waitFor(QStringLiteral("submitApproval"))));
         QVERIFY(waitFor(QStringLiteral("demandDetailScreen")));
         QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandField_Amount collected")), QStringLiteral("₹") + full, 10000);
+        // Approved as asked: the detail names what the approved litres come at, the figure of the demand's card.
+        QCOMPARE(textOf(QStringLiteral("demandField_Approved Total")), QStringLiteral("₹") + full);
         snap(QStringLiteral("cash-detail"));
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }

@@ -8,6 +8,8 @@ const { ok, fail } = require('../http');
 const { STORE_ID, seed: demoSeed } = require('../demo');
 const scope = require('../scope');
 const milk = require('../milk-access');
+const ledger = require('../milk-ledger');
+const { partnerOfSession } = require('../milk-crates');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 const PAGE = 20;
@@ -395,10 +397,16 @@ function register(router, { state }) {
         state.milkPartners = state.milkPartners.filter((x) => x !== p);
         return ok(null, 'Partner deleted successfully');
     }, auth);
+    // A partner's ledger and history are read by the factory and by that partner's own users only.
+    const ownMoney = (ctx, p) => {
+        const own = partnerOfSession(ctx, state);
+        return own === null || own === p.id;
+    };
     router.get('/api/distribution/partners/:id/credit', (ctx) => {
         const refused = ctx.query.storeId !== undefined ? scope.store(ctx, state, ctx.query.storeId) : null;
         if (refused) return refused;
         const p = partnerOf(ctx);
+        // The credit figures are read by a transfer's sender of its recipient too (the transfer form's credit block).
         if (!p) return fail(404, 'Partner not found');
         const limit = Number(p.creditLimit) || 0;
         return ok({ creditLimit: limit, currentBalance: p.currentBalance, availableCredit: limit - p.currentBalance,
@@ -406,7 +414,7 @@ function register(router, { state }) {
     }, auth);
     router.get('/api/distribution/partners/:id/ledger', (ctx) => {
         const p = partnerOf(ctx);
-        if (!p) return fail(404, 'Partner not found');
+        if (!p || !ownMoney(ctx, p)) return fail(404, 'Partner not found');
         const entries = (state.milkLedger[p.id] || []).slice(0, 50);
         return ok({ entries, totalOutstanding: p.currentBalance });
     }, auth);
@@ -419,17 +427,12 @@ function register(router, { state }) {
         // A payment received is positive and lowers the balance; a charge is sent negative and raises it.
         const amount = body.amount;
         if (amount === 0) return fail(400, 'amount must be a number other than 0');
-        p.currentBalance = Math.round((p.currentBalance - amount) * 100) / 100;
-        p.availableCredit = (Number(p.creditLimit) || 0) - p.currentBalance;
-        (state.milkLedger[p.id] = state.milkLedger[p.id] || []).unshift({
-            entryType: amount > 0 ? 'PAYMENT' : 'ADJUSTMENT', direction: amount > 0 ? 'CREDIT' : 'DEBIT',
-            amount: Math.abs(amount), paymentMethod: body.paymentMethod || null, note: body.note || null,
-            balanceAfter: p.currentBalance, createdAt: now() });
+        ledger.post(state, p.id, -amount, amount > 0 ? 'PAYMENT' : 'ADJUSTMENT', null, body.paymentMethod || null, body.note || null);
         return ok({ currentBalance: p.currentBalance }, 'Payment recorded');
     }, auth);
     router.get('/api/distribution/partners/:id/history', (ctx) => {
         const p = partnerOf(ctx);
-        if (!p) return fail(404, 'Partner not found');
+        if (!p || !ownMoney(ctx, p)) return fail(404, 'Partner not found');
         const payments = (state.milkLedger[p.id] || []).map((e) => ({ type: e.entryType, status: e.direction, createdAt: e.createdAt, amount: e.amount }));
         return ok({ history: [...payments, { type: 'CREATED', action: 'CREATED', status: p.status, createdAt: p.createdAt, amount: 0 }].slice(0, 50) });
     }, auth);

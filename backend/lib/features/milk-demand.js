@@ -8,6 +8,7 @@ const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const milk = require('../milk-access');
 const scope = require('../scope');
+const ledger = require('../milk-ledger');
 
 const PAGE = 20;
 
@@ -39,7 +40,7 @@ function register(router, { state, control = {} }) {
         return who.permissions.canViewAllDemands ? undefined : who.partnerId;
     };
     const viewRefusal = () => milk.refusal('You do not have permission to view these demands');
-    const partnerPrice = (partnerId, productId, variantId) => milk.partnerPrice(state, partnerId, productId, variantId);
+    const partnerPrice = (partnerId, productId, variantId, extra) => milk.partnerPrice(state, partnerId, productId, variantId, extra);
 
     // --- demands ---------------------------------------------------------------------------
     const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
@@ -58,10 +59,12 @@ function register(router, { state, control = {} }) {
         d.estimatedTotal = d.products.reduce((s, l) => s + number(l.requestedQuantity) * number(l.unitPrice), 0);
         d.products.forEach((l) => { l.lineTotal = number(l.requestedQuantity) * number(l.unitPrice); });
     };
-    const linesOf = (partnerId, products) => products.map((l) => ({
+    // Each line at the price the calculator names for it (the partner, the line's litres, the demand's shift and day).
+    const linesOf = (partnerId, products, when = {}) => products.map((l) => ({
         productId: l.productId, variantId: l.variantId ?? null,
         requestedQuantity: l.requestedQuantity, approvedQuantity: null,
-        unit: l.unit ?? null, unitPrice: partnerPrice(partnerId, l.productId, l.variantId), lineTotal: null,
+        unit: l.unit ?? null, unitPrice: partnerPrice(partnerId, l.productId, l.variantId,
+                                                      { quantity: l.requestedQuantity, shift: when.shift, date: when.date }), lineTotal: null,
     }));
     const dateWindow = (q) => {
         if (q.dateFilter) {
@@ -173,7 +176,7 @@ function register(router, { state, control = {} }) {
         const partnerId = body.partnerId;
         if (!partnerOf(partnerId)) return fail(400, 'Partner not found');
         if (bound !== undefined && partnerId !== bound) return milk.refusal('You can only create demands for your own partner');
-        const products = linesOf(partnerId, body.products);
+        const products = linesOf(partnerId, body.products, body);
         const existing = state.milkDemands.find((d) => d.partnerId === partnerId && d.date === body.date && d.shift === body.shift
             && d.status !== 'CANCELLED');
         if (existing) {
@@ -215,7 +218,7 @@ function register(router, { state, control = {} }) {
         // A body without "paymentMode" keeps the stored mode; null or empty puts the demand on credit.
         const { paymentMode: stored, ...rest } = d.metadata || {};
         const mode = 'paymentMode' in body ? modeOf(body) : (stored || null);
-        const products = linesOf(partnerId, body.products);
+        const products = linesOf(partnerId, body.products, { date, shift });
         const next = { ...d, products };
         totals(next);
         const partner = partnerOf(partnerId);
@@ -280,6 +283,12 @@ function register(router, { state, control = {} }) {
         d.status = decision === 'REJECTED' ? 'REJECTED' : 'APPROVED';
         if (body.amountCollectedAtCreation !== undefined) {
             d.metadata = { ...(d.metadata || {}), amountCollectedAtCreation: Number(body.amountCollectedAtCreation) };
+            // The money taken with a demand paid at creation is the partner's payment, on its ledger once; its
+            // delivery then asks only for what it did not cover.
+            const mode = String((d.metadata || {}).paymentMode || '').toUpperCase();
+            if (decision !== 'REJECTED' && ['PAY_AT_CREATION', 'CASH'].includes(mode)) {
+                ledger.post(state, d.partnerId, -Number(body.amountCollectedAtCreation), 'PAYMENT', d.id, 'PAY_AT_CREATION');
+            }
         }
         d.updatedAt = now();
         return ok(demandOut(d), `Demand ${decision.toLowerCase()} successfully`);

@@ -17,7 +17,8 @@ function seed() {
               validFrom: '2024-04-01', validTo: null, metadata: null, createdAt: CREATED, updatedAt: CREATED },
         ],
         milkPricingRules: [
-            { id: 1, storeId: STORE_ID, pricingPlanId: 1, ruleType: 'BASE', priority: 10, productId: 3, variantId: null,
+            // The 500 ml pack's price: a rule names the variant it was priced for.
+            { id: 1, storeId: STORE_ID, pricingPlanId: 1, ruleType: 'BASE', priority: 10, productId: 3, variantId: 301,
               partnerId: null, partnerType: null, shift: null, minQuantity: null, price: 27, priceType: 'ABSOLUTE',
               status: 'ACTIVE', validFrom: '2024-04-01', validTo: null, createdAt: CREATED, updatedAt: CREATED },
             // A product the store's listing does not hold (a discontinued can): its name comes with the rule.
@@ -149,35 +150,18 @@ function register(router, { state }) {
         if (!product) return fail(400, 'productId does not name a product');
         const quantity = body.quantity;
         const date = body.date.slice(0, 10);
-        const variant = (product.variants || []).find((v) => String(v.id) === String(body.variantId));
-        const basePrice = number(variant ? variant.price : product.price) || 0;
-        const partner = partnerOf(body.partnerId);
-        const within = (x) => (!x.validFrom || String(x.validFrom).slice(0, 10) <= date) && (!x.validTo || String(x.validTo).slice(0, 10) >= date);
-        const fits = (r) => {
-            if (r.storeId !== body.storeId || r.status !== 'ACTIVE' || !within(r)) return false;
-            const plan = planOf(r.pricingPlanId);
-            if (!plan || plan.status !== 'ACTIVE' || !within(plan)) return false;
-            if (r.productId && String(r.productId) !== String(product.id)) return false;
-            if (r.variantId && String(r.variantId) !== String(body.variantId ?? '')) return false;
-            switch (r.ruleType) {
-            case 'PARTNER_SPECIFIC': return !!partner && String(r.partnerId) === String(partner.id);
-            case 'PARTNER_TYPE': return !!partner && r.partnerType === partner.partnerType;
-            case 'SHIFT': return !r.shift || r.shift === body.shift;
-            case 'VOLUME': return quantity >= (number(r.minQuantity) || 0);
-            default: return true;
-            }
-        };
-        const applicable = state.milkPricingRules.filter(fits)
-            .sort((a, b) => (a.priority ?? 0) - (b.priority ?? 0) || a.id - b.id);
-        const rule = applicable[0] || null;
-        const unitPrice = !rule ? basePrice
-            : rule.priceType === 'PERCENTAGE' ? Math.round(basePrice * (100 - number(rule.price)) ) / 100
-            : number(rule.price);
+        // The one price of milk.priceOf: what the partner's demand, trip and GRN charge.
+        const found = milk.priceOf(state, { partnerId: body.partnerId, productId: product.id, variantId: body.variantId,
+                                            quantity, shift: body.shift, date, storeId: body.storeId });
+        const basePrice = found.basePrice || 0;
+        const applicable = found.rules;
+        const rule = found.rule;
+        const unitPrice = found.price ?? 0;
         const price = unitPrice;
         const calculation = { basePrice, unitPrice, quantity, total: Math.round(unitPrice * quantity * 100) / 100 };
         if (rule) Object.assign(calculation, { ruleType: rule.ruleType, priceType: rule.priceType, ruleValue: number(rule.price) });
         const metadata = {
-            priceSource: rule ? `${rule.ruleType}_RULE` : 'BASE_PRICE',
+            priceSource: found.source,
             calculation,
             ruleList: applicable.map((r) => `Rule ${r.id} (${r.ruleType}, priority ${r.priority ?? 0}): ${r.priceType === 'PERCENTAGE' ? `${number(r.price)}% off` : `₹${(number(r.price) || 0).toFixed(2)}`}`),
         };

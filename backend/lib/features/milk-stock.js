@@ -8,6 +8,7 @@ const { ok, fail } = require('../http');
 const { STORE_ID } = require('../demo');
 const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates } = require('../milk-crates');
+const ledger = require('../milk-ledger');
 const { partnerPrice } = require('../milk-access');
 
 const HOUR = 3600 * 1000;
@@ -164,7 +165,15 @@ function register(router, { state }) {
         r.metadata.ledgerSummary = { action: 'CREDIT_NOTE', credit: Math.round(credit * 100) / 100, debit: '0' };
         return null;
     }), auth);
-    router.put('/api/distribution/returns/:id/close', move('LEDGER_ADJUST', 'CLOSED', 'Return closed'), auth);
+    // Closing the return books its ledger impact on the partner's ledger, once: the credit note lowers what it owes.
+    router.put('/api/distribution/returns/:id/close', move('LEDGER_ADJUST', 'CLOSED', 'Return closed', (r) => {
+        const summary = r.metadata.ledgerSummary || {};
+        const amount = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
+        const net = amount(summary.debit) - amount(summary.credit);
+        if (!r.metadata.ledgerPosted) ledger.post(state, r.partnerId, net, 'RETURN_CREDIT', r.id);
+        r.metadata.ledgerPosted = true;
+        return null;
+    }), auth);
 
     // --- transfers ----------------------------------------------------------------------------
     const transferOut = (t) => ({ ...t, senderPartner: { id: t.senderPartnerId, name: nameOf(t.senderPartnerId) },
@@ -256,8 +265,10 @@ function register(router, { state }) {
     router.put('/api/distribution/transfers/:id/transfer', step(['APPROVED_BY_SENDER'], 'TRANSFERRED', 'Transfer executed successfully', {
         change: (t) => {
             t.transferredAt = now();
-            const p = partnerOf(t.recipientPartnerId);
-            if (p) p.currentBalance = (Number(p.currentBalance) || 0) + t.totalAmount;
+            // The recipient is charged what the transfer comes to and the sender, whose stock it was, credited the
+            // same: the factory is owed the milk once. A free transfer moves no money.
+            ledger.post(state, t.recipientPartnerId, Number(t.totalAmount) || 0, 'TRANSFER_IN', t.id);
+            ledger.post(state, t.senderPartnerId, -(Number(t.totalAmount) || 0), 'TRANSFER_OUT', t.id);
         },
     }), auth);
     router.put('/api/distribution/transfers/:id/cancel', step(['REQUESTED', 'APPROVED_BY_SENDER'], 'CANCELLED', 'Transfer cancelled successfully',

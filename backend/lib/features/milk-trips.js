@@ -14,6 +14,7 @@ const { STORE_ID } = require('../demo');
 const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates, heldCrates } = require('../milk-crates');
 const milk = require('../milk-access');
+const ledger = require('../milk-ledger');
 
 const PAGE = 20;
 const pad = (n) => String(n).padStart(2, '0');
@@ -73,17 +74,10 @@ function register(router, { state, control = {} }) {
     const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
     const round2 = (v) => Math.round(v * 100) / 100;
     const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
-    // A partner's balance moves with what it is delivered (a debit of the goods' value) and what it pays at
-    // delivery (a credit); each move is a ledger entry and the available credit follows.
-    const postToPartner = (partnerId, amount, entryType, referenceId, paymentMethod = null) => {
-        const p = partnerOf(partnerId);
-        if (!p || !amount) return;
-        p.currentBalance = round2((Number(p.currentBalance) || 0) + amount);
-        p.availableCredit = round2((Number(p.creditLimit) || 0) - p.currentBalance);
-        (state.milkLedger[p.id] = state.milkLedger[p.id] || []).unshift({
-            entryType, direction: amount > 0 ? 'DEBIT' : 'CREDIT', amount: round2(Math.abs(amount)), paymentMethod,
-            referenceId, note: null, balanceAfter: p.currentBalance, createdAt: now() });
-    };
+    // A partner's balance moves with what it is delivered (a debit of the goods' value), what it pays at delivery
+    // (a credit; a delivery left due pays nothing) and the milk its GRN rejects (a credit at the line's price).
+    const postToPartner = (partnerId, amount, entryType, referenceId, paymentMethod = null) =>
+        ledger.post(state, partnerId, amount, entryType, referenceId, paymentMethod);
     const productOf = (id) => (state.products || []).find((p) => String(p.id) === String(id));
     // The user's own partner (the demo staff member is partner 1's distributor); null for the owner.
     const boundPartner = (ctx) => partnerOfSession(ctx, state);
@@ -327,6 +321,16 @@ function register(router, { state, control = {} }) {
     // What a partner owes a litre of a dispatched line: the price on its demand, else its own price.
     const linePrice = (i) => number(milk.demandPrice(state, state.milkDemands.find((d) => d.id === i.demandId),
                                                      i.partnerId, i.productId, i.variantId));
+    // What a demand's partner paid when it was made (a demand to be paid at creation, its amount taken at approval).
+    const prepaidOf = (demand) => {
+        const meta = (demand && demand.metadata) || {};
+        return ['PAY_AT_CREATION', 'CASH'].includes(String(meta.paymentMode || '').toUpperCase())
+            ? Math.max(0, number(meta.amountCollectedAtCreation)) : 0;
+    };
+    // The cash a delivery of this value still asks for once its prepaid share is taken off.
+    const dueAt = (value, prepaid) => round2(Math.max(0, value - number(prepaid)));
+    // The value of a delivery's goods: what was delivered at its price.
+    const valueOf = (d) => round2(number(d.quantityDelivered) * number(d.unitPrice));
     // Crates a partner gives back against a dispatch.
     const returnCrates = (x, partnerId, quantity) => recordCrates(state, { partnerId, transactionType: 'RETURN', quantity, referenceId: x.id });
     // The crates issued with a dispatch that never left come back to the factory.
@@ -358,13 +362,18 @@ function register(router, { state, control = {} }) {
         x.status = 'IN_PROGRESS';
         x.startOdometer = body.startOdometer ?? null;
         x.actualStartTime = now();
+        // What a demand paid at creation covers is owed no more at the stop: each line takes its share in turn.
+        const prepaidLeft = new Map();
         x.items.forEach((i) => {
             const price = linePrice(i);
+            if (!prepaidLeft.has(i.demandId)) prepaidLeft.set(i.demandId, prepaidOf(state.milkDemands.find((d) => d.id === i.demandId)));
+            const prepaid = round2(Math.min(prepaidLeft.get(i.demandId), i.quantity * price));
+            prepaidLeft.set(i.demandId, round2(prepaidLeft.get(i.demandId) - prepaid));
             state.milkDeliveries.push({ id: `DL-${i.id}`, dispatchId: x.id, dispatchItemId: i.id, partnerId: i.partnerId,
                                         productId: i.productId, variantId: i.variantId, sequence: i.sequence,
                                         quantityDispatched: i.quantity, quantityDelivered: null, status: 'PENDING',
-                                        cratesReturned: 0, failureReason: null, unitPrice: price,
-                                        expectedAmount: round2(i.quantity * price),
+                                        cratesReturned: 0, failureReason: null, unitPrice: price, prepaidAmount: prepaid,
+                                        expectedAmount: dueAt(i.quantity * price, prepaid),
                                         cash: null, createdAt: now(), updatedAt: now() });
         });
         const vehicle = state.milkVehicles.find((v) => v.id === x.vehicleId);
@@ -449,6 +458,8 @@ function register(router, { state, control = {} }) {
     };
     const stopRows = (x, partnerId) => state.milkDeliveries.filter((d) => d.dispatchId === x.id && d.partnerId === Number(partnerId));
 
+    // A seeded GRN's line names its value instead of a price.
+    const priceOfSeed = (d) => (number(d.quantityDelivered) ? number(d.expectedAmount) / number(d.quantityDelivered) : 0);
     const grnFor = (x, partnerId, deliveries) => {
         const cfg = state.milkGrnConfig;
         const id = seq(state.milkGrns, 'G');
@@ -459,8 +470,9 @@ function register(router, { state, control = {} }) {
             createdAt: now(), receivedAt: null, receivedBy: null, otpCode: null, otpVerified: false, otpSentAt: null,
             otpVerifiedAt: null, disputeRaisedAt: null, disputeResolvedAt: null, autoForceAt: autoForce,
             disputeWindowHours: cfg.disputeWindowHours ?? 48, dispute: null, metadata: null, storeId: STORE_ID,
-            totalAmount: round2(deliveries.reduce((s, d) => s + number(d.expectedAmount), 0)),
-            items: deliveries.map((d, n) => ({ id: `${id}-${n + 1}`, grnId: id, productId: d.productId, variantId: d.variantId,
+            totalAmount: round2(deliveries.reduce((s, d) => s + number(d.quantityDelivered ?? d.quantityDispatched) * number(d.unitPrice ?? priceOfSeed(d)), 0)),
+            items: deliveries.map((d, n) => ({ id: `${id}-${n + 1}`, grnId: id, deliveryId: d.id, unitPrice: number(d.unitPrice ?? priceOfSeed(d)),
+                                               productId: d.productId, variantId: d.variantId,
                                                batchId: null, batchNumber: null, quantityDispatched: number(d.quantityDelivered ?? d.quantityDispatched),
                                                quantityReceived: null, quantityAccepted: null, quantityRejected: null,
                                                unit: 'L', status: 'PENDING', rejectionReason: null, metadata: null })),
@@ -519,10 +531,10 @@ function register(router, { state, control = {} }) {
             const q = entry ? entry.quantityDelivered : d.quantityDispatched;
             if (q < 0 || q > d.quantityDispatched) return fail(400, 'Delivered quantity must lie between 0 and the dispatched quantity');
             d.quantityDelivered = q;
-            d.expectedAmount = round2(q * d.unitPrice);
+            d.expectedAmount = dueAt(valueOf(d), d.prepaidAmount);
             d.status = q < d.quantityDispatched ? 'PARTIAL' : 'DELIVERED';
             d.deliveredAt = now();
-            postToPartner(d.partnerId, d.expectedAmount, 'DELIVERY', d.id);
+            postToPartner(d.partnerId, valueOf(d), 'DELIVERY', d.id);
         }
         if (body.cratesReturned) {
             rows[0].cratesReturned = body.cratesReturned;
@@ -588,7 +600,8 @@ function register(router, { state, control = {} }) {
         const body = ctx.body;
         d.status = 'DELIVERED';
         d.quantityDelivered = d.quantityDispatched;
-        postToPartner(d.partnerId, d.expectedAmount, 'DELIVERY', d.id);
+        d.expectedAmount = dueAt(valueOf(d), d.prepaidAmount);
+        postToPartner(d.partnerId, valueOf(d), 'DELIVERY', d.id);
         const x = state.milkDispatches.find((y) => y.id === d.dispatchId);
         if (body.cratesReturned) {
             d.cratesReturned = body.cratesReturned;
@@ -615,10 +628,12 @@ function register(router, { state, control = {} }) {
         if (d.status !== 'DELIVERED' && d.status !== 'PARTIAL') return fail(400, 'Cash is recorded after delivery');
         const body = ctx.body;
         // Cash recorded again replaces the earlier figure: only the difference moves the balance.
-        const before = d.cash ? Number(d.cash.amountCollected) || 0 : 0;
+        // An amount left "DUE" is accounted for at the stop but paid nothing: the balance keeps it.
+        const paid = (c) => (c && c.paymentMethod !== 'DUE' ? Number(c.amountCollected) || 0 : 0);
+        const before = paid(d.cash);
         d.cash = { amountCollected: body.amountCollected, paymentMethod: body.paymentMethod, notes: body.notes ?? null,
                    collectionTimestamp: now() };
-        postToPartner(d.partnerId, -(Number(body.amountCollected) - before), 'PAYMENT', d.id, body.paymentMethod);
+        postToPartner(d.partnerId, -(paid(d.cash) - before), 'PAYMENT', d.id, body.paymentMethod);
         return ok(deliveryOut(d), 'Cash recorded successfully');
     }, auth);
 
@@ -882,6 +897,20 @@ function register(router, { state, control = {} }) {
             i.rejectionReason = e && typeof e.rejectionReason === 'string' ? e.rejectionReason : null;
             i.status = 'RECEIVED';
         }
+        settleGrn(g);
+    };
+    // What a GRN's partner owes for it: the accepted litres at each line's price. The milk it rejects was debited
+    // with its delivery, so the rejection is credited back (once, on the ledger) and the invoice follows.
+    const itemPrice = (g, i) => {
+        if (i.unitPrice !== undefined && i.unitPrice !== null) return number(i.unitPrice);
+        const d = state.milkDeliveries.find((y) => y.id === (i.deliveryId || g.deliveryId));
+        return number(d && d.unitPrice);
+    };
+    const settleGrn = (g) => {
+        const rejected = round2(g.items.reduce((s, i) => s + number(i.quantityRejected) * itemPrice(g, i), 0));
+        g.totalAmount = round2(g.items.reduce((s, i) => s + number(i.quantityAccepted ?? i.quantityDispatched) * itemPrice(g, i), 0));
+        g.rejectedAmount = rejected;
+        if (g.deliveryId && rejected > 0) postToPartner(g.partnerId, -rejected, 'GRN_REJECTION', g.id);
     };
     router.post('/api/distribution/grns/:id/receive', (ctx) => {
         const g = grnOf(ctx);
@@ -963,8 +992,7 @@ function register(router, { state, control = {} }) {
             if (a.quantityRejected !== undefined) {
                 const before = number(i.quantityRejected);
                 i.quantityRejected = number(a.quantityRejected);
-                const d = state.milkDeliveries.find((y) => y.id === g.deliveryId);
-                delta -= (i.quantityRejected - before) * number(d && d.unitPrice);
+                delta -= (i.quantityRejected - before) * itemPrice(g, i);
             }
             if (typeof a.rejectionReason === 'string') i.rejectionReason = a.rejectionReason;
         }
@@ -977,7 +1005,13 @@ function register(router, { state, control = {} }) {
         g.status = 'RESOLVED';
         g.disputeResolvedAt = g.dispute.resolvedAt;
         const ledgerAdjustment = body.resolution === 'ACCEPT' && Math.abs(delta) > 0.001 ? { partnerId: g.partnerId, delta: round2(delta) } : null;
-        if (ledgerAdjustment) g.dispute.metadata.ledgerAdjustment = ledgerAdjustment;
+        if (ledgerAdjustment) {
+            g.dispute.metadata.ledgerAdjustment = ledgerAdjustment;
+            // The adjustment reaches the partner's ledger, and the invoice follows the accepted litres.
+            g.totalAmount = round2(g.items.reduce((s, i) => s + number(i.quantityAccepted ?? i.quantityDispatched) * itemPrice(g, i), 0));
+            g.rejectedAmount = round2(g.items.reduce((s, i) => s + number(i.quantityRejected) * itemPrice(g, i), 0));
+            if (g.deliveryId) postToPartner(g.partnerId, ledgerAdjustment.delta, 'GRN_ADJUSTMENT', g.id);
+        }
         return ok({ ...g.dispute, ledgerAdjustment }, 'Dispute resolved successfully');
     }, auth);
     router.put('/api/distribution/grns/:id/dispute/reopen', (ctx) => {

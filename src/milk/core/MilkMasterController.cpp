@@ -157,6 +157,8 @@ QString milk::masters::masterText(const QString &english)
         {QStringLiteral("Subscription suspended successfully"), "mms_msg_subscription_suspended_successfully"},
         // dispatches, trips and goods receipts
         {QStringLiteral("All deliveries must be completed before closing trip"), "mtg_deliveries_first"},
+        {QStringLiteral("This trip is already closed"), "mtg_trip_already_closed"},
+        {QStringLiteral("The driver is already settled for this trip"), "mtg_driver_already_settled"},
         {QStringLiteral("Cash recorded successfully"), "mtg_cash_recorded"},
         {QStringLiteral("Dispatch cancelled successfully"), "mtg_dispatch_cancelled"},
         {QStringLiteral("Dispatch completed successfully"), "mtg_dispatch_completed"},

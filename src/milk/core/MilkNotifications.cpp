@@ -506,9 +506,10 @@ std::vector<MilkNotification> MilkNotificationController::visibleFor(const std::
 {
     if (factorySide)
         return list;
-    std::vector<MilkNotification> out;
+    // A user who acts for no partner (a driver) reads every record: his home page sends him here.
     if (!partnerId)
-        return out;
+        return list;
+    std::vector<MilkNotification> out;
     const QString mine = QString::number(*partnerId);
     for (const MilkNotification &n : list)
         if (n.partnerText() == mine)

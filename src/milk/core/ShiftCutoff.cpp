@@ -72,13 +72,15 @@ QCoro::Task<> ShiftCutoffController::loadFromBackend()
     setIsLoading(true);
     setErrorMessage(QString());
     const QString store = milk::selectedStoreId();
+    if (store != m_metadataStore)
+        setTimesRead(false);
     try {
         const Json args{{"storeId", json::ss(store)}};
         const BaseResponse answer = co_await m_repo->call(QStringLiteral("getDistributionConfig"), args);
         if (!self)
             co_return;
         if (!answer.ok() || answer.data.is_null()) {
-            setErrorMessage(answer.message.value_or(QString()));
+            setErrorMessage(answer.message.value_or(LocalString::instance().text(QStringLiteral("msc_load_failed"))));
         } else {
             json::requireObject(answer.data, "distribution configuration");
             const auto meta = answer.data.find("metadata");
@@ -103,6 +105,7 @@ QCoro::Task<> ShiftCutoffController::loadFromBackend()
                 else
                     setEveningCutoff(parseTime(text, eveningCutoff()));
             }
+            setTimesRead(true);
         }
     } catch (const std::exception &e) {
         if (!self)
@@ -116,6 +119,10 @@ QCoro::Task<bool> ShiftCutoffController::saveToBackend()
 {
     if (!canConfigure()) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("msc_denied")));
+        co_return false;
+    }
+    if (!timesRead() || m_metadataStore != milk::selectedStoreId()) {
+        ToastBus::show(LocalString::instance().text(QStringLiteral("msc_not_read")));
         co_return false;
     }
     QPointer<ShiftCutoffController> self(this);

@@ -25,6 +25,9 @@ class ShiftCutoffController : public QObject
     Q_PROPERTY(QString morningText READ morningText NOTIFY morningCutoffChanged)
     Q_PROPERTY(QString eveningText READ eveningText NOTIFY eveningCutoffChanged)
     Q_PROPERTY(bool canConfigure READ canConfigure NOTIFY canConfigureChanged)
+    // The times shown were read from this store's configuration: until then Save is refused, so a failed load
+    // never sends the default times over the store's own.
+    KV_READONLY_PROPERTY(bool, timesRead, setTimesRead, false)
 public:
     ShiftCutoffController();
     explicit ShiftCutoffController(std::shared_ptr<MilkDistributionRepo> repo);

@@ -7,10 +7,13 @@
 #include "milk/core/MilkDistributionRepo.h"
 #include "milk/core/MilkJson.h"
 #include "milk/core/UserAccess.h"
+#include "milk/demands/DemandSupport.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <cmath>
+
+using milk::demand::support::given;
 
 namespace {
 
@@ -30,8 +33,6 @@ QDateTime instantOf(const QString &value)
         at = QDateTime::fromString(value, Qt::ISODate);
     return at;
 }
-
-bool given(const QString &v) { return !v.isEmpty() && v != QLatin1String("ALL"); }
 
 } // namespace
 

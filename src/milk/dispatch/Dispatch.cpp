@@ -253,6 +253,20 @@ double cashToHandOver(const Json &trip)
     return std::max(0.0, std::round(cash * 100.0) / 100.0);
 }
 
+bool tripClosed(const Json &trip)
+{
+    const Json *d = field(trip, "dispatch");
+    const Json *at = d && d->is_object() ? field(*d, "closedAt") : nullptr;
+    return at && at->is_string() && !at->get<std::string>().empty();
+}
+
+bool tripSettled(const Json &trip)
+{
+    const Json *d = field(trip, "dispatch");
+    const Json *status = d && d->is_object() ? field(*d, "driverSettlementStatus") : nullptr;
+    return status && status->is_string() && status->get<std::string>() == "SETTLED";
+}
+
 std::optional<Json> madeByCreate(const Json &body, const QStringList &demandIds, const Json &rows)
 {
     if (!rows.is_array() || demandIds.isEmpty())

@@ -55,6 +55,9 @@ Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates
 // "collectedCash", less what the deliveries that name another method than "CASH" collected (UPI or card
 // went to the factory); never below 0, 0 when the server sends none.
 double cashToHandOver(const Json &trip);
+// A trip's details whose dispatch was closed (it carries its "closedAt"); its settlement done ("SETTLED").
+bool tripClosed(const Json &trip);
+bool tripSettled(const Json &trip);
 // The dispatch a create whose reply was lost may have made, among the dispatch list's rows: of the body's
 // route, date and shift, carrying every demand id sent (its lines' "demandId"). None when no row is.
 std::optional<Json> madeByCreate(const Json &body, const QStringList &demandIds, const Json &rows);
@@ -207,7 +210,7 @@ public:
     QString demandsRoute() const { return m_demandsRoute; }
 
     // Whether the signed-in user sees the factory view: only a loaded access record of "FACTORY_OWNER".
-    Q_INVOKABLE bool isFactoryOwner() const;
+    Q_INVOKABLE bool isFactorySide() const;
 
     QCoro::Task<> getDispatches();
     QCoro::Task<> fetchSummary();
@@ -247,6 +250,8 @@ public:
     // Cash rules for the screens.
     Q_INVOKABLE static bool needsReason(double discrepancy) { return milk::dispatch::discrepancyNeedsReason(discrepancy); }
     Q_INVOKABLE static double handOver(const QVariant &trip);
+    Q_INVOKABLE static bool tripClosed(const QVariant &trip);
+    Q_INVOKABLE static bool tripSettled(const QVariant &trip);
     // A demand's litres as the dispatch takes them: the approved ones, else the requested total.
     Q_INVOKABLE static double demandLitres(const QVariant &demand);
     // The crates each partner holds, read for the completion dialog: answers pendingCratesLoaded with a

@@ -126,11 +126,11 @@ DispatchController::DispatchController(std::shared_ptr<MilkDistributionRepo> rep
 void DispatchController::onInit() { detached::start(getDispatches()); }
 
 // The factory side (owner or admin): the access record gives both every right.
-bool DispatchController::isFactoryOwner() const { return m_access && m_access->isFactorySide(); }
+bool DispatchController::isFactorySide() const { return m_access && m_access->isFactorySide(); }
 
 QVariantList DispatchController::deliveryList() const
 {
-    const bool factory = isFactoryOwner();
+    const bool factory = isFactorySide();
     const std::optional<qint64> own = m_access ? m_access->userAccess().partnerId : std::nullopt;
     QVariantList out;
     for (const Json &d : m_deliveries)
@@ -256,7 +256,7 @@ void DispatchController::open(const QString &id)
             return;
         const Json &d = *self->m_selected->record();
         const QString status = json::textForm(d.value("status", Json()));
-        if (self->isFactoryOwner()) {
+        if (self->isFactorySide()) {
             if (status == QLatin1String("IN_PROGRESS") || status == QLatin1String("COMPLETED") ||
                 status == QLatin1String("CASH_DISCREPANCY")) {
                 // The trip's figures first, then its deliveries.
@@ -391,7 +391,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
     // A stop's OTP proves nothing on the factory side: only the partner view asks for one. A standalone
     // delivery's OTP is the factory's to show the partner.
     const bool partnerAction = action == QLatin1String("stopOtp");
-    if (partnerAction ? (isFactoryOwner() || !m_access) : !isFactoryOwner()) {
+    if (partnerAction ? (isFactorySide() || !m_access) : !isFactorySide()) {
         toast(QString::fromUtf8(kNoAccess));
         co_return false;
     }
@@ -530,6 +530,9 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
         // Checked against this trip's own details only.
         if (!m_trip || m_tripFor != id) {
             refusal = QStringLiteral("All deliveries must be completed before closing trip");
+        } else if (milk::dispatch::tripClosed(*m_trip)) {
+            // A trip is closed once: nothing is sent again.
+            refusal = QStringLiteral("This trip is already closed");
         } else {
             const Json &t = *m_trip;
             const double discrepancy = amount(t.value("discrepancy", Json()));
@@ -555,6 +558,8 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
         op = QStringLiteral("processSettlement");
         if (!m_trip || m_tripFor != id)
             refusal = QStringLiteral("Load this trip's details first");
+        else if (milk::dispatch::tripSettled(*m_trip))
+            refusal = QStringLiteral("The driver is already settled for this trip");
         const Json *a = field(input, "amount");
         const double value = a && a->is_number() ? a->get<double>() : -1;
         if (refusal.isEmpty() && value < 0)
@@ -625,7 +630,7 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
             co_await loadDispatch(id);
         if (self && reloadList)
             co_await getDispatches();
-        if (self && reloadTrip && isFactoryOwner())
+        if (self && reloadTrip && isFactorySide())
             co_await loadTripDetails(id);
         // A delivery or its cash changes the list's money figures: the summary is read again.
         if (self && ok && reloadTrip && !reloadList)

@@ -196,7 +196,7 @@ bool DispatchController::validateCrates() const
 
 QCoro::Task<bool> DispatchController::createDispatch(Json body)
 {
-    if (!isFactoryOwner()) {
+    if (!isFactorySide()) {
         toast(QString::fromUtf8(kNoAccess));
         co_return false;
     }
@@ -373,6 +373,8 @@ QCoro::Task<DispatchController::Lookup> DispatchController::lookUpCreate()
 }
 
 double DispatchController::handOver(const QVariant &trip) { return milk::dispatch::cashToHandOver(json::fromQml(trip)); }
+bool DispatchController::tripClosed(const QVariant &trip) { return milk::dispatch::tripClosed(json::fromQml(trip)); }
+bool DispatchController::tripSettled(const QVariant &trip) { return milk::dispatch::tripSettled(json::fromQml(trip)); }
 
 double DispatchController::demandLitres(const QVariant &demand) { return milk::dispatch::demandQuantity(json::fromQml(demand)); }
 

@@ -309,25 +309,29 @@ Json resolveBody(const QString &storeId, const QString &resolution, const QStrin
     return body;
 }
 
+namespace {
+QString tableText(const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); }
+} // namespace
+
 QString resolveToast(const Json &data)
 {
-    const QString done = QStringLiteral("Dispute resolved successfully");
+    const QString done = tableText("mtg_dispute_resolved");
     const Json *ledger = field(data, "ledgerAdjustment");
     if (!ledger || !ledger->is_object())
         return done;
     const auto delta = quantity(*ledger, "delta");
     if (!delta || std::abs(*delta) <= 0.001)
         return done;
-    return done + QStringLiteral(". Ledger adjustment: ") + (*delta > 0 ? QStringLiteral("+") : QString()) + QStringLiteral("₹") + two(*delta);
+    return done + tableText("mgr_ledger_adjustment_n").arg((*delta > 0 ? QStringLiteral("+") : QString()) + QStringLiteral("₹") + two(*delta));
 }
 
 QString backfillText(const Json &result)
 {
     auto count = [&](const char *key) { const Json *v = field(result, key); return v && !v->is_null() ? shown(v) : QStringLiteral("0"); };
-    QStringList lines{QStringLiteral("Processed GRNs: ") + count("processedGrns"), QStringLiteral("Processed items: ") + count("processedItems")};
+    QStringList lines{tableText("mgr_processed_grns_n").arg(count("processedGrns")), tableText("mgr_processed_items_n").arg(count("processedItems"))};
     const Json *errors = field(result, "errors");
     if (errors && errors->is_array() && !errors->empty()) {
-        lines << QString() << QStringLiteral("Errors (%1):").arg(errors->size());
+        lines << QString() << tableText("mgr_errors_n").arg(errors->size());
         for (size_t n = 0; n < std::min<size_t>(5, errors->size()); ++n) {
             const Json &e = (*errors)[n];
             if (e.is_object()) {
@@ -338,7 +342,7 @@ QString backfillText(const Json &result)
             }
         }
         if (errors->size() > 5)
-            lines << QStringLiteral("... and %1 more").arg(errors->size() - 5);
+            lines << tableText("mgr_and_n_more").arg(errors->size() - 5);
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -348,27 +352,27 @@ QString reconcileText(const Json &result)
     const Json *a = field(result, "alerts"), *d = field(result, "adjustments");
     const Json alerts = a && a->is_array() ? *a : Json::array(), adjustments = d && d->is_array() ? *d : Json::array();
     if (alerts.empty() && adjustments.empty())
-        return QStringLiteral("No mismatches found.");
+        return tableText("mgr_no_mismatches");
     QStringList lines;
     if (!alerts.empty()) {
-        lines << QStringLiteral("Alerts (%1):").arg(alerts.size());
+        lines << tableText("mgr_alerts_n").arg(alerts.size());
         for (size_t n = 0; n < std::min<size_t>(10, alerts.size()); ++n) {
             const Json &e = alerts[n];
             if (!e.is_object())
                 continue;
             if (!e.contains("error") && !e.contains("adjustError"))
-                lines << QStringLiteral("• Partner %1 Product %2: expected %3, actual %4, diff %5")
+                lines << tableText("mgr_alert_line")
                              .arg(shown(field(e, "partnerId")), shown(field(e, "partnerProductId")), shown(field(e, "expected")),
                                   shown(field(e, "actual")), shown(field(e, "diff")));
             else
-                lines << QStringLiteral("• Partner %1: %2").arg(shown(field(e, "partnerId")),
+                lines << tableText("mgr_alert_error").arg(shown(field(e, "partnerId")),
                                                                  shown(e.contains("error") ? field(e, "error") : field(e, "adjustError")));
         }
         if (alerts.size() > 10)
-            lines << QStringLiteral("... and %1 more").arg(alerts.size() - 10);
+            lines << tableText("mgr_and_n_more").arg(alerts.size() - 10);
     }
     if (!adjustments.empty())
-        lines << QString() << QStringLiteral("Adjustments created: %1").arg(adjustments.size());
+        lines << QString() << tableText("mgr_adjustments_n").arg(adjustments.size());
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -175,7 +175,7 @@ void GrnConfigController::runBackfill()
     QPointer<GrnConfigController> self(this);
     QCoro::connect(posSyncTool(false, Json::object()), this, [self](std::optional<Json> r) {
         if (self && r)
-            Q_EMIT self->posSyncResult(QStringLiteral("Backfill completed"), backfillText(*r));
+            Q_EMIT self->posSyncResult(LocalString::instance().text(QStringLiteral("mgr_backfill_done")), backfillText(*r));
     });
 }
 
@@ -187,7 +187,7 @@ void GrnConfigController::runReconcile(bool createAdjustments, double tolerance)
     QCoro::connect(posSyncTool(true, Json{{"tolerance", tolerance}, {"createAdjustments", createAdjustments}}), this,
                    [self](std::optional<Json> r) {
                        if (self && r)
-                           Q_EMIT self->posSyncResult(QStringLiteral("Reconciliation result"), reconcileText(*r));
+                           Q_EMIT self->posSyncResult(LocalString::instance().text(QStringLiteral("mgr_reconcile_result")), reconcileText(*r));
                    });
 }
 

@@ -779,19 +779,34 @@ void PartnerController::recordPayment(qint64 id, const QString &amount, const QS
 
 void PartnerController::sendAssigned(qint64 id, Json list, bool clearFields)
 {
+    setIsAssignedSaving(true);
     QPointer<PartnerController> self(this);
     detachBool(updateAssignedProducts(id, std::move(list)), [self, id, clearFields](bool ok) {
-        if (self)
-            Q_EMIT self->assignedFinished(id, ok && clearFields);
+        if (!self)
+            return;
+        self->setIsAssignedSaving(false);
+        Q_EMIT self->assignedFinished(id, ok && clearFields);
     });
+}
+
+bool PartnerController::assignedChangeRefused(qint64 id)
+{
+    if (id <= 0 || assignedId() != id) {
+        toast(LocalString::instance().text(QStringLiteral("mpt_not_loaded")));
+        return true;
+    }
+    // A change built while another is out would start from the list before it and undo it.
+    if (isAssignedSaving()) {
+        toast(LocalString::instance().text(QStringLiteral("mpt_assigned_saving")));
+        return true;
+    }
+    return false;
 }
 
 void PartnerController::addAssigned(qint64 id, const QString &productId, const QString &variantId)
 {
-    if (id <= 0 || assignedId() != id) {
-        toast(LocalString::instance().text(QStringLiteral("mpt_not_loaded")));
+    if (assignedChangeRefused(id))
         return;
-    }
     const std::optional<qint64> product = integer(productId);
     if (!product) {
         toast(LocalString::instance().text(QStringLiteral("mms_msg_enter_valid_product_id")));
@@ -805,10 +820,8 @@ void PartnerController::addAssigned(qint64 id, const QString &productId, const Q
 
 void PartnerController::pickAssigned(qint64 id, const QVariant &productId, const QVariant &variantId)
 {
-    if (id <= 0 || assignedId() != id) {
-        toast(LocalString::instance().text(QStringLiteral("mpt_not_loaded")));
+    if (assignedChangeRefused(id))
         return;
-    }
     Json list = m_assigned;
     const Json variant = variantId.isValid() && !variantId.isNull() ? Json(variantId.toLongLong()) : Json();
     list.push_back(Json{{"productId", productId.toLongLong()}, {"variantId", variant}});
@@ -817,7 +830,7 @@ void PartnerController::pickAssigned(qint64 id, const QVariant &productId, const
 
 void PartnerController::removeAssigned(qint64 id, const QVariant &productId, const QVariant &variantId)
 {
-    if (id <= 0 || assignedId() != id)
+    if (id <= 0 || assignedId() != id || assignedChangeRefused(id))
         return;
     const Json variant = variantId.isValid() && !variantId.isNull() ? Json(variantId.toLongLong()) : Json();
     sendAssigned(id, milk::withoutAssigned(m_assigned, productId.toLongLong(), variant), false);

@@ -41,6 +41,8 @@ class PartnerController : public MilkMasterController
     KV_READONLY_PROPERTY(bool, isCreditLoading, setIsCreditLoading, false)
     KV_READONLY_PROPERTY(bool, isRecordingPayment, setIsRecordingPayment, false)
     KV_READONLY_PROPERTY(bool, isAssignedProductsLoading, setIsAssignedProductsLoading, false)
+    // An assigned-products change is out: the next one waits for it (each is built from the list it leaves).
+    KV_READONLY_PROPERTY(bool, isAssignedSaving, setIsAssignedSaving, false)
     KV_READONLY_PROPERTY(bool, isProductCatalogLoading, setIsProductCatalogLoading, false)
     // A partner or policy save is out: further saves are ignored.
     KV_READONLY_PROPERTY(bool, isSaving, setIsSaving, false)
@@ -123,6 +125,8 @@ private:
     void open(qint64 id);
     QCoro::Task<> formLoads(qint64 id);
     void sendAssigned(qint64 id, Json list, bool clearFields);
+    // True (after its toast) when an assigned-products change of `id` may not start now.
+    bool assignedChangeRefused(qint64 id);
     QCoro::Task<std::optional<Json>> fetchPartner(QString id);
 
     PagedListModel *m_list;

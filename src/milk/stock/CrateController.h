@@ -23,7 +23,7 @@ class CrateController : public MilkMasterController
     Q_PROPERTY(KeyedRecordModel *transactions READ transactionsModel CONSTANT)
     Q_PROPERTY(QVariantMap agingReport READ agingReport NOTIFY agingChanged)
     Q_PROPERTY(bool hasAging READ hasAging NOTIFY agingChanged)
-    Q_PROPERTY(bool isFactoryOwner READ isFactoryOwner NOTIFY accessChanged)
+    Q_PROPERTY(bool isFactorySide READ isFactorySide NOTIFY accessChanged)
     Q_PROPERTY(QString hubFace READ hubFace NOTIFY accessChanged)
     Q_PROPERTY(QString currentPartnerId READ currentPartnerId NOTIFY accessChanged)
     KV_READONLY_PROPERTY(bool, isPolicyLoading, setIsPolicyLoading, false)
@@ -54,7 +54,7 @@ public:
     KeyedRecordModel *transactionsModel() { return &m_transactionsModel; }
     QVariantMap agingReport() const { return m_aging ? json::toVariant(*m_aging).toMap() : QVariantMap(); }
     bool hasAging() const { return m_aging.has_value(); }
-    bool isFactoryOwner() const;
+    bool isFactorySide() const;
     QString hubFace() const;
     QString currentPartnerId() const;
 

@@ -50,7 +50,7 @@ CrateController::CrateController(std::shared_ptr<MilkDistributionRepo> repo) : C
     m_repo = std::move(repo);
 }
 
-bool CrateController::isFactoryOwner() const { return m_access && m_access->isFactorySide(); }
+bool CrateController::isFactorySide() const { return m_access && m_access->isFactorySide(); }
 
 QString CrateController::hubFace() const
 {

@@ -92,6 +92,15 @@ void TransferController::onInit() { detached::start(getTransfers()); }
 
 bool TransferController::isFactorySide() const { return m_access && m_access->isFactorySide(); }
 
+bool TransferController::decides(const QVariant &transfer) const
+{
+    if (isFactorySide())
+        return true;
+    const QString own = ownPartnerId();
+    const QVariant sender = transfer.toMap().value(QStringLiteral("senderPartnerId"));
+    return !own.isEmpty() && sender.isValid() && !sender.isNull() && sender.toString() == own;
+}
+
 QString TransferController::ownPartnerId() const
 {
     const auto p = partnerOfAccess(m_access);
@@ -214,6 +223,10 @@ QCoro::Task<bool> TransferController::runAction(QString action, QString id, QStr
         co_return false;
     if (!m_selected->holds(id)) {
         toast(QString::fromUtf8(MilkDetailModel::kRefusal));
+        co_return false;
+    }
+    if ((action == QLatin1String("approve") || action == QLatin1String("reject")) && !decides(m_selected->recordMap())) {
+        toast(localText("mst_only_sender_decides"));
         co_return false;
     }
     const QString store = milk::selectedStoreId();

@@ -56,6 +56,9 @@ public:
     Q_INVOKABLE void reload();
     Q_INVOKABLE void open(const QString &id);
     Q_INVOKABLE void act(const QString &action, const QString &id, const QString &reason = QString());
+    // Whether this user decides (approves or rejects) the transfer: the factory side, or the sending partner's
+    // own user; the recipient is offered only what it may do (execute, cancel).
+    Q_INVOKABLE bool decides(const QVariant &transfer) const;
     Q_INVOKABLE void create(const QVariantMap &body);
     Q_INVOKABLE void chooseRecipient(const QVariant &partnerId);
     // The active partners a transfer may name (the server decides which the user sees).

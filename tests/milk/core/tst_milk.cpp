@@ -922,7 +922,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("visible");
         QTest::newRow("factory side sees all") << true << 0 << QStringList{"p7", "u7", "p8", "none"};
         QTest::newRow("partner 7") << false << 7 << QStringList{"p7", "u7"};
-        QTest::newRow("partner user without partner sees none") << false << 0 << QStringList{};
+        // A user who acts for no partner (the driver, whose home page sends him to his notifications) reads them all.
+        QTest::newRow("user without a partner sees all") << false << 0 << QStringList{"p7", "u7", "p8", "none"};
     }
     void partnerFilter()
     {
@@ -1117,6 +1118,37 @@ private Q_SLOTS:
         ShiftCutoffController again;
         await(again.loadFromBackend());
         QCOMPARE(again.morningText(), QStringLiteral("04:45"));
+    }
+
+    // A load that failed leaves the times unread: Save sends nothing (the defaults never overwrite the store's
+    // own times), and a load that answers lets it save again.
+    void saveAfterAFailedLoadSendsNothing()
+    {
+        backend().reset();
+        signIn(QString::fromLatin1(demo::kOwnerMobile));
+        {
+            ShiftCutoffController setUp;
+            await(setUp.loadFromBackend());
+            setUp.setTimes("MORNING", 5, 10);
+            setUp.setTimes("EVENING", 16, 20);
+            QVERIFY(await(setUp.saveToBackend()));
+        }
+        ShiftCutoffController c;
+        QVERIFY(backend().queueAnswer("distribution/config", 500, Json{{"status", false}, {"message", "down"}}, 0, "GET"));
+        await(c.loadFromBackend());
+        QVERIFY(!c.timesRead());
+        QCOMPARE(c.morningText(), QStringLiteral("03:30"));
+        const size_t before = backend().requests(QStringLiteral("/api/distribution/config")).size();
+        QVERIFY(!await(c.saveToBackend()));
+        QCOMPARE(backend().requests(QStringLiteral("/api/distribution/config")).size(), before);
+        MilkDistributionRepo repo;
+        const BaseResponse kept = await(repo.call("getDistributionConfig", Json{{"storeId", demo::kStoreId}}));
+        QCOMPARE(kept.data["metadata"]["shiftCutoffs"]["MORNING"]["cutoffTime"], Json("05:10"));
+        QCOMPARE(kept.data["metadata"]["shiftCutoffs"]["EVENING"]["cutoffTime"], Json("16:20"));
+        await(c.loadFromBackend());
+        QVERIFY(c.timesRead());
+        QCOMPARE(c.morningText(), QStringLiteral("05:10"));
+        QVERIFY(await(c.saveToBackend()));
     }
 
     void mergeReplacesOnlyTheCutoffs()
@@ -1441,6 +1473,51 @@ private Q_SLOTS:
                 sent = json::parse(json::qs(r["bodyText"].get<std::string>()));
         QCOMPARE(sent["crateLimit"], Json(0));
         QCOMPARE(sent["crateLimitEnabled"], Json(false));
+    }
+
+    // Two quick changes to a partner's assigned products: the second waits for the first (each change is built
+    // from the list the one before it leaves), so the first is never undone; once it answered both are kept.
+    void aSecondAssignedChangeWaitsForTheFirst()
+    {
+        PartnerController partners;
+        await(partners.getPartnerById(1));
+        await(partners.loadAssignedProducts(1));
+        QCOMPARE(partners.assignedId(), qint64(1));
+        // The list the server holds, read again.
+        const auto assigned = [&] {
+            PartnerController reader;
+            await(reader.getPartnerById(1));
+            await(reader.loadAssignedProducts(1));
+            QStringList out;
+            for (const QVariant &a : reader.partnerAssignedProducts()) {
+                const QVariantMap m = a.toMap();
+                out << m.value(QStringLiteral("productId")).toString() + ":" + m.value(QStringLiteral("variantId")).toString();
+            }
+            return out;
+        };
+        const QStringList before = assigned();
+        const size_t sent = backend().requests(QStringLiteral("/api/distribution/partners/1/assigned-products")).size();
+        QVERIFY(backend().queue(Json{{"path", "/api/distribution/partners/1/assigned-products"}, {"method", "PUT"}, {"delayMs", 400}, {"pass", true}}));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QSignalSpy done(&partners, &PartnerController::assignedFinished);
+        partners.pickAssigned(1, 6, QVariant());
+        QVERIFY(partners.isAssignedSaving());
+        partners.pickAssigned(1, 5, QVariant());
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().first().toString(), LocalString::instance().text(QStringLiteral("mpt_assigned_saving")));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+        QVERIFY(!partners.isAssignedSaving());
+        QCOMPARE(backend().requests(QStringLiteral("/api/distribution/partners/1/assigned-products")).size(), sent + 1); // one PUT
+        partners.pickAssigned(1, 5, QVariant());
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, 10000);
+        const QStringList both = before + QStringList{QStringLiteral("6:"), QStringLiteral("5:")};
+        QCOMPARE(assigned(), both);
+        // The partner's catalogue back as it was for the tests after this one.
+        partners.removeAssigned(1, 5, QVariant());
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 3, 10000);
+        partners.removeAssigned(1, 6, QVariant());
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 4, 10000);
+        QCOMPARE(assigned(), before);
     }
 
     // What a partner screen shows belongs to the partner it opened; a failed credit read is unavailable.

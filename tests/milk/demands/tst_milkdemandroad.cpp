@@ -317,6 +317,10 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(chipOn(QStringLiteral("PAY_AT_DISPATCH")), 5000);
         QVERIFY(!chipOn(QStringLiteral("CREDIT")));
+        // The edit reads its partner's credit: the figures show, and a partner inside its limit is not told its
+        // limit is exceeded or zero.
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(driver.find(QStringLiteral("demandCredit"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!textOf(QStringLiteral("demandPaymentNote")).startsWith(QStringLiteral("Credit limit exceeded or zero")), 10000);
         const auto puts = [&] {
             std::vector<Json> out;
             for (const Json &r : backend.requests(QStringLiteral("distribution/demands/D0001")))

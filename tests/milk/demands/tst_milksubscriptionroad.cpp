@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QDate>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -143,8 +144,9 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("subscriptionTab_history")));
         QVERIFY(waitFor(QStringLiteral("subscriptionHistory_1")));
         QVERIFY(!shown(QStringLiteral("subscriptionHistory_2")));
-        const QString generated = QString::fromStdString(made[1]["createdAt"].get<std::string>()).left(10);
-        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_0")), generated); // a date-time shows its date
+        const QDate generated = QDate::fromString(QString::fromStdString(made[1]["createdAt"].get<std::string>()).left(10), Qt::ISODate);
+        // A date-time shows its date, as the language writes a day (never the ISO text).
+        QCOMPARE(textOf(QStringLiteral("subscriptionHistoryTitle_0")), QLocale(QLocale::English).toString(generated, QStringLiteral("dd MMM yyyy")));
         QCOMPARE(textOf(QStringLiteral("subscriptionHistoryLine_0")), QStringLiteral("EVENING • Qty: 2.5"));
         QCOMPARE(textOf(QStringLiteral("subscriptionHistoryLine_1")), QStringLiteral("MORNING • Qty: 2.5"));
         QCOMPARE(waitFor(QStringLiteral("subscriptionHistoryStatus_0"))->property("text").toString(), QStringLiteral("CREATED"));

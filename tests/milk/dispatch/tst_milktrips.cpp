@@ -10,6 +10,7 @@
 #include "net/BaseService.h"
 #include "milk/dispatch/Dispatch.h"
 #include "milk/grn/Grn.h"
+#include "i18n/LocalString.h"
 #include "milk/grn/GrnController.h"
 #include "milk/dispatch/Pickup.h"
 #include "store/QrCodeItem.h"
@@ -391,7 +392,7 @@ private Q_SLOTS:
         r.remove<UserAccessController>(true);
         r.put(std::make_unique<UserAccessController>(), true);
         DispatchController dispatches;
-        QVERIFY(!dispatches.isFactoryOwner());
+        QVERIFY(!dispatches.isFactorySide());
         GrnController grns;
         QVERIFY(!grns.canViewAllGrns());
         QVERIFY(!grns.otpSent(QStringLiteral("G1")));
@@ -580,6 +581,14 @@ private Q_SLOTS:
         QCOMPARE(lines[10], QStringLiteral("... and 2 more"));
         QCOMPARE(grn::reconcileText(json::parse(QByteArray("{\"adjustments\":[1,2,3]}"))), QStringLiteral("\nAdjustments created: 3"));
         QCOMPARE(grn::reconcileText(Json::object()), QStringLiteral("No mismatches found."));
+        // In the language in force: the toast and the POS sync results say nothing in English.
+        const QString before = LocalString::instance().locale();
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QCOMPARE(grn::resolveToast(json::parse(QByteArray("{\"ledgerAdjustment\":{\"delta\":12.5}}"))),
+                 QStringLiteral("विवाद सफलतापूर्वक सुलझाया गया। खाता समायोजन: +₹12.50"));
+        QCOMPARE(grn::reconcileText(Json::object()), QStringLiteral("कोई अंतर नहीं मिला।"));
+        QCOMPARE(grn::backfillText(Json{{"processedGrns", 2}}), QStringLiteral("संसाधित GRN: 2\nसंसाधित आइटम: 0"));
+        LocalString::instance().setLocale(before);
     }
 
     void cashReport()

@@ -1,5 +1,6 @@
-// The batch controller against the stand-in: a plain batch load appends each batch once after a refresh
-// (the GRN dispute controller's tests are in tests/milk/grn/tst_grndispute.cpp).
+// The batch controller against the stand-in: a plain batch load appends each batch once after a refresh; the
+// transfer controller offers a transfer's decision to its sending side only (the GRN dispute controller's tests
+// are in tests/milk/grn/tst_grndispute.cpp).
 
 #include "Await.h"
 #include "TestBackend.h"
@@ -11,6 +12,7 @@
 #include "milk/stock/MilkBatchController.h"
 #include "milk/core/MilkDistributionRepo.h"
 #include "milk/stock/MilkStock.h"
+#include "milk/stock/TransferController.h"
 #include "milk/core/UserAccess.h"
 #include "core/PagedListModel.h"
 #include "net/BaseService.h"
@@ -126,6 +128,37 @@ private Q_SLOTS:
         await(c.getBatches());
         QCOMPARE(idsOf(c), QStringList{"1"});
         QVERIFY(toasts.last().at(0).toString().startsWith(QStringLiteral("Error: ")));
+    }
+
+    // A transfer partner 2 sends partner 1: its recipient is not offered approve or reject, and asking anyway
+    // sends nothing; the sender and the factory decide it.
+    void aTransfersRecipientDecidesNothing()
+    {
+        backend().reset();
+        const QString sender = TestBackend::signInToken(QStringLiteral("9876543212"));
+        const auto made = backend().control("POST", QStringLiteral("/api/distribution/transfers"),
+            Json{{"storeId", demo::kStoreId}, {"recipientPartnerId", 1}, {"pricingMode", "FACTORY_PRICE"},
+                 {"items", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"quantity", 4}, {"unit", "LITER"}}})}}, sender);
+        QCOMPARE(made.status, 200);
+        const QString id = json::textForm(made.body["data"]["id"]);
+        struct Case { const char *mobile; bool decides; };
+        for (const Case c : {Case{"9876543211", false}, Case{"9876543212", true}, Case{demo::kOwnerMobile, true}}) {
+            signIn(c.mobile);
+            TransferController t(repo());
+            t.open(id);
+            QTRY_VERIFY_WITH_TIMEOUT(t.selected()->holds(id), 10000);
+            QCOMPARE(t.decides(t.selected()->recordMap()), c.decides);
+            if (c.decides)
+                continue;
+            QSignalSpy finished(&t, &TransferController::actionFinished);
+            for (const char *action : {"approve", "reject"}) {
+                t.act(QString::fromLatin1(action), id);
+                QTRY_COMPARE_WITH_TIMEOUT(finished.size(), action[0] == 'a' ? 1 : 2, 10000);
+                QCOMPARE(finished.last().at(1).toBool(), false);
+            }
+            QVERIFY(backend().requests(QStringLiteral("/api/distribution/transfers/%1/approve").arg(id)).empty());
+            QVERIFY(backend().requests(QStringLiteral("/api/distribution/transfers/%1/reject").arg(id)).empty());
+        }
     }
 };
 

@@ -566,6 +566,12 @@ private Q_SLOTS:
         QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
         QVERIFY(waitForText(QStringLiteral("My Crates")));
         QTRY_COMPARE_WITH_TIMEOUT(shownText("myPendingCrates"), QStringLiteral("0"), 10000);
+        // The hub's dashboard action opens the partner's crate dashboard with the same holding.
+        QVERIFY(clickName(QStringLiteral("openCrateDashboard")));
+        QVERIFY(waitFor(QStringLiteral("crateDashboardScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText("dashboardPending"), QStringLiteral("0"), 10000);
+        QVERIFY(Navigator::instance().pop());
+        QVERIFY(waitFor(QStringLiteral("crateHubScreen")));
         signOut();
     }
 

@@ -17,9 +17,21 @@ Page {
     Text { textFormat: Text.PlainText; objectName: "cutoffDenied"; anchors.centerIn: parent; visible: !!page.controller && !page.controller.isLoading && !page.controller.canConfigure
            text: page.t("msc_denied"); color: "grey"; font.pixelSize: 16 }
 
+    // A load that failed: its text and Retry, never the default times as if they were the store's.
+    Column {
+        objectName: "cutoffLoadFailed"
+        anchors.centerIn: parent
+        spacing: 10
+        visible: !!page.controller && !page.controller.isLoading && page.controller.canConfigure && !page.controller.timesRead
+        Text { textFormat: Text.PlainText; objectName: "cutoffLoadError"; anchors.horizontalCenter: parent.horizontalCenter; color: "#D32F2F"
+               text: page.controller && page.controller.errorMessage !== "" ? page.controller.errorMessage : page.t("msc_load_failed") }
+        CustomButtons { objectName: "cutoffRetry"; label: page.t("msc_retry"); buttonWidth: 160; anchors.horizontalCenter: parent.horizontalCenter
+                        onTapped: page.controller.reload() }
+    }
+
     Flickable {
         anchors.fill: parent
-        visible: !!page.controller && !page.controller.isLoading && page.controller.canConfigure
+        visible: !!page.controller && !page.controller.isLoading && page.controller.canConfigure && page.controller.timesRead
         contentHeight: body.height + 40
         clip: true
         Column {
@@ -62,7 +74,7 @@ Page {
                        text: page.t("msc_note") }
             }
             CustomButtons { objectName: "saveCutoffs"; label: "💾 " + page.t("msc_save"); buttonWidth: parent.width
-                            enabled: !!page.controller && !page.controller.isLoading; onTapped: page.controller.save() }
+                            enabled: !!page.controller && !page.controller.isLoading && page.controller.timesRead; onTapped: page.controller.save() }
         }
     }
 

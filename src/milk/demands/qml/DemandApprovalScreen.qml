@@ -173,7 +173,7 @@ MilkFormShell {
             width: parent ? parent.width : 300; height: Math.max(64, quantityField.height + 12); radius: 8; border.color: "#E0E0E0"
             Column {
                 x: 10; anchors.verticalCenter: parent.verticalCenter
-                Text { textFormat: Text.PlainText; text: (l.productName || "N/A") + (l.variantName ? "  " + page.t("mdm_variant_n").arg(l.variantName) : ""); font.bold: true; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; text: (l.productName || LocalString.tr("N/A", LocalString.revision)) + (l.variantName ? "  " + page.t("mdm_variant_n").arg(l.variantName) : ""); font.bold: true; font.pixelSize: 13 }
                 Text { textFormat: Text.PlainText; visible: Number(l.unitPrice) > 0; font.pixelSize: 11; color: "grey"
                        text: page.t("mdm_unit_price_n").arg(MilkScreens.money(l.unitPrice)) + (Number(l.lineTotal) > 0 ? page.t("mdm_line_total_n").arg(MilkScreens.money(l.lineTotal)) : "") }
                 Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.controller.plainNumber(Number(l.quantity) || 0)).arg(l.unit || ""); font.pixelSize: 12 }

@@ -24,6 +24,7 @@ MilkFormShell {
     property var lines: []
     property bool filled: false          // edit mode: the form holds the demand of demandId
     property bool catalogueAwaited: false // edit mode: the loaded demand's partner catalogue is still loading
+    property bool sheetAwaited: false     // Add Product read the partner's catalogue again: the sheet opens when it answers
     readonly property bool loadFailed: editing && !filled && controller && !controller.selected.isLoading
                                        && controller.selected.recordId === demandId && !controller.selected.loaded
     // The controller's catalogue is this partner's: its rows (keyed "<product>_<variant>") are the sheet's.
@@ -79,11 +80,22 @@ MilkFormShell {
             catalogueAwaited = true
             controller.openCatalogue(Number(partnerId))
             catalogueAwaited = controller.catalogueLoading
+            // The edit's payment choice follows this partner's own credit figures.
+            controller.loadCredit(Number(partnerId))
         }
     }
+    // Each Add Product reads the partner's assigned products again, so one assigned since the form opened is
+    // offered; the sheet opens once they answer.
     function addProduct() {
         if (partnerId === null) { missing(t("mdm_err_partner_first")); return }
         if (catalogueLoading) { notify(t("mdm_wait_title"), t("mdm_loading_products"), "#323232"); return }
+        sheetAwaited = true
+        controller.openCatalogue(Number(partnerId))
+        if (!controller.catalogueLoading) openSheetWhenRead()
+    }
+    function openSheetWhenRead() {
+        if (!sheetAwaited || catalogueLoading) return
+        sheetAwaited = false
         if (catalogueCount === 0) { notify(t("mdm_no_assigned_title"), t("mdm_no_assigned"), "#323232"); return }
         sheet.openFor(null, null, "", -1)
     }
@@ -132,7 +144,10 @@ MilkFormShell {
     }
     Connections {
         target: page.controller
-        function onCatalogueChanged() { if (page.catalogueAwaited && !page.controller.catalogueLoading) page.catalogueAwaited = false }
+        function onCatalogueChanged() {
+            if (page.catalogueAwaited && !page.controller.catalogueLoading) page.catalogueAwaited = false
+            if (page.sheetAwaited && !page.controller.catalogueLoading) Qt.callLater(page.openSheetWhenRead)
+        }
         function onActionFinished(action, id, ok) { if ((action === "create" || action === "update") && id === (page.editing ? page.demandId : "")) page.finished(ok) }
         function onPaymentRequired() {
             page.finished(false)
@@ -264,7 +279,7 @@ MilkFormShell {
                     width: parent.width - 20
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mdm_partner_pays"); font.bold: true; font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#616161"
+                    Text { textFormat: Text.PlainText; objectName: "demandPaymentNote"; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#616161"
                            text: page.paymentRequired ? page.t("mdm_pay_required")
                                                       : page.t("mdm_pay_optional") }
                     MilkChoiceChips {

@@ -20,7 +20,10 @@ Page {
     readonly property var overviewRows: {
         const rows = ["Partner", "Date", "Shift", "Status", "Source Type"]
         if (d.totalQuantity !== null && d.totalQuantity !== undefined) rows.push("Total Quantity")
-        rows.push("Estimated Total", "Payment")
+        rows.push("Estimated Total")
+        // Once approved, what the approved litres come at: the figure the demand's card shows.
+        if (d.approvedTotal !== null && d.approvedTotal !== undefined) rows.push("Approved Total")
+        rows.push("Payment")
         if (payAtCreation && Number(d.amountCollectedAtCreation) > 0) rows.push("Amount collected")
         return rows
     }
@@ -29,7 +32,7 @@ Page {
                                       "Source": "mdm_row_source", "Requested": "mdm_row_requested", "Approved": "mdm_row_approved",
                                       "Estimated Total": "mdm_row_total", "Payment": "mdm_row_payment", "Notes": "mdm_row_notes",
                                       "Source Type": "mdm_row_source_type", "Total Quantity": "mdm_row_total_quantity",
-                                      "Amount collected": "mdm_row_amount_collected" })
+                                      "Amount collected": "mdm_row_amount_collected", "Approved Total": "mdm_row_approved_total" })
     function paymentLabel(mode) {
         const m = String(mode || "").toUpperCase()
         if (m === "") return t("mdm_pay_credit")
@@ -53,6 +56,7 @@ Page {
         case "Source Type": return d.sourceType ? code(d.sourceType) : t("mdm_na")
         case "Total Quantity": return fixed(d.totalQuantity)
         case "Estimated Total": return MilkScreens.money(Number(d.estimatedTotal) || 0)
+        case "Approved Total": return MilkScreens.money(Number(d.approvedTotal) || 0)
         case "Payment": return paymentLabel(d.paymentMode)
         default: return MilkScreens.money(Number(d.amountCollectedAtCreation) || 0)
         }
@@ -112,7 +116,7 @@ Page {
             Column {
                 x: 14; anchors.verticalCenter: parent.verticalCenter
                 Text { textFormat: Text.PlainText; objectName: "demandDetailTitle"; text: LocalString.trFill("mdm_demand_n", page.d.id || "", LocalString.revision); font.bold: true; font.pixelSize: 16 }
-                Text { textFormat: Text.PlainText; text: (page.d.partnerName || "N/A") + "  ·  " + (page.d.date ? MilkScreens.dateTime(page.d.date, LocalString.revision) : "N/A") + "  ·  " + (page.d.shift ? page.code(page.d.shift) : "N/A")
+                Text { textFormat: Text.PlainText; text: (page.d.partnerName || LocalString.tr("N/A", LocalString.revision)) + "  ·  " + (page.d.date ? MilkScreens.dateTime(page.d.date, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) + "  ·  " + (page.d.shift ? page.code(page.d.shift) : LocalString.tr("N/A", LocalString.revision))
                        color: "grey"; font.pixelSize: 12 }
             }
             MilkStatusChip { objectName: "demandDetailStatus"; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter

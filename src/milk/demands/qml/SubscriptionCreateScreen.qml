@@ -94,7 +94,7 @@ MilkFormShell {
         model: page.activePartners
         textRole: "name"
         currentIndex: page.activePartners.findIndex((p) => Number(p.id) === Number(page.partnerId))
-        displayText: currentIndex < 0 ? page.t("msub_select") : (page.activePartners[currentIndex].name || "N/A")
+        displayText: currentIndex < 0 ? page.t("msub_select") : (page.activePartners[currentIndex].name || LocalString.tr("N/A", LocalString.revision))
         onActivated: (i) => page.partnerId = page.activePartners[i].id
     }
     MyTextField { id: customerId; objectName: "subscriptionCustomerId"; visible: page.customerType !== "PARTNER"; width: parent.width

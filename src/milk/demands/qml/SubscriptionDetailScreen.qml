@@ -49,14 +49,14 @@ Page {
     }
     function value(label) {
         switch (label) {
-        case "Customer": return s.customerName || "N/A"
-        case "Customer Type": return s.customerType ? code(s.customerType) : "N/A"
-        case "Product": return s.productName || "N/A"
-        case "Quantity": { const n = Number(s.quantity); return s.quantity === null || s.quantity === undefined || !isFinite(n) ? "N/A" : n.toFixed(2) }
-        case "Frequency": return s.frequency ? code(s.frequency) : "N/A"
-        case "Status": return s.status ? code(s.status) : "N/A"
-        case "Start Date": return s.startDate || "N/A"
-        case "End Date": return s.endDate || t("msub_no_end")
+        case "Customer": return s.customerName || LocalString.tr("N/A", LocalString.revision)
+        case "Customer Type": return s.customerType ? code(s.customerType) : LocalString.tr("N/A", LocalString.revision)
+        case "Product": return s.productName || LocalString.tr("N/A", LocalString.revision)
+        case "Quantity": { const n = Number(s.quantity); return s.quantity === null || s.quantity === undefined || !isFinite(n) ? LocalString.tr("N/A", LocalString.revision) : n.toFixed(2) }
+        case "Frequency": return s.frequency ? code(s.frequency) : LocalString.tr("N/A", LocalString.revision)
+        case "Status": return s.status ? code(s.status) : LocalString.tr("N/A", LocalString.revision)
+        case "Start Date": return s.startDate ? MilkScreens.dateTime(String(s.startDate), LocalString.revision) : LocalString.tr("N/A", LocalString.revision)
+        case "End Date": return s.endDate ? MilkScreens.dateTime(String(s.endDate), LocalString.revision) : t("msub_no_end")
         case "Preferred Time": return s.preferredDeliveryTime || ""
         case "Day of Week": return MilkScreens.weekday(s.dayOfWeek || 0, LocalString.revision)
         default: return String(s.dayOfMonth || "")
@@ -181,7 +181,7 @@ Page {
                             width: parent.width - statusBadge.width - 30
                             spacing: 2
                             Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryTitle_" + index; font.bold: true; font.pixelSize: 13
-                                   text: String(h.generatedDate || (dm && dm.date) || "").substring(0, 10) }
+                                   text: (h.generatedDate || (dm && dm.date)) ? MilkScreens.dateTime(String(h.generatedDate || dm.date).substring(0, 10), LocalString.revision) : "" }
                             Text { textFormat: Text.PlainText; objectName: "subscriptionHistoryLine_" + index; font.pixelSize: 12; color: "grey"
                                    text: (dm && dm.shift ? page.code(dm.shift) : "") + page.t("msub_qty_n")
                                          .arg(dm && dm.totalQuantity !== null && dm.totalQuantity !== undefined ? String(dm.totalQuantity) : "—") }

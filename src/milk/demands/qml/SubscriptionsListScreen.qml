@@ -15,7 +15,7 @@ Page {
 
     function openCreate() { Navigator.push("/milkDistribution/subscriptions/create", {}) }
     function openDetail(id) { Navigator.push("/milkDistribution/subscriptions/detail", { subscriptionId: String(id) }) }
-    function quantity(v) { const n = Number(v); return v === null || v === undefined || !isFinite(n) ? "N/A" : n.toFixed(2) }
+    function quantity(v) { const n = Number(v); return v === null || v === undefined || !isFinite(n) ? LocalString.tr("N/A", LocalString.revision) : n.toFixed(2) }
 
     Component.onCompleted: if (controller) controller.applyFilters()
 
@@ -88,9 +88,9 @@ Page {
                     width: parent.width; height: 40
                     Column {
                         width: parent.width - badges.width - 10
-                        Text { textFormat: Text.PlainText; text: card.s.customerName || "N/A"; font.bold: true; font.pixelSize: 15
+                        Text { textFormat: Text.PlainText; text: card.s.customerName || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15
                                elide: Text.ElideRight; width: parent.width }
-                        Text { textFormat: Text.PlainText; text: card.s.productName || "N/A"; color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: card.s.productName || LocalString.tr("N/A", LocalString.revision); color: "grey"; font.pixelSize: 12 }
                     }
                     Column {
                         id: badges
@@ -98,14 +98,14 @@ Page {
                         spacing: 4
                         MilkStatusChip { objectName: "subscriptionStatus_" + card.s.id; anchors.right: parent.right
                                          status: card.s.status || "ACTIVE"; tone: (card.s.status || "ACTIVE") === "ACTIVE" ? "#43A047" : "#E53935" }
-                        MilkChip { anchors.right: parent.right; text: card.s.frequency ? page.code(card.s.frequency) : "N/A"; tone: "#1E88E5" }
+                        MilkChip { anchors.right: parent.right; text: card.s.frequency ? page.code(card.s.frequency) : LocalString.tr("N/A", LocalString.revision); tone: "#1E88E5" }
                     }
                 }
                 Row {
                     spacing: 24
                     Text { textFormat: Text.PlainText; objectName: "subscriptionQuantity_" + card.s.id
                            text: page.t("msub_quantity_n").arg(page.quantity(card.s.quantity)); font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; text: page.t("msub_start_n").arg(card.s.startDate || "N/A"); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: page.t("msub_start_n").arg(card.s.startDate ? MilkScreens.dateTime(String(card.s.startDate), LocalString.revision) : LocalString.tr("N/A", LocalString.revision)); font.pixelSize: 13 }
                 }
                 Text { textFormat: Text.PlainText; objectName: "subscriptionDay_" + card.s.id; font.pixelSize: 13
                        visible: (card.s.frequency === "WEEKLY" && !!card.s.dayOfWeek) || (card.s.frequency === "MONTHLY" && !!card.s.dayOfMonth)

@@ -40,7 +40,7 @@ Page {
     readonly property var steps: ["mt_step_basic", "mt_step_vehicle", "mt_step_demands", "mt_step_review"]
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     // A route as its name and shift, the shift named in the chosen language.
-    function routeText(r) { return (r.name || "N/A") + " (" + (r.shift ? MilkScreens.codeText(r.shift, LocalString.revision) : "") + ")" }
+    function routeText(r) { return (r.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (r.shift ? MilkScreens.codeText(r.shift, LocalString.revision) : "") + ")" }
     function modeText(m) { return MilkScreens.codeText(m, LocalString.revision).replace(/_/g, " ") }
     function vehicleText(v) { return v.vehicleNumber + " (" + Number(v.capacity || 0).toFixed(0) + " L)" }
     function driverText(d) { return d.name + " (" + (d.phone || "") + ")" }
@@ -326,7 +326,7 @@ Page {
                             Row {
                                 width: parent.width
                                 spacing: 8
-                                Text { textFormat: Text.PlainText; text: demand.partnerName || "N/A"; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: demand.partnerName || LocalString.tr("N/A", LocalString.revision); font.bold: true }
                                 MilkChip { visible: agent; objectName: "agentBadge_" + demand.id; text: MilkScreens.codeText("AGENT", LocalString.revision); tone: "#FF9800" }
                                 Text { textFormat: Text.PlainText; objectName: "demandLitres_" + demand.id; color: "#0E7CF4"
                                        text: Number(page.controller ? page.controller.demandLitres(demand) : 0).toFixed(2) + " L" }
@@ -337,7 +337,7 @@ Page {
                                     readonly property var line: modelData
                                     width: demandColumn.width
                                     spacing: 4
-                                    Text { textFormat: Text.PlainText; text: (line.productName || "N/A") + (line.variantName ? "  •  " + page.t("mt_variant") + ": " + line.variantName : "")
+                                    Text { textFormat: Text.PlainText; text: (line.productName || LocalString.tr("N/A", LocalString.revision)) + (line.variantName ? "  •  " + page.t("mt_variant") + ": " + line.variantName : "")
                                            + "   " + Number(line.approvedQuantity !== null && line.approvedQuantity !== undefined ? line.approvedQuantity : line.quantity || 0).toFixed(2) + " " + (line.unit || "") }
                                     Row {
                                         spacing: 8
@@ -385,12 +385,12 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_summary"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
                         model: [
-                            [page.t("mt_route"), page.chosenRoute ? page.chosenRoute.name || "N/A" : "N/A"],
+                            [page.t("mt_route"), page.chosenRoute ? page.chosenRoute.name || LocalString.tr("N/A", LocalString.revision) : LocalString.tr("N/A", LocalString.revision)],
                             [page.t("mt_date"), page.chosenDate],
                             [page.t("mt_shift"), MilkScreens.codeText(page.chosenShift, LocalString.revision)],
                             [page.t("mt_delivery_mode"), page.modeText(page.chosenMode)],
-                            [page.t("mt_vehicle"), page.chosenVehicle ? page.chosenVehicle.vehicleNumber : page.pickup ? page.t("mt_not_required_pickup") : "N/A"],
-                            [page.t("mt_driver"), page.chosenDriver ? page.chosenDriver.name : page.pickup ? page.t("mt_not_required_pickup") : "N/A"],
+                            [page.t("mt_vehicle"), page.chosenVehicle ? page.chosenVehicle.vehicleNumber : page.pickup ? page.t("mt_not_required_pickup") : LocalString.tr("N/A", LocalString.revision)],
+                            [page.t("mt_driver"), page.chosenDriver ? page.chosenDriver.name : page.pickup ? page.t("mt_not_required_pickup") : LocalString.tr("N/A", LocalString.revision)],
                             [page.t("mt_total_quantity"), Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L"],
                             [page.t("mt_crate_quantity"), String(page.controller ? page.controller.totalCrateQuantity : 0)],
                             [page.t("mt_partners_count"), String(page.demandCount)]

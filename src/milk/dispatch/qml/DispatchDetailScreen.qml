@@ -127,6 +127,12 @@ Page {
         cratesReading = true
         controller.loadPendingCrates([partnerId])
     }
+    // A delivered line still asks for cash: none recorded yet, and its summary (when read) expects some; a demand
+    // paid at creation expects nothing more at the stop.
+    function owesCash(cash) {
+        if (cash && has(cash.cashCollected)) return false
+        return !(cash && has(cash.expectedAmount) && Number(cash.expectedAmount) <= 0)
+    }
     // A stop's cash: the sum of each payment method its deliveries were paid by ("" when none was collected).
     function stopCashText(stop) {
         const sums = {}, methods = []
@@ -138,9 +144,9 @@ Page {
         }
         if (methods.length === 0) {
             if (!stop.cash || stop.cash.amountCollected === undefined || stop.cash.amountCollected === null) return ""
-            return t("mt_cash") + ": ₹" + stop.cash.amountCollected + " (" + (stop.cash.paymentMethod || "CASH") + ")"
+            return t("mt_cash") + ": " + money(Number(stop.cash.amountCollected) || 0) + " (" + code(stop.cash.paymentMethod || "CASH") + ")"
         }
-        return t("mt_cash") + ": " + methods.map((m) => "₹" + Math.round(sums[m] * 100) / 100 + " (" + m + ")").join(" + ")
+        return t("mt_cash") + ": " + methods.map((m) => money(Math.round(sums[m] * 100) / 100) + " (" + code(m) + ")").join(" + ")
     }
     // The refusal of a crate return above what the partner holds ("" when it may go).
     function cratesRefusal(n) {
@@ -231,12 +237,12 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispatch_information"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
                         model: [
-                            [page.t("mt_date"), page.d.date || "N/A", true],
-                            [page.t("mt_shift"), page.d.shift ? page.code(page.d.shift) : "N/A", true],
-                            [page.t("mt_status"), page.d.status ? page.code(page.d.status) : "N/A", true],
-                            [page.t("mt_route"), page.d.routeName || "N/A", true],
+                            [page.t("mt_date"), page.d.date ? MilkScreens.dateTime(String(page.d.date), LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true],
+                            [page.t("mt_shift"), page.d.shift ? page.code(page.d.shift) : LocalString.tr("N/A", LocalString.revision), true],
+                            [page.t("mt_status"), page.d.status ? page.code(page.d.status) : LocalString.tr("N/A", LocalString.revision), true],
+                            [page.t("mt_route"), page.d.routeName || LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_territory"), (page.d.territoryName || "") + (page.d.territoryType ? " (" + page.d.territoryType + ")" : ""), page.has(page.d.territoryName)],
-                            [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.code(page.d.deliveryMode) : "N/A", true],
+                            [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.code(page.d.deliveryMode) : LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.code(page.d.items[0].unit) : "L"), page.has(page.d.totalQuantity)]
                         ]
                         delegate: Row {
@@ -325,8 +331,8 @@ Page {
                                 width: itemsColumn.width
                                 spacing: 8
                                 Text { textFormat: Text.PlainText; text: "#" + (item.sequence || ""); color: "grey"; width: 30 }
-                                Text { textFormat: Text.PlainText; text: (item.productName || "N/A") + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
-                                Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || "N/A") + (item.partnerType ? " (" + page.code(item.partnerType) + ")" : ""); width: 260; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: (item.productName || LocalString.tr("N/A", LocalString.revision)) + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || LocalString.tr("N/A", LocalString.revision)) + (item.partnerType ? " (" + page.code(item.partnerType) + ")" : ""); width: 260; elide: Text.ElideRight }
                                 Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + page.code(item.unit || "") }
                                 Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
                                 // The line's status as its delivery stands: pending orange, delivered green, partial teal, failed red.
@@ -422,7 +428,7 @@ Page {
                                         Button {
                                             id: cashButton
                                             objectName: "recordCash_" + modelData.id
-                                            visible: page.factory && (modelData.status === "DELIVERED" || modelData.status === "PARTIAL") && !(cash && page.has(cash.cashCollected))
+                                            visible: page.factory && (modelData.status === "DELIVERED" || modelData.status === "PARTIAL") && page.owesCash(cash)
                                             enabled: !page.busy
                                             text: "₹ " + page.t("mt_record_cash")
                                             onClicked: page.openRecordCash(modelData.id, cash)
@@ -472,7 +478,7 @@ Page {
                                          onClicked: { deliverOne.deliveryId = String(dl.id); page.readHeld(page.partnerOf([dl])); deliverOne.expected = cash && page.has(cash.expectedAmount) ? Number(cash.expectedAmount) : -1; deliverOne.open() } }
                                 Button { objectName: "deliveryOtp_" + dl.id; visible: acts && !closed; enabled: !page.busy
                                          text: "🗝 " + page.t("mt_show_otp"); onClicked: page.act("deliveryOtp", { deliveryId: String(dl.id) }) }
-                                Button { objectName: "recordCash_" + dl.id; visible: acts && (st === "DELIVERED" || st === "PARTIAL") && !(cash && page.has(cash.cashCollected))
+                                Button { objectName: "recordCash_" + dl.id; visible: acts && (st === "DELIVERED" || st === "PARTIAL") && page.owesCash(cash)
                                          enabled: !page.busy; text: "₹ " + page.t("mt_record_cash"); onClicked: page.openRecordCash(String(dl.id), cash) }
                             }
                         }
@@ -579,17 +585,27 @@ Page {
         property var returned: ({})
         // Every opening starts with "0" returned for each partner; the odometer keeps what was typed until
         // a completion succeeds.
-        onAboutToShow: returned = ({})
+        onAboutToShow: { returned = ({}); crateError = "" }
+        // What the last confirm refused: crates above those a partner holds (nothing is sent, nothing cut down).
+        property string crateError: ""
         function held(id) { const n = page.heldCrates(pending, id); return n === null ? 0 : n }
-        // Crates per partner: typed whole numbers above 0, each at most what the partner holds.
+        function typed(id) { return /^\d+$/.test(String(returned[id] || "").trim()) ? parseInt(String(returned[id]).trim(), 10) : 0 }
+        // The first partner asked to return more crates than it holds, as the refusal's text; "" when none.
+        function overHeld() {
+            for (const p of partners) {
+                const n = typed(p.id)
+                const known = page.heldCrates(pending, p.id)
+                if (n > 0 && known !== null && n > known)
+                    return LocalString.tr("mt_crates_above_held", LocalString.revision).arg(p.name).arg(known).arg(n)
+            }
+            return ""
+        }
+        // Crates per partner: typed whole numbers above 0 (overHeld refuses any above what a partner holds).
         function crates() {
             const out = {}
             for (const p of partners) {
-                const n = /^\d+$/.test(String(returned[p.id] || "").trim()) ? parseInt(String(returned[p.id]).trim(), 10) : 0
-                if (n <= 0) continue
-                const known = page.heldCrates(pending, p.id)
-                const cap = known === null ? 999999 : known
-                out[String(p.id)] = Math.min(n, cap)
+                const n = typed(p.id)
+                if (n > 0) out[String(p.id)] = n
             }
             return out
         }
@@ -620,14 +636,18 @@ Page {
                         Connections { target: completeDialog; function onAboutToShow() { crateField.text = "0" } }
                         MyTextField { id: crateField; objectName: "completeCrates_" + modelData.id; width: 120; keyboardType: "number"; name: page.t("mt_returned"); text: "0"
                                       hintText: heldCrates >= 1 ? page.t("mt_max_n") + heldCrates : ""
-                                      onTextChanged: { const r = Object.assign({}, completeDialog.returned); r[modelData.id] = text; completeDialog.returned = r } }
+                                      onTextChanged: { const r = Object.assign({}, completeDialog.returned); r[modelData.id] = text; completeDialog.returned = r; completeDialog.crateError = "" } }
                     }
                 }
+                Text { textFormat: Text.PlainText; objectName: "completeCratesError"; visible: completeDialog.crateError !== ""; width: parent.width
+                       wrapMode: Text.Wrap; color: "#D32F2F"; font.pixelSize: 12; text: completeDialog.crateError }
             }
         }
         footer: DialogButtonBox {
             Button { objectName: "cancelComplete"; text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { id: confirmCompleteButton; objectName: "confirmComplete"; text: page.t("mt_complete"); onClicked: {
+                    completeDialog.crateError = completeDialog.overHeld()
+                    if (completeDialog.crateError !== "") return
                     const crates = completeDialog.crates()
                     const input = Object.keys(crates).length > 0 ? { cratesReturnedPerPartner: crates } : {}
                     if (/^\d+$/.test(endOdometer.text.trim())) input.endOdometer = parseInt(endOdometer.text.trim(), 10)

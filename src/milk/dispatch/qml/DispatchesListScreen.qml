@@ -10,7 +10,7 @@ Page {
     property var controller: MilkScreens.controller("initDispatchBindings", "DispatchController")
     property var routes: MilkScreens.controller("initRoutesBindings", "RouteController")
     property var access: MilkScreens.access()
-    readonly property bool factory: !!controller && (access ? access.isFactorySide : false) && controller.isFactoryOwner()
+    readonly property bool factory: !!controller && (access ? access.isFactorySide : false) && controller.isFactorySide()
     readonly property var list: controller ? controller.list : null
     // The rows the route filter leaves.
     readonly property var shown: controller ? controller.rows : null
@@ -18,6 +18,15 @@ Page {
     readonly property var routeRows: routes ? routes.list.items : []
     readonly property var totals: controller ? controller.summaryTotals : ({})
     readonly property var byStatus: controller ? controller.summaryByStatus : null
+    // A card's litres: the whole trip for the factory, a partner's own lines of a shared trip for the partner.
+    readonly property var ownPartner: access && access.userAccess && access.userAccess.partnerId !== undefined && access.userAccess.partnerId !== null
+                                      ? String(access.userAccess.partnerId) : ""
+    function litres(d) {
+        if (factory || ownPartner === "" || !d.items || d.items.length === 0) return Number(d.totalQuantity || 0)
+        let sum = 0
+        for (const i of d.items) if (String(i.partnerId) === ownPartner) sum += Number(i.quantity) || 0
+        return sum
+    }
     readonly property var tones: ({ PLANNED: "#9E9E9E", IN_PROGRESS: "#2196F3", COMPLETED: "#4CAF50", CANCELLED: "#F44336" })
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     // A status, shift or mode code in the language in force.
@@ -85,7 +94,7 @@ Page {
                 KComboBox {
                     objectName: "dispatchRouteFilter"
                     width: parent.width
-                    model: [page.t("mt_all")].concat(page.routeRows.map((r) => r.name || "N/A"))
+                    model: [page.t("mt_all")].concat(page.routeRows.map((r) => r.name || LocalString.tr("N/A", LocalString.revision)))
                     currentIndex: page.controller && page.controller.routeFilter !== ""
                                   ? 1 + page.routeRows.findIndex((r) => String(r.id) === page.controller.routeFilter) : 0
                     onActivated: (i) => page.controller.routeFilter = i === 0 ? "" : String(page.routeRows[i - 1].id)
@@ -208,8 +217,8 @@ Page {
                     // From the cell, not the card body: the card's implicit size follows its children.
                     width: grid.cellWidth - 8 - 20 - side.width - 8
                     spacing: 3
-                    Text { textFormat: Text.PlainText; text: "🛣 " + (d.routeName || "N/A"); font.bold: true; font.pixelSize: 14; width: parent.width; elide: Text.ElideRight }
-                    Text { textFormat: Text.PlainText; text: "🗓 " + (d.date ? MilkScreens.dateTime(d.date, LocalString.revision) : "N/A") + "   🕐 " + (d.shift ? page.code(d.shift) : "N/A"); color: "grey"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "🛣 " + (d.routeName || LocalString.tr("N/A", LocalString.revision)); font.bold: true; font.pixelSize: 14; width: parent.width; elide: Text.ElideRight }
+                    Text { textFormat: Text.PlainText; text: "🗓 " + (d.date ? MilkScreens.dateTime(d.date, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) + "   🕐 " + (d.shift ? page.code(d.shift) : LocalString.tr("N/A", LocalString.revision)); color: "grey"; font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; visible: !!d.vehicleNumber || !!d.driverName; color: "grey"; font.pixelSize: 12
                            text: (d.vehicleNumber ? "⛟ " + d.vehicleNumber + "   " : "") + (d.driverName ? "🯅 " + d.driverName : "") }
                     Text { textFormat: Text.PlainText; text: d.id || ""; color: "#9E9E9E"; font.pixelSize: 11 }
@@ -218,9 +227,9 @@ Page {
                     id: side
                     anchors.right: parent.right; anchors.top: parent.top
                     spacing: 4
-                    MilkChip { anchors.right: parent.right; text: d.status ? page.code(d.status) : "N/A"; tone: page.tones[d.status] || "#828282" }
+                    MilkChip { anchors.right: parent.right; text: d.status ? page.code(d.status) : LocalString.tr("N/A", LocalString.revision); tone: page.tones[d.status] || "#828282" }
                     Text { textFormat: Text.PlainText; objectName: "dispatchTotal_" + d.id; anchors.right: parent.right; visible: d.totalQuantity !== null && d.totalQuantity !== undefined
-                           text: page.t("mt_total") + ": " + Number(d.totalQuantity || 0).toFixed(0) + " L"; font.pixelSize: 12 }
+                           text: page.t("mt_total") + ": " + page.litres(d).toFixed(0) + " L"; font.pixelSize: 12 }
                 }
             }
         }

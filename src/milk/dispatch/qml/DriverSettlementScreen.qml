@@ -24,6 +24,8 @@ Page {
     property bool methodMissing: false
     readonly property bool needsReference: method === "BANK_TRANSFER" || method === "DIGITAL_WALLET"
     readonly property bool busy: !!controller && controller.isProcessing
+    // This trip's driver settled already: the screen says so and offers no second settlement.
+    readonly property bool settled: has && !!controller && controller.tripDetailsFor === dispatchId && (controller.tripDetails, controller.tripSettled(trip))
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function cash(v) { const n = Number(v); return v === null || v === undefined || isNaN(n) ? 0 : n }
     function known(v) { return v !== null && v !== undefined && String(v) !== "" ? String(v) : page.t("mt_unknown") }
@@ -66,7 +68,7 @@ Page {
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mt_trip_summary"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
-                        model: [["mt_route", page.d.routeName], ["mt_driver", page.d.driverName], ["mt_date", page.d.date]]
+                        model: [["mt_route", page.d.routeName], ["mt_driver", page.d.driverName], ["mt_date", page.d.date ? MilkScreens.dateTime(String(page.d.date), LocalString.revision) : page.d.date]]
                         delegate: Row {
                             spacing: 8
                             Text { textFormat: Text.PlainText; text: page.t(modelData[0]) + ":"; color: "grey"; width: 90 }
@@ -105,8 +107,11 @@ Page {
                           validator: (v) => page.needsReference && v === "" ? page.t("mt_reference_required") : "" }
             MyTextField { id: notes; objectName: "settleNotes"; width: parent.width; name: page.t("mt_processing_notes_optional")
                           hintText: page.t("mt_additional_notes"); maxLines: 3; minLines: 3 }
+            Text { textFormat: Text.PlainText; objectName: "settleDone"; visible: page.settled; width: parent.width; wrapMode: Text.WordWrap
+                   font.bold: true; color: "#2E7D32"; text: page.t("mtc_trip_closed_settled") }
             CustomButtons {
                 objectName: "confirmSettlement"
+                visible: !page.settled
                 width: parent.width
                 label: page.busy ? "" : page.t("mt_process_settlement")
                 color: page.busy ? "#BDBDBD" : "#0E7CF4"

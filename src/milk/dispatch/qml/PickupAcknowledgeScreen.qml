@@ -112,8 +112,8 @@ Page {
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mpk_dispatch_details"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
-                        model: [[page.t("mpk_dispatch_id"), page.d.id || "N/A"], [page.t("mpk_date"), page.d.date || "N/A"],
-                                [page.t("mpk_shift"), page.d.shift || "N/A"], [page.t("mpk_route"), page.d.routeName || "N/A"],
+                        model: [[page.t("mpk_dispatch_id"), page.d.id || LocalString.tr("N/A", LocalString.revision)], [page.t("mpk_date"), page.d.date || LocalString.tr("N/A", LocalString.revision)],
+                                [page.t("mpk_shift"), page.d.shift || LocalString.tr("N/A", LocalString.revision)], [page.t("mpk_route"), page.d.routeName || LocalString.tr("N/A", LocalString.revision)],
                                 [page.t("mpk_total_quantity"), page.qty(page.d.totalQuantity) + " " + (page.items.length > 0 && page.items[0].unit ? page.items[0].unit : "L")]]
                         delegate: Item {
                             width: column.width - 24; height: 22
@@ -228,7 +228,7 @@ Page {
                             width: column.width - 24
                             spacing: 4
                             readonly property string itemId: modelData.id !== undefined && modelData.id !== null ? String(modelData.id) : ""
-                            Text { textFormat: Text.PlainText; text: (modelData.productName || "N/A") + " - " + (modelData.variantName || "N/A"); font.weight: Font.Medium }
+                            Text { textFormat: Text.PlainText; text: (modelData.productName || LocalString.tr("N/A", LocalString.revision)) + " - " + (modelData.variantName || LocalString.tr("N/A", LocalString.revision)); font.weight: Font.Medium }
                             Row {
                                 width: parent.width
                                 spacing: 12

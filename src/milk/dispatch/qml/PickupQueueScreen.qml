@@ -119,7 +119,7 @@ Page {
                         id: names
                         width: parent.width - badge.width - 8
                         Text { textFormat: Text.PlainText; objectName: "pickupPartner_" + p.id; text: p.partnerName || page.t("mpk_unknown_partner"); font.bold: true; font.pixelSize: 16; color: "#212529"; elide: Text.ElideRight; width: parent.width }
-                        Text { textFormat: Text.PlainText; text: page.t("mpk_dispatch") + ": " + (p.dispatchId || "N/A"); color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: page.t("mpk_dispatch") + ": " + (p.dispatchId || LocalString.tr("N/A", LocalString.revision)); color: "grey"; font.pixelSize: 12 }
                     }
                     MilkChip { id: badge; objectName: "pickupStatus_" + p.id; anchors.right: parent.right; text: page.badgeText(p.status); tone: page.badgeTone(p.status) }
                 }
@@ -163,12 +163,12 @@ Page {
         function show(pickup) { p = pickup; open() }
         readonly property bool gate: p.paymentMethod === "PAID_AT_GATE"
         readonly property var lines: [
-            [page.t("mpk_partner"), p.partnerName || "N/A", true],
-            [page.t("mpk_dispatch_id"), p.dispatchId || "N/A", true],
+            [page.t("mpk_partner"), p.partnerName || LocalString.tr("N/A", LocalString.revision), true],
+            [page.t("mpk_dispatch_id"), p.dispatchId || LocalString.tr("N/A", LocalString.revision), true],
             [page.t("mpk_scheduled_time"), page.time(p.scheduledTime), page.has(p.scheduledTime)],
             [page.t("mpk_acknowledged_at"), page.time(p.acknowledgedAt), page.has(p.acknowledgedAt)],
             [page.t("mpk_temperature"), Number(p.temperature).toFixed(1) + "°C", page.has(p.temperature)],
-            [page.t("mpk_payment_method"), p.paymentMethod || "N/A", true],
+            [page.t("mpk_payment_method"), p.paymentMethod || LocalString.tr("N/A", LocalString.revision), true],
             [page.t("mpk_payment_amount"), MilkScreens.money(p.gatePaymentAmount), gate && page.has(p.gatePaymentAmount)],
             [page.t("mpk_payment_type"), p.gatePaymentMethod || "", gate && page.has(p.gatePaymentMethod)],
             [page.t("mpk_receipt_number"), p.gatePaymentReceipt || "", gate && page.has(p.gatePaymentReceipt)]]
@@ -214,7 +214,7 @@ Page {
                             id: itemColumn
                             x: 8; y: 8
                             spacing: 2
-                            Text { textFormat: Text.PlainText; text: (modelData.productName || "N/A") + " - " + (modelData.variantName || "N/A"); font.weight: Font.Medium }
+                            Text { textFormat: Text.PlainText; text: (modelData.productName || LocalString.tr("N/A", LocalString.revision)) + " - " + (modelData.variantName || LocalString.tr("N/A", LocalString.revision)); font.weight: Font.Medium }
                             Text { textFormat: Text.PlainText; text: page.t("mpk_dispatched") + ": " + page.qty(modelData.quantityDispatched) + " " + (modelData.unit || "L"); font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; objectName: "pickupReceived_" + index; text: page.t("mpk_received") + ": " + page.qty(modelData.quantityReceived) + " " + (modelData.unit || "L"); font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; visible: page.has(modelData.batchNumber); text: page.t("mpk_batch") + ": " + (modelData.batchNumber || ""); font.pixelSize: 12; color: "#757575" }

@@ -72,9 +72,9 @@ Page {
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mpk_dispatch_route_info"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
-                        model: [[page.t("mpk_dispatch_id"), page.d.id || "N/A", true], [page.t("mpk_status"), page.d.status || "N/A", true],
-                                [page.t("mpk_route"), page.route.name || page.d.routeName || "N/A", true], [page.t("mpk_date"), page.d.date || "N/A", true],
-                                [page.t("mpk_shift"), page.d.shift || "N/A", true], [page.t("mpk_total_stops"), String(page.stops.length), true],
+                        model: [[page.t("mpk_dispatch_id"), page.d.id || LocalString.tr("N/A", LocalString.revision), true], [page.t("mpk_status"), page.d.status || LocalString.tr("N/A", LocalString.revision), true],
+                                [page.t("mpk_route"), page.route.name || page.d.routeName || LocalString.tr("N/A", LocalString.revision), true], [page.t("mpk_date"), page.d.date || LocalString.tr("N/A", LocalString.revision), true],
+                                [page.t("mpk_shift"), page.d.shift || LocalString.tr("N/A", LocalString.revision), true], [page.t("mpk_total_stops"), String(page.stops.length), true],
                                 [page.t("mpk_total_distance"), MilkScreens.km(page.route.distance), page.has(page.route.distance)],
                                 [page.t("mpk_vehicle"), page.d.vehicleNumber || "", page.has(page.d.vehicleNumber)],
                                 [page.t("mpk_vehicle_type"), page.d.vehicleType || "", page.has(page.d.vehicleType)],
@@ -170,7 +170,7 @@ Page {
             }
             Column {
                 width: parent.width - 40
-                Text { textFormat: Text.PlainText; objectName: (green ? "optimizedStop_" : "currentStop_") + (n + 1); text: s.partnerName || (s.partner && s.partner.name) || "N/A"; font.bold: true }
+                Text { textFormat: Text.PlainText; objectName: (green ? "optimizedStop_" : "currentStop_") + (n + 1); text: s.partnerName || (s.partner && s.partner.name) || LocalString.tr("N/A", LocalString.revision); font.bold: true }
                 Text { textFormat: Text.PlainText; visible: page.has(s.distance) || page.has(s.expectedTime); color: "grey"; font.pixelSize: 12
                        text: (page.has(s.distance) ? page.t("mpk_distance") + ": " + Number(s.distance).toFixed(2) + page.t("mms_km") + "   " : "")
                              + (page.has(s.expectedTime) ? page.t("mpk_time") + ": " + s.expectedTime + page.t("mms_min") : "") }

@@ -4,7 +4,8 @@ import Kiravo
 
 // Closes one completed trip ("dispatchId"): the trip summary, the odometers and distance, the cash of its
 // own details and, for a discrepancy above ₹1, the reason; then the delivery breakdown. A failed load of
-// its details shows the failure with Retry. A second tap while the close runs is ignored.
+// its details shows the failure with Retry. A second tap while the close runs is ignored. A closed trip shows
+// that it is closed and its settlement (or the way to it), never the close form again.
 Page {
     id: page
     objectName: "tripCloseScreen"
@@ -24,6 +25,8 @@ Page {
     // Read again with every new load of the details (the call alone is no binding dependency).
     readonly property var distance: own && controller ? (controller.tripDetails, controller.calculateDistance()) : null
     readonly property bool busy: !!controller && controller.isProcessing
+    readonly property bool closed: own && !!controller && (controller.tripDetails, controller.tripClosed(trip))
+    readonly property bool settled: own && !!controller && (controller.tripDetails, controller.tripSettled(trip))
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function known(v, fallback) { return v !== null && v !== undefined && String(v) !== "" ? String(v) : fallback }
     function load() { if (controller && dispatchId !== "") controller.open(dispatchId) }
@@ -107,7 +110,7 @@ Page {
                 title: page.t("mtc_odometer_distance")
                 InfoRow { valueName: "closeStartOdometer"; label: page.t("mt_start_odometer"); value: page.hasStart ? String(page.d.startOdometer) : page.t("mtc_not_set") }
                 InfoRow { valueName: "closeEndOdometerKnown"; visible: page.hasEnd; label: page.t("mt_end_odometer"); value: page.hasEnd ? String(page.d.endOdometer) : "" }
-                MyTextField { id: endOdometer; objectName: "closeEndOdometer"; visible: !page.hasEnd; width: 260; name: page.t("mt_end_odometer") + " *"; keyboardType: "number"
+                MyTextField { id: endOdometer; objectName: "closeEndOdometer"; visible: !page.hasEnd && !page.closed; width: 260; name: page.t("mt_end_odometer") + " *"; keyboardType: "number"
                               validator: (v) => {
                                   const s = v.trim()
                                   if (s === "") return page.t("mtc_end_required")
@@ -116,7 +119,7 @@ Page {
                                       return LocalString.tr("mtc_greater_than_n", LocalString.revision).arg(page.d.startOdometer)
                                   return ""
                               } }
-                Text { textFormat: Text.PlainText; visible: !page.hasEnd; text: page.t("mtc_greater_than_start"); color: "grey"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; visible: !page.hasEnd && !page.closed; text: page.t("mtc_greater_than_start"); color: "grey"; font.pixelSize: 12 }
                 InfoRow { objectName: "closeDistanceRow"; valueName: "closeDistance"; visible: page.distance !== null && page.distance !== undefined; label: page.t("mt_distance")
                           value: LocalString.tr("mtc_km_n", LocalString.revision).arg(Number(page.distance || 0).toFixed(2)) }
             }
@@ -124,14 +127,19 @@ Page {
                 objectName: "closeCashCard"
                 title: page.t("mtc_cash_reconciliation")
                 InfoRow { valueName: "closeExpected"; label: page.t("mt_expected_cash"); value: MilkScreens.money(page.trip.expectedCash) }
-                InfoRow { valueName: "closeCollected"; label: page.t("mt_collected_cash"); value: MilkScreens.money(page.controller ? page.controller.handOver(page.trip) : 0) }
+                // Expected, collected and the discrepancy are the same figures: every method of payment recorded. The
+                // cash in hand is the part of it paid in cash, what the driver hands over.
+                InfoRow { valueName: "closeCollected"; label: page.t("mt_collected_cash"); value: MilkScreens.money(page.trip.collectedCash) }
+                InfoRow { valueName: "closeCashInHand"; label: page.t("mtc_cash_in_hand"); value: MilkScreens.money(page.controller ? page.controller.handOver(page.trip) : 0) }
                 Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }
                 // A surplus green, a shortfall red, none grey.
                 InfoRow { label: page.t("mt_discrepancy"); value: MilkScreens.money(page.discrepancy); valueName: "closeDiscrepancy"; bold: true
                           valueColor: page.discrepancy > 0 ? "#4CAF50" : page.discrepancy < 0 ? "#F44336" : "#9E9E9E" }
-                MyTextField { id: reason; objectName: "discrepancyReason"; visible: page.needsReason; width: parent.width; name: page.t("mtc_discrepancy_reason") + " *"
+                MyTextField { id: reason; objectName: "discrepancyReason"; visible: page.needsReason && !page.closed; width: parent.width; name: page.t("mtc_discrepancy_reason") + " *"
                               maxLines: 3; minLines: 3; validator: (v) => page.needsReason && v === "" ? page.t("mtc_reason_required") : "" }
-                Text { textFormat: Text.PlainText; visible: page.needsReason; text: page.t("mtc_required_over_1"); color: "grey"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; visible: page.needsReason && !page.closed; text: page.t("mtc_required_over_1"); color: "grey"; font.pixelSize: 12 }
+                InfoRow { valueName: "closeReasonGiven"; visible: page.closed && page.known(page.d.cashDiscrepancyReason, "") !== ""
+                          label: page.t("mtc_discrepancy_reason"); value: page.known(page.d.cashDiscrepancyReason, "") }
             }
             Card {
                 objectName: "closeBreakdownCard"
@@ -149,15 +157,32 @@ Page {
                         Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: modelData.expectedAmount !== null && modelData.expectedAmount !== undefined
                                text: page.t("mtc_expected") + MilkScreens.money(modelData.expectedAmount) }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_collected") + MilkScreens.money(modelData.cashCollected) }
-                        Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_method") + (page.known(modelData.paymentMethod, "") !== "" ? MilkScreens.codeText(String(modelData.paymentMethod), LocalString.revision) : "N/A") }
+                        Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_method") + (page.known(modelData.paymentMethod, "") !== "" ? MilkScreens.codeText(String(modelData.paymentMethod), LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: page.known(modelData.collectionTimestamp, "") !== ""
                                text: page.t("mtc_time") + MilkScreens.dateTime(page.known(modelData.collectionTimestamp, ""), LocalString.revision) }
                         Rectangle { width: parent.width; height: 1; color: "#EEEEEE" }
                     }
                 }
             }
+            Column {
+                objectName: "tripClosedNote"
+                visible: page.closed
+                width: parent.width
+                spacing: 8
+                Text { textFormat: Text.PlainText; objectName: "tripClosedText"; width: parent.width; wrapMode: Text.WordWrap; font.bold: true; color: "#2E7D32"
+                       text: page.settled ? page.t("mtc_trip_closed_settled") : page.t("mtc_trip_closed_unsettled") }
+                CustomButtons {
+                    objectName: "openSettlement"
+                    visible: !page.settled
+                    width: parent.width
+                    label: page.t("mt_driver_settlement")
+                    color: "#0E7CF4"
+                    onTapped: Navigator.toNamed("/milkDistribution/trips/settlement", { dispatchId: page.dispatchId }, false)
+                }
+            }
             CustomButtons {
                 objectName: "confirmCloseTrip"
+                visible: !page.closed
                 width: parent.width
                 label: page.busy ? "" : page.t("mt_close_trip")
                 color: page.busy ? "#BDBDBD" : "#43A047"

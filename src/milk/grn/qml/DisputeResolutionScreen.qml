@@ -98,10 +98,10 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispute_details"); font.bold: true; font.pixelSize: 16 }
                     Row { width: parent.width
                           Text { textFormat: Text.PlainText; text: page.t("mt_type"); color: "grey"; width: parent.width / 2 }
-                          Text { textFormat: Text.PlainText; objectName: "resolveDisputeType"; text: page.dispute ? page.dispute.disputeType || "N/A" : ""; width: parent.width / 2; horizontalAlignment: Text.AlignRight } }
+                          Text { textFormat: Text.PlainText; objectName: "resolveDisputeType"; text: page.dispute ? page.dispute.disputeType || LocalString.tr("N/A", LocalString.revision) : ""; width: parent.width / 2; horizontalAlignment: Text.AlignRight } }
                     Row { width: parent.width
                           Text { textFormat: Text.PlainText; text: page.t("mt_status"); color: "grey"; width: parent.width / 2 }
-                          Text { textFormat: Text.PlainText; text: page.dispute ? (page.dispute.status ? MilkScreens.codeText(page.dispute.status, LocalString.revision) : "N/A") : ""; width: parent.width / 2; horizontalAlignment: Text.AlignRight } }
+                          Text { textFormat: Text.PlainText; text: page.dispute ? (page.dispute.status ? MilkScreens.codeText(page.dispute.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) : ""; width: parent.width / 2; horizontalAlignment: Text.AlignRight } }
                     Text { textFormat: Text.PlainText; visible: !!page.dispute && !!page.dispute.description; wrapMode: Text.Wrap; width: parent.width
                            text: page.t("mt_description") + ": " + (page.dispute ? page.dispute.description || "" : "") }
                     Text { textFormat: Text.PlainText; visible: evidence.count > 0; text: page.t("mt_evidence_photos_label"); font.bold: true }

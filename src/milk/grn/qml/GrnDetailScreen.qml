@@ -99,10 +99,10 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mt_grn_information"); font.bold: true; font.pixelSize: 16 }
                     Repeater {
                         model: [
-                            [page.t("mt_grn_number"), page.g.grnNumber || "N/A", true],
-                            [page.t("mt_partner"), page.g.partnerName || "N/A", true],
-                            [page.t("mt_status"), page.g.status ? MilkScreens.codeText(page.g.status, LocalString.revision) : "N/A", true],
-                            [page.t("mt_mode"), page.g.mode ? MilkScreens.codeText(page.g.mode, LocalString.revision) : "N/A", true],
+                            [page.t("mt_grn_number"), page.g.grnNumber || LocalString.tr("N/A", LocalString.revision), true],
+                            [page.t("mt_partner"), page.g.partnerName || LocalString.tr("N/A", LocalString.revision), true],
+                            [page.t("mt_status"), page.g.status ? MilkScreens.codeText(page.g.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true],
+                            [page.t("mt_mode"), page.g.mode ? MilkScreens.codeText(page.g.mode, LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_invoice_value"), MilkScreens.money(page.g.totalAmount !== null && page.g.totalAmount !== undefined ? page.g.totalAmount : page.g.invoiceValue),
                              (page.g.totalAmount !== null && page.g.totalAmount !== undefined || page.g.invoiceValue !== null && page.g.invoiceValue !== undefined) && Number(page.g.totalAmount || 0) >= 0],
                             [page.t("mt_created"), page.when(page.g.createdAt), !!page.g.createdAt],
@@ -176,23 +176,25 @@ Page {
                             width: items.width
                             Column {
                                 width: items.width / 2
-                                Text { textFormat: Text.PlainText; text: modelData.productName || "N/A"; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: modelData.productName || LocalString.tr("N/A", LocalString.revision); font.bold: true }
                                 Text { textFormat: Text.PlainText; visible: !!modelData.variantName; text: modelData.variantName || ""; color: "grey"; font.pixelSize: 12 }
                             }
                             Column {
                                 width: items.width / 2
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; text: page.t("mt_dispatched") + ": " + page.plain(modelData.quantityDispatched) + " " + (modelData.unit || "") }
-                                Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: page.factory && modelData.quantityReceived !== null && modelData.quantityReceived !== undefined
+                                // Every viewer reads the same figures of a line: the partner sees what it received, accepted
+                                // and rejected, as the factory does.
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: modelData.quantityReceived !== null && modelData.quantityReceived !== undefined
                                        text: page.t("mt_received") + ": " + page.plain(modelData.quantityReceived) + " " + (modelData.unit || "") }
-                                Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: page.factory && modelData.quantityAccepted !== null && modelData.quantityAccepted !== undefined
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemAccepted_" + index; visible: modelData.quantityAccepted !== null && modelData.quantityAccepted !== undefined
                                        text: page.t("mt_accepted") + ": " + page.plain(modelData.quantityAccepted) + " " + (modelData.unit || ""); color: Number(modelData.quantityRejected || 0) > 0 ? "#EF6C00" : "black" }
-                                Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: page.factory && Number(modelData.quantityRejected || 0) > 0
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemRejected_" + index; visible: Number(modelData.quantityRejected || 0) > 0
                                        text: page.t("mt_rejected") + ": " + page.plain(modelData.quantityRejected) + " " + (modelData.unit || ""); color: "#D32F2F" }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemReason_" + index
-                                       visible: page.factory && !!modelData.rejectionReason; width: Math.min(implicitWidth, parent.width)
+                                       visible: !!modelData.rejectionReason; width: Math.min(implicitWidth, parent.width)
                                        text: page.t("mtg_reason") + modelData.rejectionReason; color: "grey"; font.pixelSize: 11
                                        wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight }
-                                Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemStatus_" + index; visible: page.factory
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemStatus_" + index
                                        text: page.t("mtg_status") + MilkScreens.codeText(modelData.status || "PENDING", LocalString.revision) }
                             }
                         }
@@ -263,8 +265,8 @@ Page {
                                    ToolTip.text: page.t("mt_locked_tip"); ToolTip.visible: lockArea.containsMouse
                                    MouseArea { id: lockArea; anchors.fill: parent; hoverEnabled: true } }
                     }
-                    Text { textFormat: Text.PlainText; text: page.t("mt_type") + ": " + (page.dispute ? page.dispute.disputeType || "N/A" : "") }
-                    Text { textFormat: Text.PlainText; objectName: "disputeStatus"; text: page.t("mt_status") + ": " + (page.dispute ? (page.dispute.status ? MilkScreens.codeText(page.dispute.status, LocalString.revision) : "N/A") : "") }
+                    Text { textFormat: Text.PlainText; text: page.t("mt_type") + ": " + (page.dispute ? page.dispute.disputeType || LocalString.tr("N/A", LocalString.revision) : "") }
+                    Text { textFormat: Text.PlainText; objectName: "disputeStatus"; text: page.t("mt_status") + ": " + (page.dispute ? (page.dispute.status ? MilkScreens.codeText(page.dispute.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) : "") }
                     Text { textFormat: Text.PlainText; visible: !!page.dispute && !!page.dispute.description; text: page.t("mt_description") + ": " + (page.dispute ? page.dispute.description || "" : ""); wrapMode: Text.Wrap; width: parent.width }
                     Text { textFormat: Text.PlainText; objectName: "evidenceCount"; visible: !!page.dispute && !!page.dispute.evidencePhotos && page.dispute.evidencePhotos.length > 0
                            text: LocalString.tr("mt_evidence_photos_n", LocalString.revision).arg(page.dispute && page.dispute.evidencePhotos ? page.dispute.evidencePhotos.length : 0) }

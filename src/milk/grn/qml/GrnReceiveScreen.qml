@@ -133,7 +133,7 @@ Page {
                                 spacing: 6
                                 Row {
                                     spacing: 8
-                                    Text { textFormat: Text.PlainText; text: (item.productName || "N/A") + (item.variantName ? " • " + item.variantName : ""); font.bold: true }
+                                    Text { textFormat: Text.PlainText; text: (item.productName || LocalString.tr("N/A", LocalString.revision)) + (item.variantName ? " • " + item.variantName : ""); font.bold: true }
                                     Text { textFormat: Text.PlainText; visible: !!item.batchNumber; text: page.t("mst_batch_2") + (item.batchNumber || ""); color: "grey" }
                                     MilkChip { objectName: "mismatch_" + page.keyOf(item); visible: mismatch; text: MilkScreens.codeText("MISMATCH", LocalString.revision); tone: "#FF9800" }
                                 }

@@ -94,7 +94,7 @@ Page {
                     width: parent.width - side.width - 10
                     spacing: 3
                     Text { textFormat: Text.PlainText; text: page.t(page.management ? "mtg_grn_colon_n" : "mtg_grn_hash_n").arg(g.grnNumber || g.id); font.bold: true; font.pixelSize: 14 }
-                    Text { textFormat: Text.PlainText; text: (page.management ? page.t("mt_partner") + ": " : "⌂ ") + (g.partnerName || "N/A"); color: "grey"; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: (page.management ? page.t("mt_partner") + ": " : "⌂ ") + (g.partnerName || LocalString.tr("N/A", LocalString.revision)); color: "grey"; font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; visible: !!g.createdAt; text: "🗓 " + page.controller.timeText(g.createdAt || "", false); color: "grey"; font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; visible: parent.parent.photoCount > 0; font.pixelSize: 12
                            text: "🖼 " + LocalString.tr(parent.parent.photoCount === 1 ? "mt_evidence_photo" : "mt_evidence_photos", LocalString.revision).arg(parent.parent.photoCount) }
@@ -104,7 +104,7 @@ Page {
                     anchors.right: parent.right; anchors.top: parent.top
                     spacing: 4
                     MilkChip { anchors.right: parent.right; objectName: "grnStatus_" + g.id; text: page.statusLabel(g.status); tone: page.tones[g.status] || "#9E9E9E" }
-                    MilkChip { anchors.right: parent.right; text: g.mode ? MilkScreens.codeText(g.mode, LocalString.revision) : "N/A"; tone: g.mode === "STRICT" ? "#2196F3" : g.mode === "AUTO" ? "#4CAF50" : "#9E9E9E" }
+                    MilkChip { anchors.right: parent.right; text: g.mode ? MilkScreens.codeText(g.mode, LocalString.revision) : LocalString.tr("N/A", LocalString.revision); tone: g.mode === "STRICT" ? "#2196F3" : g.mode === "AUTO" ? "#4CAF50" : "#9E9E9E" }
                     MilkChip { anchors.right: parent.right; visible: page.management && !!g.dispute; text: MilkScreens.codeText("DISPUTED", LocalString.revision); tone: "#F44336" }
                     Button { anchors.right: parent.right; objectName: "forceGrn_" + g.id; visible: page.management && page.factory && g.status === "PENDING"; flat: true
                              text: page.t("mt_force"); onClicked: { forceDialog.grnId = String(g.id); forceDialog.open() } }

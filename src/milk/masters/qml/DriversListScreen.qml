@@ -88,8 +88,8 @@ Page {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 40
-                        Text { textFormat: Text.PlainText; text: d.name || "N/A"; font.bold: true; font.pixelSize: 15 }
-                        Text { textFormat: Text.PlainText; text: "📞 " + (d.phone || "N/A"); color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: d.name || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: "📞 " + (d.phone || LocalString.tr("N/A", LocalString.revision)); color: "grey"; font.pixelSize: 12 }
                         Text { textFormat: Text.PlainText; visible: !!d.licenseNumber; text: "📄 " + (d.licenseNumber || ""); color: "grey"; font.pixelSize: 12
                                width: parent.width; elide: Text.ElideRight }
                     }
@@ -98,8 +98,8 @@ Page {
                     id: chips
                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
-                    MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(d.ownership || "N/A", LocalString.revision); tone: page.ownershipTones[d.ownership] || "#828282" }
-                    MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(d.status || "N/A", LocalString.revision); tone: page.tones[d.status] || "#828282" }
+                    MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(d.ownership || LocalString.tr("N/A", LocalString.revision), LocalString.revision); tone: page.ownershipTones[d.ownership] || "#828282" }
+                    MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(d.status || LocalString.tr("N/A", LocalString.revision), LocalString.revision); tone: page.tones[d.status] || "#828282" }
                 }
             }
         }

@@ -48,8 +48,8 @@ Page {
             elevation: 1
             Column {
                 x: 12; anchors.verticalCenter: parent.verticalCenter
-                Text { textFormat: Text.PlainText; objectName: "routeHeaderName"; text: page.route.name || "N/A"; font.bold: true; font.pixelSize: 15 }
-                Text { textFormat: Text.PlainText; text: page.t("mms_territory_n") + (page.route.territoryName || "N/A") + page.t("mms_bar_shift_n") + MilkScreens.codeText(page.route.shift || "N/A", LocalString.revision); color: "grey"; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; objectName: "routeHeaderName"; text: page.route.name || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; text: page.t("mms_territory_n") + (page.route.territoryName || LocalString.tr("N/A", LocalString.revision)) + page.t("mms_bar_shift_n") + MilkScreens.codeText(page.route.shift || LocalString.tr("N/A", LocalString.revision), LocalString.revision); color: "grey"; font.pixelSize: 12 }
             }
         }
         Item {
@@ -124,7 +124,7 @@ Page {
                             }
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { textFormat: Text.PlainText; text: slot.s.partnerName || "N/A"; font.bold: true; font.pixelSize: 14 }
+                                Text { textFormat: Text.PlainText; text: slot.s.partnerName || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 14 }
                                 Text { textFormat: Text.PlainText; objectName: "stopFigures_" + slot.s.id; visible: text !== ""; text: page.figures(slot.s); color: "grey"; font.pixelSize: 12 }
                             }
                         }
@@ -194,10 +194,10 @@ Page {
             const active = page.activePartners
             let kept = partnerChoices.count <= active.length
             for (let i = 0; kept && i < partnerChoices.count; ++i)
-                kept = partnerChoices.get(i).pid === String(active[i].id) && partnerChoices.get(i).name === (active[i].name || "N/A")
+                kept = partnerChoices.get(i).pid === String(active[i].id) && partnerChoices.get(i).name === (active[i].name || LocalString.tr("N/A", LocalString.revision))
             if (!kept) partnerChoices.clear()
             for (let i = partnerChoices.count; i < active.length; ++i)
-                partnerChoices.append({ pid: String(active[i].id), name: active[i].name || "N/A" })
+                partnerChoices.append({ pid: String(active[i].id), name: active[i].name || LocalString.tr("N/A", LocalString.revision) })
         }
         Connections { target: page; function onActivePartnersChanged() { addDialog.syncChoices() } }
         Component.onCompleted: syncChoices()
@@ -275,7 +275,7 @@ Page {
         Column {
             width: parent.width
             spacing: 10
-            Text { textFormat: Text.PlainText; text: page.t("mms_partner_n") + (editDialog.stop.partnerName || "N/A"); font.bold: true }
+            Text { textFormat: Text.PlainText; text: page.t("mms_partner_n") + (editDialog.stop.partnerName || LocalString.tr("N/A", LocalString.revision)); font.bold: true }
             MyTextField { id: editSequence; width: parent.width; name: page.t("mms_sequence_req"); keyboardType: "number" }
             MyTextField { id: editDistance; objectName: "editStopDistance"; width: parent.width; name: page.t("mms_distance"); keyboardType: "decimal" }
             MyTextField { id: editMinutes; objectName: "editStopMinutes"; width: parent.width; name: page.t("mms_expected_time"); keyboardType: "number" }

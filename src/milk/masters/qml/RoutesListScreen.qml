@@ -73,14 +73,14 @@ Page {
                     width: parent.width; height: titleCol.height
                     Column {
                         id: titleCol
-                        Text { textFormat: Text.PlainText; text: r.name || "N/A"; font.bold: true; font.pixelSize: 15 }
-                        Text { textFormat: Text.PlainText; text: r.territoryName || "N/A"; color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: r.name || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: r.territoryName || LocalString.tr("N/A", LocalString.revision); color: "grey"; font.pixelSize: 12 }
                     }
                     MilkChip { anchors.right: parent.right; text: MilkScreens.codeText(shownStatus, LocalString.revision); tone: shownStatus === "ACTIVE" ? "#43A047" : "#E53935" }
                 }
                 Row {
                     spacing: 16
-                    Text { textFormat: Text.PlainText; text: page.t("mms_shift_n") + MilkScreens.codeText(r.shift || "N/A", LocalString.revision); font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: page.t("mms_shift_n") + MilkScreens.codeText(r.shift || LocalString.tr("N/A", LocalString.revision), LocalString.revision); font.pixelSize: 12 }
                     Text { textFormat: Text.PlainText; text: page.t("mms_stops_n") + (r.stops ? r.stops.length : 0); font.pixelSize: 12 }
                 }
                 Flow {
@@ -117,7 +117,7 @@ Page {
         function names(rows) {
             const out = []
             for (let i = 0; i < rows.count; ++i)
-                out.push(rows.get(i).name || "N/A")
+                out.push(rows.get(i).name || LocalString.tr("N/A", LocalString.revision))
             return out
         }
         onAboutToShow: territory = "All"

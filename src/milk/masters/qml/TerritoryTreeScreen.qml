@@ -93,7 +93,7 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         Row {
                             spacing: 8
-                            Text { textFormat: Text.PlainText; text: t.name || "N/A"; font.bold: true; font.pixelSize: 14 }
+                            Text { textFormat: Text.PlainText; text: t.name || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 14 }
                             Rectangle { visible: !!t.code; radius: 6; color: "#E3F2FD"; width: codeText.implicitWidth + 10; height: 18
                                         Text { textFormat: Text.PlainText; id: codeText; anchors.centerIn: parent; text: t.code || ""; color: "#0E7CF4"; font.pixelSize: 10 } }
                             MilkStatusChip { status: t.status || "" }
@@ -146,9 +146,9 @@ Page {
             spacing: 6
             Repeater {
                 model: details.territory ? [
-                    [page.t("mms_type"), MilkScreens.codeText(details.territory.type || "N/A", LocalString.revision), true],
-                    [page.t("mms_code"), details.territory.code || "N/A", true],
-                    [page.t("mms_status"), MilkScreens.codeText(details.territory.status || "N/A", LocalString.revision), true],
+                    [page.t("mms_type"), MilkScreens.codeText(details.territory.type || LocalString.tr("N/A", LocalString.revision), LocalString.revision), true],
+                    [page.t("mms_code"), details.territory.code || LocalString.tr("N/A", LocalString.revision), true],
+                    [page.t("mms_status"), MilkScreens.codeText(details.territory.status || LocalString.tr("N/A", LocalString.revision), LocalString.revision), true],
                     [page.t("mms_parent"), details.territory.parentName || "", !!details.territory.parentName],
                     [page.t("mms_description"), details.territory.description || "", !!details.territory.description],
                     [page.t("mms_children"), String(details.territory.childCount), details.territory.childCount > 0]

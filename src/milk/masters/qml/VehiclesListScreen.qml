@@ -85,12 +85,12 @@ Page {
                     Text { textFormat: Text.PlainText; text: "🚚"; font.pixelSize: 24; anchors.verticalCenter: parent.verticalCenter }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { textFormat: Text.PlainText; text: v.vehicleNumber || "N/A"; font.bold: true; font.pixelSize: 15 }
-                        Text { textFormat: Text.PlainText; text: MilkScreens.codeText(v.vehicleType || "N/A", LocalString.revision) + "  ·  " + Math.round(Number(v.capacity) || 0) + " L"; color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: v.vehicleNumber || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15 }
+                        Text { textFormat: Text.PlainText; text: MilkScreens.codeText(v.vehicleType || LocalString.tr("N/A", LocalString.revision), LocalString.revision) + "  ·  " + Math.round(Number(v.capacity) || 0) + " L"; color: "grey"; font.pixelSize: 12 }
                     }
                 }
                 MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                           text: MilkScreens.codeText(v.status || "N/A", LocalString.revision); tone: page.tones[v.status] || "#828282" }
+                           text: MilkScreens.codeText(v.status || LocalString.tr("N/A", LocalString.revision), LocalString.revision); tone: page.tones[v.status] || "#828282" }
             }
         }
     }

@@ -228,7 +228,7 @@ MilkFormShell {
             objectName: "partnerParent"
             visible: page.ownershipModel === "DISTRIBUTOR_OWNED"
             width: parent.width
-            model: page.parents.map((p) => p.name || "N/A")
+            model: page.parents.map((p) => p.name || LocalString.tr("N/A", LocalString.revision))
             currentIndex: page.parents.findIndex((p) => Number(p.id) === Number(page.parentPartnerId))
             displayText: currentIndex < 0 ? page.t("mpt_select") : currentText
             onActivated: (i) => page.parentPartnerId = page.parents[i].id
@@ -298,7 +298,7 @@ MilkFormShell {
                             color: picker.product && picker.product.id === pr.id ? "#E3F2FD" : "white"
                             Column {
                                 x: 10; anchors.verticalCenter: parent.verticalCenter
-                                Text { textFormat: Text.PlainText; text: pr.name || "N/A"; font.pixelSize: 13 }
+                                Text { textFormat: Text.PlainText; text: pr.name || LocalString.tr("N/A", LocalString.revision); font.pixelSize: 13 }
                                 Text { textFormat: Text.PlainText; text: "ID: " + pr.id; font.pixelSize: 11; color: "grey" }
                             }
                             MouseArea { anchors.fill: parent; onClicked: { picker.product = pr; picker.variant = null } }

@@ -32,9 +32,10 @@ Page {
     property bool paying: false
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function code(c) { return MilkScreens.codeText(c, LocalString.revision) }
-    function text(v) { return v === null || v === undefined || v === "" ? "N/A" : String(v) }
+    function text(v) { return v === null || v === undefined || v === "" ? LocalString.tr("N/A", LocalString.revision) : String(v) }
     function amount(v) { const n = Number(v); return v === null || v === undefined || v === "" || !isFinite(n) ? 0 : n }
-    function stamp(v) { const s = v ? String(v) : ""; return s.length > 19 ? s.substring(0, 19) : s }
+    // A server's stamp as the local time in the language in force.
+    function stamp(v) { return v ? MilkScreens.dateTime(String(v), LocalString.revision) : "" }
     readonly property var rows: ["Name", "Phone", "Email", "Code", "Type", "Status"]
     readonly property var rowKeys: ({ "Name": "mpt_row_name", "Phone": "mpt_row_phone", "Email": "mpt_row_email",
                                       "Code": "mpt_row_code", "Type": "mpt_row_type", "Status": "mpt_status" })
@@ -44,8 +45,8 @@ Page {
         case "Phone": return text(p.phone)
         case "Email": return text(p.email)
         case "Code": return text(p.code)
-        case "Type": return p.partnerType ? code(p.partnerType) : "N/A"
-        default: return p.status ? code(p.status) : "N/A"
+        case "Type": return p.partnerType ? code(p.partnerType) : LocalString.tr("N/A", LocalString.revision)
+        default: return p.status ? code(p.status) : LocalString.tr("N/A", LocalString.revision)
         }
     }
     function figure(key) { return credit.available ? MilkScreens.money(amount(credit[key])) : t("mpt_unavailable") }

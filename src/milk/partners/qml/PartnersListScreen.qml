@@ -94,9 +94,9 @@ Page {
                         id: names
                         width: parent.width - badges.width - 10
                         spacing: 2
-                        Text { textFormat: Text.PlainText; objectName: "partnerName_" + card.p.id; text: card.p.name || "N/A"; font.bold: true; font.pixelSize: 16
+                        Text { textFormat: Text.PlainText; objectName: "partnerName_" + card.p.id; text: card.p.name || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 16
                                elide: Text.ElideRight; width: parent.width }
-                        Text { textFormat: Text.PlainText; text: card.p.phone || "N/A"; color: "grey"; font.pixelSize: 14 }
+                        Text { textFormat: Text.PlainText; text: card.p.phone || LocalString.tr("N/A", LocalString.revision); color: "grey"; font.pixelSize: 14 }
                         Text { textFormat: Text.PlainText; visible: page.set(card.p.code); text: page.t("mpt_code_n").arg(card.p.code || ""); font.pixelSize: 12 }
                     }
                     Column {
@@ -106,7 +106,7 @@ Page {
                         MilkStatusChip { objectName: "partnerStatus_" + card.p.id; anchors.right: parent.right
                                          status: card.p.status || "ACTIVE"; tone: (card.p.status || "ACTIVE") === "ACTIVE" ? "#43A047" : "#E53935" }
                         MilkChip { objectName: "partnerTypeBadge_" + card.p.id; anchors.right: parent.right
-                                   text: card.p.partnerType ? page.code(card.p.partnerType) : "N/A"; tone: "#1E88E5" }
+                                   text: card.p.partnerType ? page.code(card.p.partnerType) : LocalString.tr("N/A", LocalString.revision); tone: "#1E88E5" }
                         MilkChip { visible: card.p.partnerType === "AGENT"; anchors.right: parent.right; text: page.t("mpt_no_crates"); tone: "#FFA000" }
                     }
                 }

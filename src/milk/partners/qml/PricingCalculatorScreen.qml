@@ -73,7 +73,7 @@ Page {
             KComboBox {
                 objectName: "pricingCalcPartner"
                 width: parent.width
-                model: page.activePartners.map((p) => (p.name || "N/A") + " (" + (p.partnerType || "N/A") + ")")
+                model: page.activePartners.map((p) => (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType || LocalString.tr("N/A", LocalString.revision)) + ")")
                 currentIndex: page.activePartners.findIndex((p) => Number(p.id) === Number(page.partnerId))
                 displayText: currentIndex < 0 ? page.t("mpr_select") : currentText
                 onActivated: (i) => page.partnerId = page.activePartners[i].id
@@ -91,9 +91,9 @@ Page {
             KComboBox {
                 objectName: "pricingCalcProduct"
                 width: parent.width
-                model: page.products.map((p) => p.name || "N/A")
+                model: page.products.map((p) => p.name || LocalString.tr("N/A", LocalString.revision))
                 currentIndex: page.product ? page.products.findIndex((p) => Number(p.id) === Number(page.product.id)) : -1
-                displayText: page.product ? (page.product.name || "N/A") : page.t("mpr_select")
+                displayText: page.product ? (page.product.name || LocalString.tr("N/A", LocalString.revision)) : page.t("mpr_select")
                 onActivated: (i) => { page.product = page.controller.catalogueProduct(page.products[i].id); page.variant = null }
             }
             Text { textFormat: Text.PlainText; objectName: "pricingCalcProductNone"; visible: !!page.controller && page.products.length === 0
@@ -104,7 +104,7 @@ Page {
                 objectName: "pricingCalcVariant"
                 visible: page.variants.length > 0
                 width: parent.width
-                model: page.variants.map((v) => v.name || "N/A")
+                model: page.variants.map((v) => v.name || LocalString.tr("N/A", LocalString.revision))
                 currentIndex: page.variant ? page.variants.findIndex((v) => Number(v.id) === Number(page.variant.id)) : -1
                 displayText: currentIndex < 0 ? page.t("mpr_select") : currentText
                 onActivated: (i) => page.variant = page.variants[i]

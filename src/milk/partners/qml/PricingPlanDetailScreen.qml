@@ -36,9 +36,9 @@ Page {
     ]
     function infoValue(label) {
         switch (label) {
-        case "Plan Name": return plan.planName || "N/A"
+        case "Plan Name": return plan.planName || LocalString.tr("N/A", LocalString.revision)
         case "Description": return plan.description || ""
-        case "Status": return plan.status || "N/A"
+        case "Status": return plan.status || LocalString.tr("N/A", LocalString.revision)
         case "Valid From": return day(plan.validFrom)
         case "Valid To": return day(plan.validTo)
         default: return String(plan.rules ? plan.rules.length : 0)
@@ -140,7 +140,7 @@ Page {
                                 width: parent.width * 0.6
                                 spacing: 2
                                 Text { textFormat: Text.PlainText; objectName: "pricingRuleType_" + index; font.bold: true; font.pixelSize: 14
-                                       text: page.typeKeys[r.ruleType] ? page.t(page.typeKeys[r.ruleType]) : (r.ruleType || "N/A") }
+                                       text: page.typeKeys[r.ruleType] ? page.t(page.typeKeys[r.ruleType]) : (r.ruleType || LocalString.tr("N/A", LocalString.revision)) }
                                 Text { textFormat: Text.PlainText; text: page.t("mpr_priority_n").arg(r.priority === null || r.priority === undefined ? 0 : r.priority); font.pixelSize: 12 }
                                 Text { textFormat: Text.PlainText; objectName: "pricingRuleProduct_" + index; visible: !!r.productName; text: page.t("mpr_product_n").arg((r.productName || "") + (r.variantName ? " • " + r.variantName : "")); font.pixelSize: 12 }
                                 Text { textFormat: Text.PlainText; objectName: "pricingRulePartner_" + index; visible: !!r.partnerName; text: page.t("mpr_partner_n").arg(r.partnerName || ""); font.pixelSize: 12 }
@@ -153,7 +153,7 @@ Page {
                                 id: ruleRight
                                 anchors.right: parent.right; anchors.rightMargin: 10; y: 10
                                 spacing: 4
-                                MilkChip { anchors.right: parent.right; text: r.status ? MilkScreens.codeText(r.status, LocalString.revision) : "N/A"; tone: r.status === "ACTIVE" ? "#43A047" : "#9E9E9E" }
+                                MilkChip { anchors.right: parent.right; text: r.status ? MilkScreens.codeText(r.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision); tone: r.status === "ACTIVE" ? "#43A047" : "#9E9E9E" }
                                 Text { textFormat: Text.PlainText; objectName: "pricingRulePrice_" + index; anchors.right: parent.right
                                        text: "₹" + (Number(r.price) || 0).toFixed(2); font.pixelSize: 20; font.bold: true; color: "#2E7D32" }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: !!r.priceType; font.pixelSize: 11; color: "grey"

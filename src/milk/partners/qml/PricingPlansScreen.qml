@@ -85,7 +85,7 @@ Page {
                 x: 12; y: 10
                 width: parent.width - 130
                 spacing: 3
-                Text { textFormat: Text.PlainText; objectName: "pricingPlanName_" + p.id; text: p.planName || "N/A"; font.bold: true; font.pixelSize: 15
+                Text { textFormat: Text.PlainText; objectName: "pricingPlanName_" + p.id; text: p.planName || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15
                        width: parent.width; elide: Text.ElideRight }
                 Text { textFormat: Text.PlainText; visible: !!p.description; text: p.description || ""; color: "#616161"; font.pixelSize: 13
                        width: parent.width; wrapMode: Text.Wrap }
@@ -93,7 +93,7 @@ Page {
                 Text { textFormat: Text.PlainText; visible: !!p.validFrom; text: page.t("mpr_valid_from_n").arg(page.day(p.validFrom)); font.pixelSize: 12; color: "grey" }
                 Text { textFormat: Text.PlainText; visible: !!p.validTo; text: page.t("mpr_valid_to_n").arg(page.day(p.validTo)); font.pixelSize: 12; color: "grey" }
             }
-            MilkChip { anchors.right: parent.right; anchors.rightMargin: 12; y: 10; text: p.status ? MilkScreens.codeText(p.status, LocalString.revision) : "N/A"
+            MilkChip { anchors.right: parent.right; anchors.rightMargin: 12; y: 10; text: p.status ? MilkScreens.codeText(p.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)
                        tone: p.status === "ACTIVE" ? "#43A047" : "#9E9E9E" }
             MouseArea { anchors.fill: parent
                         onClicked: Navigator.toNamed("/milkDistribution/pricing/plans/detail", String(p.id), false) }

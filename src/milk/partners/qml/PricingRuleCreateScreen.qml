@@ -58,7 +58,7 @@ MilkFormShell {
         price.text = MilkScreens.realText(rule.price === null || rule.price === undefined ? 0 : Number(rule.price))
         product = p
         productId = rule.productId === undefined ? null : rule.productId
-        productName = p ? (p.name || "N/A") : (rule.productName || (productId !== null ? "#" + productId : ""))
+        productName = p ? (p.name || LocalString.tr("N/A", LocalString.revision)) : (rule.productName || (productId !== null ? "#" + productId : ""))
         variantId = null
         if (p && p.haveVariant === true && rule.variantId !== null && rule.variantId !== undefined)
             for (const v of (p.variants || [])) if (Number(v.id) === Number(rule.variantId)) variantId = v.id
@@ -76,7 +76,7 @@ MilkFormShell {
             page.sheet = null
             page.product = p || null
             page.productId = p ? p.id : null
-            page.productName = p ? (p.name || "N/A") : ""
+            page.productName = p ? (p.name || LocalString.tr("N/A", LocalString.revision)) : ""
             page.variantId = null
         })
         sheet = dialogs.lastOpened
@@ -166,7 +166,7 @@ MilkFormShell {
         objectName: "pricingRuleVariant"
         visible: page.variants.length > 0
         width: parent.width
-        model: [page.t("mpr_all_variants")].concat(page.variants.map((v) => v.name || "N/A"))
+        model: [page.t("mpr_all_variants")].concat(page.variants.map((v) => v.name || LocalString.tr("N/A", LocalString.revision)))
         currentIndex: page.variantId === null ? 0 : page.variants.findIndex((v) => Number(v.id) === Number(page.variantId)) + 1
         onActivated: (i) => page.variantId = i === 0 ? null : page.variants[i - 1].id
     }
@@ -175,7 +175,7 @@ MilkFormShell {
         objectName: "pricingRulePartner"
         visible: page.ruleType === "PARTNER_SPECIFIC"
         width: parent.width
-        model: page.activePartners.map((p) => (p.name || "N/A") + " (" + (p.partnerType || "N/A") + ")")
+        model: page.activePartners.map((p) => (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType || LocalString.tr("N/A", LocalString.revision)) + ")")
         currentIndex: page.activePartners.findIndex((p) => Number(p.id) === Number(page.partnerId))
         displayText: currentIndex < 0 ? page.t("mpr_select") : currentText
         onActivated: (i) => page.partnerId = page.activePartners[i].id

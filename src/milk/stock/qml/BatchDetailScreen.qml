@@ -42,9 +42,9 @@ Page {
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
                     Text { textFormat: Text.PlainText; text: tt("mst_batch_information"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
-                        model: [[tt("mst_batch_number"), page.b.batchNumber || (tt("mst_batch") + page.b.id), true], [tt("menu_product"), page.b.productName || "N/A", true],
-                                [tt("variant"), page.b.variantName || "", !!page.b.variantName], [tt("mst_production_date"), page.b.productionDate ? MilkScreens.dateTime(String(page.b.productionDate), LocalString.revision) : "N/A", true],
-                                [tt("mst_expiry_date"), page.b.expiryDate ? MilkScreens.dateTime(String(page.b.expiryDate), LocalString.revision) : "N/A", true], [tt("mst_status"), page.b.status ? MilkScreens.codeText(page.b.status, LocalString.revision) : "N/A", true],
+                        model: [[tt("mst_batch_number"), page.b.batchNumber || (tt("mst_batch") + page.b.id), true], [tt("menu_product"), page.b.productName || LocalString.tr("N/A", LocalString.revision), true],
+                                [tt("variant"), page.b.variantName || "", !!page.b.variantName], [tt("mst_production_date"), page.b.productionDate ? MilkScreens.dateTime(String(page.b.productionDate), LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true],
+                                [tt("mst_expiry_date"), page.b.expiryDate ? MilkScreens.dateTime(String(page.b.expiryDate), LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true], [tt("mst_status"), page.b.status ? MilkScreens.codeText(page.b.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true],
                                 [tt("mst_initial_quantity"), page.q(page.b.initialQuantity), true], [tt("mst_available_quantity"), page.q(page.b.availableQuantity), true]]
                         delegate: Row {
                             visible: modelData[2]
@@ -71,7 +71,7 @@ Page {
                     Repeater {
                         model: page.b.allocations || []
                         delegate: Column {
-                            Text { textFormat: Text.PlainText; text: tt("mst_dispatch") + (modelData.dispatchId || "N/A"); font.bold: true }
+                            Text { textFormat: Text.PlainText; text: tt("mst_dispatch") + (modelData.dispatchId || LocalString.tr("N/A", LocalString.revision)); font.bold: true }
                             Text { textFormat: Text.PlainText; text: tt("mst_allocated") + (Number(modelData.allocatedQuantity) || 0).toFixed(2) + " " + (page.b.unit || "") }
                             Text { textFormat: Text.PlainText; visible: !!modelData.status; text: tt("mst_status_2") + MilkScreens.codeText(modelData.status || "", LocalString.revision); font.italic: true }
                         }

@@ -85,9 +85,9 @@ MilkFormShell {
     Column {
         visible: page.variants.length > 0; width: parent.width; spacing: 4
         MilkDropdown { width: parent.width; label: tt("mst_variant"); namePrefix: "batchVariant"
-                       choices: page.variants.map((v) => v.name || "N/A")
-                       current: page.variants.filter((v) => v.id === page.variantId).map((v) => v.name || "N/A")[0] || ""
-                       onChosen: (v) => { const x = page.variants.find((y) => (y.name || "N/A") === v); page.variantId = x ? x.id : null } }
+                       choices: page.variants.map((v) => v.name || LocalString.tr("N/A", LocalString.revision))
+                       current: page.variants.filter((v) => v.id === page.variantId).map((v) => v.name || LocalString.tr("N/A", LocalString.revision))[0] || ""
+                       onChosen: (v) => { const x = page.variants.find((y) => (y.name || LocalString.tr("N/A", LocalString.revision)) === v); page.variantId = x ? x.id : null } }
         Text { textFormat: Text.PlainText; text: tt("mst_batch_will_be_created_for_the_selected_varia"); color: "grey"; font.pixelSize: 12 }
         Text { textFormat: Text.PlainText; id: variantError; visible: false; text: tt("mst_please_select_a_variant"); color: "#E53935" }
     }

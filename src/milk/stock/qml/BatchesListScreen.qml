@@ -75,12 +75,12 @@ Page {
                 Column {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; spacing: 2
                     Text { textFormat: Text.PlainText; text: "📦 " + (b.batchNumber || (tt("mst_batch") + b.id)); font.bold: true; font.pixelSize: 15 }
-                    Text { textFormat: Text.PlainText; text: b.productName || "N/A" }
+                    Text { textFormat: Text.PlainText; text: b.productName || LocalString.tr("N/A", LocalString.revision) }
                     Text { textFormat: Text.PlainText; objectName: "batchVariant_" + b.id; visible: !!b.variantName; text: tt("mst_variant_2") + (b.variantName || "") }
                     Row {
                         spacing: 16
-                        Text { textFormat: Text.PlainText; text: tt("mst_prod") + (b.productionDate ? MilkScreens.dateTime(String(b.productionDate), LocalString.revision) : "N/A"); color: "grey"; font.pixelSize: 12 }
-                        Text { textFormat: Text.PlainText; text: tt("mst_exp") + (b.expiryDate ? MilkScreens.dateTime(String(b.expiryDate), LocalString.revision) : "N/A"); font.pixelSize: 12
+                        Text { textFormat: Text.PlainText; text: tt("mst_prod") + (b.productionDate ? MilkScreens.dateTime(String(b.productionDate), LocalString.revision) : LocalString.tr("N/A", LocalString.revision)); color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: tt("mst_exp") + (b.expiryDate ? MilkScreens.dateTime(String(b.expiryDate), LocalString.revision) : LocalString.tr("N/A", LocalString.revision)); font.pixelSize: 12
                                color: expired ? "#E53935" : soon ? "#FB8C00" : "grey"; font.weight: expired || soon ? Font.DemiBold : Font.Normal }
                     }
                     Row {
@@ -91,7 +91,7 @@ Page {
                 }
                 Column {
                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; spacing: 4
-                    MilkChip { text: b.status ? MilkScreens.codeText(b.status, LocalString.revision) : "N/A"; tone: page.tones[b.status] || "#828282"; anchors.right: parent.right }
+                    MilkChip { text: b.status ? MilkScreens.codeText(b.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision); tone: page.tones[b.status] || "#828282"; anchors.right: parent.right }
                     MilkChip { visible: expired || soon; text: expired ? MilkScreens.codeText("EXPIRED", LocalString.revision) : tt("mst_expiring_soon"); tone: expired ? "#E53935" : "#FB8C00"; anchors.right: parent.right }
                 }
             }

@@ -64,6 +64,10 @@ Page {
                           if (page.face === "owner") page.ctl().loadOwnerHub(false, page.selected)
                           else page.ctl().loadLedger(page.ctl().currentPartnerId)
                       } }
+        // A partner's own crate dashboard (its holding, deposit, breakdown and last movements).
+        RoundButton { objectName: "openCrateDashboard"; text: "▦"; visible: page.face === "partner" && page.ctl().currentPartnerId !== ""
+                      ToolTip.text: tt("mst_crate_dashboard"); ToolTip.visible: hovered
+                      onClicked: Navigator.push("/milkDistribution/crates/dashboard") }
         Item { width: 15; height: 1 }
     }
 

@@ -27,9 +27,9 @@ Page {
     Component.onCompleted: if (partnerId !== "") ctl().loadLedger(partnerId)
 
     header: MilkAppBar {
-        title: page.controller && page.ctl().isFactoryOwner ? tt("mst_partner_crate_ledger") : tt("mst_my_crate_ledger")
+        title: page.controller && page.ctl().isFactorySide ? tt("mst_partner_crate_ledger") : tt("mst_my_crate_ledger")
         RoundButton { text: "⟳"; onClicked: if (page.partnerId !== "") page.ctl().loadLedger(page.partnerId) }
-        RoundButton { objectName: "ledgerAddTransaction"; visible: !!page.controller && page.ctl().isFactoryOwner; text: "+"; font.pixelSize: 18
+        RoundButton { objectName: "ledgerAddTransaction"; visible: !!page.controller && page.ctl().isFactorySide; text: "+"; font.pixelSize: 18
                       onClicked: Navigator.toNamed("/milkDistribution/crates/transaction", { partnerId: page.partnerId === "" ? null : Number(page.partnerId) }, false) }
         Item { width: 15; height: 1 }
     }

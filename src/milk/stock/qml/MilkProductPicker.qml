@@ -20,9 +20,9 @@ Column {
     MyTextField { id: search; objectName: picker.namePrefix + "Search"; width: picker.width; hintText: tt("mst_search_product") }
     MilkRecordDropdown {
         width: picker.width; label: picker.label; namePrefix: picker.namePrefix
-        rows: matches; textOf: (p) => p.name || "N/A"
+        rows: matches; textOf: (p) => p.name || LocalString.tr("N/A", LocalString.revision)
         currentKey: picker.current ? picker.current.id : null
-        emptyText: picker.current ? (picker.current.name || "N/A") : tt("mst_select_product")
+        emptyText: picker.current ? (picker.current.name || LocalString.tr("N/A", LocalString.revision)) : tt("mst_select_product")
         onChosen: (p) => picker.picked(p)
     }
 }

@@ -35,7 +35,6 @@ QtObject {
     property var transactions: null
     property var agingReport: ({})
     property bool hasAging: false
-    property bool isFactoryOwner: false
     property string hubFace: ""
     property string currentPartnerId: ""
     property bool isPolicyLoading: false
@@ -63,6 +62,7 @@ QtObject {
     function open(id) {}
     function request(body) {}
     function act(action, id, reason) {}
+    function decides(transfer) { return false }
     function fieldError(text) { return "" }
     function submitQc() {}
     function uploadPhoto(path) {}

@@ -51,11 +51,11 @@ Page {
                     id: head
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
                     Text { textFormat: Text.PlainText; objectName: "returnTitle"; text: tt("mst_return") + (page.r.id || "-"); font.bold: true; font.pixelSize: 16 }
-                    Text { textFormat: Text.PlainText; text: tt("mst_reason") + (page.r.reason || "N/A") }
-                    Text { textFormat: Text.PlainText; objectName: "returnDetailStatus"; text: tt("mst_status_2") + (page.r.status ? MilkScreens.codeText(page.r.status, LocalString.revision) : "N/A") }
+                    Text { textFormat: Text.PlainText; text: tt("mst_reason") + (page.r.reason || LocalString.tr("N/A", LocalString.revision)) }
+                    Text { textFormat: Text.PlainText; objectName: "returnDetailStatus"; text: tt("mst_status_2") + (page.r.status ? MilkScreens.codeText(page.r.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) }
                     Text { textFormat: Text.PlainText; visible: !!page.r.partnerName || (page.r.partnerId !== null && page.r.partnerId !== undefined)
                            text: tt("mst_partner_3") + (page.r.partnerName || page.r.partnerId) }
-                    Text { textFormat: Text.PlainText; visible: !!page.r.requestedAt; text: tt("mst_requested_at") + (page.r.requestedAt || "") }
+                    Text { textFormat: Text.PlainText; visible: !!page.r.requestedAt; text: tt("mst_requested_at") + (page.r.requestedAt ? MilkScreens.dateTime(String(page.r.requestedAt), LocalString.revision) : "") }
                     Text { textFormat: Text.PlainText; visible: !!page.r.updatedAt; text: tt("mst_updated_at") + (page.r.updatedAt || "") }
                     Text { textFormat: Text.PlainText; visible: !!page.r.notes; text: tt("mst_notes"); font.bold: true }
                     Text { textFormat: Text.PlainText; visible: !!page.r.notes; text: page.r.notes || ""; width: parent.width; wrapMode: Text.Wrap }

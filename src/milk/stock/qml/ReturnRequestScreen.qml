@@ -31,7 +31,7 @@ MilkFormShell {
     saveName: "submitReturn"
 
     readonly property var partnerChoices: partnerController && partnerController.list ? partnerController.list.items : []
-    function partnerLabel(p) { return (p.name || "N/A") + " (" + (p.partnerType || "-") + ")" }
+    function partnerLabel(p) { return (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType || "-") + ")" }
     function partnerIdNow() {
         if (factory) return partner ? partner.id : null
         const a = access ? access.userAccess : null
@@ -263,16 +263,16 @@ MilkFormShell {
             BusyIndicator { visible: itemDialog.loadingProducts; running: visible }
             MilkDropdown { visible: !itemDialog.loadingProducts && itemDialog.products.length > 0; width: parent.width
                            label: tt("mst_product"); namePrefix: "returnItemProduct"
-                           choices: itemDialog.products.map((p) => p.name || "N/A")
-                           current: itemDialog.product ? (itemDialog.product.name || "N/A") : ""
-                           onChosen: (v) => { itemDialog.product = itemDialog.products.find((p) => (p.name || "N/A") === v) || null
+                           choices: itemDialog.products.map((p) => p.name || LocalString.tr("N/A", LocalString.revision))
+                           current: itemDialog.product ? (itemDialog.product.name || LocalString.tr("N/A", LocalString.revision)) : ""
+                           onChosen: (v) => { itemDialog.product = itemDialog.products.find((p) => (p.name || LocalString.tr("N/A", LocalString.revision)) === v) || null
                                               itemDialog.variant = null; itemDialog.loadBatches() } }
             Text { textFormat: Text.PlainText; visible: !itemDialog.loadingProducts && itemDialog.products.length === 0; width: parent.width; wrapMode: Text.Wrap
                    text: tt("mst_no_products_assigned_to_this_partner_ask_fac") }
             MilkDropdown { visible: itemDialog.variants.length > 0; width: parent.width; label: tt("mst_variant_optional"); namePrefix: "returnItemVariant"
-                           choices: itemDialog.variants.map((v) => v.name || "N/A")
-                           current: itemDialog.variant ? (itemDialog.variant.name || "N/A") : ""
-                           onChosen: (v) => { itemDialog.variant = itemDialog.variants.find((x) => (x.name || "N/A") === v) || null; itemDialog.loadBatches() } }
+                           choices: itemDialog.variants.map((v) => v.name || LocalString.tr("N/A", LocalString.revision))
+                           current: itemDialog.variant ? (itemDialog.variant.name || LocalString.tr("N/A", LocalString.revision)) : ""
+                           onChosen: (v) => { itemDialog.variant = itemDialog.variants.find((x) => (x.name || LocalString.tr("N/A", LocalString.revision)) === v) || null; itemDialog.loadBatches() } }
             BusyIndicator { visible: !!itemDialog.product && itemDialog.loadingBatches; running: visible }
             MilkDropdown { visible: !!itemDialog.product && !itemDialog.loadingBatches; width: parent.width; namePrefix: "returnItemBatch"
                            label: page.reason === "EXPIRY" ? tt("mst_batch_required_for_expiry") : tt("mst_batch_recommended")

@@ -29,7 +29,7 @@ Page {
     }
     function subtitle(r) {
         const parts = []
-        if (factory) parts.push(tt("mst_partner_3") + (r.partnerName || (r.partnerId !== null && r.partnerId !== undefined ? r.partnerId : "N/A")))
+        if (factory) parts.push(tt("mst_partner_3") + (r.partnerName || (r.partnerId !== null && r.partnerId !== undefined ? r.partnerId : LocalString.tr("N/A", LocalString.revision))))
         const at = stamp(r.requestedAt)
         if (at !== "") parts.push(tt("mst_requested") + at)
         return parts.join("  •  ")

@@ -39,7 +39,7 @@ MilkFormShell {
         const v = variant && variant.price !== undefined && variant.price !== null ? Number(variant.price) : NaN
         return isFinite(v) ? v : (Number(product.price) || 0)
     }
-    function label(p) { return (p.name || "N/A") + " (" + (p.partnerType || "N/A") + ")" }
+    function label(p) { return (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType || LocalString.tr("N/A", LocalString.revision)) + ")" }
     readonly property real total: items.reduce((s, i) => s + (Number(i.quantity) || 0) * (Number(i.unitPrice) || 0), 0)
     // Read again as the used credit arrives (the call alone does not follow it).
     readonly property var credit: controller ? (ctl().creditUsed, ctl().credit(recipient ? recipient.creditLimit : null, total, pricingMode, recipient !== null)) : ({})
@@ -163,7 +163,7 @@ MilkFormShell {
             width: Math.min(page.width - 40, page.formWidth); height: 64; radius: 10; elevation: 1; padding: 10
             Column {
                 anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
-                Text { textFormat: Text.PlainText; text: it.productName || "N/A"; font.bold: true }
+                Text { textFormat: Text.PlainText; text: it.productName || LocalString.tr("N/A", LocalString.revision); font.bold: true }
                 Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
                        text: [it.variantName ? tt("mst_variant_2") + it.variantName : "", it.batchNumber ? tt("mst_batch_2") + it.batchNumber : "",
                               tt("mst_quantity_2") + MilkScreens.realText(Number(it.quantity) || 0) + " " + (it.unit || "LITER")].filter((x) => x !== "").join("  ") }
@@ -244,9 +244,9 @@ MilkFormShell {
             MilkProductPicker { width: parent.width; namePrefix: "transferItemProduct"; products: itemDialog.products; current: itemDialog.product
                                 onPicked: (p) => { itemDialog.product = p; itemDialog.variant = null; itemDialog.load() } }
             MilkDropdown { visible: itemDialog.variants.length > 0; width: parent.width; label: tt("mst_variant_optional_2"); namePrefix: "transferItemVariant"
-                           choices: itemDialog.variants.map((v) => v.name || "N/A")
-                           current: itemDialog.variant ? (itemDialog.variant.name || "N/A") : ""
-                           onChosen: (v) => { itemDialog.variant = itemDialog.variants.find((x) => (x.name || "N/A") === v) || null; itemDialog.load() } }
+                           choices: itemDialog.variants.map((v) => v.name || LocalString.tr("N/A", LocalString.revision))
+                           current: itemDialog.variant ? (itemDialog.variant.name || LocalString.tr("N/A", LocalString.revision)) : ""
+                           onChosen: (v) => { itemDialog.variant = itemDialog.variants.find((x) => (x.name || LocalString.tr("N/A", LocalString.revision)) === v) || null; itemDialog.load() } }
             Text { textFormat: Text.PlainText; visible: itemDialog.offered.length > 0; text: tt("mst_available_batches_fifo_order"); font.bold: true }
             Repeater {
                 model: itemDialog.offered
@@ -256,7 +256,7 @@ MilkFormShell {
                     // Within the dialog: the line wraps instead of running past its edge.
                     width: parent ? parent.width : implicitWidth
                     checked: itemDialog.batch && itemDialog.batch.id === modelData.id
-                    text: tt("mst_batch_2") + (modelData.batchNumber || "N/A") + tt("mst_available_2") + MilkScreens.realText(Number(modelData.availableQuantity) || 0)
+                    text: tt("mst_batch_2") + (modelData.batchNumber || LocalString.tr("N/A", LocalString.revision)) + tt("mst_available_2") + MilkScreens.realText(Number(modelData.availableQuantity) || 0)
                           + " L" + (modelData.expiryDate ? tt("mst_expiry_2") + MilkScreens.dateTime(String(modelData.expiryDate), LocalString.revision) : "")
                     contentItem: Text {
                         objectName: "transferBatchText"

@@ -17,6 +17,7 @@ Page {
     readonly property bool holds: !!slot && slot.recordId === transferId && slot.loaded
     readonly property var t: holds ? slot.record : ({})
     property string pending: ""
+    readonly property bool decides: holds && !!controller && (ctl().isFactorySide, ctl().ownPartnerId, ctl().decides(t))
 
     // A server's stamp as the local time in the language in force.
     function stamp(v) { return MilkScreens.dateTime(String(v || ""), LocalString.revision) }
@@ -48,9 +49,9 @@ Page {
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
                     Text { textFormat: Text.PlainText; text: tt("mst_transfer_information"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
-                        model: [[tt("mst_transfer_number"), page.t.transferNumber || "N/A", true], [tt("mst_status"), page.t.status || "N/A", true],
-                                [tt("mst_pricing_mode_2"), page.t.pricingMode || "N/A", true], [tt("mst_sender"), page.t.senderPartnerName || "N/A", true],
-                                [tt("mst_recipient"), page.t.recipientPartnerName || "N/A", true], [tt("mst_requested_2"), page.stamp(page.t.requestedAt), !!page.t.requestedAt],
+                        model: [[tt("mst_transfer_number"), page.t.transferNumber || LocalString.tr("N/A", LocalString.revision), true], [tt("mst_status"), page.t.status || LocalString.tr("N/A", LocalString.revision), true],
+                                [tt("mst_pricing_mode_2"), page.t.pricingMode || LocalString.tr("N/A", LocalString.revision), true], [tt("mst_sender"), page.t.senderPartnerName || LocalString.tr("N/A", LocalString.revision), true],
+                                [tt("mst_recipient"), page.t.recipientPartnerName || LocalString.tr("N/A", LocalString.revision), true], [tt("mst_requested_2"), page.stamp(page.t.requestedAt), !!page.t.requestedAt],
                                 [tt("mst_approved"), page.stamp(page.t.approvedAt), !!page.t.approvedAt], [tt("mst_transferred"), page.stamp(page.t.transferredAt), !!page.t.transferredAt]]
                         delegate: Item {
                             visible: modelData[2]; width: info.width; height: visible ? 20 : 0
@@ -76,7 +77,7 @@ Page {
                             width: items.width; height: Math.max(l.height, r.height)
                             Column {
                                 id: l
-                                Text { textFormat: Text.PlainText; text: it.productName || "N/A"; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: it.productName || LocalString.tr("N/A", LocalString.revision); font.bold: true }
                                 Text { textFormat: Text.PlainText; visible: !!it.variantName; text: it.variantName || ""; font.pixelSize: 11 }
                                 Text { textFormat: Text.PlainText; visible: !!it.batchNumber; text: tt("mst_batch_2") + (it.batchNumber || ""); font.pixelSize: 11 }
                             }
@@ -98,9 +99,10 @@ Page {
                 Text { textFormat: Text.PlainText; objectName: "transferTotal"; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
                        text: "₹" + (Number(page.t.totalAmount) || 0).toFixed(2); font.bold: true }
             }
-            CustomButtons { objectName: "approveTransfer"; visible: page.t.status === "REQUESTED"; label: tt("mst_approve_transfer"); color: "#43A047"
+            // Approval and rejection are the sending side's; the recipient may execute an approved transfer or cancel.
+            CustomButtons { objectName: "approveTransfer"; visible: page.t.status === "REQUESTED" && page.decides; label: tt("mst_approve_transfer"); color: "#43A047"
                             buttonWidth: parent.width; onTapped: page.ask("approve") }
-            CustomButtons { objectName: "rejectTransfer"; visible: page.t.status === "REQUESTED"; label: tt("mst_reject_transfer"); color: "#E53935"
+            CustomButtons { objectName: "rejectTransfer"; visible: page.t.status === "REQUESTED" && page.decides; label: tt("mst_reject_transfer"); color: "#E53935"
                             buttonWidth: parent.width; onTapped: page.ask("reject") }
             CustomButtons { objectName: "executeTransfer"; visible: page.t.status === "APPROVED_BY_SENDER"; label: tt("mst_execute_transfer"); color: "#1E88E5"
                             buttonWidth: parent.width; onTapped: page.ask("execute") }

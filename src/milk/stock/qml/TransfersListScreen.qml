@@ -93,7 +93,7 @@ Page {
                     Text { textFormat: Text.PlainText; text: tt("mst_transfer") + (t.transferNumber || t.id); font.bold: true; font.pixelSize: 15 }
                     MilkChip { visible: recipient && t.status === "REQUESTED"; text: tt("mst_new"); tone: "#E53935" }
                 }
-                Text { textFormat: Text.PlainText; text: recipient ? tt("mst_from") + (t.senderPartnerName || "N/A") : tt("mst_to") + (t.recipientPartnerName || "N/A") }
+                Text { textFormat: Text.PlainText; text: recipient ? tt("mst_from") + (t.senderPartnerName || LocalString.tr("N/A", LocalString.revision)) : tt("mst_to") + (t.recipientPartnerName || LocalString.tr("N/A", LocalString.revision)) }
                 Text { textFormat: Text.PlainText; color: "grey"; font.pixelSize: 12
                        readonly property string items: t.items && t.items.length > 0 ? tt("mst_items_3") + t.items.length + tt("mst_item_s") : ""
                        readonly property string at: page.stamp(t.requestedAt) !== "" ? tt("mst_requested") + page.stamp(t.requestedAt) : ""
@@ -107,7 +107,7 @@ Page {
                     spacing: 6; anchors.right: parent.right
                     MilkChip { objectName: "transferStatus_" + t.id; text: t.status ? (page.labels[t.status] || t.status) : tt("appt_unknown")
                                tone: page.tones[t.status] || "#9E9E9E" }
-                    MilkChip { text: t.pricingMode || "N/A"; tone: page.modeTones[t.pricingMode] || "#9E9E9E" }
+                    MilkChip { text: t.pricingMode || LocalString.tr("N/A", LocalString.revision); tone: page.modeTones[t.pricingMode] || "#9E9E9E" }
                 }
             }
         }

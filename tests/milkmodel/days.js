@@ -1,0 +1,415 @@
+'use strict';
+// Seeded random dairy days against the stand-in, checked against the model (model.js): each step is sent as the
+// role that takes it (the partners' own users, the factory owner or its admin), and what the owner, the admin, the
+// partner and the driver read of the same record is compared with the model's figure.
+//
+//   node tests/milkmodel/days.js [--days N] [--seed S]    # exits 1 and prints the differences when any
+//
+// The stand-in is started on free ports and reset before every day.
+
+const { spawn } = require('node:child_process');
+const path = require('node:path');
+const { DairyDay, r2 } = require('./model');
+
+const STORE = '3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11';
+const OWNER = '9876543210';
+const ADMIN = '9876543213';
+const DRIVER = '9876543218';
+// The partners of the day and their own users: partner 1's and 2's distributors, booth 11, agent 21.
+const USERS = { 1: '9876543211', 2: '9876543212', 11: '9876543214', 21: '9876543217' };
+const PARTNERS = Object.keys(USERS).map(Number);
+// The prices the factory set: partner 1's own, the standard plan's for the 500 ml pack, and the catalogue's
+// (Toned Milk 500 ml and 1 l).
+const PRICES = { '*': { '3:301': 28, '3:302': 54 }, plan: { '3:301': 27 }, 1: { '3:302': 60, '3:301': 50 } };
+const VARIANTS = [301, 302];
+
+function startStandIn() {
+    const server = spawn(process.execPath, [path.join(__dirname, '..', '..', 'backend', 'server.js'), '--rest-port', '0',
+                                            '--socket-port', '0', '--contract', 'strict'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let errors = '';
+    server.stderr.on('data', (c) => { errors += c; });
+    return new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (chunk) => {
+            out += chunk;
+            const line = out.split('\n').find((l) => l.includes('"listening"'));
+            if (line) resolve({ server, base: `http://127.0.0.1:${JSON.parse(line).restPort}`, errors: () => errors });
+        });
+        server.once('exit', (code) => reject(new Error(`stand-in exited with ${code}: ${errors}`)));
+    });
+}
+
+// A small seeded generator (mulberry32).
+function random(seed) {
+    let a = seed >>> 0;
+    const next = () => {
+        a = (a + 0x6D2B79F5) >>> 0;
+        let t = a;
+        t = Math.imul(t ^ (t >>> 15), t | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+    return { next, int: (lo, hi) => lo + Math.floor(next() * (hi - lo + 1)), pick: (xs) => xs[Math.floor(next() * xs.length)],
+             chance: (p) => next() < p };
+}
+
+function client(base) {
+    const tokens = {};
+    const call = async (method, url, body, token) => {
+        const headers = { 'content-type': 'application/json' };
+        if (token) headers.authorization = `Bearer ${token}`;
+        const reply = await fetch(base + url, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+        const text = await reply.text();
+        let json = null;
+        try { json = JSON.parse(text); } catch { json = { raw: text }; }
+        return { status: reply.status, body: json };
+    };
+    const as = async (mobile) => {
+        if (!tokens[mobile]) {
+            const r = await call('POST', '/api/auth/validateOtp', { mobile, otp: process.env.KIRAVO_DEV_OTP || '123456', deviceToken: 'days' });
+            tokens[mobile] = r.body.data.token;
+        }
+        return tokens[mobile];
+    };
+    const by = (mobile) => ({
+        get: async (url) => call('GET', url, undefined, await as(mobile)),
+        send: async (method, url, body) => call(method, url, body, await as(mobile)),
+    });
+    return { call, by, forget: () => { for (const k of Object.keys(tokens)) delete tokens[k]; } };
+}
+
+const dayText = (offset) => {
+    const d = new Date();
+    d.setDate(d.getDate() + offset);
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+};
+const today = () => new Date().toISOString().slice(0, 10);
+
+// One day: returns the differences found ({what, model, seen}) and the number of actions sent.
+async function playDay(api, seed) {
+    const rnd = random(seed);
+    const diffs = [];
+    let actions = 0;
+    const owner = api.by(OWNER), admin = api.by(ADMIN), driver = api.by(DRIVER);
+    const partner = (id) => api.by(USERS[id]);
+    const factory = () => (rnd.chance(0.5) ? owner : admin);
+    const same = (what, model, seen) => {
+        const a = typeof model === 'number' ? r2(model) : model;
+        const b = typeof seen === 'number' ? r2(seen) : seen;
+        if (JSON.stringify(a) !== JSON.stringify(b)) diffs.push({ seed, what, model: a, seen: b });
+    };
+    const must = (what, reply) => {
+        actions += 1;
+        if (reply.status !== 200 || (reply.body && reply.body.status === false)) {
+            diffs.push({ seed, what, model: 'accepted', seen: `${reply.status} ${reply.body && (reply.body.message || reply.body.raw)}` });
+            return null;
+        }
+        return reply.body.data;
+    };
+
+    await api.call('POST', '/__control/reset');
+    api.forget();
+    await api.call('POST', '/__control/seedTrips');
+    must('stop for booth 11', await owner.send('POST', '/api/distribution/routes/R90/stops', { partnerId: 11, sequence: 4 }));
+    must('stop for agent 21', await owner.send('POST', '/api/distribution/routes/R90/stops', { partnerId: 21, sequence: 5 }));
+    must('GRN config AUTO', await owner.send('PUT', '/api/distribution/grn-config', { storeId: STORE, defaultMode: 'AUTO' }));
+    const start = {};
+    for (const id of PARTNERS) {
+        const p = await owner.get(`/api/distribution/partners/${id}`);
+        start[id] = { limit: Number(p.body.data.creditLimit), balance: Number(p.body.data.currentBalance), type: p.body.data.partnerType };
+    }
+    const crates = await owner.get('/api/distribution/crates/inventory');
+    const factoryCrates = crates.status === 200 ? Number(crates.body.data.availableQuantity) : 0;
+    const held = {};
+    for (const id of PARTNERS) held[id] = (await owner.get(`/api/distribution/crates/ledger/${id}`)).body.data.pending;
+    const m = new DairyDay({ partners: start, prices: PRICES, crates: { factory: factoryCrates, held } });
+    const date = dayText(2);
+
+    // The calculator names the same price as a demand's line.
+    for (const id of PARTNERS) {
+        for (const v of VARIANTS) {
+            const r = await owner.send('POST', '/api/distribution/pricing/calculate', { storeId: STORE, partnerId: id, productId: 3,
+                quantity: rnd.int(1, 20), shift: 'MORNING', variantId: v, date });
+            actions += 1;
+            same(`calculator price, partner ${id}, variant ${v}`, m.price(id, 3, v), Number(r.body.data && r.body.data.price));
+        }
+    }
+
+    // Demands by payment mode, created and submitted by each partner's own user.
+    const open = [];
+    for (const id of PARTNERS) {
+        if (rnd.chance(0.15)) continue;
+        const mode = rnd.pick(['CREDIT', 'CREDIT', 'PAY_AT_CREATION', 'PAY_AT_DISPATCH']);
+        const variants = rnd.chance(0.4) ? VARIANTS : [rnd.pick(VARIANTS)];
+        const lines = variants.map((v) => ({ productId: 3, variantId: v, quantity: rnd.int(1, 20) }));
+        const d = m.createDemand(id, mode, lines);
+        const body = { partnerId: id, date, shift: 'MORNING', sourceType: 'MANUAL', notes: null,
+                       products: lines.map((l) => ({ productId: l.productId, variantId: l.variantId, requestedQuantity: l.quantity, unit: 'L',
+                                                     unitPrice: m.price(id, l.productId, l.variantId) })) };
+        if (mode !== 'CREDIT') body.paymentMode = mode;
+        const r = await partner(id).send('POST', '/api/distribution/demands', body);
+        actions += 1;
+        same(`demand of ${id} (${mode}) accepted`, !d.refused, r.status === 200);
+        if (d.refused || r.status !== 200) continue;
+        d.id = r.body.data.id;
+        same(`demand ${d.id} value`, d.value, r.body.data.estimatedTotal);
+        if (!must(`submit ${d.id}`, await partner(id).send('PUT', `/api/distribution/demands/${d.id}/submit`, {}))) continue;
+        m.submit(d);
+        open.push(d);
+    }
+    // The factory approves (as asked or less), or rejects; a demand paid at creation brings its money.
+    const approved = [];
+    for (const d of open) {
+        const roll = rnd.next();
+        if (roll < 0.1) {
+            must(`reject ${d.id}`, await factory().send('PUT', `/api/distribution/demands/${d.id}/approve`, { status: 'REJECTED', reason: 'Not today' }));
+            m.reject(d);
+            continue;
+        }
+        const quantities = roll < 0.4 ? d.lines.map((l) => rnd.int(1, l.quantity)) : null;
+        const value = r2(d.lines.reduce((s, l, n) => s + (quantities ? quantities[n] : l.quantity) * l.unitPrice, 0));
+        const collected = d.mode === 'PAY_AT_CREATION' ? (rnd.chance(0.7) ? value : r2(Math.floor(value / 2))) : 0;
+        const body = quantities
+            ? { status: 'MODIFIED', approvedQuantities: d.lines.map((l, n) => ({ productId: l.productId, variantId: l.variantId, quantity: quantities[n], unit: 'L' })) }
+            : { status: 'APPROVED' };
+        if (collected > 0) body.amountCollectedAtCreation = collected;
+        if (!must(`approve ${d.id}`, await factory().send('PUT', `/api/distribution/demands/${d.id}/approve`, body))) continue;
+        m.approve(d, { quantities, collected });
+        approved.push(d);
+    }
+    const summary = (await owner.get(`/api/distribution/demands/summary?dateFrom=${date}&dateTo=${date}`)).body.data;
+    const ms = m.demandSummary();
+    for (const key of ['totalCount', 'totalRequested', 'totalApproved', 'approvedCount', 'rejectedCount']) {
+        same(`demand summary ${key}`, ms[key], summary[key]);
+    }
+
+    // The trip: every approved demand, crates to each partner but the agent.
+    let trip = null;
+    if (approved.length) {
+        const cratesPer = {};
+        const items = [];
+        for (const d of approved) {
+            const n = m.partners[d.partnerId].type === 'AGENT' ? 0 : rnd.int(0, 3);
+            d.lines.forEach((l, k) => {
+                items.push({ partnerId: d.partnerId, productId: l.productId, variantId: l.variantId, quantity: l.approved,
+                             crateQuantity: k === 0 ? n : 0, unit: 'L' });
+            });
+            if (n) cratesPer[d.partnerId] = n;
+        }
+        const made = must('dispatch', await owner.send('POST', '/api/distribution/dispatches', { routeId: 'R90', date, shift: 'MORNING',
+            vehicleId: 1, driverId: 1, deliveryMode: 'FACTORY_DELIVERY', items }));
+        const planned = m.dispatch(approved, cratesPer);
+        same('dispatch accepted', !planned.refused, !!made);
+        if (made && !planned.refused) trip = made.id;
+    }
+    if (trip) {
+        must('start', await owner.send('PUT', `/api/distribution/dispatches/${trip}/start`, { startOdometer: 1000 }));
+        const deliveries = (await owner.get(`/api/distribution/deliveries?dispatchId=${trip}`)).body.data;
+        // Each stop: some delivered short, crates back up to what the partner holds.
+        for (const id of [...new Set(approved.map((d) => d.partnerId))]) {
+            const rows = m.stop(id);
+            const mine = deliveries.filter((x) => x.partnerId === id);
+            const delivered = rows.map((x) => (rnd.chance(0.25) ? rnd.int(0, x.dispatched) : x.dispatched));
+            const back = m.partners[id].type === 'AGENT' ? 0 : rnd.int(0, Math.max(0, m.cratesHeld(id)));
+            const body = { partnerId: id, items: rows.map((x, n) => ({ deliveryId: mine.find((y) => y.dispatchItemId && y.productId === x.line.productId
+                && y.variantId === x.line.variantId).id, quantityDelivered: delivered[n] })) };
+            if (back) body.cratesReturned = back;
+            rows.forEach((x, n) => { x.id = body.items[n].deliveryId; });
+            must(`deliver stop ${id}`, await owner.send('POST', `/api/distribution/dispatches/${trip}/stops/deliver`, body));
+            m.deliver(id, delivered, back);
+        }
+        // Cash at each delivery that asks for some: most in full, some short, by cash, UPI or left due.
+        const details = (await owner.get(`/api/distribution/trips/${trip}/details`)).body.data;
+        for (const x of m.deliveries) {
+            const seen = details.deliveries.find((y) => y.deliveryId === x.id);
+            same(`expected cash of ${x.id}`, x.expected, seen ? seen.expectedAmount : null);
+            if (!(x.expected > 0) || rnd.chance(0.15)) continue;
+            const method = rnd.pick(['CASH', 'CASH', 'UPI', 'DUE']);
+            const amount = rnd.chance(0.2) ? r2(Math.max(1, x.expected - rnd.int(1, 30))) : x.expected;
+            must(`cash ${x.id}`, await owner.send('POST', `/api/distribution/deliveries/${x.id}/cash`,
+                { amountCollected: amount, paymentMethod: method }));
+            m.recordCash(x, amount, method);
+        }
+        // Each partner receives its GRN, rejecting some litres now and then.
+        for (const g of m.grns) {
+            const list = (await partner(g.partnerId).get(`/api/distribution/grns?storeId=${STORE}&partnerId=${g.partnerId}&page=1&limit=20`)).body.data.data;
+            const grn = list.find((y) => y.dispatchId === trip);
+            if (!grn) { diffs.push({ seed, what: `GRN of ${g.partnerId}`, model: 'present', seen: 'none' }); continue; }
+            g.id = grn.id;
+            const rejected = g.lines.map((l) => (rnd.chance(0.3) && l.dispatched > 0 ? rnd.int(0, Math.min(3, l.dispatched)) : 0));
+            const items = grn.items.map((i, n) => ({ grnItemId: i.id, quantityReceived: g.lines[n].dispatched,
+                                                     quantityAccepted: g.lines[n].dispatched - rejected[n], quantityRejected: rejected[n] }));
+            must(`receive ${grn.id}`, await partner(g.partnerId).send('POST', `/api/distribution/grns/${grn.id}/auto-receive`, { storeId: STORE, items }));
+            m.receive(g, rejected);
+        }
+    }
+
+    // A return by one partner, taken through to its close.
+    if (rnd.chance(0.7)) {
+        const id = rnd.pick(PARTNERS);
+        const v = rnd.pick(VARIANTS);
+        const q = rnd.int(1, 6);
+        const made = must(`return of ${id}`, await partner(id).send('POST', '/api/distribution/returns/request', { storeId: STORE, partnerId: id,
+            reason: 'OVER_SUPPLY', items: [{ productId: 3, variantId: v, quantityRequested: q, unit: 'LITER', condition: 'OTHER' }] }));
+        if (made) {
+            const rid = made.id;
+            const accepted = rnd.int(0, q);
+            for (const [method, step] of [['PUT', 'approve'], ['PUT', 'update-transit'], ['POST', 'arrive']]) {
+                must(`return ${step}`, await factory().send(method, `/api/distribution/returns/${rid}/${step}`, { storeId: STORE }));
+            }
+            must('return qc', await factory().send('POST', `/api/distribution/returns/${rid}/qc`, { storeId: STORE,
+                qc: { leakageCheck: true, temperatureC: 4, expiryVerified: true, halfConsumedRejected: false, damageReasonCode: '', qcNotes: '', result: 'PARTIAL' },
+                items: [{ id: made.items[0].id, quantityAccepted: accepted, quantityRejected: q - accepted }] }));
+            const credit = m.returnCredit(id, [{ productId: 3, variantId: v, accepted }]);
+            const after = (await partner(id).get(`/api/distribution/returns/${rid}?storeId=${STORE}`)).body.data;
+            same(`return ${rid} credit`, credit, Number(after.metadata.ledgerSummary.credit));
+            must('return close', await factory().send('PUT', `/api/distribution/returns/${rid}/close`, { storeId: STORE }));
+            m.closeReturn(id, credit);
+        }
+    }
+
+    // A transfer between two partners at a pricing mode, decided by its sender and executed.
+    if (rnd.chance(0.7)) {
+        const sender = rnd.pick(PARTNERS);
+        const recipient = rnd.pick(PARTNERS.filter((p) => p !== sender));
+        const mode = rnd.pick(['FREE', 'FACTORY_PRICE', 'CUSTOM']);
+        const lines = [{ productId: 3, variantId: rnd.pick(VARIANTS), quantity: rnd.int(1, 10), unit: 'LITER' }];
+        if (mode === 'CUSTOM') lines[0].unitPrice = rnd.int(20, 60);
+        const body = { storeId: STORE, recipientPartnerId: recipient, pricingMode: mode, items: lines };
+        if (mode === 'FREE') body.metadata = { freeTransferReason: 'Sample' };
+        if (mode === 'CUSTOM') body.metadata = { priceJustification: 'Agreed' };
+        const made = must(`transfer ${sender}→${recipient}`, await partner(sender).send('POST', '/api/distribution/transfers', body));
+        if (made) {
+            const value = m.transferValue(mode, lines);
+            same(`transfer ${made.id} value (${mode})`, value, made.totalAmount);
+            const seenByRecipient = (await partner(recipient).get(`/api/distribution/transfers/${made.id}?storeId=${STORE}`)).body.data;
+            same(`transfer ${made.id} value seen by its recipient`, value, seenByRecipient && seenByRecipient.totalAmount);
+            must('transfer approve', await partner(sender).send('PUT', `/api/distribution/transfers/${made.id}/approve`, { storeId: STORE }));
+            must('transfer execute', await partner(rnd.pick([sender, recipient])).send('PUT', `/api/distribution/transfers/${made.id}/transfer`, { storeId: STORE }));
+            m.executeTransfer(sender, recipient, value);
+        }
+    }
+
+    // A ledger payment.
+    if (rnd.chance(0.6)) {
+        const id = rnd.pick(PARTNERS);
+        const amount = rnd.int(1, 500);
+        must(`payment of ${id}`, await factory().send('POST', `/api/distribution/partners/${id}/ledger/payment`, { amount, paymentMethod: 'CASH' }));
+        m.payment(id, amount);
+    }
+
+    if (trip) {
+        // Completion, once asking more crates back than a partner holds (refused), then within them.
+        const holder = PARTNERS.find((id) => m.partners[id].type !== 'AGENT');
+        const over = await owner.send('PUT', `/api/distribution/dispatches/${trip}/complete`,
+            { endOdometer: 1050, cratesReturnedPerPartner: { [holder]: Math.max(0, m.cratesHeld(holder)) + 1 } });
+        actions += 1;
+        same('completion above the crates held refused', true, over.status === 400);
+        const back = {};
+        for (const id of PARTNERS) if (m.partners[id].type !== 'AGENT' && m.cratesHeld(id) > 0 && rnd.chance(0.5)) back[id] = rnd.int(1, m.cratesHeld(id));
+        must('complete', await owner.send('PUT', `/api/distribution/dispatches/${trip}/complete`, { endOdometer: 1050, cratesReturnedPerPartner: back }));
+        m.complete(back);
+
+        const cash = m.tripCash();
+        for (const [who, view] of [['owner', owner], ['admin', admin]]) {
+            const d = (await view.get(`/api/distribution/trips/${trip}/details`)).body.data;
+            same(`trip expected (${who})`, cash.expected, d.expectedCash);
+            same(`trip collected (${who})`, cash.collected, d.collectedCash);
+            same(`trip discrepancy (${who})`, cash.discrepancy, d.discrepancy);
+        }
+        const reason = Math.abs(cash.discrepancy) > 1 ? 'Short at a stop' : undefined;
+        const closeBody = reason ? { endOdometer: 1060, cashDiscrepancyReason: reason } : { endOdometer: 1060 };
+        must('close', await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody));
+        m.close(reason);
+        const again = await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody);
+        actions += 1;
+        same('a closed trip closed again refused', true, again.status === 400);
+        must('settle', await owner.send('POST', `/api/distribution/trips/${trip}/settle`, { settlementAmount: cash.inHand, settlementType: 'CASH_SETTLEMENT' }));
+        same('settled amount', m.settle(), cash.inHand);
+        const report = (await owner.get(`/api/distribution/reports/cash-reconciliation?startDate=${today()}&endDate=${today()}`)).body.data;
+        const mr = m.cashReport();
+        for (const key of Object.keys(mr)) same(`cash report ${key}`, mr[key], report[key]);
+        const row = report.trips.find((t) => t.dispatchId === trip);
+        same('cash report trip settled', 'COMPLETED', row && row.settlementStatus);
+    }
+
+    // Every role's view of each partner's money, crates and GRNs.
+    for (const id of PARTNERS) {
+        const f = m.partnerFigures(id);
+        for (const [who, view] of [['owner', owner], ['admin', admin], [`partner ${id}`, partner(id)]]) {
+            const credit = (await view.get(`/api/distribution/partners/${id}/credit`)).body.data || {};
+            same(`balance of ${id} (${who})`, f.balance, Number(credit.currentBalance));
+            same(`available credit of ${id} (${who})`, f.available, Number(credit.availableCredit));
+            same(`credit used % of ${id} (${who})`, f.usedPercent, Number(credit.creditLimitPercentage));
+            const ledger = (await view.get(`/api/distribution/partners/${id}/ledger?page=1&limit=50`)).body.data || {};
+            same(`outstanding of ${id} (${who})`, f.outstanding, Number(ledger.totalOutstanding));
+            const crateLedger = (await view.get(`/api/distribution/crates/ledger/${id}`)).body.data || {};
+            same(`crates held by ${id} (${who})`, m.cratesHeld(id), crateLedger.pending);
+        }
+        const other = PARTNERS.find((x) => x !== id);
+        const foreign = await partner(other).get(`/api/distribution/partners/${id}/ledger?page=1&limit=50`);
+        same(`partner ${other} reads ${id}'s ledger`, 404, foreign.status);
+        const byDriver = await driver.get(`/api/distribution/partners/${id}/ledger?page=1&limit=50`);
+        same(`the driver reads ${id}'s ledger`, 404, byDriver.status);
+        if (trip) {
+            const s = (await partner(id).get(`/api/distribution/dispatches/summary?dateFrom=${date}&dateTo=${date}`)).body.data;
+            const ms2 = m.dispatchSummary(id);
+            for (const key of Object.keys(ms2)) same(`dispatch summary ${key} (partner ${id})`, ms2[key], s[key]);
+        }
+    }
+    if (trip) {
+        const s = (await owner.get(`/api/distribution/dispatches/summary?dateFrom=${date}&dateTo=${date}`)).body.data;
+        const ms3 = m.dispatchSummary();
+        for (const key of Object.keys(ms3)) same(`dispatch summary ${key} (owner)`, ms3[key], s[key]);
+        same('factory crate stock', m.crates.factory, (await owner.get('/api/distribution/crates/inventory')).body.data.availableQuantity);
+    }
+    for (const g of m.grns.filter((x) => x.id)) {
+        for (const [who, view] of [['owner', owner], ['admin', admin], [`partner ${g.partnerId}`, partner(g.partnerId)]]) {
+            const seen = (await view.get(`/api/distribution/grns/${g.id}?storeId=${STORE}`)).body.data;
+            same(`GRN ${g.id} invoice (${who})`, m.invoice(g), seen && seen.totalAmount);
+            same(`GRN ${g.id} accepted/rejected (${who})`, g.lines.map((l) => [l.accepted, l.rejected]),
+                 seen ? seen.items.map((i) => [i.quantityAccepted, i.quantityRejected]) : null);
+        }
+    }
+    return { diffs, actions };
+}
+
+async function main() {
+    const args = process.argv.slice(2);
+    const opt = (name, fallback) => {
+        const i = args.indexOf(name);
+        return i >= 0 ? Number(args[i + 1]) : fallback;
+    };
+    const days = opt('--days', 200);
+    const first = opt('--seed', 1);
+    const standIn = await startStandIn();
+    let actions = 0;
+    const diffs = [];
+    try {
+        const api = client(standIn.base);
+        for (let s = first; s < first + days; s++) {
+            const day = await playDay(api, s);
+            actions += day.actions;
+            diffs.push(...day.diffs);
+        }
+        const violations = await api.call('GET', '/__control/violations');
+        const list = (violations.body && (violations.body.violations || violations.body)) || [];
+        if (Array.isArray(list) && list.length) diffs.push({ seed: '-', what: 'contract violations', model: 0, seen: list.slice(0, 5) });
+    } finally {
+        standIn.server.kill();
+    }
+    console.log(`dairy days: ${days} days, ${actions} actions, ${diffs.length} differences`);
+    // The kinds of difference (ids and figures left out), most frequent first.
+    const kinds = new Map();
+    for (const d of diffs) {
+        const kind = d.what.replace(/[A-Z]*-?[A-Z]*\d[\w-]*/g, '#');
+        kinds.set(kind, (kinds.get(kind) || 0) + 1);
+    }
+    for (const [kind, n] of [...kinds].sort((a, b) => b[1] - a[1])) console.log(`  ${n} × ${kind}`);
+    for (const d of diffs.slice(0, 20)) console.log(`  seed ${d.seed}: ${d.what}: model ${JSON.stringify(d.model)}, stand-in ${JSON.stringify(d.seen)}`);
+    process.exitCode = diffs.length ? 1 : 0;
+}
+
+if (require.main === module) main().catch((e) => { console.error(e); process.exitCode = 1; });
+
+module.exports = { playDay };

@@ -1,0 +1,209 @@
+'use strict';
+// A dairy day as the business keeps it, written on its own: no code of the application or of the stand-in is
+// read here. Each step is applied to plain figures; the figures the screens show are asked of the model.
+//
+//   const day = new DairyDay({ partners, prices, crates });
+//   const d = day.createDemand(1, 'CREDIT', [{ productId: 3, variantId: 302, quantity: 10 }]);  // or { refused }
+//   day.approve(d.id, { quantities: [8], collected: 0 });  ...  day.figures()
+//
+// Money is in rupees rounded to the paisa; quantities in litres.
+
+const r2 = (v) => Math.round(v * 100) / 100;
+const PAID_AT_CREATION = ['PAY_AT_CREATION', 'CASH'];
+
+class DairyDay {
+    // partners: {id: {limit, balance, type}}; prices: {partnerId: {"product:variant": price}}, with "plan" the
+    // pricing plan's price of a variant and "*" the catalogue's own; crates: {factory, held: {partnerId: n}}.
+    constructor({ partners, prices, crates }) {
+        this.partners = {};
+        for (const [id, p] of Object.entries(partners)) this.partners[id] = { limit: p.limit, balance: p.balance, type: p.type };
+        this.prices = prices;
+        this.crates = { factory: crates.factory, held: { ...crates.held } };
+        this.demands = [];
+        this.deliveries = [];
+        this.grns = [];
+        this.trip = null;
+        this.reconciled = [];
+    }
+
+    // The price a partner pays a litre, the same on the calculator, the demand, the trip and the GRN: its own
+    // price for the variant, else the plan's price for the variant, else the catalogue's.
+    price(partnerId, productId, variantId) {
+        const key = `${productId}:${variantId}`;
+        const own = (this.prices[partnerId] || {})[key];
+        if (own !== undefined) return own;
+        const plan = (this.prices.plan || {})[key];
+        return plan !== undefined ? plan : this.prices['*'][key];
+    }
+    catalogue(productId, variantId) { return this.prices['*'][`${productId}:${variantId}`]; }
+    post(partnerId, amount) { this.partners[partnerId].balance = r2(this.partners[partnerId].balance + amount); }
+
+    // A demand on credit is refused when the partner's balance and the demand's value pass a limit above 0.
+    createDemand(partnerId, mode, lines) {
+        const priced = lines.map((l) => ({ ...l, unitPrice: this.price(partnerId, l.productId, l.variantId), approved: null }));
+        const value = r2(priced.reduce((s, l) => s + l.quantity * l.unitPrice, 0));
+        const p = this.partners[partnerId];
+        if (mode === 'CREDIT' && p.limit > 0 && p.balance + value > p.limit) return { refused: 'credit' };
+        const d = { id: null, partnerId, mode, lines: priced, value, status: 'CREATED', collected: 0 };
+        this.demands.push(d);
+        return d;
+    }
+    submit(d) { d.status = 'READY_FOR_APPROVAL'; }
+    // quantities: the approved quantity of each line (as asked when none); collected: the money a demand paid at
+    // creation brought, which is the partner's payment.
+    approve(d, { quantities = null, collected = 0 } = {}) {
+        d.lines.forEach((l, n) => { l.approved = quantities ? quantities[n] : l.quantity; });
+        d.status = 'APPROVED';
+        d.modified = !!quantities;
+        if (PAID_AT_CREATION.includes(d.mode) && collected > 0) {
+            d.collected = collected;
+            this.post(d.partnerId, -collected);
+        }
+    }
+    reject(d) { d.status = 'REJECTED'; }
+    approvedValue(d) { return r2(d.lines.reduce((s, l) => s + (l.approved || 0) * l.unitPrice, 0)); }
+
+    // The trip takes the approved demands, each line as approved, with the crates each partner is given.
+    dispatch(demands, cratesPerPartner) {
+        const issued = Object.values(cratesPerPartner).reduce((s, n) => s + n, 0);
+        if (issued > this.crates.factory) return { refused: 'crates' };
+        this.crates.factory -= issued;
+        for (const [pid, n] of Object.entries(cratesPerPartner)) this.crates.held[pid] = (this.crates.held[pid] || 0) + n;
+        this.trip = { demands, litres: 0, closed: false, settled: null, cratesIssued: cratesPerPartner };
+        for (const d of demands) {
+            d.status = 'DISPATCHED';
+            let prepaid = d.collected;
+            for (const l of d.lines) {
+                const value = r2(l.approved * l.unitPrice);
+                const share = r2(Math.min(prepaid, value));
+                prepaid = r2(prepaid - share);
+                this.deliveries.push({ demand: d, line: l, partnerId: d.partnerId, dispatched: l.approved, delivered: null,
+                                       unitPrice: l.unitPrice, prepaid: share, status: 'PENDING', cash: null });
+                this.trip.litres += l.approved;
+            }
+        }
+        return this.trip;
+    }
+    stop(partnerId) { return this.deliveries.filter((x) => x.partnerId === partnerId); }
+    // A stop's delivery: each line's litres handed over (all when none given), its value debited, its crates back.
+    deliver(partnerId, delivered = null, cratesReturned = 0) {
+        const rows = this.stop(partnerId);
+        rows.forEach((x, n) => {
+            x.delivered = delivered ? delivered[n] : x.dispatched;
+            x.status = x.delivered < x.dispatched ? 'PARTIAL' : 'DELIVERED';
+            x.value = r2(x.delivered * x.unitPrice);
+            x.expected = r2(Math.max(0, x.value - x.prepaid));
+            this.post(partnerId, x.value);
+        });
+        if (cratesReturned) this.returnCrates(partnerId, cratesReturned);
+        for (const d of this.trip.demands.filter((y) => y.partnerId === partnerId)) d.status = 'FULFILLED';
+        const g = { partnerId, lines: rows.map((x) => ({ delivery: x, dispatched: x.delivered, accepted: null, rejected: null })),
+                    status: 'PENDING' };
+        this.grns.push(g);
+        return g;
+    }
+    returnCrates(partnerId, n) {
+        this.crates.held[partnerId] = (this.crates.held[partnerId] || 0) - n;
+        this.crates.factory += n;
+    }
+    // Money taken for a delivery; an amount left due is accounted for at the stop but pays nothing.
+    recordCash(x, amount, method) {
+        const paid = (c) => (c && c.method !== 'DUE' ? c.amount : 0);
+        const before = paid(x.cash);
+        x.cash = { amount, method };
+        this.post(x.partnerId, -(paid(x.cash) - before));
+    }
+    // The partner receives its GRN: the rejected litres of each line are credited back at the line's price and
+    // the invoice is the accepted litres.
+    receive(g, rejected) {
+        g.lines.forEach((l, n) => {
+            l.rejected = rejected[n];
+            l.accepted = r2(l.dispatched - l.rejected);
+            if (l.rejected > 0) this.post(g.partnerId, -r2(l.rejected * l.delivery.unitPrice));
+        });
+        g.status = 'RECEIVED';
+    }
+    invoice(g) { return r2(g.lines.reduce((s, l) => s + (l.accepted ?? l.dispatched) * l.delivery.unitPrice, 0)); }
+
+    // A return's accepted litres are credited at the partner's price once it is closed.
+    returnCredit(partnerId, lines) { return r2(lines.reduce((s, l) => s + l.accepted * this.price(partnerId, l.productId, l.variantId), 0)); }
+    closeReturn(partnerId, credit) { this.post(partnerId, -credit); }
+
+    // A transfer's value: nothing when free, the catalogue's price at factory price, the typed price when custom.
+    transferValue(mode, lines) {
+        return r2(lines.reduce((s, l) => s + l.quantity * (mode === 'FREE' ? 0 : mode === 'CUSTOM' ? l.unitPrice
+            : this.catalogue(l.productId, l.variantId)), 0));
+    }
+    // Executed, the recipient owes it and the sender, whose stock it was, is credited it.
+    executeTransfer(sender, recipient, value) {
+        this.post(recipient, value);
+        this.post(sender, -value);
+    }
+    payment(partnerId, amount) { this.post(partnerId, -amount); }
+
+    // Completion: crates come back up to what each partner holds, never more.
+    complete(cratesBack) {
+        for (const [pid, n] of Object.entries(cratesBack)) if (n > Math.max(0, this.crates.held[pid] || 0)) return { refused: 'crates' };
+        for (const [pid, n] of Object.entries(cratesBack)) if (n > 0) this.returnCrates(pid, n);
+        for (const x of this.deliveries) if (x.status === 'PENDING' || x.status === 'ARRIVED') x.status = 'RETURNED';
+        this.trip.completed = true;
+        return this.trip;
+    }
+    // The trip's cash: what the handed-over deliveries ask for, what was recorded by every method, the
+    // difference, and the cash in hand (the "CASH" records) that the driver settles.
+    tripCash() {
+        const handed = this.deliveries.filter((x) => x.status === 'DELIVERED' || x.status === 'PARTIAL');
+        const expected = r2(handed.reduce((s, x) => s + x.expected, 0));
+        const collected = r2(this.deliveries.reduce((s, x) => s + (x.cash ? x.cash.amount : 0), 0));
+        const inHand = r2(this.deliveries.reduce((s, x) => s + (x.cash && x.cash.method === 'CASH' ? x.cash.amount : 0), 0));
+        return { expected, collected, discrepancy: r2(collected - expected), inHand };
+    }
+    // A closed trip is closed once; a discrepancy above a rupee needs a reason.
+    close(reason) {
+        if (!this.trip.completed || this.trip.closed) return { refused: 'state' };
+        const cash = this.tripCash();
+        if (Math.abs(cash.discrepancy) > 1 && !reason) return { refused: 'reason' };
+        this.trip.closed = true;
+        this.trip.atClose = cash;
+        this.reconciled.push(cash);
+        return cash;
+    }
+    settle() {
+        if (!this.trip.closed || this.trip.settled !== null) return { refused: 'state' };
+        this.trip.settled = this.trip.atClose.inHand;
+        return this.trip.settled;
+    }
+
+    // The figures every screen shows of the day.
+    partnerFigures(id) {
+        const p = this.partners[id];
+        return { balance: p.balance, outstanding: p.balance, available: r2(p.limit - p.balance),
+                 usedPercent: p.limit ? Math.round((p.balance / p.limit) * 1000) / 10 : 0 };
+    }
+    demandSummary(partnerId = null) {
+        const rows = this.demands.filter((d) => partnerId === null || d.partnerId === partnerId);
+        const approvedStatuses = ['APPROVED', 'DISPATCHED', 'FULFILLED'];
+        return { totalCount: rows.length,
+                 totalRequested: r2(rows.reduce((s, d) => s + d.lines.reduce((t, l) => t + l.quantity, 0), 0)),
+                 totalApproved: r2(rows.reduce((s, d) => s + d.lines.reduce((t, l) => t + (l.approved || 0), 0), 0)),
+                 approvedCount: rows.filter((d) => approvedStatuses.includes(d.status)).length,
+                 rejectedCount: rows.filter((d) => d.status === 'REJECTED').length };
+    }
+    // The dispatch list's figures: a partner sees its own litres and cash of the trip.
+    dispatchSummary(partnerId = null) {
+        const rows = this.deliveries.filter((x) => partnerId === null || x.partnerId === partnerId);
+        const handed = rows.filter((x) => x.status === 'DELIVERED' || x.status === 'PARTIAL');
+        return { totalLiters: r2(rows.reduce((s, x) => s + x.dispatched, 0)),
+                 totalExpectedToCollect: r2(handed.reduce((s, x) => s + x.expected, 0)),
+                 totalCollected: r2(rows.reduce((s, x) => s + (x.cash ? x.cash.amount : 0), 0)) };
+    }
+    cashReport() {
+        return { totalTripsClosed: this.reconciled.length,
+                 totalCashCollected: r2(this.reconciled.reduce((s, c) => s + c.collected, 0)),
+                 totalCashExpected: r2(this.reconciled.reduce((s, c) => s + c.expected, 0)),
+                 totalDiscrepancies: this.reconciled.filter((c) => Math.abs(c.discrepancy) > 0.005).length };
+    }
+    cratesHeld(partnerId) { return this.crates.held[partnerId] || 0; }
+}
+
+module.exports = { DairyDay, r2 };
