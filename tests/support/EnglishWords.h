@@ -207,3 +207,65 @@ inline QStringList englishWordsOnScreen(QObject *window, QQuickItem *page, const
 
 
 } // namespace kiravo::test
+
+namespace kiravo::test {
+
+// Debian's English word list (the wamerican package, which scripts/setup installs), folded to lower case and
+// without possessives: a word it holds reads as English to anyone, whatever table it came from. Empty when
+// the list is missing (a check built on it must fail then, not pass).
+inline const QSet<QString> &dictionaryWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> out;
+        QFile file(QStringLiteral("/usr/share/dict/american-english"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return out;
+        while (!file.atEnd()) {
+            const QString w = QString::fromUtf8(file.readLine()).trimmed();
+            if (w.size() >= 2 && !w.contains(QLatin1Char('\'')))
+                out.insert(w.toLower());
+        }
+        return out;
+    }();
+    return words;
+}
+
+// What in one shown text of a Hindi or Bengali screen a reader takes for English or for the code's own
+// words: a word the dictionary knows or one of the English table's own words (its abbreviations, "Qty",
+// which no dictionary lists), unless `allowed` (lower case: names, codes and brand words) holds it; a camelCase
+// or snake_case identifier ("isIncludeTax", "sel_cat"); an ISO date or time ("2026-12-01", "14:05:33").
+inline QStringList dictionaryFindings(const QString &text, const QSet<QString> &allowed,
+                                      const QSet<QString> &englishTableWords)
+{
+    static const QRegularExpression identifier(
+        QStringLiteral("(?<![A-Za-z0-9_])([a-z]+[A-Z][A-Za-z0-9]*|[A-Za-z][A-Za-z0-9]*_[A-Za-z0-9_]*[A-Za-z0-9])(?![A-Za-z0-9_])"));
+    static const QRegularExpression isoDate(QStringLiteral("(?<![\\d-])\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])(?!\\d)"));
+    static const QRegularExpression isoTime(QStringLiteral("(?<![\\d:])([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d(\\.\\d+)?(Z|[+-]\\d{2}:?\\d{2})?(?![\\d:])"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList found;
+    if (const auto m = isoDate.match(text); m.hasMatch())
+        found << QStringLiteral("an ISO date \"") + m.captured() + '"';
+    if (const auto m = isoTime.match(text); m.hasMatch())
+        found << QStringLiteral("an ISO time \"") + m.captured() + '"';
+    QString rest = text;
+    for (auto it = identifier.globalMatch(text); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        if (allowed.contains(id.toLower()))
+            continue;
+        found << QStringLiteral("an identifier \"") + id + '"';
+        rest.replace(id, QStringLiteral(" "));
+    }
+    const QSet<QString> &dictionary = dictionaryWords();
+    for (auto it = word.globalMatch(rest); it.hasNext();) {
+        const QString w = it.next().captured();
+        const QString lower = w.toLower();
+        if (allowed.contains(lower))
+            continue;
+        if (dictionary.contains(lower) || englishTableWords.contains(lower))
+            found << QStringLiteral("an English word \"") + w + '"';
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+} // namespace kiravo::test
