@@ -404,47 +404,10 @@ const QSet<QString> kLanguageData{
     QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("WhatsApp"),
     // the server's document types on the registration page (a licence's name as sent)
     QStringLiteral("FSSAI"),
+    // the demo store's own footer, as its invoice settings hold it (the paper words it in the language)
+    QStringLiteral("Thank you, visit again!"),
 };
 
-// Latin words a Hindi or Bengali screen shows that an English dictionary (or the English table) also holds,
-// each a name, a code or a brand word the language writes so too, with why. Every other such word fails.
-const QHash<QString, QString> kLanguageWords{
-    {QStringLiteral("upi"), QStringLiteral("the payment network's name")},
-    {QStringLiteral("gst"), QStringLiteral("the tax's name")},
-    {QStringLiteral("cgst"), QStringLiteral("the tax's name")},
-    {QStringLiteral("sgst"), QStringLiteral("the tax's name")},
-    {QStringLiteral("igst"), QStringLiteral("the tax's name")},
-    {QStringLiteral("kot"), QStringLiteral("the kitchen ticket's code, printed so")},
-    {QStringLiteral("hsn"), QStringLiteral("the tax code's name")},
-    {QStringLiteral("otp"), QStringLiteral("the one-time password's code")},
-    {QStringLiteral("whatsapp"), QStringLiteral("a brand")},
-    {QStringLiteral("kiravo"), QStringLiteral("the application's name")},
-    {QStringLiteral("am"), QStringLiteral("the clock's marker, which Hindi and Bengali write in Latin too")},
-    {QStringLiteral("pm"), QStringLiteral("the clock's marker, which Hindi and Bengali write in Latin too")},
-    {QStringLiteral("grn"), QStringLiteral("the goods receipt's code, printed so")},
-    {QStringLiteral("qr"), QStringLiteral("the code's name")},
-    {QStringLiteral("pos"), QStringLiteral("the point of sale's code")},
-    {QStringLiteral("url"), QStringLiteral("a web address's name")},
-    {QStringLiteral("ifsc"), QStringLiteral("the bank branch code's name")},
-    {QStringLiteral("fssai"), QStringLiteral("the food licence's name")},
-    {QStringLiteral("mrp"), QStringLiteral("the printed price's code (maximum retail price)")},
-    {QStringLiteral("id"), QStringLiteral("the code's name")},
-    {QStringLiteral("usb"), QStringLiteral("the port's name")},
-    {QStringLiteral("pdf"), QStringLiteral("the file kind's name")},
-    {QStringLiteral("mb"), QStringLiteral("the unit of a download's speed")},
-    {QStringLiteral("ai"), QStringLiteral("the purchase and poster tools' name")},
-    {QStringLiteral("ctrl"), QStringLiteral("the key's name as printed on the keyboard")},
-    {QStringLiteral("google"), QStringLiteral("a brand")},
-    {QStringLiteral("paytm"), QStringLiteral("a brand")},
-    {QStringLiteral("phonepe"), QStringLiteral("a brand")},
-    {QStringLiteral("dunzo"), QStringLiteral("a brand")},
-    {QStringLiteral("swiggy"), QStringLiteral("a brand")},
-    {QStringLiteral("zomato"), QStringLiteral("a brand")},
-    {QStringLiteral("vendalo"), QStringLiteral("a brand")},
-    {QStringLiteral("youtube"), QStringLiteral("a brand")},
-    {QStringLiteral("mm"), QStringLiteral("the unit of a label's size, as the label printer names it")},
-    {QStringLiteral("apt"), QStringLiteral("the booking number's prefix, as the server numbers bookings (APT1001)")},
-};
 
 // Texts of the tables that name what a file or another system holds, let through whole, with why.
 const QHash<QString, QString> kLanguageKeys{
@@ -490,7 +453,7 @@ struct LanguageTables
     QSet<QString> create, createWords, addWords;
     QHash<QString, QSet<QString>> payment; // a payment mode's code ("CASH", "BANK TRANSFER") -> its words here
     QSet<QString> englishWords;          // the words of the English table's texts, lower case ("qty")
-    QSet<QString> allowedWords;          // kLanguageWords' words
+    QSet<QString> allowedWords;          // kLanguageNames' words
     QStringList data;                    // the stand-in's records and the walk's own typed values, longest first
     QSet<QString> keptTexts;             // kLanguageKeys' texts in the language
     QRegularExpression shortData;        // the data of under four letters, each as a word of its own
@@ -658,7 +621,7 @@ LanguageTables languageTables(const QString &locale)
             out.localKeys.insert(it.key());
     if (own) {
         out.englishWords = tableWords(*en);
-        for (auto it = kLanguageWords.begin(); it != kLanguageWords.end(); ++it)
+        for (auto it = kLanguageNames.begin(); it != kLanguageNames.end(); ++it)
             out.allowedWords.insert(it.key());
         out.data = storeData();
         QStringList shortOnes;
