@@ -365,14 +365,17 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         // The offer itself is stored: keep the form on it so the missing parts can be sent again.
         if (id)
             setEditingOfferId(QVariant::fromValue(*id));
-        const QString what = lost.join(QStringLiteral(" and "));
         if (!id) {
             // Stored, but not found again: the form closes (a second Save would create it twice).
             showText(LocalString::instance().tr(QStringLiteral("disc_saved_no_id")));
             co_await fetchOffers(false);
             co_return true;
         }
-        ToastBus::show(LocalString::instance().text(QStringLiteral("Offer saved, but its %1 could not be saved. Save again to retry.")).arg(LocalString::instance().text(what)));
+        // One sentence per case, so each language words it whole.
+        const QString key = lost.size() > 1 ? QStringLiteral("disc_lost_both")
+                            : lost.first() == QLatin1String("rules") ? QStringLiteral("disc_lost_rules")
+                                                                     : QStringLiteral("disc_lost_conditions");
+        ToastBus::show(key);
         co_await fetchOffers(false);
         co_return false;
     }

@@ -412,11 +412,11 @@ QList<SplitPaymentMethod> OrderModel::splitPaymentMethod() const
     }
 }
 
-QString OrderModel::paymentMethodsString() const
+QString OrderModel::paymentMethodsString(const std::function<QString(const QString &)> &nameOf) const
 {
     const QString method = paymentMethod.is_string() ? json::qs(paymentMethod.get<std::string>()) : QString();
     if (m_paymentSplit.is_null())
-        return method;
+        return nameOf && !method.isEmpty() ? nameOf(method) : method;
     try {
         QStringList pieces;
         for (const Json &e : splitList(m_paymentSplit)) {
@@ -435,10 +435,10 @@ QString OrderModel::paymentMethodsString() const
             } else {
                 amountText = QString::number(amount, 'f', 2);
             }
-            pieces.append(name + QStringLiteral(" (") + amountText + QLatin1Char(')'));
+            pieces.append((nameOf ? nameOf(name) : name) + QStringLiteral(" (") + amountText + QLatin1Char(')'));
         }
         // An empty split (an order made in the app carries "paymentSplit": []) is no split: the method.
-        return pieces.isEmpty() ? method : pieces.join(QStringLiteral(", "));
+        return pieces.isEmpty() ? (nameOf && !method.isEmpty() ? nameOf(method) : method) : pieces.join(QStringLiteral(", "));
     } catch (const std::exception &e) {
         qInfo().noquote() << QStringLiteral("⚠️ Error parsing paymentSplit: ") + QString::fromUtf8(e.what());
         return {};

@@ -108,7 +108,8 @@ public:
     QString getSGST() const { return getTaxString(QStringLiteral("SGST")); }
     QString getTaxString(const QString &label) const;
     QList<SplitPaymentMethod> splitPaymentMethod() const;
-    QString paymentMethodsString() const;
+    // "CASH (100), UPI (93.20)"; `name` words each method for a screen ("নগদ (100), UPI (93.20)").
+    QString paymentMethodsString(const std::function<QString(const QString &)> &name = {}) const;
     std::optional<qint64> mainTableId() const;
     QList<qint64> mergedTableIds() const;
     std::optional<OrderStatusHistory> lastOrderStatusValue() const;

@@ -260,7 +260,10 @@ QVariantMap OrderScreens::viewOf(const QVariantMap &order)
                QVariantMap{{"billNo", o.billNoRaw.value_or(QString())},
                            {"tableName", o.tableName()},
                            {"assignedStaffName", o.assignedStaffName()},
-                           {"paymentMethodsString", o.paymentMethodsString()},
+                           // each method in the language in force ("CASH (100)" was English on a Bengali row)
+                           {"paymentMethodsString", o.paymentMethodsString([](const QString &code) {
+                                return LocalString::instance().codeText(code, code);
+                            })},
                            {"status", o.orderStatus()},
                            {"paymentStatus", o.paymentStatus()},
                            {"itemCount", o.orderProducts ? int(o.orderProducts->size()) : 0},

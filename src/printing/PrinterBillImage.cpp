@@ -21,6 +21,7 @@
 
 namespace {
 constexpr int kWidth = 500;
+constexpr int kPriceX = kWidth - 185; // the price column's left edge
 
 // The image bill is drawn, not sent as printer characters, so its words are those of the language in force.
 QString billWord(const char *key)
@@ -205,9 +206,11 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
 
         // Order details
         if (st.enableBillNo)
-            y = c.row(st.billNoLabel.isEmpty() ? billWord("od_bill_no_title") : st.billNoLabel, B, order.billNo(), B, y) + R;
+            y = c.row(st.billNoLabel.isEmpty() ? billWord("od_bill_no_title") : inLanguage(st.billNoLabel, QStringLiteral("od_bill_no_title")),
+                      B, order.billNo(), B, y) + R;
         if (st.enableKotNo && !order.kotNosString().isEmpty())
-            y = c.row(st.kotNoLabel.isEmpty() ? billWord("ib_kot_no") : st.kotNoLabel, B, order.kotNosString(), B, y) + R;
+            y = c.row(st.kotNoLabel.isEmpty() ? billWord("ib_kot_no") : inLanguage(st.kotNoLabel, QStringLiteral("ib_kot_no")),
+                      B, order.kotNosString(), B, y) + R;
         const QString name = order.customerName.value_or(QString());
         const QString phone = order.customerPhone.value_or(QString());
         const QString type = order.customerType.value_or(QString());
@@ -225,7 +228,8 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
         if (order.tableNo && *order.tableNo != 0)
             y = c.row(billWord("table"), B, order.tableName(), N, y) + R;
         else
-            y = c.row(billWord("rcpt_bill_for"), B, QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')), N, y) + R;
+            y = c.row(billWord("rcpt_bill_for"), B,
+                      LocalString::instance().codeText(type, QString(type).replace(QLatin1Char('_'), QLatin1Char(' '))), N, y) + R;
         const QString staff = order.assignedStaffName();
         if (!staff.isEmpty() && staff != QLatin1String("OWNER"))
             y = c.row(billWord("ib_staff_name"), B, staff, N, y) + R;
@@ -240,8 +244,9 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
         // Items
         const qreal head = y + R;
         c.text(services().isServiceProvider() ? billWord("ib_service") : billWord("item"), B, 5, head, kWidth / 2.0, Qt::AlignLeft);
+        // The price column starts clear of the widest quantity header (Bengali "পরিমাণ" ran into "দাম").
         c.text(billWord("qty"), B, kWidth / 2.0 - 20, head, 80, Qt::AlignLeft);
-        c.text(billWord("price"), B, kWidth - 200, head, 100, Qt::AlignLeft);
+        c.text(billWord("price"), B, kPriceX, head, 100, Qt::AlignLeft);
         y = c.text(billWord("ib_amount"), B, 0, head, kWidth - 5, Qt::AlignRight);
         c.rule(y + R);
         y = y + R + S;
@@ -265,7 +270,7 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
             }
             const qreal a = c.text(line.productFullName() + line.extraFieldNames() + note.trimmed(), N, 5, y, kWidth / 2.0 - 30, Qt::AlignLeft);
             c.text(quantityText(lineQuantity(line)), N, kWidth / 2.0 - 20, y, 80, Qt::AlignLeft);
-            const qreal b = c.text(amount(p), N, kWidth - 200, y, kWidth / 6.0 + 10, Qt::AlignLeft);
+            const qreal b = c.text(amount(p), N, kPriceX, y, kWidth / 6.0 + 10, Qt::AlignLeft);
             c.right(QStringLiteral(" ") + money(lineAmount(line, p)), N, y);
             y = std::max(a, b) + 4;
             for (const AddOn &addOn : line.addOnItems.value_or(QList<AddOn>{})) {
@@ -346,7 +351,7 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
         }
         y += 10;
         if (!st.footerText.isEmpty())
-            y = c.centre(st.footerText, B, y);
+            y = c.centre(inLanguage(st.footerText, QStringLiteral("thanks")), B, y);
         if (st.belowFooterNotesEnable && !st.belowFooterNotes.toUpper().isEmpty())
             y = c.centre(st.belowFooterNotes.toUpper(), st.belowFooterNotesBold ? B : N, y);
         if (st.enablePoweredByKiravo)

@@ -118,6 +118,9 @@ public:
     static int calculateEmptyLines(int height);
     static QByteArray addGap(int dots = 4);
     static QString amount(double value); // two decimals, no grouping
+    // A label or footer the store's settings hold in the tables' English ("KOT No", "Thank you, visit again!",
+    // the server's defaults) in the session's language; `usual` is the key tried first. Any other text as typed.
+    static QString inLanguage(const QString &text, const QString &usual = {});
     static QString normalizeForComparison(const QString &text);
     // What a line's price is for: its count, or the whole measure of a weighed or measured line.
     static double lineQuantity(const OrderProduct &line);

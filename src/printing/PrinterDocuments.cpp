@@ -3,6 +3,7 @@
 #include "printing/PrinterController.h"
 
 #include "core/QmlJson.h"
+#include "i18n/LocalString.h"
 #include "core/Registry.h"
 #include "ui/Utils.h"
 
@@ -69,77 +70,89 @@ QCoro::Task<QByteArray> PrinterController::generateZReportBytes(Json figures)
     const PosStyles plain, right{false, PosAlign::right}, bold{true}, boldRight{true, PosAlign::right},
         centred{false, PosAlign::center}, boldCentred{true, PosAlign::center}, title{true, PosAlign::center, 2, 2},
         tall{true, PosAlign::left, 2, 1}, tallRight{true, PosAlign::right, 2, 1};
+    // The labels in the session's language; a label or a name outside the printer's code table (a Hindi
+    // product, a Bengali heading) is drawn, as the ledger and the store name are, never left out.
+    const bool english = LocalString::instance().locale() == LocalString::kFallbackLocale;
+    auto word = [](const char *key) { return LocalString::instance().text(QString::fromUtf8(key)); };
+    auto named = [&](const QString &code) { return english ? code : LocalString::instance().codeText(code, code); };
+    const int maxW = is58 ? 384 : 576;
+    auto say = [&](const QString &text, const PosStyles &styles) {
+        if (isPureAscii(text))
+            return gen.text(text, styles);
+        const Qt::Alignment align = styles.align == PosAlign::center ? Qt::AlignHCenter
+                                    : styles.align == PosAlign::right ? Qt::AlignRight
+                                                                      : Qt::AlignLeft;
+        return gen.image(textToImage(text, styles.bold ? 700 : 400, align, maxW, styles.height > 1 ? 32 : 24), styles.align);
+    };
     auto pair = [&](const QString &label, const QString &value, int w1, PosStyles s1, PosStyles s2) {
         return anyScriptRow(gen, {cell(label, w1, s1), cell(value, 12 - w1, s2)});
     };
-    auto heading = [&](const QString &text) { return gen.hr() + gen.text(text, boldCentred) + gen.hr(); };
+    auto heading = [&](const QString &text) { return gen.hr() + say(text, boldCentred) + gen.hr(); };
 
     QByteArray b = gen.reset();
-    b += gen.text(QStringLiteral("Z-Report"), title) + gen.emptyLines(1);
+    b += say(word("Z-Report"), title) + gen.emptyLines(1);
     b += gen.setStyles(plain) + gen.emptyLines(1);
     if (!isPureAscii(storeName)) {
-        b += gen.image(textToImage(storeName, 700, Qt::AlignHCenter, is58 ? 384 : 576, 25), PosAlign::center);
+        b += gen.image(textToImage(storeName, 700, Qt::AlignHCenter, maxW, 25), PosAlign::center);
     } else {
         for (const QString &piece : wordWrap(storeName, is58 ? 32 : 48))
             b += gen.text(piece, title);
     }
     b += gen.emptyLines(1);
-    b += pair(QStringLiteral("Generated:"), Utils::localStamp(getData({"reportGeneratedAt"})), 4, plain, right);
-    b += pair(QStringLiteral("Period:"), getData({"reportStartDate"}) + QStringLiteral(" to ") + getData({"reportEndDate"}),
-              4, plain, right);
-    b += pair(QStringLiteral("Invoices:"), getData({"billingSuccess", "invoiceRange"}), 4, plain, right);
-    b += gen.emptyLines(1) + heading(QStringLiteral("Sales Summary"));
-    b += pair(QStringLiteral("Bill Count:"), getData({"billingSuccess", "orderCount"}), 6, plain, right);
-    b += pair(QStringLiteral("Gross Sales:"), getData({"billingSuccess", "grossSales"}, true), 6, plain, right);
-    b += pair(QStringLiteral("Items Discount:"), QStringLiteral("-") + getData({"billingSuccess", "itemsDiscount"}, true), 6,
-              plain, right);
-    b += pair(QStringLiteral("Orders Discount:"), QStringLiteral("-") + getData({"billingSuccess", "ordersDiscount"}, true),
-              6, plain, right);
-    b += pair(QStringLiteral("Net Sales:"), getData({"billingSuccess", "netSales"}, true), 6, bold, boldRight);
+    b += pair(word("Generated:"), Utils::localStamp(getData({"reportGeneratedAt"})), 4, plain, right);
+    b += pair(word("Period:"), getData({"reportStartDate"}) + word(" to ") + getData({"reportEndDate"}), 4, plain, right);
+    b += pair(word("Invoices:"), getData({"billingSuccess", "invoiceRange"}), 4, plain, right);
+    b += gen.emptyLines(1) + heading(word("Sales Summary"));
+    b += pair(word("Bill Count:"), getData({"billingSuccess", "orderCount"}), 6, plain, right);
+    b += pair(word("Gross Sales:"), getData({"billingSuccess", "grossSales"}, true), 6, plain, right);
+    b += pair(word("Items Discount:"), QStringLiteral("-") + getData({"billingSuccess", "itemsDiscount"}, true), 6, plain,
+              right);
+    b += pair(word("Orders Discount:"), QStringLiteral("-") + getData({"billingSuccess", "ordersDiscount"}, true), 6, plain,
+              right);
+    b += pair(word("Net Sales:"), getData({"billingSuccess", "netSales"}, true), 6, bold, boldRight);
     b += gen.hr('.');
-    b += pair(QStringLiteral("CGST:"), getData({"billingSuccess", "cgst"}, true), 6, plain, right);
-    b += pair(QStringLiteral("SGST:"), getData({"billingSuccess", "sgst"}, true), 6, plain, right);
-    b += pair(QStringLiteral("Table Charges:"), getData({"billingSuccess", "tableCharges"}, true), 6, plain, right);
-    b += pair(QStringLiteral("Other Charges:"), getData({"billingSuccess", "otherCharges"}, true), 6, plain, right);
+    b += pair(word("CGST:"), getData({"billingSuccess", "cgst"}, true), 6, plain, right);
+    b += pair(word("SGST:"), getData({"billingSuccess", "sgst"}, true), 6, plain, right);
+    b += pair(word("Table Charges:"), getData({"billingSuccess", "tableCharges"}, true), 6, plain, right);
+    b += pair(word("Other Charges:"), getData({"billingSuccess", "otherCharges"}, true), 6, plain, right);
     b += gen.hr();
-    b += pair(QStringLiteral("Grand Total:"), getData({"billingSuccess", "grandTotal"}, true), 6, tall, tallRight);
-    b += pair(QStringLiteral("Amount Collected:"), getData({"billingSuccess", "amountCollected"}, true), 6, bold, boldRight);
-    b += pair(QStringLiteral("Due Collected:"), getData({"billingSuccess", "previousDueCollected"}, true), 6, plain, right);
+    b += pair(word("Grand Total:"), getData({"billingSuccess", "grandTotal"}, true), 6, tall, tallRight);
+    b += pair(word("Amount Collected:"), getData({"billingSuccess", "amountCollected"}, true), 6, bold, boldRight);
+    b += pair(word("Due Collected:"), getData({"billingSuccess", "previousDueCollected"}, true), 6, plain, right);
     b += gen.emptyLines(1);
     for (const auto &[key, name] : {std::pair{"orderType", "Order Types"}, std::pair{"paymentMode", "Payment Modes"}}) {
         const Json &section = figures.contains(key) ? figures[key] : Json();
         if (!section.is_object() || section.empty())
             continue;
-        b += heading(QString::fromLatin1(name));
+        b += heading(word(name));
         for (auto it = section.begin(); it != section.end(); ++it)
-            b += pair(sanitizeTextForPrinting(QString::fromStdString(it.key())), money(it.value()), 6, plain, right);
+            b += pair(named(QString::fromStdString(it.key())), money(it.value()), 6, plain, right);
         b += gen.emptyLines(1);
     }
     if (figures.contains("productWiseSale") && figures["productWiseSale"].is_array() && !figures["productWiseSale"].empty()) {
-        b += heading(QStringLiteral("Product Sales"));
-        b += gen.row({cell(QStringLiteral("Item"), 6, bold), cell(QStringLiteral("Qty"), 2, boldCentred),
-                      cell(QStringLiteral("Total"), 4, boldRight)});
+        b += heading(word("Product Sales"));
+        b += anyScriptRow(gen, {cell(word("item"), 6, bold), cell(word("qty"), 2, boldCentred), cell(word("Total"), 4, boldRight)});
         b += gen.hr('.');
         for (const Json &p : figures["productWiseSale"]) {
             if (!p.is_object())
                 continue;
-            b += gen.row({cell(sanitizeTextForPrinting(p.contains("name") ? asText(p["name"]) : QString()), 6, plain),
-                          cell(p.contains("quantitySold") ? asText(p["quantitySold"]) : QString(), 2, centred),
-                          cell(p.contains("totalSales") ? money(p["totalSales"]) : QString(), 4, right)});
+            b += anyScriptRow(gen, {cell(p.contains("name") ? asText(p["name"]) : QString(), 6, plain),
+                                    cell(p.contains("quantitySold") ? asText(p["quantitySold"]) : QString(), 2, centred),
+                                    cell(p.contains("totalSales") ? money(p["totalSales"]) : QString(), 4, right)});
         }
         b += gen.emptyLines(1);
     }
-    b += heading(QStringLiteral("Other Details"));
+    b += heading(word("Other Details"));
     auto counted = [&](const char *section, const char *countKey) {
         const QString count = getData({section, countKey});
         const QString amt = getData({section, "amount"}, true);
         return count + QStringLiteral("(") + (amt.isEmpty() ? QStringLiteral("0.00") : amt) + QStringLiteral(")");
     };
-    b += pair(QStringLiteral("Cancelled Orders:"), counted("billingCancel", "orderCount"), 8, plain, right);
-    b += pair(QStringLiteral("Complimentary:"), counted("complimentaryOrders", "count"), 8, plain, right);
-    b += pair(QStringLiteral("Sales Returns:"), counted("salesReturnOrders", "count"), 8, plain, right);
+    b += pair(word("Cancelled Orders:"), counted("billingCancel", "orderCount"), 8, plain, right);
+    b += pair(word("Complimentary:"), counted("complimentaryOrders", "count"), 8, plain, right);
+    b += pair(word("Sales Returns:"), counted("salesReturnOrders", "count"), 8, plain, right);
     b += gen.emptyLines(2);
-    b += gen.text(QStringLiteral("Powered By Kiravo"), centred);
+    b += say(word("kt_powered_by"), centred);
     b += gen.cut();
     b += gen.beep(beeps);
     co_return b;

@@ -168,7 +168,7 @@ QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByNam
         draw(label, L, 3, y, W, Qt::AlignLeft);
         return draw(value, V, valueX, y, W, Qt::AlignRight);
     };
-    y = row(st.kotNoLabel.isEmpty() ? word("kt_kot_no") : st.kotNoLabel, kotNo, -5) + 3;
+    y = row(st.kotNoLabel.isEmpty() ? word("kt_kot_no") : inLanguage(st.kotNoLabel, QStringLiteral("kt_kot_no")), kotNo, -5) + 3;
     y = row(word("od_date"), DateTimeUtils::format(printedAt, QStringLiteral("dd-MM-yyyy h:mm a")), -5) + 3;
     QString table = tableName;
     if (table.isEmpty() || table == QLatin1String("0") || table == QLatin1String("null"))

@@ -1,5 +1,6 @@
 // PrinterController: the text and row layout of the ESC/POS tickets (wrapping, images of non-ASCII text, rows, styles).
 #include "printing/PrinterController.h"
+#include "i18n/LocalString.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -284,6 +285,33 @@ QByteArray PrinterController::safeRow(EscPosGenerator &gen, const QList<PosColum
     QByteArray out = anyScriptRow(gen, columns);
     out += gen.reset(); // after the row: the generator's style state follows the bytes
     return out;
+}
+
+QString PrinterController::inLanguage(const QString &text, const QString &usual)
+{
+    LocalString &tables = LocalString::instance();
+    if (text.trimmed().isEmpty() || tables.locale() == LocalString::kFallbackLocale)
+        return text;
+    auto plain = [](QString t) {
+        t = t.trimmed().toLower();
+        while (t.endsWith(QLatin1Char(':')) || t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t.trimmed();
+    };
+    const QString wanted = plain(text);
+    for (const auto &[code, table] : tables.tables()) {
+        if (code != LocalString::kFallbackLocale)
+            continue;
+        if (!usual.isEmpty() && plain(table.value(usual)) == wanted)
+            return tables.text(usual);
+        for (auto it = table.begin(); it != table.end(); ++it)
+            if (plain(it.value()) == wanted) {
+                const QString own = tables.text(it.key());
+                if (!own.isEmpty() && own != it.key())
+                    return own;
+            }
+    }
+    return text;
 }
 
 QByteArray PrinterController::anyScriptRow(EscPosGenerator &gen, const QList<PosColumn> &columns)

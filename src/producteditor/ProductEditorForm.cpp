@@ -1033,12 +1033,12 @@ QString ProductEditorForm::addCustomTag(const QString &text)
 {
     const QString tag = text.trimmed();
     if (tag.isEmpty())
-        return QStringLiteral("Please enter a tag name");
+        return LocalString::instance().text(QStringLiteral("Please enter a tag name"));
     if (!m_s.form)
         return {};
     QStringList tags = m_s.form->selectedTags();
     if (tags.contains(tag))
-        return QStringLiteral("Tag already exists");
+        return LocalString::instance().text(QStringLiteral("Tag already exists"));
     tags.append(tag);
     m_s.form->setSelectedTags(tags);
     return {};
@@ -1069,7 +1069,7 @@ QString ProductEditorForm::generateBarcode(int row)
     const QString name = row < 0 ? m_s.form->productNameController()
                                  : rows().value(row).toMap().value(QStringLiteral("name")).toString();
     if (name.trimmed().isEmpty()) {
-        const QString refusal = QStringLiteral("Product Name is Required to Generate the Barcode");
+        const QString refusal = LocalString::instance().text(QStringLiteral("Product Name is Required to Generate the Barcode"));
         ToastBus::show(refusal);
         return refusal;
     }

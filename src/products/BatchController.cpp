@@ -102,12 +102,12 @@ QList<Batch> BatchController::filtered(const QList<Batch> &batches, const QStrin
 QString BatchController::emptyText(const QString &filter)
 {
     if (filter == QLatin1String("available"))
-        return QStringLiteral("No batches with available stock");
+        return LocalString::instance().text(QStringLiteral("No batches with available stock"));
     if (filter == QLatin1String("expiringSoon"))
-        return QStringLiteral("No batches expiring soon");
+        return LocalString::instance().text(QStringLiteral("No batches expiring soon"));
     if (filter == QLatin1String("expired"))
-        return QStringLiteral("No expired batches");
-    return QStringLiteral("No batches found for this product");
+        return LocalString::instance().text(QStringLiteral("No expired batches"));
+    return LocalString::instance().text(QStringLiteral("No batches found for this product"));
 }
 
 std::optional<qint64> BatchController::targetVariant(bool isProductWiseStock, std::optional<qint64> variantId)

@@ -166,21 +166,37 @@ QVariantList SalesFormat::productsOfCategory(const QVariant &products, qint64 ca
     return out;
 }
 
+namespace {
+// A month the server names in English ("Jan", "January") in the language in force ("जन॰"); any other text as sent.
+QString shownMonth(const QString &month)
+{
+    static const QStringList names{QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                   QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
+                                   QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
+                                   QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+    const QString m = month.trimmed().toLower();
+    for (int i = 0; i < names.size(); ++i)
+        if (m.size() >= 3 && (m == names[i] || QLocale(QLocale::English).monthName(i + 1).toLower() == m))
+            return DateTimeUtils::shown(QDate(2000, i + 1, 1), QStringLiteral("MMM"));
+    return month;
+}
+} // namespace
+
 QVariantList SalesFormat::points(const QVariant &series)
 {
     QVariantList out;
     if (series.canConvert<QList<GraphData>>() && series.metaType() == QMetaType::fromType<QList<GraphData>>()) {
         for (const GraphData &g : series.value<QList<GraphData>>())
-            out << QVariantMap{{QStringLiteral("month"), g.month}, {QStringLiteral("value"), g.value}};
+            out << QVariantMap{{QStringLiteral("month"), shownMonth(g.month)}, {QStringLiteral("value"), g.value}};
         return out;
     }
     for (const QVariant &v : series.toList()) {
         if (v.metaType() == QMetaType::fromType<GraphData>()) {
             const GraphData g = v.value<GraphData>();
-            out << QVariantMap{{QStringLiteral("month"), g.month}, {QStringLiteral("value"), g.value}};
+            out << QVariantMap{{QStringLiteral("month"), shownMonth(g.month)}, {QStringLiteral("value"), g.value}};
         } else {
             const QVariantMap m = v.toMap();
-            out << QVariantMap{{QStringLiteral("month"), m.value(QStringLiteral("month")).toString()},
+            out << QVariantMap{{QStringLiteral("month"), shownMonth(m.value(QStringLiteral("month")).toString())},
                                {QStringLiteral("value"), m.value(QStringLiteral("value")).toDouble()}};
         }
     }

@@ -1,4 +1,5 @@
 #include "reports/ZReport.h"
+#include "i18n/LocalString.h"
 #include "ui/Utils.h"
 
 #include <QDateTime>
@@ -226,77 +227,79 @@ Document document(const Json &data, const Store &store)
     const Json &gst = *gstValue;
     const Json &b = objectAt(data, "billingSuccess");
 
+    // The labels in the session's language, as the expense receipt and the A4 kitchen ticket are.
+    auto word = [](const char *label) { return LocalString::instance().text(QString::fromUtf8(label)); };
     Document d;
     d.storeName = printedName(store);
     d.address = store.address;
-    d.phoneLine = QStringLiteral("Phone: ") + store.mobile;
+    d.phoneLine = word("Phone: ") + store.mobile;
     if (!store.gstNumber.isEmpty())
-        d.gstLine = QStringLiteral("GSTIN: ") + store.gstNumber;
+        d.gstLine = word("GSTIN: ") + store.gstNumber;
     if (!store.fssaiNumber.isEmpty())
-        d.fssaiLine = QStringLiteral("FSSAI: ") + store.fssaiNumber;
-    d.periodLine = QStringLiteral("Period: ") + text(at(data, "reportStartDate")) + QStringLiteral(" to ") +
+        d.fssaiLine = word("FSSAI: ") + store.fssaiNumber;
+    d.periodLine = word("Period: ") + text(at(data, "reportStartDate")) + word(" to ") +
                    text(at(data, "reportEndDate"));
-    d.generatedLine = QStringLiteral("Generated: ") + Utils::localStamp(text(at(data, "reportGeneratedAt")));
+    d.generatedLine = word("Generated: ") + Utils::localStamp(text(at(data, "reportGeneratedAt")));
 
     using Row = Document::Row;
-    Document::Section summary{QStringLiteral("1. Sales Summary"), {}, {}};
+    Document::Section summary{word("1. Sales Summary"), {}, {}};
     auto value = [&](const QString &label, const char *key, bool bold = false) {
         summary.rows << Row{label, fmt(at(b, key)), bold, false};
     };
-    summary.rows << Row{QStringLiteral("Bill Count"), count(at(b, "orderCount"))}
-                 << Row{QStringLiteral("Invoice Range"),
-                        at(b, "invoiceRange") ? text(at(b, "invoiceRange")) : QStringLiteral("N/A")};
-    value(QStringLiteral("Gross Sales"), "grossSales");
-    summary.rows << Row{QStringLiteral("Item Discounts"), QLatin1Char('-') + fmt(at(b, "itemsDiscount"))}
-                 << Row{QStringLiteral("Order Discounts"), QLatin1Char('-') + fmt(at(b, "ordersDiscount"))};
-    value(QStringLiteral("Taxable Value"), "taxableValue");
-    value(QStringLiteral("Net Sales"), "netSales", true);
-    value(QStringLiteral("CGST"), "cgst");
-    value(QStringLiteral("SGST"), "sgst");
+    summary.rows << Row{word("Bill Count"), count(at(b, "orderCount"))}
+                 << Row{word("Invoice Range"),
+                        at(b, "invoiceRange") ? text(at(b, "invoiceRange")) : word("N/A")};
+    value(word("Gross Sales"), "grossSales");
+    summary.rows << Row{word("Item Discounts"), QLatin1Char('-') + fmt(at(b, "itemsDiscount"))}
+                 << Row{word("Order Discounts"), QLatin1Char('-') + fmt(at(b, "ordersDiscount"))};
+    value(word("Taxable Value"), "taxableValue");
+    value(word("Net Sales"), "netSales", true);
+    value(word("CGST"), "cgst");
+    value(word("SGST"), "sgst");
     if (real(at(b, "igst")) > 0)
-        value(QStringLiteral("IGST"), "igst");
-    value(QStringLiteral("Other Charges"), "otherCharges");
-    value(QStringLiteral("Table Charges"), "tableCharges");
-    value(QStringLiteral("Round Off"), "roundOff");
-    value(QStringLiteral("Waived Off"), "waivedOff");
-    summary.rows << Row{QStringLiteral("Grand Total"), fmt(at(b, "grandTotal")), true, true};
-    value(QStringLiteral("Amount Collected"), "amountCollected");
-    value(QStringLiteral("Previous Due Collected"), "previousDueCollected");
-    value(QStringLiteral("Advance Collected"), "advanceCollected");
+        value(word("IGST"), "igst");
+    value(word("Other Charges"), "otherCharges");
+    value(word("Table Charges"), "tableCharges");
+    value(word("Round Off"), "roundOff");
+    value(word("Waived Off"), "waivedOff");
+    summary.rows << Row{word("Grand Total"), fmt(at(b, "grandTotal")), true, true};
+    value(word("Amount Collected"), "amountCollected");
+    value(word("Previous Due Collected"), "previousDueCollected");
+    value(word("Advance Collected"), "advanceCollected");
     d.sections << summary;
 
     if (!gst.empty()) {
         Document::Table t;
-        t.headers = {QStringLiteral("Rate%"), QStringLiteral("Taxable"), QStringLiteral("CGST"),
-                     QStringLiteral("SGST"),  QStringLiteral("IGST"),    QStringLiteral("Total Tax")};
+        t.headers = {word("Rate%"), word("Taxable"), word("CGST"),
+                     word("SGST"),  word("IGST"),    word("Total Tax")};
         t.widths = {40, 65, 45, 45, 45, 60};
         t.headerFontSize = 10;
         for (const Json &r : gst)
             t.rows << QStringList{rateText(at(r, "rate")),  fmt(at(r, "taxableValue")), fmt(at(r, "cgst")),
                                   fmt(at(r, "sgst")),       fmt(at(r, "igst")),         fmt(at(r, "taxValue"))};
         const GstTotals s = gstTotals(gst);
-        t.rows << QStringList{QStringLiteral("TOTAL"), two(s.taxable), two(s.cgst), two(s.sgst), two(s.igst),
+        t.rows << QStringList{word("TOTAL"), two(s.taxable), two(s.cgst), two(s.sgst), two(s.igst),
                               two(s.tax)};
         t.lastRowIsTotal = true;
-        d.sections << Document::Section{QStringLiteral("2. GST Rate Summary"), {}, t};
+        d.sections << Document::Section{word("2. GST Rate Summary"), {}, t};
     }
     if (const Json &o = objectAt(data, "orderType"); !o.empty())
-        d.sections << Document::Section{QStringLiteral("3. Order Type Summary"), {}, simpleTable(o)};
+        d.sections << Document::Section{word("3. Order Type Summary"), {}, simpleTable(o)};
     if (const Json &o = objectAt(data, "paymentMode"); !o.empty())
-        d.sections << Document::Section{QStringLiteral("4. Payment Mode Summary"), {}, simpleTable(o)};
+        d.sections << Document::Section{word("4. Payment Mode Summary"), {}, simpleTable(o)};
 
-    Document::Section other{QStringLiteral("5. Other Details"), {}, {}};
-    other.rows << Row{QStringLiteral("Cancelled/Rejected Orders"), pdfPair(objectAt(data, "billingCancel"), "orderCount")}
-               << Row{QStringLiteral("Complimentary Orders"), pdfPair(objectAt(data, "complimentaryOrders"), "count")}
-               << Row{QStringLiteral("Sales Returns"), pdfPair(objectAt(data, "salesReturnOrders"), "count")};
+    Document::Section other{word("5. Other Details"), {}, {}};
+    other.rows << Row{word("Cancelled/Rejected Orders"), pdfPair(objectAt(data, "billingCancel"), "orderCount")}
+               << Row{word("Complimentary Orders"), pdfPair(objectAt(data, "complimentaryOrders"), "count")}
+               << Row{word("Sales Returns"), pdfPair(objectAt(data, "salesReturnOrders"), "count")};
     d.sections << other;
 
     if (const Json &products = arrayAt(data, "productWiseSale"); !products.empty()) {
         Document::Table t;
-        t.headers = {QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Total")};
+        t.headers = {word("Item"), word("Qty"), word("Total")};
         for (const Json &p : products)
             t.rows << QStringList{text(at(p, "name")), count(at(p, "quantitySold")), fmt(at(p, "totalSales"))};
-        d.sections << Document::Section{QStringLiteral("6. Product-wise Sales"), {}, t};
+        d.sections << Document::Section{word("6. Product-wise Sales"), {}, t};
     }
     return d;
 }

@@ -250,7 +250,7 @@ ZReportPdf generateZReportPdf(const zreport::Document &d, const QByteArray &logo
         flow.header(d, logo);
         flow.gap(10);
         flow.rule();
-        flow.line(QStringLiteral("Z-Report"), 18, true, kAccent, Qt::AlignHCenter);
+        flow.line(LocalString::instance().text(QStringLiteral("Z-Report")), 18, true, kAccent, Qt::AlignHCenter);
         flow.gap(4);
         flow.line(d.periodLine, 12, false, Qt::black, Qt::AlignHCenter);
         flow.line(d.generatedLine, 10, false, kGrey, Qt::AlignHCenter);

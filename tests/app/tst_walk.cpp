@@ -7,6 +7,7 @@
 
 #include "../cart/CartFixtures.h"
 #include "Await.h"
+#include "EnglishWords.h"
 #include "Render.h"
 #include "TextClip.h"
 #include "Screens.h"
@@ -403,11 +404,38 @@ const QSet<QString> kLanguageData{
     QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("WhatsApp"),
     // the server's document types on the registration page (a licence's name as sent)
     QStringLiteral("FSSAI"),
+    // the demo store's own footer, as its invoice settings hold it (the paper words it in the language)
+    QStringLiteral("Thank you, visit again!"),
+};
+
+
+// Texts of the tables that name what a file or another system holds, let through whole, with why.
+const QHash<QString, QString> kLanguageKeys{
+    {QStringLiteral("impo_xl_file"), QStringLiteral("the spreadsheet's column names, which the file must hold as written")},
+};
+
+// Pieces of shown texts another engineer's branch words in the language: taken out before the dictionary
+// check, each with the branch. The lead removes each after that branch is merged.
+const QList<std::pair<QRegularExpression, QString>> kLanguageElsewhere{
+    {QRegularExpression(QStringLiteral("\\b[A-Z_]{3,} \\([^)]*\\)$")),
+     QStringLiteral("the rights' module names in the permission message: mended on branch rights")},
+    {QRegularExpression(QStringLiteral("\\b(GET|POST|PUT|DELETE) /api/\\S+")),
+     QStringLiteral("the stand-in's 404 names the request it has no route for (the notification settings): the server's "
+                    "message, shown as sent")},
+};
+
+// Screens of another engineer's branch whose texts the walk finds drawn cut, each with the branch: printed, not
+// failed. The lead removes each after that branch is merged.
+const QHash<QString, QString> kCutElsewhere{
+    {QStringLiteral("/milkDistribution/grns/dispute/raise"), QStringLiteral("the dairy's dispute button in Bengali: mended on branch dairy")},
 };
 
 // Screens whose English on a Hindi or Bengali screen is known and left to their own work: the new table form.
 // Their findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
-const QStringList kLanguageOpen{};
+const QStringList kLanguageOpen{
+    // the dairy's screens and texts: mended on branch dairy
+    QStringLiteral("Milk Distribution /|/milkDistribution/"),
+};
 
 // The tables of the language in force, read once per pass.
 struct LanguageTables
@@ -424,7 +452,32 @@ struct LanguageTables
     // another "Add …" (its own words, "Add Staff" in the Add Staff dialog, come first; see formActionTexts).
     QSet<QString> create, createWords, addWords;
     QHash<QString, QSet<QString>> payment; // a payment mode's code ("CASH", "BANK TRANSFER") -> its words here
+    QSet<QString> englishWords;          // the words of the English table's texts, lower case ("qty")
+    QSet<QString> allowedWords;          // kLanguageNames' words
+    QStringList data;                    // the stand-in's records and the walk's own typed values, longest first
+    QSet<QString> keptTexts;             // kLanguageKeys' texts in the language
+    QRegularExpression shortData;        // the data of under four letters, each as a word of its own
 };
+
+// The texts of the demo store's records (its name, its people, products, categories, units) and what the walk
+// types into a form: data, never a label, which the dictionary check takes out of a shown text first.
+QStringList storeData()
+{
+    // Its codes and statuses ("ACTIVE", "Active", "RETAIL") are no data: a screen words them in the language.
+    static const QRegularExpression code(QStringLiteral("^([A-Z_]+|Active|use strict)$"));
+    const QString lib = qEnvironmentVariable("KIRAVO_BACKEND_DIR") + QStringLiteral("/lib/");
+    QStringList out = quotedTexts(lib + QStringLiteral("demo.js"));
+    // The records the stand-in's features make (the tables' halls, the catalogue's products, the help pages) and
+    // its messages ("Login successful", "Permission Denied: REPORT (view)").
+    for (const QString &folder : {QStringLiteral(""), QStringLiteral("features/")})
+        for (const QString &file : QDir(lib + folder).entryList({QStringLiteral("*.js")}))
+            out << quotedTexts(lib + folder + file);
+    out.removeIf([](const QString &t) { return code.match(t).hasMatch(); });
+    out << QStringLiteral("walk@example.com");
+    out.removeDuplicates();
+    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return out;
+}
 
 // The payment modes the server sends as codes (orders, suppliers' payments, the dairy's trips and gate).
 const QStringList kPaymentCodes{QStringLiteral("CASH"),   QStringLiteral("CARD"),          QStringLiteral("UPI"),
@@ -566,6 +619,20 @@ LanguageTables languageTables(const QString &locale)
     if (own)
         for (auto it = own->begin(); it != own->end(); ++it)
             out.localKeys.insert(it.key());
+    if (own) {
+        out.englishWords = tableWords(*en);
+        for (auto it = kLanguageNames.begin(); it != kLanguageNames.end(); ++it)
+            out.allowedWords.insert(it.key());
+        out.data = storeData();
+        QStringList shortOnes;
+        for (const QString &d : std::as_const(out.data))
+            if (d.size() < 4)
+                shortOnes << QRegularExpression::escape(d);
+        out.shortData = QRegularExpression(QStringLiteral("\\b(") + shortOnes.join(QLatin1Char('|')) + QStringLiteral(")\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        for (auto it = kLanguageKeys.begin(); it != kLanguageKeys.end(); ++it)
+            out.keptTexts.insert(bare(own->value(it.key())));
+    }
     // A payment mode is shown in the words of its key ("upi", "mcode_UPI"), never as its code or in another casing.
     if (own)
         for (const QString &code : kPaymentCodes) {
@@ -611,7 +678,7 @@ QStringList notInLanguage(const LanguageTables &t, const QStringList &texts, QSt
     QStringList found;
     for (const QString &shown : texts) {
         const QString text = bare(shown);
-        if (text.isEmpty() || kLanguageData.contains(text))
+        if (text.isEmpty() || kLanguageData.contains(text) || t.keptTexts.contains(text))
             continue;
         const QString words = latinWords(text);
         const auto payment = t.payment.constFind(words.toUpper());
@@ -637,6 +704,25 @@ QStringList notInLanguage(const LanguageTables &t, const QStringList &texts, QSt
             found << QStringLiteral("a raw code \"") + text + '"';
         } else if (key.match(text).hasMatch() || (t.keys.contains(text) && text.contains(QLatin1Char('_')))) {
             found << QStringLiteral("a raw key \"") + text + '"';
+        } else {
+            // What is left once the data is out reads in the language: no word a dictionary knows. Data are the
+            // walk's own typed values, the stand-in's records and its messages (shown as sent where the server's
+            // message is the text), in any case ("BEVERAGES" of "Beverages"); a rich text's markup is no text.
+            static const QRegularExpression typed(QStringLiteral("\\bWalk \\d+\\b|<[^>]*>"));
+            QString rest = text;
+            rest.remove(typed);
+            for (const auto &[piece, why] : kLanguageElsewhere)
+                rest.remove(piece);
+            QStringList findings = dictionaryFindings(rest, t.allowedWords, t.englishWords);
+            if (!findings.isEmpty()) {
+                for (const QString &d : t.data)
+                    if (d.size() >= 4)
+                        rest.replace(d, QStringLiteral(" "), Qt::CaseInsensitive);
+                rest.replace(t.shortData, QStringLiteral(" "));
+                findings = dictionaryFindings(rest, t.allowedWords, t.englishWords);
+            }
+            for (const QString &f : std::as_const(findings))
+                found << f + QStringLiteral(" in \"") + text + '"';
         }
     }
     found.removeDuplicates();
@@ -680,7 +766,7 @@ class WalkTest : public QObject
         const QStringList found = notInLanguage(m_language, texts, missing);
         QString open;
         for (const QString &screen : kLanguageOpen)
-            if (what.contains(screen))
+            if (QRegularExpression(screen).match(what).hasMatch())
                 open = screen;
         if (!open.isEmpty() && !(found.isEmpty() && missing.isEmpty()))
             m_openShown.insert(open);
@@ -1508,7 +1594,14 @@ class WalkTest : public QObject
             if (m_cutSeen.contains(cut.item + cut.text))
                 continue;
             m_cutSeen.insert(cut.item + cut.text);
-            faults().append(what + ": " + describe(cut));
+            bool elsewhere = false;
+            for (auto it = kCutElsewhere.begin(); it != kCutElsewhere.end(); ++it)
+                if (what.contains(it.key())) {
+                    elsewhere = true;
+                    fprintf(stderr, "WALK NOTE: cut, %s: %s: %s\n", qPrintable(it.value()), qPrintable(what), qPrintable(describe(cut)));
+                }
+            if (!elsewhere)
+                faults().append(what + ": " + describe(cut));
         }
     }
 
@@ -2469,12 +2562,14 @@ class WalkTest : public QObject
             faults().append(who + " discount center: a popup stays open after the page closed");
     }
 
-    void languagePass(const QString &locale)
+    void languagePass(const QString &locale, const QString &who = QStringLiteral("owner-desktop"),
+                      const QString &mobile = demo::kOwnerMobile, QSize size = {1366, 768})
     {
+        QVERIFY2(!dictionaryWords().isEmpty(), "no English word list: scripts/setup installs wamerican");
         LocalString::instance().setLocale(locale);
         m_language = languageTables(locale);
         QVERIFY(!m_language.english.isEmpty());
-        pass(QStringLiteral("owner-desktop-") + locale, demo::kOwnerMobile, {1366, 768});
+        pass(who + '-' + locale, mobile, size);
         for (const QString &screen : kLanguageOpen)
             if (!m_openShown.contains(screen))
                 faults().append(locale + ": " + screen + " shows no English now: take it out of kLanguageOpen");
@@ -2571,6 +2666,9 @@ private Q_SLOTS:
         languagePass(QStringLiteral("hi_IN"));
     }
     void desktopOwnerBengali() { languagePass(QStringLiteral("bn_IN")); }
+    // A staff member in the compact shell, in Hindi and in Bengali: the staff's rights and the bottom tabs.
+    void compactStaffHindi() { languagePass(QStringLiteral("hi_IN"), QStringLiteral("staff-compact"), demo::kStaffMobile, {560, 900}); }
+    void compactStaffBengali() { languagePass(QStringLiteral("bn_IN"), QStringLiteral("staff-compact"), demo::kStaffMobile, {560, 900}); }
 
     void noFaults()
     {

@@ -352,6 +352,11 @@ const char *const kAllKeys[] = {
     "bizz_card", "inv_sett", "sto_sett", "help_support",
     // Catalogue messages
     "disc_less_than_mrp", "prod_added", "failed_to_add_prod", "var_added", "failed_to_add_var", "prod_edited",
+    // the catalogue's, stock's, add-ons' and offers' own toasts, each a key of the tables
+    "Thank you, visit again!",
+    "due_in_date", "due_out_date", "1. Sales Summary", "2. GST Rate Summary", "3. Order Type Summary", "4. Payment Mode Summary", "5. Other Details", "6. Product-wise Sales", "Advance Collected", "Amount Collected", "Bill Count", "Cancelled/Rejected Orders", "Complimentary Orders", "Generated: ", "Grand Total", "Gross Sales", "Invoice Range", "Item Discounts", "Net Sales", "Order Discounts", "Period: ", "Previous Due Collected", "Rate%", "Round Off", "Sales Returns", "Table Charges", "Taxable Value", "Waived Off", "Z-Report", "Generated:", "Period:", "Invoices:", "Items Discount:", "Orders Discount:", "Due Collected:", "Cancelled Orders:",
+    "Please enter a tag name", "Tag already exists", "Product Name is Required to Generate the Barcode", "No batches found for this product", "No batches with available stock", "No batches expiring soon", "No expired batches", "placed", "picked", "declined",
+    "disc_lost_conditions", "disc_lost_rules", "disc_lost_both", "Product saved offline. Will sync when online.", "Product deleted offline. Will sync when online.", "Variant saved offline. Will sync when online.", "Variant updated offline. Will sync when online.", "Variant deleted offline. Will sync when online.", "Category saved offline. Will sync when online.", "Category updated offline. Will sync when online.", "Category deleted offline. Will sync when online.", "Price category saved locally. Will sync when online.", "Price category updated locally. Will sync when online.", "Price category removed locally. Will sync when online.", "Status updated locally. Will sync when online.", "Addon saved offline. Will sync when online.", "Addon updated offline. Will sync when online.", "Addon deleted offline. Will sync when online.", "Unit saved locally. Will sync when online.", "Stock updated offline. Will sync when online.", "Stock Updated Successfully", "Stock added successfully", "Stock removed successfully", "Failed to update stock", "Stock can't be negative", "Failed to add add-on.", "Failed to edit add-on.", "Failed to delete add-on.", "Failed to add add-on category.", "Failed to edit add-on category.", "Failed to delete add-on category.", "Failed to fetch add-ons.", "Failed to fetch add-on categories.", "Added to favorites", "Removed from favorites", "Price Category Added", "Price Category Updated", "Price Category Deleted", "Price category updated", "Product edited successfully", "Please enter a product name", "Unit saved", "Stock Not Available", "Order deleted", "Orders deleted", "Failed to create batch", "Inventory synced successfully", "Sync failed", "Order switched to table dine-in successfully", "Failed to switch order to table dine-in", "Store status updated successfully", "Please check your connection and try again", "Failed to load table categories", "Failed to update table category", "Failed to delete table category", "Failed to load batches",
     "failed_to_edit_prod", "failed", "var_edited", "failed_to_edit_var", "stock_updt", "fail_to_updt_stock", "prod_del",
     "fail_to_del_prod", "var_del", "fail_to_del_var", "cat_del", "fail_to_del_cat", "cat_edited", "fail_to_edit_cat",
     "prod_ord_changd", "fail_to_change_prod_ord", "cat_ord_chngd", "fail_to_change_cat_ord", "st_stat_updt",
@@ -965,7 +970,7 @@ const QSet<QString> kNotInHindi{};
 const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
-                                   "opc", "llc", "zomato", "swiggy", "qty", "print_op_kot", "print_op_vendalo"};
+                                   "opc", "llc", "zomato", "swiggy", "print_op_kot", "print_op_vendalo"};
 const QSet<QString> kWithPlaceholder{"inv_percent_complete", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
@@ -1258,9 +1263,10 @@ private Q_SLOTS:
         };
         for (const auto &[key, text] : english)
             QTest::addRow("en '%s'", key) << "en_US" << key << QString::fromUtf8(text);
+        // the counter's and the line editor's quantity header, in Hindi's own word
         QTest::newRow("hi qty") << "hi_IN"
                                 << "qty"
-                                << "Qty";
+                                << QStringLiteral("मात्रा");
         QTest::newRow("bn zomato") << "bn_IN"
                                    << "zomato"
                                    << "ZOMATO";
@@ -1305,6 +1311,68 @@ private Q_SLOTS:
                          qPrintable(locale + " '" + it.key() + "'"));
             }
         }
+    }
+
+    // Two English texts that name different things never share one Hindi or Bengali text: "Total Amount" and
+    // "Total Quantity" one "মোট পরিমাণ" leave a reader unable to tell the columns apart. Two texts differ so when
+    // one holds a word of a pair below that the other lacks, and the other the pair's second word.
+    void distinctTextsDistinctTranslations_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void distinctTextsDistinctTranslations()
+    {
+        QFETCH(QString, locale);
+        // Words that name different things (an abbreviation is read as its word first).
+        static const QList<std::pair<QString, QString>> different{
+            {"amount", "quantity"}, {"price", "quantity"}, {"received", "accepted"}, {"accept", "reject"},
+            {"cancelled", "rejected"}, {"credit", "pending"}, {"debit", "credit"}, {"expired", "overdue"},
+            {"clear", "delete"}, {"paid", "received"}, {"profit", "loss"}, {"customer", "supplier"},
+        };
+        static const QHash<QString, QString> spelled{{"qty", "quantity"}, {"amt", "amount"}, {"canceled", "cancelled"},
+                                                     {"rej", "rejected"}, {"acc", "accepted"}};
+        // Keys of the dairy's screens whose words the dairy's own work gives: mended on branch dairy.
+        static const QSet<QString> leftToDairy{
+            "mpk_amount", "mt_amount", "mt_amount_required", "mt_enter_amount", "mt_valid_amount", "mt_received",
+            "mt_grn_received", "mst_rejected", "md_overdue", "mdm_clear", "mpk_clear", "mpt_clear", "msub_clear",
+            "mt_clear", "mms_clear", "mcode_PENDING", "md_card_pending", "md_series_pending", "mst_pending_2",
+            "mpk_enter_valid_amount",
+        };
+        auto words = [](const QString &text) {
+            static const QRegularExpression word(QStringLiteral("[a-z]+"));
+            QSet<QString> out;
+            for (auto it = word.globalMatch(text.toLower()); it.hasNext();) {
+                const QString w = it.next().captured();
+                out.insert(spelled.value(w, w));
+            }
+            return out;
+        };
+        const LocalString::Table &en = table("en_US");
+        const LocalString::Table &own = table(locale);
+        QVERIFY(!en.isEmpty() && !own.isEmpty());
+        QHash<QString, QStringList> keysOf; // a translation -> the keys giving it
+        for (auto it = own.begin(); it != own.end(); ++it)
+            if (en.contains(it.key()) && !leftToDairy.contains(it.key()))
+                keysOf[it.value().trimmed()] << it.key();
+        QStringList shared;
+        for (auto t = keysOf.begin(); t != keysOf.end(); ++t) {
+            const QStringList &keys = t.value();
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                for (qsizetype j = i + 1; j < keys.size(); ++j) {
+                    const QSet<QString> a = words(en.value(keys[i])), b = words(en.value(keys[j]));
+                    for (const auto &[x, y] : different)
+                        if ((a.contains(x) && b.contains(y) && !a.contains(y) && !b.contains(x))
+                            || (a.contains(y) && b.contains(x) && !a.contains(x) && !b.contains(y))) {
+                            shared << t.key() + ": " + keys[i] + " \"" + en.value(keys[i]) + "\", " + keys[j] + " \""
+                                          + en.value(keys[j]) + '"';
+                            break;
+                        }
+                }
+        }
+        shared.sort();
+        QVERIFY2(shared.isEmpty(), qPrintable(locale + ": one text for different things:\n" + shared.join('\n')));
     }
 
     // A Hindi or Bengali text is in its own script, unless it is an abbreviation or brand kept as is.
@@ -1394,7 +1462,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, script);
         const QRegularExpression native(script);
-        const QRegularExpression abbreviation(QStringLiteral("^(Qty|[A-Z0-9 ./&()%-]+)$"));
+        const QRegularExpression abbreviation(QStringLiteral("^([A-Z0-9 ./&()%-]+)$"));
         const LocalString::Table &t = table(locale);
         for (auto it = t.begin(); it != t.end(); ++it) {
             QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(it.key()));

@@ -69,6 +69,14 @@ const ListRoad kRoads[] = {
     {"transfersListScreen", "addTransferButton", "transferCreateScreen", "transfer_", "transferDetailScreen"},
 };
 
+// kLanguageNames' words, which a dairy screen writes in Latin letters too.
+inline const QSet<QString> kMilkLanguageNames = [] {
+    QSet<QString> out;
+    for (auto it = kLanguageNames.begin(); it != kLanguageNames.end(); ++it)
+        out.insert(it.key());
+    return out;
+}();
+
 inline QString lowerFirst(const QString &s) { return s.isEmpty() ? s : s.left(1).toLower() + s.mid(1); }
 
 // The first drawn item whose objectName is `prefix` and more.
@@ -551,6 +559,11 @@ protected:
         }
         QStringList englishSeen;
         QStringList cutSeen;
+        QStringList dictionarySeen;
+        const auto listDictionary = qScopeGuard([&] {
+            for (const QString &f : std::as_const(dictionarySeen))
+                fprintf(stderr, "MILK WALK NOTE: dictionary, mended on branch dairy: %s\n", qPrintable(f));
+        });
         // In Hindi and Bengali, every screen the walk opens (menu entries, forms, details, the screens a tap
         // opens) shows no English but the stand-in's own records, and no text of it is drawn cut.
         auto noEnglish = [&](const QString &screen) {
@@ -559,6 +572,12 @@ protected:
             QQuickItem *shownScreen = waitFor(screen);
             settle(shownScreen); // its rows in, where the screen's own texts sit beside them
             englishSeen << englishWordsOnScreen(window, shownScreen, m_role + QLatin1Char('/') + screen, locale, server);
+            // A word an English dictionary knows, an identifier, an ISO date: the dairy's texts, which the dairy's
+            // own work words (mended on branch dairy), so they are listed here, not failed.
+            for (const QString &f : dictionaryWordsOnScreen(window, shownScreen, m_role + QLatin1Char('/') + screen, server,
+                                                            kMilkLanguageNames))
+                if (!dictionarySeen.contains(f))
+                    dictionarySeen << f;
             for (const QString &raw : codesShownRaw(shownScreen, locale))
                 englishSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + raw;
             if (shownScreen)

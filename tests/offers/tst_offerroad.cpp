@@ -1177,7 +1177,8 @@ private Q_SLOTS:
         QVERIFY(backend.queueAnswer(QStringLiteral("discount-offers/77/rules"), 500, Json{{"status", false}}));
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QVERIFY(!run(c.createOffer()));
-        QCOMPARE(toasts.first().first().toString(),
+        // The toast names its text by key (the window shows it in the language in force).
+        QCOMPARE(LocalString::instance().text(toasts.first().first().toString()),
                  QStringLiteral("Offer saved, but its rules could not be saved. Save again to retry."));
         QCOMPARE(c.editingOffer(), std::optional<qint64>(77));
         QCOMPARE(c.rules().size(), size_t(1));

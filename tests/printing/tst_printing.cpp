@@ -8,6 +8,7 @@
 #include "billing/BillingControllers.h"
 #include "app/Composition.h"
 #include "Await.h"
+#include "Waits.h"
 #include "LoopbackPrinter.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -34,6 +35,9 @@
 #include "printing/ReceiptSettings.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QSizeF>
 #include <QJSEngine>
@@ -120,6 +124,53 @@ QList<QImage> rasters(const QByteArray &b)
                     img.setPixel(x, y, qRgb(0, 0, 0));
         out << img;
         at = data + qsizetype(rowBytes) * h;
+    }
+    return out;
+}
+
+// What an OCR reader (tesseract, scripts/setup installs it with Debian's Hindi and Bengali data) reads on a
+// raster, in `languages` ("hin+eng": the language and Latin, so an English word left on the paper is read too),
+// with the spaces taken out (the reader splits and joins Indic words at will). Drawn twice as large: the bill's
+// 12-pixel text is below what the reader's models were trained on.
+QString readBack(const QImage &image, const QString &languages)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("paper.png"));
+    QImage page(image.width() * 2 + 80, image.height() * 2 + 80, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(40, 40, image.width() * 2, image.height() * 2), image);
+    }
+    if (!page.save(file))
+        return {};
+    QProcess reader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    reader.setProcessEnvironment(env);
+    reader.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout"), QStringLiteral("-l"), languages,
+                                              QStringLiteral("--psm"), QStringLiteral("4")});
+    if (!reader.waitForFinished(kiravo::test::scaledWait(120000)) || reader.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s+")));
+}
+
+// The rasters of a job one under the other, as the paper shows them.
+QImage paperOf(const QList<QImage> &parts)
+{
+    int w = 0, h = 0;
+    for (const QImage &i : parts) {
+        w = std::max(w, i.width());
+        h += i.height() + 8;
+    }
+    QImage out(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    int y = 0;
+    for (const QImage &i : parts) {
+        p.drawImage(0, y, i);
+        y += i.height() + 8;
     }
     return out;
 }
@@ -1152,6 +1203,112 @@ private slots:
         installDocumentServices(parse(kOrder));
     }
 
+    // The bill, the kitchen ticket and the Z-report printed as images in Hindi and in Bengali, read back by an
+    // OCR reader of that language: their labels are the language's (none of the English the tables word
+    // otherwise: the order type's code, the server's default footer and kitchen ticket label, "Qty"), and their
+    // figures and the names in the language's script are on the paper.
+    void indicPaperReadBack_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("reader");
+        QTest::newRow("Hindi") << "hi_IN" << "hin";
+        QTest::newRow("Bengali") << "bn_IN" << "ben";
+    }
+    void indicPaperReadBack()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, reader);
+        QProcess probe;
+        probe.start(QStringLiteral("tesseract"), {QStringLiteral("--list-langs")});
+        QVERIFY2(probe.waitForFinished(30000) && QString::fromUtf8(probe.readAllStandardOutput()).contains(reader),
+                 "no tesseract with its Hindi and Bengali data: scripts/setup installs them");
+        struct English { ~English() { LocalString::instance().setLocale(LocalString::kFallbackLocale); } } restore;
+        LocalString::instance().setLocale(locale);
+        auto own = [](const char *key) { return LocalString::instance().text(QString::fromUtf8(key)).remove(QRegularExpression(QStringLiteral("[\\s:.]+"))); };
+        const QString languages = reader + QStringLiteral("+eng");
+        // The demo store's settings as the server gives them: its own kitchen ticket label and footer.
+        ReceiptSettings::setProvider([] {
+            ReceiptSettings s;
+            s.kotNoLabel = QStringLiteral("KOT No");
+            s.footerText = QStringLiteral("Thank you, visit again!");
+            s.enableKotNo = true;
+            return s;
+        });
+        const auto back = qScopeGuard([this] {
+            ReceiptSettings::setProvider({});
+            installDocumentServices(parse(kOrder));
+            printer->setShowInvoiceQr(true);
+        });
+        Json order = parse(kOrder);
+        order["customerType"] = "PICKUP";
+        order["tableNo"] = 0;
+        order["orderProducts"][1]["productName"] = locale == QLatin1String("hi_IN") ? "पनीर" : "মিষ্টি";
+        installDocumentServices(order);
+        printer->setShowInvoiceQr(false);
+        QImage bill;
+        QVERIFY(bill.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
+        // The labels read in the language, the figures and any English word in Latin.
+        const QString billText = readBack(bill, languages), billLatin = readBack(bill, QStringLiteral("eng"));
+        QVERIFY2(!billText.isEmpty() && !billLatin.isEmpty(), "the reader read nothing");
+        QStringList missing, english;
+        for (const char *key : {"qty", "price", "ib_amount", "ib_item_total", "pai_grand_total_colon", "appt_type_PICKUP"})
+            if (!billText.contains(own(key)))
+                missing << QString::fromUtf8(key) + "=" + own(key);
+        for (const char *figure : {"993.00", "B-901", "K-1", "900.00"})
+            if (!billLatin.contains(QString::fromUtf8(figure)))
+                missing << QString::fromUtf8(figure);
+        for (const char *word : {"PICKUP", "Thank", "visit", "KOTNo", "Qty"})
+            if (billLatin.contains(QString::fromUtf8(word), Qt::CaseInsensitive))
+                english << QString::fromUtf8(word);
+        QVERIFY2(missing.isEmpty() && english.isEmpty(),
+                 qPrintable("bill: not read: " + missing.join(", ") + "; English: " + english.join(", ") + "\n" + billText));
+
+        const QList<PrinterController::KotImageEntry> items{{QStringLiteral("पनीर टिक्का"), {}, 3}};
+        QImage kot;
+        QVERIFY(kot.loadFromData(run(printer->generateKOTImage("Asha", {}, items, "K-7", "", QDateTime(QDate(2026, 3, 5), QTime(14, 7)), "0")),
+                                 "PNG"));
+        const QString kotText = readBack(kot, languages), kotLatin = readBack(kot, QStringLiteral("eng"));
+        missing.clear();
+        english.clear();
+        for (const char *key : {"qty", "item"})
+            if (!kotText.contains(own(key)))
+                missing << QString::fromUtf8(key) + "=" + own(key);
+        if (!kotLatin.contains(QStringLiteral("K-7")))
+            missing << QStringLiteral("K-7");
+        for (const char *word : {"KOTNo", "Qty", "Item"})
+            if (kotLatin.contains(QString::fromUtf8(word), Qt::CaseInsensitive))
+                english << QString::fromUtf8(word);
+        QVERIFY2(missing.isEmpty() && english.isEmpty(),
+                 qPrintable("kitchen ticket: not read: " + missing.join(", ") + "; English: " + english.join(", ") + "\n" + kotText));
+
+        // The Z-report: a product, an order type and a payment named in the language's script print (they
+        // were left out), and its labels are the language's.
+        const Json figures = parse(R"({"reportGeneratedAt":"05 Mar 2026 09:00 PM","reportStartDate":"01 Mar 2026",
+            "reportEndDate":"05 Mar 2026","billingSuccess":{"invoiceRange":"B-1 - B-42","orderCount":42,"grossSales":1250,
+            "itemsDiscount":12.5,"ordersDiscount":37.5,"netSales":1200,"cgst":30,"sgst":30,"grandTotal":1200,
+            "amountCollected":1100,"previousDueCollected":0},"orderType":{"DINE_IN":800},
+            "paymentMode":{"CASH":700},"productWiseSale":[{"name":"\u092a\u0928\u0940\u0930","quantitySold":3.0,"totalSales":60}],
+            "billingCancel":{"orderCount":3,"amount":450}})");
+        printer->setSelectedPageSize(1);
+        const QImage zPaper = paperOf(rasters(run(printer->generateZReportBytes(figures))));
+        const QString zText = readBack(zPaper, languages), zLatin = readBack(zPaper, QStringLiteral("eng"));
+        missing.clear();
+        english.clear();
+        for (const char *key : {"Product Sales", "Grand Total:", "Net Sales:", "qty", "dine_in", "cash"})
+            if (!zText.contains(own(key)))
+                missing << QString::fromUtf8(key) + "=" + own(key);
+        for (const char *figure : {"60.00", "42", "37.50", "800.00", "700.00"})
+            if (!zLatin.contains(QString::fromUtf8(figure)) && !zText.contains(QString::fromUtf8(figure)))
+                missing << QString::fromUtf8(figure);
+        if (locale == QLatin1String("hi_IN") && !zText.contains(QString::fromUtf8("पनीर")))
+            missing << QStringLiteral("the product's name");
+        for (const char *word : {"Sales", "Total", "DINE", "CASH", "Qty"})
+            if (zLatin.contains(QString::fromUtf8(word), Qt::CaseInsensitive))
+                english << QString::fromUtf8(word);
+        QVERIFY2(missing.isEmpty() && english.isEmpty(),
+                 qPrintable("Z-report: not read: " + missing.join(", ") + "; English: " + english.join(", ") + "\n" + zText));
+    }
+
     void kotPdf()
     {
         Json order = parse(kOrder);
@@ -1411,9 +1568,11 @@ private slots:
             "billingCancel":{"orderCount":3,"amount":450}})");
         printer->setSelectedPageSize(1);
         const QByteArray full = run(printer->generateZReportBytes(figures));
-        for (const char *text : {"-12.50", "1200.00", "42", "3(450.00)", "Order Types", "DINE_IN", "Caf\xe9", "Chai ",
-                                 "3.0", "60.00"})
+        for (const char *text : {"-12.50", "1200.00", "42", "3(450.00)", "Order Types", "DINE_IN", "Caf\xe9"})
             QVERIFY2(full.contains(text), text);
+        // A product named in Devanagari prints, drawn as its row (it was left out: "Chai " alone).
+        QVERIFY(!full.contains("Chai "));
+        QCOMPARE(rasters(full).size(), 1);
         QVERIFY(!full.contains("Payment Modes"));
         QVERIFY(matchesGolden("zreport_80", full));
         // The server's time stamp prints in local time, never as the raw UTC text.

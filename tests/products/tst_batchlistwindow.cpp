@@ -120,7 +120,11 @@ private Q_SLOTS:
         QVERIFY(drive.click(QStringLiteral("refreshBatches")));
         QTRY_COMPARE(cards(view->contentItem()), 0);
         QTRY_VERIFY(empty->isVisible());
-        QCOMPARE(empty->property("text").toString(), QStringLiteral("No batches found for this product"));
+        // ... in the language in force (it was English on a Hindi and a Bengali screen).
+        QCOMPARE(empty->property("text").toString(),
+                 LocalString::instance().text(QStringLiteral("No batches found for this product")));
+        if (LocalString::instance().locale() != LocalString::kFallbackLocale)
+            QVERIFY(empty->property("text").toString() != QStringLiteral("No batches found for this product"));
         QCOMPARE(m_toasts.size(), 1);
     }
 

@@ -275,6 +275,29 @@ private slots:
         QTEST(SalesFormat::chartLabel(period, key), "label");
     }
 
+    // The P & L chart's months, which the server names in English ("Jan"), in the language in force.
+    void chartMonths_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "en_US" << "Jan" << "Jan";
+        QTest::newRow("Hindi") << "hi_IN" << "Jan" << QString::fromUtf8("जन॰");
+        QTest::newRow("Bengali, long name") << "bn_IN" << "December" << QString::fromUtf8("ডিসে");
+        QTest::newRow("not a month") << "hi_IN" << "Week 1" << "Week 1";
+    }
+    void chartMonths()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, month);
+        const QString before = LocalString::instance().locale();
+        LocalString::instance().setLocale(locale);
+        const auto back = qScopeGuard([&] { LocalString::instance().setLocale(before); });
+        const QVariantList points = SalesFormat::points(QVariantList{QVariantMap{{"month", month}, {"value", 5.0}}});
+        QCOMPARE(points.size(), 1);
+        QTEST(points.first().toMap().value("month").toString(), "shown");
+    }
+
     // A payment mode's or order type's name is the tables' own, in every language: never the code
     // title-cased ("Upi"); a caller's capitals kept where the table words it the same.
     void codeNames_data()

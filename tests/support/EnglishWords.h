@@ -7,6 +7,7 @@
 #include "i18n/LocalString.h"
 
 #include <QFile>
+#include <QHash>
 #include <QQuickItem>
 #include <QLocale>
 #include <QRegularExpression>
@@ -205,5 +206,143 @@ inline QStringList englishWordsOnScreen(QObject *window, QQuickItem *page, const
     return found;
 }
 
+
+} // namespace kiravo::test
+
+namespace kiravo::test {
+
+// Latin words a Hindi or Bengali screen shows that an English dictionary (or the English table) also holds,
+// each a name, a code or a brand word the language writes so too, with why. Every other such word fails.
+inline const QHash<QString, QString> kLanguageNames{
+    {QStringLiteral("upi"), QStringLiteral("the payment network's name")},
+    {QStringLiteral("gst"), QStringLiteral("the tax's name")},
+    {QStringLiteral("cgst"), QStringLiteral("the tax's name")},
+    {QStringLiteral("sgst"), QStringLiteral("the tax's name")},
+    {QStringLiteral("igst"), QStringLiteral("the tax's name")},
+    {QStringLiteral("kot"), QStringLiteral("the kitchen ticket's code, printed so")},
+    {QStringLiteral("hsn"), QStringLiteral("the tax code's name")},
+    {QStringLiteral("otp"), QStringLiteral("the one-time password's code")},
+    {QStringLiteral("whatsapp"), QStringLiteral("a brand")},
+    {QStringLiteral("kiravo"), QStringLiteral("the application's name")},
+    {QStringLiteral("am"), QStringLiteral("the clock's marker, which Hindi and Bengali write in Latin too")},
+    {QStringLiteral("pm"), QStringLiteral("the clock's marker, which Hindi and Bengali write in Latin too")},
+    {QStringLiteral("grn"), QStringLiteral("the goods receipt's code, printed so")},
+    {QStringLiteral("qr"), QStringLiteral("the code's name")},
+    {QStringLiteral("pos"), QStringLiteral("the point of sale's code")},
+    {QStringLiteral("url"), QStringLiteral("a web address's name")},
+    {QStringLiteral("ifsc"), QStringLiteral("the bank branch code's name")},
+    {QStringLiteral("fssai"), QStringLiteral("the food licence's name")},
+    {QStringLiteral("mrp"), QStringLiteral("the printed price's code (maximum retail price)")},
+    {QStringLiteral("id"), QStringLiteral("the code's name")},
+    {QStringLiteral("usb"), QStringLiteral("the port's name")},
+    {QStringLiteral("pdf"), QStringLiteral("the file kind's name")},
+    {QStringLiteral("mb"), QStringLiteral("the unit of a download's speed")},
+    {QStringLiteral("ai"), QStringLiteral("the purchase and poster tools' name")},
+    {QStringLiteral("ctrl"), QStringLiteral("the key's name as printed on the keyboard")},
+    {QStringLiteral("google"), QStringLiteral("a brand")},
+    {QStringLiteral("paytm"), QStringLiteral("a brand")},
+    {QStringLiteral("phonepe"), QStringLiteral("a brand")},
+    {QStringLiteral("dunzo"), QStringLiteral("a brand")},
+    {QStringLiteral("swiggy"), QStringLiteral("a brand")},
+    {QStringLiteral("zomato"), QStringLiteral("a brand")},
+    {QStringLiteral("vendalo"), QStringLiteral("a brand")},
+    {QStringLiteral("youtube"), QStringLiteral("a brand")},
+    {QStringLiteral("mm"), QStringLiteral("the unit of a label's size, as the label printer names it")},
+    {QStringLiteral("apt"), QStringLiteral("the booking number's prefix, as the server numbers bookings (APT1001)")},
+};
+
+// Debian's English word list (the wamerican package, which scripts/setup installs), folded to lower case and
+// without possessives: a word it holds reads as English to anyone, whatever table it came from. Empty when
+// the list is missing (a check built on it must fail then, not pass).
+inline const QSet<QString> &dictionaryWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> out;
+        QFile file(QStringLiteral("/usr/share/dict/american-english"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return out;
+        while (!file.atEnd()) {
+            const QString w = QString::fromUtf8(file.readLine()).trimmed();
+            if (w.size() >= 2 && !w.contains(QLatin1Char('\'')))
+                out.insert(w.toLower());
+        }
+        return out;
+    }();
+    return words;
+}
+
+// What in one shown text of a Hindi or Bengali screen a reader takes for English or for the code's own
+// words: a word the dictionary knows or one of the English table's own words (its abbreviations, "Qty",
+// which no dictionary lists), unless `allowed` (lower case: names, codes and brand words) holds it; a camelCase
+// or snake_case identifier ("isIncludeTax", "sel_cat"); an ISO date or time ("2026-12-01", "14:05:33").
+inline QStringList dictionaryFindings(const QString &text, const QSet<QString> &allowed,
+                                      const QSet<QString> &englishTableWords)
+{
+    static const QRegularExpression identifier(
+        QStringLiteral("(?<![A-Za-z0-9_])([a-z]+[A-Z][A-Za-z0-9]*|[A-Za-z][A-Za-z0-9]*_[A-Za-z0-9_]*[A-Za-z0-9])(?![A-Za-z0-9_])"));
+    static const QRegularExpression isoDate(QStringLiteral("(?<![\\d-])\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])(?!\\d)"));
+    static const QRegularExpression isoTime(QStringLiteral("(?<![\\d:])([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d(\\.\\d+)?(Z|[+-]\\d{2}:?\\d{2})?(?![\\d:])"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList found;
+    if (const auto m = isoDate.match(text); m.hasMatch())
+        found << QStringLiteral("an ISO date \"") + m.captured() + '"';
+    if (const auto m = isoTime.match(text); m.hasMatch())
+        found << QStringLiteral("an ISO time \"") + m.captured() + '"';
+    QString rest = text;
+    for (auto it = identifier.globalMatch(text); it.hasNext();) {
+        const QString id = it.next().captured(1);
+        if (allowed.contains(id.toLower()))
+            continue;
+        found << QStringLiteral("an identifier \"") + id + '"';
+        rest.replace(id, QStringLiteral(" "));
+    }
+    const QSet<QString> &dictionary = dictionaryWords();
+    for (auto it = word.globalMatch(rest); it.hasNext();) {
+        const QString w = it.next().captured();
+        const QString lower = w.toLower();
+        if (allowed.contains(lower))
+            continue;
+        if (dictionary.contains(lower) || englishTableWords.contains(lower))
+            found << QStringLiteral("an English word \"") + w + '"';
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+} // namespace kiravo::test
+
+namespace kiravo::test {
+
+// dictionaryFindings over every shown text under `page` and the open popups of `window`, the server's texts
+// (its records and messages) taken out first, each finding led by `what`.
+inline QStringList dictionaryWordsOnScreen(QObject *window, QQuickItem *page, const QString &what,
+                                           QStringList serverTexts, const QSet<QString> &allowed)
+{
+    std::sort(serverTexts.begin(), serverTexts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    const auto [enTable, ownTable] = englishAndOwnTables(QStringLiteral("en_US"));
+    const QSet<QString> english = enTable ? tableWords(*enTable) : QSet<QString>{};
+    QStringList texts;
+    if (page)
+        visibleTexts(page, texts);
+    for (QObject *o : window->findChildren<QObject *>())
+        if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+            if (auto *content = qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>()))
+                visibleTexts(content, texts);
+    texts.removeDuplicates();
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    QStringList found;
+    for (const QString &t : std::as_const(texts)) {
+        QString rest = t;
+        rest.remove(markup);
+        if (dictionaryFindings(rest, allowed, english).isEmpty())
+            continue;
+        for (const QString &s : std::as_const(serverTexts))
+            if (s.size() >= 4)
+                rest.replace(s, QStringLiteral(" "), Qt::CaseInsensitive);
+        for (const QString &f : dictionaryFindings(rest, allowed, english))
+            found << what + QStringLiteral(": ") + f + QStringLiteral(" in \"") + t + '"';
+    }
+    return found;
+}
 
 } // namespace kiravo::test

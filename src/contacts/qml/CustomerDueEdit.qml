@@ -119,8 +119,7 @@ Item {
                 id: dateField
                 objectName: "dueDateField"
                 Layout.fillWidth: true
-                name: LocalString.tr(root.controller.isPayIn ? "IN" : "OUT", LocalString.revision) + " "
-                      + LocalString.tr("date", LocalString.revision)
+                name: LocalString.tr(root.controller.isPayIn ? "due_in_date" : "due_out_date", LocalString.revision)
                 hintText: LocalString.tr("sel_date", LocalString.revision)
                 readOnly: true
                 text: root.controller.dueDateController

@@ -129,7 +129,7 @@ Rectangle {
                        text: !root.controller ? ""
                              : root.controller.batchesLoadFailed && root.controller.batches.count === 0
                                ? LocalString.tr("batches_load_failed", LocalString.revision)
-                               : root.controller.emptyTextFor(root.selectedFilter) }
+                               : (LocalString.revision, root.controller.emptyTextFor(root.selectedFilter)) }
                 Button {
                     objectName: "createFirstBatch"
                     anchors.horizontalCenter: parent.horizontalCenter

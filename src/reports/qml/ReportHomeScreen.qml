@@ -225,7 +225,7 @@ Rectangle {
                                 Layout.fillWidth: true
                                 Layout.preferredHeight: 320
                                 mode: "lines"
-                                lines: root.orders ? [
+                                lines: root.orders && LocalString.revision >= 0 ? [
                                     { name: "Sale", color: "#0E7CF4", points: SalesFormat.points(root.orders.monthWiseSaleData) },
                                     { name: "Expense", color: "#E53935", points: SalesFormat.points(root.orders.monthWiseExpenseData) },
                                     { name: "Profit", color: "#43A047", points: SalesFormat.points(root.orders.monthWiseProfitData) }
