@@ -1564,9 +1564,14 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
+double stallOver(int ms);
+
 // From the tap on CREATE (a cart of `lines` counted lines over the billing screen, the store's stock
 // managed) to the invoice drawn with its lines and totals; the counter `wait` is the time until the server
-// (a canned one on the loopback) wrote its answer, so bench/run shows what the app adds after it.
+// (a canned one on the loopback) wrote its answer, so bench/run shows what the app adds after it. `later`
+// is the longest stall in the 300 ms after the invoice is drawn (the sale's stock moves on meanwhile),
+// `closing` the longest from Esc to the billing screen at rest again (the screens' reloads after the sale,
+// and 300 ms more).
 void invoiceTap(benchmark::State &state)
 {
     Store &s = store(kProducts);
@@ -1586,7 +1591,7 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
     }
     settle(300);
     int id = 9000;
-    std::vector<double> waits;
+    std::vector<double> waits, later, closing;
     report(state, [&] {
         bench::await(s.cart->sale()->clearCart());
         CartAddOptions o;
@@ -1620,15 +1625,18 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
                     table = find(view.get(), QStringLiteral("itemTable"));
                 return table && invoiceDrawn(table, lines);
             });
-        if (r.ok)
+        if (r.ok) {
             waits.push_back(msBetween(start, server.answered));
-        else if (qEnvironmentVariableIsSet("KIRAVO_BENCH_LOG"))
+            later.push_back(stallOver(300));
+        } else if (qEnvironmentVariableIsSet("KIRAVO_BENCH_LOG"))
             fprintf(stderr, "tap road: table %d count %d\n", table ? 1 : 0, table ? table->property("count").toInt() : -1);
         // Closed by Esc as a cashier closes it (the dialog goes; the road ends with the reloads after it).
         if (r.ok && !activate(view.get())) {
             r.ok = false;
             r.why = "the invoice's window did not become the active one";
         }
+        StallWatch back;
+        back.restart();
         QTest::keyClick(view.get(), Qt::Key_Escape);
         if (r.ok && !spin([&] { return *finished; })) {
             r.ok = false;
@@ -1639,11 +1647,15 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
             r.ok = false;
             r.why = "the closed invoice stayed in the window";
         }
-        settle(100);
+        settle(300);
+        if (r.ok)
+            closing.push_back(back.stop(Clock::now()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return r;
     });
     state.counters["wait"] = median(waits);
+    state.counters["later"] = median(later);
+    state.counters["closing"] = median(closing);
     view.reset();
     ApiRoutes::clearHostOverride();
     settle(50);

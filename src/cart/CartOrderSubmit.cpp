@@ -133,12 +133,12 @@ void OrderSubmission::closeInvoice()
 
 // The invoice view for the order; waits until it is closed when a screen shows it (nothing listens in a
 // test of the engine alone).
-QCoro::Task<> OrderSubmission::showInvoice(Json order, bool wasEditMode)
+QCoro::Task<> OrderSubmission::showInvoice(OrderModel order, bool wasEditMode)
 {
     const bool shown = invoiceWatched();
     QPointer<OrderSubmission> self(this);
     setInvoiceOpen(shown);
-    Q_EMIT invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), wasEditMode);
+    Q_EMIT invoiceRequested(OrderScreens::mapOf(order), wasEditMode);
     if (shown && invoiceOpen())
         co_await qCoro(this, &OrderSubmission::invoiceClosed);
     if (self && wasEditMode)
@@ -162,10 +162,9 @@ QList<std::optional<StockCartLine>> OrderSubmission::stockLines() const
     return out;
 }
 
-QCoro::Task<> OrderSubmission::updateStockAfterOrder(Json data)
+void OrderSubmission::queueStockAfterOrder(const Json &data)
 {
-    co_await StockManager::updateStockAfterOrder(stockLines(), data);
-    co_await StockManager::updateAddonStockAfterOrder(stockLines(), data);
+    StockManager::queueAfterOrder(stockLines(), data);
 }
 
 QCoro::Task<BaseResponse> OrderSubmission::createOrder()
@@ -294,7 +293,7 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     if (r.ok()) {
         endDoubt();
         m_restoredCart = false;
-        co_await updateStockAfterOrder(r.data);
+        queueStockAfterOrder(r.data);
         if (!heldId.isEmpty()) {
             try {
                 co_await engine().dropRestoredHeldCart(heldId);
@@ -667,7 +666,7 @@ QCoro::Task<> OrderSubmission::handleOrderSuccess(bool isFromCartPage, bool wasE
     };
     ToastBus::show(cartresp::messageOf(response));
     playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 1.0);
-    const OrderModel order = OrderModel::fromJson(response.data, true);
+    OrderModel order = OrderModel::fromJson(response.data, true);
     phaseDone("UI Updates & Model Parsing");
     co_await handlePrinting(order, printMode);
     phaseDone("Parallel Operations Start");
@@ -681,7 +680,7 @@ QCoro::Task<> OrderSubmission::handleOrderSuccess(bool isFromCartPage, bool wasE
     setIsOrderButtonEnabled(true);
     // The reloads wait for the invoice to close (its view reads the order, not the lists).
     try {
-        co_await showInvoice(response.data, wasEditMode);
+        co_await showInvoice(std::move(order), wasEditMode);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error in invoice dialog: " << e.what();
     }
@@ -967,7 +966,7 @@ QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QSt
         Json made = r.data;
         if (made.is_object() && !made.contains("orderId") && made.contains("id"))
             made["orderId"] = made["id"];
-        co_await updateStockAfterOrder(made);
+        queueStockAfterOrder(made);
         if (!heldId.isEmpty()) {
             try {
                 co_await engine().dropRestoredHeldCart(heldId);
@@ -993,7 +992,7 @@ QCoro::Task<> OrderSubmission::createAppointmentOrder(QString appointmentId, QSt
         co_await m_sale->clearCart();
         if (!self)
             co_return;
-        co_await showInvoice(made, false);
+        co_await showInvoice(OrderModel::fromJson(made, true), false);
         qDebug().noquote() << "ℹ️ Returned from Invoice Settings";
         if (self)
             if (auto *home = Registry::instance().tryFind<HomeController>())

@@ -115,8 +115,11 @@ private:
                                      int printMode);
     QCoro::Task<> handlePrinting(OrderModel order, int printMode);
     QCoro::Task<> refreshAppData(bool isFromCartPage, bool hasCustomer);
-    QCoro::Task<> updateStockAfterOrder(Json data);
-    QCoro::Task<> showInvoice(Json order, bool wasEditMode);
+    // The sale's stock moves after the order the server made (queued with the stock engine: it runs on
+    // while the invoice shows).
+    void queueStockAfterOrder(const Json &data);
+    // (the order as read once from the answer: 1,000 lines took a second reading)
+    QCoro::Task<> showInvoice(OrderModel order, bool wasEditMode);
     // Whether anyone listens to invoiceRequested (the road then waits for closeInvoice; nothing listens in
     // a test of the sale alone).
     bool invoiceWatched() const;

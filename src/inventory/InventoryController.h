@@ -198,7 +198,8 @@ public:
     // Moves the shown stock at once, then sends the change.
     QCoro::Task<bool> updateStockCount(qint64 productId, double change, std::optional<qint64> variantId = std::nullopt);
     // "pid-vid" → {wantToManageStock, stockCount, variant}: stored counts raised locally, then sent in bulk.
-    QCoro::Task<bool> updateVariantStockCountById(QVariantMap changes);
+    // Once taken, the bulk form closes (its two routes).
+    QCoro::Task<bool> addVariantStockAndCloseForm(QVariantMap changes);
 
     // ---- the bulk selection (products/ProductSelection), the product order and low stock -------
     ProductSelection &selection() const { return *m_selection; }

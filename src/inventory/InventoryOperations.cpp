@@ -58,9 +58,9 @@ QCoro::Task<bool> InventoryController::updateStockCount(qint64 productId, double
     return m_stockUpdates->updateStockCount(productId, change, variantId);
 }
 
-QCoro::Task<bool> InventoryController::updateVariantStockCountById(QVariantMap changes)
+QCoro::Task<bool> InventoryController::addVariantStockAndCloseForm(QVariantMap changes)
 {
-    return m_stockUpdates->updateVariantStockCountById(std::move(changes));
+    return m_stockUpdates->addVariantStockAndCloseForm(std::move(changes), 2);
 }
 
 // What a stock change shows: the stock map, the listed records, low stock, the form's figure and batch.

@@ -362,7 +362,7 @@ QString InvoiceDocuments::billNoOf(const QVariantMap &order)
     // Only the fields the bill number reads: the whole order with its lines was converted for it.
     QVariantMap head;
     for (const QString &key : {QStringLiteral("billNo"), QStringLiteral("id")})
-        if (const auto it = order.constFind(key); it != order.constEnd())
+        if (const auto it = order.constFind(key); it != order.constEnd() && it->isValid() && !it->isNull())
             head.insert(key, *it);
     return OrderModel::fromJson(json::fromQml(head)).billNo();
 }

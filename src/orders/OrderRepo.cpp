@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
+#include <QThreadPool>
 
 namespace {
 Seam<std::optional<QString>()> g_storeIdProvider("OrderRepo.storeIdProvider", SeamBase::Optional);
@@ -361,6 +363,32 @@ QCoro::Task<BaseResponse> OrderRepo::updateKot(qint64 kotId, Json body)
     co_return co_await send(BaseService().putData(body, path));
 }
 
+namespace {
+
+// The whole answer of a create (150-190 KB for a bill of 1,000 lines): off unless asked for
+// ("QT_LOGGING_RULES=kiravo.orders.answers.debug=true"), and then written and masked off the window's thread.
+Q_LOGGING_CATEGORY(lcOrderAnswers, "kiravo.orders.answers", QtInfoMsg)
+
+void logCreateAnswer(const BaseResponse &r)
+{
+    const qsizetype lines = r.data.is_object() && r.data.contains("orderProducts") && r.data["orderProducts"].is_array()
+                                ? qsizetype(r.data["orderProducts"].size())
+                                : 0;
+    qDebug().noquote() << QStringLiteral("createOrder answered: %1, order %2 (%3), %4 lines")
+                              .arg(r.ok() ? QStringLiteral("made") : QStringLiteral("not made"),
+                                   json::textForm(r.data.is_object() ? r.data.value("id", Json()) : Json()),
+                                   json::textForm(r.data.is_object() ? r.data.value("billNo", Json()) : Json()))
+                              .arg(lines);
+    if (!lcOrderAnswers().isDebugEnabled())
+        return;
+    QThreadPool::globalInstance()->start([answer = r.toJson()] {
+        qCDebug(lcOrderAnswers).noquote() << QStringLiteral("Full API Response (createOrder): ") +
+                                                 mask::secretsInText(json::dumpText(answer));
+    });
+}
+
+} // namespace
+
 QCoro::Task<BaseResponse> OrderRepo::createOrder(Json body)
 {
     BaseResponse r;
@@ -373,7 +401,7 @@ QCoro::Task<BaseResponse> OrderRepo::createOrder(Json body)
         r.status = true;
         r.data = nullptr;
     }
-    qDebug().noquote() << QStringLiteral("Full API Response (createOrder): ") + mask::secretsInText(json::dumpText(r.toJson()));
+    logCreateAnswer(r);
     co_return r;
 }
 

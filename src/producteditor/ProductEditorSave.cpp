@@ -278,7 +278,7 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
         co_await keepStockEntry(s, edit, *result.id, result.queued, body, figure, batch);
     // Each stored variant's typed change, as a change (online, or queued with the edit offline).
     if (result.ok && !variantChanges.isEmpty() && self && s.stock)
-        co_await s.stock->updateVariantStockCountById(variantChanges);
+        co_await s.stock->addVariantStockAndCloseForm(variantChanges, 2);
     if (!self || !s.form)
         co_return result;
     if (result.ok) {

@@ -252,7 +252,7 @@ QCoro::Task<> ProductActions::runVariantStock(QVariantMap record)
     StockUpdates *stock = StockUpdates::find();
     if (!stock)
         co_return;
-    const bool ok = co_await stock->updateVariantStockCountById(record);
+    const bool ok = co_await stock->addVariantStockAndCloseForm(record, 2); // the bulk form and its list
     if (self)
         Q_EMIT self->finished(QStringLiteral("variantStock"), ok);
 }

@@ -38,11 +38,12 @@ void logStockChange(const QString &actionType, const QString &itemId, const QStr
               QDateTime::currentDateTime());
 }
 
-void logStockChanges(const std::vector<StockChange> &changes)
+void logStockChanges(const std::vector<StockChange> &changes) { logStockChanges(changes, QDateTime::currentDateTime()); }
+
+void logStockChanges(const std::vector<StockChange> &changes, const QDateTime &at)
 {
     if (changes.empty() || !DatabaseService::isDatabaseInitialized())
         return;
-    const QDateTime at = QDateTime::currentDateTime();
     try {
         std::vector<StockHistoryCompanion> rows;
         rows.reserve(changes.size());

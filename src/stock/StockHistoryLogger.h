@@ -4,6 +4,7 @@
 #include "core/Json.h"
 
 #include <QString>
+#include <QDateTime>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct StockChange
 // The rows in one statement with one time, as best effort as `logStockChange`: should the statement fail,
 // each row is tried alone.
 void logStockChanges(const std::vector<StockChange> &changes);
+// The same with the time given (one sale's rows written in several slices share its time).
+void logStockChanges(const std::vector<StockChange> &changes, const QDateTime &at);
 
 // "orderId", else "id", else "order_id" of a reply object, as text; none for anything else.
 std::optional<QString> parseOrderIdFromResponse(const Json &data);

@@ -134,6 +134,16 @@ public:
                                                           const Product &product, const Variants *variant);
 
     // ---- movements after orders ---------------------------------------------------------------
+    // The stock an order just made moves (its lines', then their add-ons'), after the moves queued before
+    // it: a second sale's figures are read once the first's are written. Returns at once; the moves run in
+    // slices of a few milliseconds, so the window draws on (the invoice among it) while a long bill moves.
+    static void queueAfterOrder(StockCartLines lines, Json replyData);
+    // Ends once every queued order's moves have ended (at once when none is queued).
+    static QCoro::Task<> afterOrdersDone();
+    // The longest one slice of an order's moves holds the event loop, in ms (tests set 0: a slice a figure).
+    static qint64 &moveSliceMs();
+    // Each line's product figure moves down by what it sold, in slices (see queueAfterOrder); every figure's
+    // history row and new value are written together.
     static QCoro::Task<> updateStockAfterOrder(StockCartLines lines, Json replyData);
     static QCoro::Task<> updateAddonStockAfterOrder(StockCartLines lines, Json replyData);
     static QCoro::Task<> restoreStockForOrderProducts(QList<OrderProduct> lines);

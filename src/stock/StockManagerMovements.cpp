@@ -10,9 +10,15 @@
 #include "stock/StockHistoryLogger.h"
 #include "stock/StockManagerDetail.h"
 
+#include "sync/SyncSupport.h"
+
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHash>
+#include <qcoro/qcorotimer.h>
+#include <chrono>
 #include <cmath>
+#include <deque>
 
 using namespace stock;
 
@@ -105,9 +111,69 @@ void logMove(const QString &action, const Product &product, qint64 productId, st
     logStockChanges({moveRow(action, product, productId, targetVariant, named, source, next, current, orderId)});
 }
 
+// Orders whose stock is still to move, in the order they were made, and whether their runner is on.
+struct AfterOrder
+{
+    StockCartLines lines;
+    Json reply;
+};
+struct AfterOrders
+{
+    std::deque<AfterOrder> pending;
+    bool running = false;
+};
+AfterOrders &afterOrders()
+{
+    static AfterOrders queue;
+    return queue;
+}
+
+QCoro::Task<> runAfterOrders()
+{
+    AfterOrders &queue = afterOrders();
+    while (!queue.pending.empty()) {
+        AfterOrder next = std::move(queue.pending.front());
+        queue.pending.pop_front();
+        co_await StockManager::updateStockAfterOrder(next.lines, next.reply);
+        co_await StockManager::updateAddonStockAfterOrder(next.lines, next.reply);
+    }
+    queue.running = false;
+}
+
+// Lets the event loop run (a frame, input) once a slice has held it long enough.
+QCoro::Task<> breatheIfLong(QElapsedTimer &slice)
+{
+    if (slice.elapsed() < StockManager::moveSliceMs())
+        co_return;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    slice.restart();
+}
+
 } // namespace
 
 // ---- movements --------------------------------------------------------------------------------
+
+qint64 &StockManager::moveSliceMs()
+{
+    static qint64 ms = 8;
+    return ms;
+}
+
+void StockManager::queueAfterOrder(StockCartLines lines, Json replyData)
+{
+    AfterOrders &queue = afterOrders();
+    queue.pending.push_back({std::move(lines), std::move(replyData)});
+    if (queue.running)
+        return;
+    queue.running = true;
+    kvsync::startDetached(runAfterOrders(), QStringLiteral("Stock after the order"));
+}
+
+QCoro::Task<> StockManager::afterOrdersDone()
+{
+    while (afterOrders().running)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+}
 
 QCoro::Task<UnitList> StockManager::movementUnits(StockCatalogue *catalogue)
 {
@@ -204,11 +270,14 @@ QCoro::Task<> StockManager::propagateAddonMasterStockToProductList(StockCatalogu
 QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json replyData)
 {
     try {
-        StockCatalogue *catalogue = StockCatalogue::current();
-        LocalProductRepository &repo = catalog::localProductRepository();
-        const UnitList units = co_await movementUnits(catalogue);
+        const UnitList units = co_await movementUnits(StockCatalogue::current());
+        QElapsedTimer slice;
+        slice.start();
         Ordered<double> totals;
+        int counted = 0;
         for (const auto &line : lines) {
+            if (++counted % 32 == 0)
+                co_await breatheIfLong(slice);
             if (!line)
                 continue;
             const Variants *v = line->variant ? &*line->variant : nullptr;
@@ -219,14 +288,19 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
                 line->unitName, stockUnit, line->quantity, line->unitValue.value_or(1.0), units);
         }
         const auto orderId = parseOrderIdFromResponse(replyData);
+        LocalProductRepository &repo = catalog::localProductRepository();
+        QSet<qint64> wanted;
+        for (const QString &key : totals.keys())
+            if (const auto ids = parseStockKey(key))
+                wanted.insert(ids->first);
         // The lines' products the catalogue in memory lacks, from the store file in one read (a read per
         // line built each product alone).
         QHash<qint64, Product> stored;
         {
             QSet<qint64> inMemory;
-            if (catalogue)
+            if (StockCatalogue *catalogue = StockCatalogue::current())
                 for (const Product &p : catalogue->productList())
-                    if (p.id)
+                    if (p.id && wanted.contains(*p.id))
                         inMemory.insert(*p.id);
             QList<qint64> missing;
             for (const QString &key : totals.keys())
@@ -237,21 +311,35 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
                     if (p.id && !stored.contains(*p.id))
                         stored.insert(*p.id, p);
         }
-        // The catalogue's products by id (taken after the read: the list may change while it waits).
-        QHash<qint64, const Product *> listed;
-        if (catalogue)
+        // The lines' products as the catalogue holds them now, else as stored (copies: the list may change
+        // between the slices below).
+        QHash<qint64, Product> products;
+        if (StockCatalogue *catalogue = StockCatalogue::current())
             for (const Product &p : catalogue->productList())
-                if (p.id && !listed.contains(*p.id))
-                    listed.insert(*p.id, &p);
-        struct Move
-        {
-            Product product;
-            qint64 productId;
-            std::optional<qint64> target;
-            double next, current;
+                if (p.id && wanted.contains(*p.id) && !products.contains(*p.id))
+                    products.insert(*p.id, p);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (!products.contains(it.key()))
+                products.insert(it.key(), it.value());
+        // A slice's figures: each read from the store file and written back with its history row in one
+        // transaction, so a write between two slices (an edit, a pull's chunk) never rides on this one.
+        QList<StockUpdate> moved, updates;
+        std::vector<StockChange> rows;
+        const QDateTime at = QDateTime::currentDateTime();
+        const auto write = [&] {
+            if (updates.isEmpty())
+                return;
+            std::optional<dao::Tx> tx;
+            if (DatabaseService::isDatabaseInitialized())
+                tx.emplace(DatabaseService::database());
+            logStockChanges(rows, at);
+            repo.updateStockBatch(updates);
+            if (tx)
+                tx->commit();
+            moved += updates;
+            updates.clear();
+            rows.clear();
         };
-        QList<Move> moves;
-        QList<StockUpdate> updates;
         for (const QString &key : totals.keys()) {
             const double total = totals.value(key);
             if (!(total > 0))
@@ -260,16 +348,13 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             if (!ids)
                 continue;
             const auto [pid, vid] = *ids;
-            std::optional<Product> product;
-            if (const Product *inList = listed.value(pid, nullptr))
-                product = *inList;
-            else if (stored.contains(pid))
-                product = stored.value(pid);
-            if (!product) {
+            const auto found = products.constFind(pid);
+            if (found == products.constEnd()) {
                 qWarning().noquote() << "⚠️ updateStockAfterOrder: skip productId=" + QString::number(pid) +
                                             " (product not found)";
                 continue;
             }
+            const Product &product = *found;
             std::optional<double> current;
             try {
                 current = repo.storedStock(pid, vid);
@@ -277,37 +362,36 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
                 current.reset();
             }
             if (!current) {
-                if (product->isProductWiseStockValue()) {
-                    current = product->currentStockCountValue();
+                if (product.isProductWiseStockValue()) {
+                    current = product.currentStockCountValue();
                 } else {
-                    const Variants *v = variantById(*product, vid);
-                    current = v ? v->currentStockCountValue() : product->currentStockCountValue();
+                    const Variants *v = variantById(product, vid);
+                    current = v ? v->currentStockCountValue() : product.currentStockCountValue();
                 }
             }
             const double next = std::max(0.0, *current - total);
-            const std::optional<qint64> target = product->isProductWiseStockValue() ? std::nullopt : vid;
+            const std::optional<qint64> target = product.isProductWiseStockValue() ? std::nullopt : vid;
             updates.append(stockUpdate(pid, target, next));
-            moves.append(Move{*product, pid, target, next, *current});
+            rows.push_back(moveRow(QStringLiteral("deduct"), product, pid, target,
+                                   target ? variantById(product, target) : nullptr, QStringLiteral("create_order"),
+                                   next, *current, orderId));
+            if (slice.elapsed() >= moveSliceMs()) {
+                write();
+                co_await breatheIfLong(slice);
+            }
         }
-        // The history rows and the new figures in one transaction (a commit per row cost a sync each).
-        if (!updates.isEmpty()) {
-            std::optional<dao::Tx> tx;
-            if (DatabaseService::isDatabaseInitialized())
-                tx.emplace(DatabaseService::database());
-            std::vector<StockChange> rows;
-            rows.reserve(size_t(moves.size()));
-            for (const Move &m : moves)
-                rows.push_back(moveRow(QStringLiteral("deduct"), m.product, m.productId, m.target,
-                                       m.target ? variantById(m.product, m.target) : nullptr,
-                                       QStringLiteral("create_order"), m.next, m.current, orderId));
-            logStockChanges(rows);
-            repo.updateStockBatch(updates);
-            if (tx)
-                tx->commit();
-        }
-        applyStockUpdatesToMemory(catalogue, updates);
-        if (catalogue)
+        write();
+        // The figures in memory, then the screens told, each in a slice of its own.
+        co_await breatheIfLong(slice);
+        StockCatalogue *catalogue = StockCatalogue::current();
+        applyStockUpdatesToMemory(catalogue, moved);
+        if (catalogue && !moved.isEmpty()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (StockCatalogue *now = StockCatalogue::current())
+                now->productListChanged();
+        } else if (catalogue) {
             catalogue->productListChanged();
+        }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ updateStockAfterOrder error: " + QString::fromUtf8(e.what());
     }

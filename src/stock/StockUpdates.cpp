@@ -101,7 +101,7 @@ QCoro::Task<bool> StockUpdates::updateStockCount(qint64 productId, double change
     co_return ok;
 }
 
-QCoro::Task<bool> StockUpdates::updateVariantStockCountById(QVariantMap changes)
+QCoro::Task<bool> StockUpdates::addVariantStockAndCloseForm(QVariantMap changes, int formRoutes)
 {
     // The offline-first stock write: online the server takes the change first (a refusal changes
     // nothing here); offline, or without a connection, the store database takes it together with a
@@ -172,8 +172,8 @@ QCoro::Task<bool> StockUpdates::updateVariantStockCountById(QVariantMap changes)
         hooks.busy(false);
     if (!result.ok)
         co_return false;
-    if (hooks.closeRoutes)
-        hooks.closeRoutes(2);
+    if (hooks.closeRoutes && formRoutes > 0)
+        hooks.closeRoutes(formRoutes);
     if (const auto reload = hooks.reloadListing)
         co_await reload();
     co_return true;

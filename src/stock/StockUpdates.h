@@ -52,7 +52,9 @@ public:
     // Moves the shown stock at once, then sends the change.
     QCoro::Task<bool> updateStockCount(qint64 productId, double change, std::optional<qint64> variantId = std::nullopt);
     // "pid-vid" → {wantToManageStock, stockCount, variant}: stored counts raised locally, then sent in bulk.
-    QCoro::Task<bool> updateVariantStockCountById(QVariantMap changes);
+    // Once taken, the form that typed them closes (`formRoutes` routes, through the closeRoutes hook) and
+    // the listing is read again.
+    QCoro::Task<bool> addVariantStockAndCloseForm(QVariantMap changes, int formRoutes);
 
     static QString stockKey(qint64 productId, std::optional<qint64> variantId);
 

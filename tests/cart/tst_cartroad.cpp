@@ -42,6 +42,7 @@
 #include "catalog/CatalogUnits.h"
 #include "billingscreen/CartDialogs.h"
 #include "stock/BatchSelectionOrchestrator.h"
+#include "stock/StockManager.h"
 #include "db/daos/DaoSupport.h"
 #include "db/daos/InDoubtDao.h"
 #include "db/repositories/LocalOrderRepository.h"
@@ -336,6 +337,30 @@ private slots:
     }
 
     void cleanup() { run(DatabaseService::close()); }
+
+    // A sale's stock moves after its invoice is asked for (queued, in slices): a second sale tapped straight
+    // after the first moves its own line once, and the first's move is neither lost nor made again.
+    void secondSaleStraightAfterTheFirst()
+    {
+        const qint64 slice = StockManager::moveSliceMs();
+        StockManager::moveSliceMs() = 0;
+        const auto restore = qScopeGuard([slice] { StockManager::moveSliceMs() = slice; });
+        repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
+        const int historyBefore = historyRows();
+        const size_t createsBefore = requests("order/createOrder/new").size();
+        for (int sale = 1; sale <= 2; ++sale) {
+            QVERIFY(run(cart->sale()->addItem(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60), std::nullopt,
+                                              sale, {})));
+            run(cart->sale()->calculateGrandTotal());
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            QVERIFY(cart->sale()->cartItems().isEmpty());
+        }
+        run(StockManager::afterOrdersDone());
+        QCOMPARE(requests("order/createOrder/new").size(), createsBefore + 2);
+        QCOMPARE(stockOf(2), 57.0);
+        QCOMPARE(historyRows(), historyBefore + 2);
+        settleReloads();
+    }
 
     // The whole road: priced as the table says, stock moves once, both printers print, the cart
     // clears, a table's tickets are created, updated and settled, held carts come back in their own store.

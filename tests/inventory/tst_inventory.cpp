@@ -655,7 +655,7 @@ private slots:
         QVariantMap changes;
         changes.insert(QString("%1-%2").arg(pid).arg(vid), QVariantMap{{"stockCount", 4}, {"wantToManageStock", true}});
         changes.insert("not-a-key-x", QVariantMap{{"stockCount", 9}});
-        QVERIFY(run(c->updateVariantStockCountById(changes)));
+        QVERIFY(run(c->addVariantStockAndCloseForm(changes)));
         QCOMPARE(VariantDao(storeDb()).getVariantByServerId(vid)->currentStockCount.value_or(0), localBefore + 4);
         QTRY_VERIFY(!backend.requests("stock/update-bulk").empty());
         double serverAfter = 0;
@@ -669,13 +669,13 @@ private slots:
         QStringList toasts;
         connect(&ToastBus::instance(), &ToastBus::toastRequested, c.get(), [&](const QString &t) { toasts << t; });
         QVERIFY(backend.queueAnswer("stock/update-bulk", 400, obj(R"({"status": false, "message": "Stock locked"})")));
-        QVERIFY(!run(c->updateVariantStockCountById(changes)));
+        QVERIFY(!run(c->addVariantStockAndCloseForm(changes)));
         QCOMPARE(VariantDao(storeDb()).getVariantByServerId(vid)->currentStockCount.value_or(0), localBefore + 4);
         QVERIFY(toasts.contains("Stock locked"));
 
         // Offline: kept here and queued; the push gives the server the same change.
         offline = true;
-        QVERIFY(run(c->updateVariantStockCountById(changes)));
+        QVERIFY(run(c->addVariantStockAndCloseForm(changes)));
         QCOMPARE(VariantDao(storeDb()).getVariantByServerId(vid)->currentStockCount.value_or(0), localBefore + 8);
         const auto ops = queue().getPendingOperations();
         QCOMPARE(ops.size(), 1);

@@ -536,6 +536,58 @@ private slots:
         QCOMPARE(history().last(), QString("deduct 1 product 0 -"));
     }
 
+    // Two sales queued one straight after the other, their moves cut into a slice a figure (so that each waits
+    // on the event loop between figures): every figure moves by both sales, once each, the second's rows read
+    // the figures the first wrote, and one time stamps each sale's rows.
+    void queuedSalesMoveEachFigureOnceInTurn()
+    {
+        const qint64 slice = StockManager::moveSliceMs();
+        StockManager::moveSliceMs() = 0;
+        const auto restore = qScopeGuard([slice] { StockManager::moveSliceMs() = slice; });
+        for (int id = 1; id <= 5; ++id)
+            save(QStringLiteral(R"({"id": %1, "name": "P%1", "unit": 1, "unitName": "pcs", "wantToManageStock": true,
+                                   "currentStockCount": 50})")
+                     .arg(id)
+                     .toUtf8()
+                     .constData());
+        save(R"({"id": 6, "name": "Shirt", "unit": 1, "unitName": "pcs", "isProductWiseStock": false,
+                 "variants": [{"id": 61, "name": "S", "wantToManageStock": true, "currentStockCount": 9}]})");
+        StockCartLines first, second;
+        for (int id = 1; id <= 5; ++id) {
+            first << line(memory(id), 2);
+            second << line(memory(id), 3);
+        }
+        first << line(memory(6), 4, 0);
+        second << line(memory(6), 1, 0);
+        StockManager::queueAfterOrder(first, Json::parse(R"({"orderId": "A1"})"));
+        StockManager::queueAfterOrder(second, Json::parse(R"({"orderId": "A2"})"));
+        await(StockManager::afterOrdersDone());
+        for (int id = 1; id <= 5; ++id) {
+            QCOMPARE(stockOf(id), 45.0);
+            QCOMPARE(memory(id).currentStockCount.value(), 45.0);
+            QCOMPARE(catalogue().stockMap.value(QString::number(id)), 45.0);
+        }
+        QCOMPARE(stockOf(6, 61), 4.0);
+        QStringList expected;
+        for (const char *sale : {"A1", "A2"}) {
+            for (int id = 1; id <= 5; ++id)
+                expected << QStringLiteral("deduct %1 product %2 %3").arg(id).arg(sale == QLatin1String("A1") ? -2 : -3).arg(sale);
+            expected << QStringLiteral("deduct 61 variant %1 %2").arg(sale == QLatin1String("A1") ? -4 : -1).arg(sale);
+        }
+        QCOMPARE(history(), expected);
+        QHash<QString, QSet<QString>> times;
+        QStringList previous;
+        for (const auto &r : dao::select(DatabaseService::database(), "SELECT * FROM stock_history ORDER BY id")) {
+            times[r.toText("order_id")] << r.toText("timestamp");
+            previous << QString::number(r.toDouble("previous_stock"));
+        }
+        QCOMPARE(previous, (QStringList{"50", "50", "50", "50", "50", "9", "48", "48", "48", "48", "48", "5"}));
+        QCOMPARE(times.value("A1").size(), 1);
+        QCOMPARE(times.value("A2").size(), 1);
+        // Nothing is left queued: a later wait ends at once.
+        await(StockManager::afterOrdersDone());
+    }
+
     // Every stored column of a sale's history rows: repeated products and variants summed per stock figure,
     // loose units in the stock's unit, the first-met order kept, one time for the sale's rows.
     void deductionHistoryRowsAsStored()

@@ -21,7 +21,8 @@ Item {
     readonly property bool hasOrder: orderModel !== null && orderModel !== undefined
     readonly property string storeId: storeController && storeController.selectedStore ? String(storeController.selectedStore.id || "") : ""
     readonly property string invoiceId: hasOrder && orderModel.invoiceId !== undefined && orderModel.invoiceId !== null ? String(orderModel.invoiceId) : ""
-    readonly property string billNo: hasOrder ? InvoiceDocuments.billNoOf(orderModel) : ""
+    // (the two fields it reads: the whole order with its lines was converted for each call)
+    readonly property string billNo: hasOrder ? InvoiceDocuments.billNoOf({ "billNo": orderModel.billNo, "id": orderModel.id }) : ""
     // Tells the invoice screen which tab the page wants (it fetches the order's templates then).
     signal tabReported(int index)
 

@@ -174,7 +174,8 @@ Item {
                 objectName: "billNoRow"
                 visible: root.holder && root.holder.enableBillNo
                 label: root.holder && root.holder.billNoLabel !== "" ? root.holder.billNoLabel : root.t("od_bill_no_title")
-                value: root.withOrder ? InvoiceDocuments.billNoOf(root.order)
+                // (the two fields it reads: the whole order with its lines was converted for each call)
+                value: root.withOrder ? InvoiceDocuments.billNoOf({ "billNo": root.order.billNo, "id": root.order.id })
                                       : (root.holder ? root.holder.billNoPrefix + root.holder.storeBillSerial : "")
             }
             Item { width: 1; height: 5 }
