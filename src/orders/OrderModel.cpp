@@ -125,6 +125,8 @@ void OrderModel::readFields(const Json &j, bool fromCreate)
     tableNo = orderjson::safeInt(find(j, "tableNo"));
     billNoRaw = orderjson::safeString(find(j, "billNo"));
     previousDue = num(j, "previousDue");
+    waivedOff = num(j, "waivedOff");
+    advancePaid = num(j, "advancePaid");
     latitude = num(j, "latitude");
     longitude = num(j, "longitude");
 
@@ -520,6 +522,10 @@ Json OrderModel::toJson() const
     }
     j["amountCollected"] = orNull(amountCollected);
     j["previousDue"] = orNull(previousDue);
+    if (waivedOff)
+        j["waivedOff"] = *waivedOff;
+    if (advancePaid)
+        j["advancePaid"] = *advancePaid;
     j["customerName"] = orNull(customerName);
     j["customerPhone"] = orNull(customerPhone);
     j["billNo"] = orNull(billNoRaw);

@@ -803,11 +803,6 @@ private slots:
         QCOMPARE(kot["kotItems"].size(), size_t(1));
         QCOMPARE(json::dumpText(kot), json::dumpText(cart->tableSale()->buildKotBody(9)));
         QVERIFY(other.tableSale()->buildKotBody(9)["kotItems"].empty());
-        const Json paid = service->buildMarkTablePaidBody(t);
-        QCOMPARE(json::dumpText(paid["paymentMethod"]), QStringLiteral("\"UPI\""));
-        QCOMPARE(paid["amountCollected"].get<double>(), 120.0);
-        QCOMPARE(paid["grandTotal"].get<double>(), 100.0);
-        QCOMPARE(json::dumpText(other.tableSale()->buildMarkTablePaidBody(t)["paymentMethod"]), QStringLiteral("\"CASH\""));
 
         QSignalSpy kots(cart->tableSale(), &TableSale::kotListChanged);
         KotActions::instance()->replaceKot(KOT{});

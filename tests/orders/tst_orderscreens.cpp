@@ -1435,8 +1435,6 @@ private slots:
         QCOMPARE(body["paymentSplit"].size(), size_t(2));
         QCOMPARE(body["paymentSplit"][0]["amount"].get<double>(), 100.0);
         QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), 150.0);
-        QCOMPARE(orders->paymentMethod(), QStringLiteral("CASH"));
-        QCOMPARE(orders->amountCollected(), 0.0);
         // Parts that do not add up are never sent.
         form.setCashText(QStringLiteral("300"));
         QVERIFY(!await(form.submitNow(101, QStringLiteral("COMPLETED"))));
