@@ -307,8 +307,10 @@ QList<ExtraCharge> OrderModel::parseOtherCharges(const Json &value)
 
 double OrderModel::dueAmount() const
 {
-    // What the customer still owes: the payable figure of the price summary less what was collected.
-    return OrderPriceSummary::of(*this).payable - amountCollected.value_or(0);
+    // What the customer still owes: the payable figure of the price summary less what was collected and the
+    // credits the bill was given (a settlement's write-off, a booking's advance).
+    return OrderPriceSummary::of(*this).payable - amountCollected.value_or(0) - waivedOff.value_or(0)
+           - advancePaid.value_or(0);
 }
 
 QString OrderModel::billNo() const
