@@ -275,6 +275,34 @@ test("a bill books what it leaves unpaid on its customer's due, found by mobile 
     assert.strictEqual(await dueOf(meera.id), 0);
 });
 
+test("a table settled with a write-off: exactly the balance is let off, the bill's discount stays, no contact is left owing", async () => {
+    // 85.60 billed on table 2 to a walk-in, nothing collected yet.
+    const bill = order([line(2, 'Salted Peanuts 200 g', 2, 40, 7)], {
+        customerType: 'DINE_IN', tableId: 2, tableNo: 2, amountCollected: 0, paymentStatus: 'PENDING' });
+    const made = await call('POST', '/api/order/createOrder/new', bill);
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const grand = made.body.data.grandTotal;
+    const settle = (discount) => call('POST', '/api/order/markTablePaid', { tableId: 2, tableNo: 2, paymentMethod: 'CASH',
+        paymentSplit: [], orderId: id, storeId: STORE, amountCollected: 0, discount, grandTotal: grand });
+    // More than the bill leaves unpaid (the whole-rupee hint) is refused, and nothing is settled.
+    const over = await settle(Math.ceil(grand) + 0.4);
+    assert.strictEqual(over.status, 400);
+    assert.ok(!(await state()).orders.find((o) => o.id === id).tableSettled);
+    assert.strictEqual((await settle(grand)).status, 200);
+    const s = await state();
+    const settled = s.orders.find((o) => o.id === id);
+    assert.strictEqual(settled.waivedOff, grand);
+    assert.strictEqual(settled.discount, made.body.data.discount);
+    assert.ok(!(s.customerDues ?? []).some((d) => d.orderId === id), 'a due was left for a bill written off whole');
+    // The Z-report: nothing collected, the write-off shown, the bill counted at what it sold.
+    const today = new Date().toISOString().slice(0, 10);
+    const z = (await call('GET', `/api/sales/generateZReportJson?storeId=${STORE}&startDate=${today}&endDate=${today}`)).body.data.billingSuccess;
+    const zBills = s.orders.filter((o) => !o.deletedAt && o.storeId === STORE && String(o.forDate ?? '').startsWith(today));
+    assert.ok(z.waivedOff >= grand);
+    assert.strictEqual(z.grandTotal, round2(zBills.reduce((t, o) => t + Number(o.grandTotal) - (Number(o.waivedOff) || 0), 0)));
+});
+
 test('a credit sale to a customer named without a mobile books its due on that customer, found by name or added', async () => {
     const peanuts = () => [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
     const credit = (name, extra = {}) => call('POST', '/api/order/createOrder/new', order(peanuts(), {

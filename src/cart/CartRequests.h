@@ -30,15 +30,6 @@ inline QString localText(const char *key)
     return LocalString::instance().text(QString::fromLatin1(key));
 }
 
-inline Json splitList(const QString &method, const QList<SplitPaymentMethod> &split)
-{
-    Json list = Json::array();
-    if (method.toUpper() == QLatin1String("CASH + UPI"))
-        for (const SplitPaymentMethod &s : split)
-            list.push_back(s.toJson());
-    return list;
-}
-
 template <class T> void startDetached(QCoro::Task<T> task, QObject *context)
 {
     QCoro::connect(std::move(task), context, [](auto &&...) {});

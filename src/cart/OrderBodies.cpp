@@ -1,6 +1,5 @@
 #include "cart/OrderBodies.h"
 
-#include "catalog/UnitHelper.h"
 #include "tables/TableFields.h"
 
 #include <QDebug>
@@ -12,15 +11,6 @@ using tablefields::tableId;
 
 namespace orderbodies {
 namespace {
-
-Json splitList(const QString &method, const QList<SplitPaymentMethod> &split)
-{
-    Json list = Json::array();
-    if (method.toUpper() == QLatin1String("CASH + UPI"))
-        for (const SplitPaymentMethod &s : split)
-            list.push_back(s.toJson());
-    return list;
-}
 
 Json textOrNull(const std::optional<QString> &t)
 {
@@ -93,15 +83,26 @@ Json orderbodies::kotIdsText(const OrderBodySale &sale)
     return json::ss(ids.join(QLatin1Char('$')));
 }
 
-Json orderbodies::orderLine(const Cart &l)
+Json orderbodies::orderLine(const Cart &l, LineFor use, const LineExtras &extras)
 {
     const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
+    const bool create = use == LineFor::Create, edit = use == LineFor::Edit, booking = use == LineFor::Appointment;
+    // The line's unit name; a line read without one takes its product's unit.
+    std::optional<QString> unitName = l.unitName;
+    if (!unitName && l.product.unitModel)
+        unitName = l.product.unitModel->unit_name;
+    const Json productId = l.product.id ? Json(*l.product.id) : Json(nullptr);
     Json j = Json::object();
     // Room for every key at once: a growing ordered object copies its entries (their keys are const).
     j.get_ref<Json::object_t &>().reserve(28);
-    j["name"] = json::ss(l.productFullName());
-    j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
+    if (!edit)
+        j["name"] = json::ss(l.productFullName());
+    j["productId"] = productId;
+    if (booking)
+        j["id"] = productId;
     j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
+    if (edit && extras.orderProductId)
+        j["orderProductId"] = *extras.orderProductId;
     j["quantity"] = q.quantity;
     j["price"] = l.priceWithOutTax;
     j["pricePerUnit"] = l.pricePerUnit;
@@ -110,14 +111,23 @@ Json orderbodies::orderLine(const Cart &l)
     j["tax"] = l.taxAmount;
     j["remark"] = textOrNull(l.remark);
     j["taxId"] = textOrNull(l.product.taxRateId);
-    j["description"] = descriptionOf(l);
+    if (create)
+        j["description"] = descriptionOf(l);
+    if (booking) {
+        Json attachments = Json::array();
+        for (const QString &u : extras.attachmentUrls)
+            attachments.push_back(json::ss(u));
+        j["attachmentUrls"] = std::move(attachments);
+    }
     j["taxRate"] = l.taxRate;
     j["hsn"] = textOrNull(l.product.hsnCode);
-    j["unitName"] = textOrNull(l.unitName);
+    j["unitName"] = textOrNull(unitName);
     j["unit"] = q.unit;
+    // The line's own unit (its variant's, else its product's) on every bill: an edit too.
     j["unitId"] = textOrNull(lineUnitId(l));
     j["addons"] = addOnsOf(l.lineAddons());
-    j["extraFields"] = extraFieldsText(l);
+    if (!booking)
+        j["extraFields"] = extraFieldsText(l);
     j["lineTax"] = nullptr;
     j["lineTotal"] = l.totalAmount;
     j["batchId"] = l.batchId ? Json(*l.batchId) : Json(nullptr);
@@ -134,7 +144,7 @@ Json orderbodies::order(const OrderBodySale &sale)
     items.get_ref<Json::array_t &>().reserve(size_t(sale.lines.size()));
     for (const Cart &l : sale.lines)
         if (l.quantity > 0)
-            items.push_back(orderLine(l));
+            items.push_back(orderLine(l, LineFor::Create));
     QString type = sale.customerType;
     const auto last = lastOrderOf(sale.table);
     if (tableId(sale.table) && last && last->customerType)
@@ -182,7 +192,7 @@ Json orderbodies::order(const OrderBodySale &sale)
     // Paid only when what was collected covers the total: a credit or part-paid sale stays pending.
     const bool covered = (ok ? collected : 0.0) + 0.005 >= sale.grandTotal;
     b["paymentStatus"] = json::ss(covered ? sale.paymentStatus : QStringLiteral("PENDING"));
-    b["paymentSplit"] = splitList(sale.paymentMethod, sale.paymentSplit);
+    b["paymentSplit"] = paymentSplitList(sale.paymentMethod, sale.paymentSplit);
     // The cashier's round-off, which the server cannot work out: "grandTotal" is this bill's rounded total
     // without the previous due (that travels in "previousDue"), "roundOff" the amount taken off by rounding
     // (the unrounded total − the rounded one). The server keeps the rounded total as "roundedGrandTotal".
@@ -195,10 +205,7 @@ Json orderbodies::edit(const OrderBodySale &sale)
 {
     Json items = Json::array();
     for (const Cart &l : sale.lines) {
-        const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
-        Json j = Json::object();
-        j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
-        j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
+        LineExtras extras;
         const QList<qint64> ids = sale.editIds.value(l.lineKey);
         if (!ids.isEmpty()) {
             if (ids.size() > 1) {
@@ -208,32 +215,9 @@ Json orderbodies::edit(const OrderBodySale &sale)
                 qWarning().noquote() << "⚠️ [EditOrder] Ambiguous key=" + l.lineKey + " orderProductIds=[" + all.join(QStringLiteral(", ")) +
                                             "]. Using first=" + QString::number(ids.first());
             }
-            j["orderProductId"] = ids.first();
+            extras.orderProductId = ids.first();
         }
-        j["quantity"] = q.quantity;
-        j["price"] = l.priceWithOutTax;
-        j["pricePerUnit"] = l.pricePerUnit;
-        j["discount"] = l.discountValue;
-        j["discountType"] = json::ss(l.discountType);
-        j["tax"] = l.taxAmount;
-        j["taxId"] = textOrNull(l.product.taxRateId);
-        j["taxRate"] = l.taxRate;
-        j["hsn"] = textOrNull(l.product.hsnCode);
-        j["unitName"] = textOrNull(l.unitName);
-        j["unit"] = q.unit;
-        const auto unit = UnitHelper::getUnitByName(l.unitName);
-        j["unitId"] = unit ? textOrNull(unit->id) : Json(nullptr);
-        j["remark"] = textOrNull(l.remark);
-        j["addons"] = addOnsOf(l.lineAddons());
-        j["extraFields"] = extraFieldsText(l);
-        j["lineTax"] = nullptr;
-        j["lineTotal"] = l.totalAmount;
-        j["batchId"] = l.batchId ? Json(*l.batchId) : Json(nullptr);
-        j["batchNumber"] = textOrNull(l.batchNumber);
-        j["expiryDate"] = ymd(l.expiryDate);
-        j["manufacturingDate"] = ymd(l.manufacturingDate);
-        j["serialNumbers"] = serialsOf(l.serialNumbers);
-        items.push_back(j);
+        items.push_back(orderLine(l, LineFor::Edit, extras));
     }
     Json kotIds = Json::array();
     if (sale.table.id && *sale.table.id != 0) {
@@ -274,7 +258,7 @@ Json orderbodies::edit(const OrderBodySale &sale)
     b["addressLine1"] = json::ss(sale.customerAddress);
     b["status"] = json::ss(sale.orderStatus);
     b["birthday"] = json::ss(sale.customerBirthday);
-    b["paymentSplit"] = splitList(sale.paymentMethod, sale.paymentSplit);
+    b["paymentSplit"] = paymentSplitList(sale.paymentMethod, sale.paymentSplit);
     // The totals in the order body's meaning (buildOrderBody).
     b["grandTotal"] = round2(sale.grandTotal - sale.dueAmount);
     b["roundOff"] = sale.roundOff;
@@ -284,44 +268,11 @@ Json orderbodies::edit(const OrderBodySale &sale)
 Json orderbodies::appointment(const OrderBodySale &sale, const QString &appointmentId,
                               const QString &amountCollectedText, const QStringList &attachmentUrls)
 {
-    Json attachments = Json::array();
-    for (const QString &u : attachmentUrls)
-        attachments.push_back(json::ss(u));
+    LineExtras extras;
+    extras.attachmentUrls = attachmentUrls;
     Json items = Json::array();
-    for (const Cart &l : sale.lines) {
-        const PayloadQuantity q = orderPayloadQuantityAndUnit(l);
-        Json j = Json::object();
-        j["name"] = json::ss(l.productFullName());
-        j["productId"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
-        j["id"] = l.product.id ? Json(*l.product.id) : Json(nullptr);
-        j["variantId"] = l.variant && l.variant->id ? Json(*l.variant->id) : Json(nullptr);
-        j["quantity"] = q.quantity;
-        j["price"] = l.priceWithOutTax;
-        j["pricePerUnit"] = l.pricePerUnit;
-        j["discount"] = l.discountValue;
-        j["remark"] = textOrNull(l.remark);
-        j["discountType"] = json::ss(l.discountType);
-        j["attachmentUrls"] = attachments;
-        j["tax"] = l.taxAmount;
-        j["taxId"] = textOrNull(l.product.taxRateId);
-        j["taxRate"] = l.taxRate;
-        j["hsn"] = textOrNull(l.product.hsnCode);
-        std::optional<QString> unitName = l.unitName;
-        if (!unitName && l.product.unitModel)
-            unitName = l.product.unitModel->unit_name;
-        j["unitName"] = textOrNull(unitName);
-        j["unit"] = q.unit;
-        j["unitId"] = textOrNull(lineUnitId(l));
-        j["addons"] = addOnsOf(l.lineAddons());
-        j["lineTax"] = nullptr;
-        j["lineTotal"] = l.totalAmount;
-        j["batchId"] = l.batchId ? Json(*l.batchId) : Json(nullptr);
-        j["batchNumber"] = textOrNull(l.batchNumber);
-        j["expiryDate"] = ymd(l.expiryDate);
-        j["manufacturingDate"] = ymd(l.manufacturingDate);
-        j["serialNumbers"] = serialsOf(l.serialNumbers);
-        items.push_back(j);
-    }
+    for (const Cart &l : sale.lines)
+        items.push_back(orderLine(l, LineFor::Appointment, extras));
     const bool hasTableNo = !tableField(sale.table, "tableNo").is_null();
     Json b = Json::object();
     b["appointmentId"] = json::ss(appointmentId);
@@ -332,7 +283,7 @@ Json orderbodies::appointment(const OrderBodySale &sale, const QString &appointm
     b["tax"] = sale.tax;
     b["storeId"] = json::ss(sale.storeId);
     b["paymentMode"] = json::ss(sale.paymentMethod);
-    b["paymentSplit"] = splitList(sale.paymentMethod, sale.paymentSplit);
+    b["paymentSplit"] = paymentSplitList(sale.paymentMethod, sale.paymentSplit);
     b["customerType"] = "appointment";
     b["amountCollected"] = json::ss(amountCollectedText.trimmed());
     b["previousDue"] = sale.dueAmount;
@@ -400,5 +351,32 @@ Json orderbodies::kot(const OrderBodySale &sale, qint64 kotNo)
     b["tableName"] = json::ss(tableName);
     b["remarks"] = json::ss(sale.kotRemark);
     b["kotItems"] = items;
+    return b;
+}
+
+Json orderbodies::settlement(const BulkTables &table, const QString &storeId, const TableSettlement &s)
+{
+    const Json last = tableField(table, "lastOrder");
+    Json b = Json::object();
+    b["tableId"] = table.id ? Json(*table.id) : Json(nullptr);
+    b["tableNo"] = tableField(table, "tableNo");
+    b["paymentMethod"] = json::ss(s.paymentMethod);
+    b["paymentSplit"] = paymentSplitList(s.paymentMethod, s.split);
+    b["orderId"] = tableField(table, "lastOrderId");
+    b["storeId"] = json::ss(storeId);
+    b["amountCollected"] = round2(s.amountCollected);
+    // The settlement's write-off travels as "discount": the bill is let off that much, no more.
+    b["discount"] = round2(s.writeOff);
+    b["grandTotal"] = last.is_object() ? tablefields::numberOf(last.value("grandTotal", Json(0))) : 0.0;
+    return b;
+}
+
+Json orderbodies::freeMergedTable(const BulkTables &table, const QString &storeId, const QString &paymentMethod)
+{
+    TableSettlement none;
+    none.paymentMethod = paymentMethod;
+    Json b = settlement(table, storeId, none);
+    b["orderId"] = nullptr;
+    b["grandTotal"] = 0.0;
     return b;
 }

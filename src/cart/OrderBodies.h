@@ -45,6 +45,18 @@ struct OrderBodySale
     QString tableNoText, kotRemark;
 };
 
+// A table's settlement as the cashier leaves it in the pending-payment dialog.
+struct TableSettlement
+{
+    QString paymentMethod = QStringLiteral("CASH");
+    QList<SplitPaymentMethod> split; // the parts of a "CASH + UPI" payment
+    double amountCollected = 0;
+    // What the bill is let off at settlement: exactly the shortfall written off, to the paisa (0 for none).
+    double writeOff = 0;
+    // A temporary table is removed once it is settled.
+    bool deleteTempTable = true;
+};
+
 namespace orderbodies {
 
 // A new order (CREATE).
@@ -56,11 +68,26 @@ Json appointment(const OrderBodySale &sale, const QString &appointmentId, const 
                  const QStringList &attachmentUrls);
 // A new kitchen ticket numbered `kotNo`.
 Json kot(const OrderBodySale &sale, qint64 kotNo);
-// One line of an order body; one line of a ticket.
-Json orderLine(const Cart &line);
+// The bill a line goes on: a new order, an edit of one, an appointment's bill.
+enum class LineFor { Create, Edit, Appointment };
+// What a line of an edit or an appointment's bill carries beside the line itself.
+struct LineExtras
+{
+    std::optional<qint64> orderProductId; // an edit: the order's line this one changes (left out when none)
+    QStringList attachmentUrls;           // an appointment's bill: the booking's files, on every line
+};
+// One line of an order body, the same for every bill; `use` only adds or leaves out the keys that bill's
+// contract names ("name" and "description" on a new order, "orderProductId" on an edit, "id" and
+// "attachmentUrls" on an appointment's bill, "extraFields" but there).
+Json orderLine(const Cart &line, LineFor use, const LineExtras &extras = {});
+// One line of a ticket.
 Json kotLine(const Cart &line);
 // The tickets an order bills, "$"-joined: a table's billed tickets, else those the cashier selected.
 Json kotIdsText(const OrderBodySale &sale);
+// The settlement of `table` ("order/markTablePaid"): its open bill paid as `settlement` says, in `storeId`.
+Json settlement(const BulkTables &table, const QString &storeId, const TableSettlement &settlement);
+// The settlement that frees another table of a merged group: its tickets were on the main table's bill.
+Json freeMergedTable(const BulkTables &table, const QString &storeId, const QString &paymentMethod);
 // "yyyy-MM-dd HH:mm:ss.zzz".
 QString forDateText(const QDateTime &date);
 

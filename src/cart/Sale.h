@@ -264,6 +264,8 @@ private:
     QCoro::Task<> fillFromOrder(const OrderModel &order, bool forEdit);
     // The name of the first line whose product cannot be found any more, or nothing.
     QCoro::Task<std::optional<QString>> goneLineOf(const OrderModel &order);
+    // The same for a table's running bill: its open order's lines and its running tickets' lines.
+    QCoro::Task<std::optional<QString>> goneTableLineOf(const BulkTables &table);
     QCoro::Task<> populateReservedQtyMapFromOrder(const OrderModel &order);
     void moveEditIds(const QString &oldKey, const QString &newKey);
     double sumItemTotalWithoutTax() const;

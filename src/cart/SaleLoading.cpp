@@ -177,6 +177,30 @@ QCoro::Task<std::optional<QString>> Sale::goneLineOf(const OrderModel &order)
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<QString>> Sale::goneTableLineOf(const BulkTables &table)
+{
+    const auto last = lastOrderOf(table);
+    if (last) {
+        const std::optional<QString> gone = co_await goneLineOf(*last);
+        if (gone)
+            co_return gone;
+    }
+    const std::optional<qint64> billId = last ? last->id : std::nullopt;
+    for (const KOT &k : billedKotsOf(table)) {
+        if (k.isVoid() || (billId && k.orderId == billId))
+            continue;
+        for (const KotItem &i : k.kotItems.value_or(QList<KotItem>{})) {
+            bool ok = false;
+            const qint64 pid = i.productId.toLongLong(&ok);
+            if (i.isVoid || !ok)
+                continue;
+            if (!co_await lineProduct(pid))
+                co_return i.name.isEmpty() ? QString::number(pid) : i.name;
+        }
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
 {
     for (const OrderProduct &l : order.orderProducts.value_or(QList<OrderProduct>{})) {
@@ -268,6 +292,17 @@ QCoro::Task<> Sale::setOrderEditData(OrderModel order)
 
 QCoro::Task<> Sale::addPendingKotItemsToCart(BulkTables table)
 {
+    // A line whose product is gone from the catalogue would leave the table's bill without a word: the bill
+    // is refused, naming the line, before the cart changes (as an edit from the invoice or Orders is).
+    QPointer<Sale> self(this);
+    const std::optional<QString> gone = co_await goneTableLineOf(table);
+    if (!self)
+        co_return;
+    if (gone) {
+        const QString refusal = LocalString::fill(LocalString::instance().text(QStringLiteral("table_line_gone")), *gone);
+        ToastBus::show(refusal);
+        throw std::runtime_error(refusal.toStdString());
+    }
     const auto last = lastOrderOf(table);
     if (last) {
         m_orderBeingEdited = OrderModel::fromJson(last->toJson());
@@ -303,7 +338,7 @@ QCoro::Task<> Sale::loadOrderOrTableDataIntoCart(bool editFlag, std::optional<Or
             const qint64 pid = i.productId.toLongLong(&ok);
             if (!ok)
                 continue;
-            const auto product = co_await SaleLoader::productById(pid);
+            const auto product = co_await lineProduct(pid);
             if (product)
                 putLoadedKotItem(i, *product);
         }

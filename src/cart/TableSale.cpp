@@ -498,29 +498,13 @@ double TableSale::calculateTotalKot(const BulkTables &table) { return tablefield
 
 // ---- tables --------------------------------------------------------------------------------------------
 
-Json TableSale::buildMarkTablePaidBody(const BulkTables &table) const
-{
-    bool ok = false;
-    const double collected = m_payment->amountCollectedController().trimmed().toDouble(&ok);
-    const Json last = tableField(table, "lastOrder");
-    Json b = Json::object();
-    b["tableId"] = table.id ? Json(*table.id) : Json(nullptr);
-    b["tableNo"] = tableField(table, "tableNo");
-    b["paymentMethod"] = json::ss(m_payment->paymentMethod());
-    b["paymentSplit"] = splitList(m_payment->paymentMethod(), m_payment->paymentSplit());
-    b["orderId"] = tableField(table, "lastOrderId");
-    b["storeId"] = json::ss(storeId());
-    b["amountCollected"] = ok ? collected : 0.0;
-    b["discount"] = m_sale->discount();
-    b["grandTotal"] = last.is_object() ? numberOf(last.value("grandTotal", Json(0))) : 0.0;
-    return b;
-}
-
-QCoro::Task<bool> TableSale::markTablePaid(BulkTables table)
+QCoro::Task<bool> TableSale::markTablePaid(BulkTables table, TableSettlement settlement)
 {
     Utils::showLoading();
-    const BaseResponse r = co_await cartSend(BaseService().postData(buildMarkTablePaidBody(table), ApiRoutes::markTablePaid, true));
-        const bool ok = cartresp::accepted(r);
+    // The body is the caller's settlement alone: nothing is read from the sale the counter holds.
+    const Json body = orderbodies::settlement(table, storeId(), settlement);
+    const BaseResponse r = co_await cartSend(BaseService().postData(body, ApiRoutes::markTablePaid, true));
+    const bool ok = cartresp::accepted(r);
     QString text;
     if (ok) {
         // The other tables of a merged group are freed with it: their tickets were on this bill, whose
@@ -528,12 +512,7 @@ QCoro::Task<bool> TableSale::markTablePaid(BulkTables table)
         const QList<BulkTables> members = billedTablesOf(table);
         QStringList notFreed;
         for (qsizetype i = 1; i < members.size(); ++i) {
-            Json b = buildMarkTablePaidBody(members[i]);
-            b["paymentSplit"] = Json::array();
-            b["orderId"] = nullptr;
-            b["amountCollected"] = 0.0;
-            b["discount"] = 0.0;
-            b["grandTotal"] = 0.0;
+            const Json b = orderbodies::freeMergedTable(members[i], storeId(), settlement.paymentMethod);
             BaseService service;
             auto request = service.postData(b, ApiRoutes::markTablePaid, true);
             const BaseResponse freed = co_await cartSend(std::move(request));
@@ -542,14 +521,12 @@ QCoro::Task<bool> TableSale::markTablePaid(BulkTables table)
                 notFreed << members[i].tableText();
             }
         }
-        m_payment->setPendingPaymentOption(QStringLiteral("Complete Payment"));
-        m_sale->setDiscount(0);
         startDetached(m_sale->clearCart(), this);
         startDetached(getKotList(), this);
         if (auto *tables = storeTables()) {
             const Json type = tableField(table, "tableType");
             const bool temp = type.is_string() && json::qs(type.get<std::string>()).toUpper() == QLatin1String("TEMP");
-            if (m_payment->deleteTempTableOnPayment() && temp) {
+            if (settlement.deleteTempTable && temp) {
                 startDetached(deleteTableThenReload(table, tables), this);
             } else {
                 startDetached(tables->reloadStoreTables(), this);

@@ -5,6 +5,7 @@
 // (cart/Sale, cart/SalePayment, cart/SaleTable) and, for the open tickets, tables/KotActions'. The cart
 // module registers it beside the sale; QML binds to it (`Registry.get("TableSale")`).
 
+#include "cart/OrderBodies.h"
 #include "cart/OrderReconcile.h"
 #include "core/Json.h"
 #include "core/Property.h"
@@ -70,9 +71,9 @@ public:
     static double calculateTotalKot(const BulkTables &table);
 
     // ---- the table's bill ------------------------------------------------------------------------
-    Json buildMarkTablePaidBody(const BulkTables &table) const;
-    // Settles the table (a merged group's other tables freed with it); true when the server took it.
-    QCoro::Task<bool> markTablePaid(BulkTables table);
+    // Settles the table as `settlement` says (a merged group's other tables freed with it); true when the
+    // server took it. The body is built from the arguments alone (orderbodies::settlement).
+    QCoro::Task<bool> markTablePaid(BulkTables table, TableSettlement settlement);
     void toggleCheckbox(std::optional<bool> value);
     void toggleDelCheckbox(std::optional<bool> value);
     QCoro::Task<bool> switchOrderToTableDineIn(bool needToMakeTablePending, qint64 orderId, qint64 tableId,

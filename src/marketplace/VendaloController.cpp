@@ -237,9 +237,15 @@ QCoro::Task<bool> VendaloController::changeStatus(QString status, QString id, st
                       << "prep:" << (prepTime ? QString::number(*prepTime) : QStringLiteral("default"));
     try {
         const BaseResponse r = co_await m_repo.changeStatus(status, id, prepTime);
-        if (r.message) {
+        // The envelope's status says whether the change was made; a done change needs no message.
+        const bool said = r.message && !r.message->isEmpty();
+        if (r.ok()) {
+            Utils::showToast(said ? *r.message : LocalString::instance().text(QStringLiteral("vnd_action_completed")));
+            co_return true;
+        }
+        if (said) {
             Utils::showToast(*r.message);
-            co_return r.ok();
+            co_return false;
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Status change failed:" << e.what();
@@ -445,11 +451,16 @@ QCoro::Task<> VendaloController::acceptPlaced(VendaloItem item, bool fromNotific
     const int prep = wholeOr(prepTimeController(), kAcceptPrepDefault);
     // A copy: a new live order may replace the current one while this one is sent.
     const VendaloItem target = fromNotification ? m_currentOrder : item;
+    // One press, one accept: while this order's accept waits for its answer, another sends nothing.
+    if (m_accepting.contains(target.id))
+        co_return;
+    m_accepting.insert(target.id);
     // The arguments built before the await: GCC 12 mishandles temporaries inside a co_await expression.
     QString orderId = QString::number(target.id);
     const bool accepted = co_await changeStatus(QStringLiteral("ACCEPTED"), std::move(orderId), prep);
     if (!self)
         co_return;
+    m_accepting.remove(target.id);
     if (accepted) {
         // The order accepted is the one printed (from the live dialog: the current order).
         try {

@@ -156,6 +156,8 @@ private:
     std::vector<VendaloItem> m_progressOrders;
     std::vector<VendaloItem> m_completedOrders;
     VendaloItem m_currentOrder;
+    // The orders whose accept is on its way: a second press while one waits sends nothing.
+    QSet<qint64> m_accepting;
     std::optional<StoreConnection> m_vendaloConnection;
     quint64 m_connectionWrites = 0; // connects, disconnects and switches answered: older list answers are dropped
 };

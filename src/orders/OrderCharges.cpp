@@ -35,3 +35,12 @@ Json SplitPaymentMethod::toJson() const
     j["remarks"] = orNull(remarks);
     return j;
 }
+
+Json paymentSplitList(const QString &method, const QList<SplitPaymentMethod> &parts)
+{
+    Json list = Json::array();
+    if (method.trimmed().toUpper() == QLatin1String("CASH + UPI"))
+        for (const SplitPaymentMethod &p : parts)
+            list.push_back(p.toJson());
+    return list;
+}

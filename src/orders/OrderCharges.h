@@ -3,6 +3,7 @@
 
 #include "core/Json.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -36,3 +37,7 @@ struct SplitPaymentMethod
     static SplitPaymentMethod fromJson(const Json &json);
     Json toJson() const;
 };
+
+// The "paymentSplit" list a bill, an edit, a settlement or a payment update sends: the parts of a
+// "CASH + UPI" payment, an empty list for any other method.
+Json paymentSplitList(const QString &method, const QList<SplitPaymentMethod> &parts);

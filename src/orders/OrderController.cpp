@@ -223,11 +223,6 @@ void OrderController::onInit()
     });
 }
 
-void OrderController::setAmountCollectedText(const QString &text)
-{
-    setAmountCollected(parseDouble(text).value_or(0));
-}
-
 // ---- lists -------------------------------------------------------------------------------------------
 
 QCoro::Task<> OrderController::getOrders(std::optional<QString> start, std::optional<QString> end)
@@ -778,21 +773,20 @@ QCoro::Task<bool> OrderController::changeOrderStatus(qint64 orderId, QString sta
     co_return true;
 }
 
-QCoro::Task<bool> OrderController::updateOrderData(qint64 orderId, QString status,
-                                                   std::optional<QList<SplitPaymentMethod>> split, double grandTotal)
+QCoro::Task<bool> OrderController::updatePayment(qint64 orderId, PaymentUpdate update)
+{
+    return sendOrderUpdate(orderId, orderrequests::paymentUpdate(update));
+}
+
+QCoro::Task<bool> OrderController::acceptOrder(qint64 orderId)
+{
+    return sendOrderUpdate(orderId, orderrequests::accept());
+}
+
+QCoro::Task<bool> OrderController::sendOrderUpdate(qint64 orderId, Json body)
 {
     QPointer<OrderController> self(this);
     Utils::showLoading();
-    Json body = Json::object();
-    body["status"] = status.toStdString();
-    body["paymentStatus"] = grandTotal <= amountCollected() ? "PAID" : "PENDING";
-    body["paymentMethod"] = paymentMethod().toStdString();
-    body["amountCollected"] = shortest(amountCollected()).toStdString();
-    Json parts = Json::array();
-    if (split && paymentMethod().toUpper() == QLatin1String("CASH + UPI"))
-        for (const SplitPaymentMethod &p : *split)
-            parts.push_back(p.toJson());
-    body["paymentSplit"] = parts;
     QString id = QString::number(orderId);
     const BaseResponse r = co_await m_orderRepo.updateOrder(std::move(id), body);
     Utils::hideLoading();

@@ -7,6 +7,7 @@
 #include "core/Property.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
+#include "orders/OrderRequests.h"
 #include "orders/OrderRows.h"
 #include "orders/OrderServices.h"
 #include "ui/GraphData.h"
@@ -89,8 +90,6 @@ class OrderController : public QObject
     KV_PROPERTY(int, orderTypeTabIndex, setOrderTypeTabIndex, 0)
     KV_PROPERTY(int, selectedOnlineStatusIndex, setSelectedOnlineStatusIndex, 0)
     KV_PROPERTY(int, selectedPaymentMethodIndex, setSelectedPaymentMethodIndex, 0)
-    KV_PROPERTY(double, amountCollected, setAmountCollected, 0)
-    KV_PROPERTY(QString, paymentMethod, setPaymentMethod, QStringLiteral("CASH"))
     KV_PROPERTY(int, onlineCurrentPage, setOnlineCurrentPage, 1)
     KV_READONLY_PROPERTY(double, rangeBillingTotal, setRangeBillingTotal, 0)
     KV_READONLY_PROPERTY(double, rangeOnlineTotal, setRangeOnlineTotal, 0)
@@ -186,8 +185,6 @@ public:
 
     // Start-up: tab, date fields, emptied lists, this month's range, then the four first requests.
     Q_INVOKABLE void onInit();
-    // The amount typed on the order details screen (0 when it is not a number).
-    Q_INVOKABLE void setAmountCollectedText(const QString &text);
 
     QCoro::Task<> getOrders(std::optional<QString> startDate = std::nullopt, std::optional<QString> endDate = std::nullopt);
     QCoro::Task<> getOnlineOrders(std::optional<QString> startDate = std::nullopt,
@@ -210,8 +207,10 @@ public:
     QCoro::Task<> deleteOnlineOrder();
     QCoro::Task<bool> changeOrderStatus(qint64 orderId, QString status, std::optional<QString> comments = std::nullopt,
                                         std::optional<QString> reason = std::nullopt);
-    QCoro::Task<bool> updateOrderData(qint64 orderId, QString status, std::optional<QList<SplitPaymentMethod>> split,
-                                      double grandTotal);
+    // A bill's payment update, built from `update` alone (orders/OrderRequests.h).
+    QCoro::Task<bool> updatePayment(qint64 orderId, PaymentUpdate update);
+    // An online order accepted: its status only; its payment stays as the server holds it.
+    QCoro::Task<bool> acceptOrder(qint64 orderId);
 
     QCoro::Task<> getSelectedPeriodDataOrder(std::optional<QString> startDate = std::nullopt,
                                              std::optional<QString> endDate = std::nullopt);
@@ -269,6 +268,7 @@ private:
     QCoro::Task<std::optional<OrderModel>> localCopy(qint64 orderId, const QString &tag, bool &failed);
     std::optional<QVariantMap> filterParams();
     void launch(QCoro::Task<> task);
+    QCoro::Task<bool> sendOrderUpdate(qint64 orderId, Json body);
 
     std::shared_ptr<OrderServices> m_services;
     OrderRepo m_orderRepo;

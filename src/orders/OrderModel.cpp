@@ -125,6 +125,8 @@ void OrderModel::readFields(const Json &j, bool fromCreate)
     tableNo = orderjson::safeInt(find(j, "tableNo"));
     billNoRaw = orderjson::safeString(find(j, "billNo"));
     previousDue = num(j, "previousDue");
+    waivedOff = num(j, "waivedOff");
+    advancePaid = num(j, "advancePaid");
     latitude = num(j, "latitude");
     longitude = num(j, "longitude");
 
@@ -305,8 +307,10 @@ QList<ExtraCharge> OrderModel::parseOtherCharges(const Json &value)
 
 double OrderModel::dueAmount() const
 {
-    // What the customer still owes: the payable figure of the price summary less what was collected.
-    return OrderPriceSummary::of(*this).payable - amountCollected.value_or(0);
+    // What the customer still owes: the payable figure of the price summary less what was collected and the
+    // credits the bill was given (a settlement's write-off, a booking's advance).
+    return OrderPriceSummary::of(*this).payable - amountCollected.value_or(0) - waivedOff.value_or(0)
+           - advancePaid.value_or(0);
 }
 
 QString OrderModel::billNo() const
@@ -520,6 +524,10 @@ Json OrderModel::toJson() const
     }
     j["amountCollected"] = orNull(amountCollected);
     j["previousDue"] = orNull(previousDue);
+    if (waivedOff)
+        j["waivedOff"] = *waivedOff;
+    if (advancePaid)
+        j["advancePaid"] = *advancePaid;
     j["customerName"] = orNull(customerName);
     j["customerPhone"] = orNull(customerPhone);
     j["billNo"] = orNull(billNoRaw);

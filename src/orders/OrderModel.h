@@ -55,6 +55,9 @@ public:
     std::optional<QList<OrderProduct>> orderProducts;
     std::optional<QString> orderType;
     std::optional<double> amountCollected, previousDue;
+    // Credits the bill was given beside what was collected: what a table's settlement wrote off, and the
+    // advance a booking was paid before its bill (neither is owed).
+    std::optional<double> waivedOff, advancePaid;
     std::optional<QString> customerName = QString(), customerPhone = QString();
     std::optional<QString> addressLine1 = QString(), addressLine2 = QString();
     std::optional<double> latitude, longitude;

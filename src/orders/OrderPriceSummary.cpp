@@ -60,7 +60,10 @@ OrderPriceSummary OrderPriceSummary::of(const OrderModel &o)
     s.payable = round2(s.grandTotal + s.previousDue);
     s.beforeRoundOff = round2(s.grandTotal + s.roundOff);
     s.paid = o.amountCollected.value_or(0);
-    s.remainingDue = std::max(0.0, round2(s.payable - s.paid));
+    s.waivedOff = std::max(0.0, o.waivedOff.value_or(0));
+    s.advancePaid = std::max(0.0, o.advancePaid.value_or(0));
+    // What the bill was let off or paid ahead is no longer owed: it is never asked for again.
+    s.remainingDue = std::max(0.0, round2(s.payable - s.paid - s.waivedOff - s.advancePaid));
     // An advance that covers the bill stays the customer's (the payable below 0): only cash paid is returned.
     s.returnAmount = std::max(0.0, round2(s.paid - std::max(0.0, s.payable)));
     return s;
@@ -156,7 +159,11 @@ QVariantList OrderPriceSummary::detailLines(const OrderModel &o, const std::func
         row(QStringLiteral("Previous Due"), fmt(previousDue), true, QStringLiteral("orange"));
     row(QStringLiteral("Total Payable"), fmt(payable), true, QStringLiteral("#E64A19"), 15);
     line("divider");
+    if (some(advancePaid))
+        row(QStringLiteral("Advance Paid"), fmt(advancePaid), true);
     row(QStringLiteral("Paid"), fmt(paid), true);
+    if (some(waivedOff))
+        row(QStringLiteral("Waived Off"), fmt(waivedOff), true);
     if (some(remainingDue))
         row(QStringLiteral("Remaining Due"), fmt(remainingDue), true, QStringLiteral("red"), 14);
     else if (previousDue >= 0)

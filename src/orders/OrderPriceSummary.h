@@ -33,7 +33,9 @@ struct OrderPriceSummary
     double previousDue = 0;
     double payable = 0;         // rounded total with the previous due: what the customer pays
     double paid = 0;
-    double remainingDue = 0;
+    double waivedOff = 0;       // written off at a table's settlement
+    double advancePaid = 0;     // a booking's advance, paid before the bill
+    double remainingDue = 0;    // the payable less what was paid and the credits above, never below 0
     double returnAmount = 0;
 
     static OrderPriceSummary of(const OrderModel &order);

@@ -360,7 +360,12 @@ QCoro::Task<bool> PaymentUpdateForm::submitNow(qint64 orderId, QString status)
     auto *c = Registry::instance().tryFind<OrderController>();
     if (!c)
         co_return false;
-    std::optional<QList<SplitPaymentMethod>> parts;
+    // The update is built from this dialog's own figures: nothing is left on the order controller.
+    PaymentUpdate update;
+    update.status = status;
+    update.amountCollected = amount();
+    update.paymentMethod = paymentMethod();
+    update.grandTotal = grandTotal();
     if (showSplitFields()) {
         SplitPaymentMethod cash;
         cash.paymentMethod = QStringLiteral("CASH");
@@ -368,18 +373,10 @@ QCoro::Task<bool> PaymentUpdateForm::submitNow(qint64 orderId, QString status)
         SplitPaymentMethod upi;
         upi.paymentMethod = QStringLiteral("UPI");
         upi.amount = upiText().toDouble();
-        parts = QList<SplitPaymentMethod>{cash, upi};
+        update.split = {cash, upi};
     }
-    c->setAmountCollected(amount());
-    c->setPaymentMethod(paymentMethod());
-    QPointer<OrderController> held(c);
-    const bool ok = co_await c->updateOrderData(orderId, status, parts, grandTotal());
-    // This order's figures never stay behind for another order's update, whatever the reply.
-    if (held) {
-        held->setAmountCollected(0);
-        held->setPaymentMethod(QStringLiteral("CASH"));
-    }
-    co_return ok;
+    QCoro::Task<bool> sent = c->updatePayment(orderId, std::move(update));
+    co_return co_await std::move(sent);
 }
 
 // ---- bill search -------------------------------------------------------------------------------------

@@ -45,9 +45,6 @@ void denied() { Navigator::instance().toNamed(Navigator::kPermissionDenied); }
 
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
-// Halves away from zero.
-double roundWhole(double v) { return std::round(v); }
-
 qint64 wholeOr0(const QString &text)
 {
     bool ok = false;
@@ -79,24 +76,18 @@ bool hasCustomer(const OrderModel &o)
 
 QString textOf(const Json &v) { return v.is_string() ? json::qs(v.get<std::string>()) : QString(); }
 
-// The open bill as the settlement leaves it: collected, paid by the chosen method, less a discount given.
-OrderModel settledBill(const OrderModel &open, const SalePayment &c, double discount)
+// The open bill as the settlement leaves it: collected, paid by the chosen method, less what was written off.
+OrderModel settledBill(const OrderModel &open, const TableSettlement &s)
 {
     Json j = OrderScreens::recordOf(open);
-    bool ok = false;
-    const double collected = c.amountCollectedController().trimmed().toDouble(&ok);
-    j["amountCollected"] = ok ? collected : 0.0;
-    j["paymentMethod"] = json::ss(c.paymentMethod());
+    j["amountCollected"] = s.amountCollected;
+    j["paymentMethod"] = json::ss(s.paymentMethod);
     j["paymentStatus"] = "PAID";
     j["status"] = "COMPLETED";
-    Json split = Json::array();
-    if (c.paymentMethod().toUpper() == QLatin1String("CASH + UPI"))
-        for (const SplitPaymentMethod &p : c.paymentSplit())
-            split.push_back(p.toJson());
-    j["paymentSplit"] = split;
-    if (const double off = discount; off != 0) {
-        const double bill = OrderPriceSummary::of(open).grandTotal - off;
-        j["discount"] = open.discount.value_or(0) + off;
+    j["paymentSplit"] = paymentSplitList(s.paymentMethod, s.split);
+    if (s.writeOff != 0) {
+        const double bill = round2(OrderPriceSummary::of(open).grandTotal - s.writeOff);
+        j["discount"] = open.discount.value_or(0) + s.writeOff;
         j["grandTotal"] = bill;
         j["roundedGrandTotal"] = bill;
     }
@@ -588,13 +579,16 @@ QCoro::Task<> TableBoard::navigateToCartTask(BulkTables table)
     payment()->setCustomerType(QStringLiteral("DINE_IN"));
     saleTable()->setSelectedTable(table);
     Utils::showLoading();
+    bool loaded = true;
     try {
         co_await sale()->addPendingKotItemsToCart(table);
     } catch (const std::exception &e) {
+        // Refused (a line's product is gone, said in a toast) or unreadable: the bill is not opened part-filled.
         qWarning().noquote() << "❌ Table cart not loaded: " + QString::fromUtf8(e.what());
+        loaded = false;
     }
     Utils::hideLoading();
-    if (self)
+    if (self && loaded)
         Q_EMIT tableCartReady(json::toVariant(table.toJson()), true, !table.pendingKots.isEmpty());
 }
 
@@ -630,14 +624,9 @@ QCoro::Task<bool> TableBoard::acceptOrderTask(BulkTables table)
     auto *orders = Registry::instance().tryFind<OrderController>();
     if (!orders || !table.lastOrderId || !table.lastOrder)
         co_return false;
-    // The update carries this order's own payment (the controller may hold another order's).
-    const OrderModel &order = *table.lastOrder;
-    orders->setAmountCollected(order.amountCollected.value_or(0));
-    orders->setPaymentMethod(order.paymentMethod.is_string() && !order.paymentMethod.get<std::string>().empty()
-                                 ? json::qs(order.paymentMethod.get<std::string>())
-                                 : QStringLiteral("CASH"));
-    const bool ok = co_await orders->updateOrderData(*table.lastOrderId, QStringLiteral("ACCEPTED"), std::nullopt,
-                                                     table.lastOrder->grandTotal.value_or(0));
+    // An accept changes the order's status only: its payment (method, collected, split) stays the server's.
+    QCoro::Task<bool> sent = orders->acceptOrder(*table.lastOrderId);
+    const bool ok = co_await std::move(sent);
     if (!self)
         co_return ok;
     Q_EMIT closeDialogsRequested();
@@ -670,30 +659,25 @@ void TableBoard::printLastOrderKot(const QVariant &value)
 void TableBoard::preparePendingPayment(const BulkTables &table)
 {
     m_paymentTable = table;
-    if (haveSale()) {
-        const OrderModel *o = table.lastOrder.get();
-        const double collected = o ? o->amountCollected.value_or(0) : 0;
-        payment()->setAmountCollected(collected);
-        payment()->setAmountCollectedController(plainDecimal(collected));
-        sale()->setGrandTotal(o ? o->grandTotal.value_or(0) : 0);
-        const QString method = o ? textOf(o->paymentMethod) : QString();
-        payment()->setPaymentMethod(method.isEmpty() ? QStringLiteral("CASH") : method);
-        const QList<SplitPaymentMethod> split = o ? o->splitPaymentMethod() : QList<SplitPaymentMethod>{};
-        payment()->setAmountCollected(numberOr0(payment()->amountCollectedController()));
-        // The split fields: the order's parts, else everything in cash.
-        if (!split.isEmpty()) {
-            for (const SplitPaymentMethod &p : split) {
-                const QString amount = plainDecimal(p.amount.value_or(0));
-                if (p.paymentMethod.value_or(QString()) == QLatin1String("CASH"))
-                    setCashField(amount);
-                else
-                    setUpiField(amount);
-            }
-        } else {
-            setCashField(payment()->amountCollectedController());
-            setUpiField(QStringLiteral("0"));
+    m_settlement = TableSettlement{};
+    const OrderModel *o = table.lastOrder.get();
+    const double collected = o ? o->amountCollected.value_or(0) : 0;
+    setCollectedText(plainDecimal(collected));
+    const QString method = o ? textOf(o->paymentMethod) : QString();
+    setPaymentMethod(method.isEmpty() ? QStringLiteral("CASH") : method);
+    const QList<SplitPaymentMethod> split = o ? o->splitPaymentMethod() : QList<SplitPaymentMethod>{};
+    // The split fields: the order's parts, else everything in cash.
+    if (!split.isEmpty()) {
+        for (const SplitPaymentMethod &p : split) {
+            const QString amount = plainDecimal(p.amount.value_or(0));
+            if (p.paymentMethod.value_or(QString()) == QLatin1String("CASH"))
+                setCashField(amount);
+            else
+                setUpiField(amount);
         }
-        payment()->setPaymentSplit({});
+    } else {
+        setCashField(collectedText());
+        setUpiField(QStringLiteral("0"));
     }
     syncTablePaidShortfallOption();
     Q_EMIT paymentChanged();
@@ -707,11 +691,7 @@ double TableBoard::amountDue() const
     return OrderPriceSummary::of(*m_paymentTable->lastOrder).payable;
 }
 
-double TableBoard::amountCollected() const
-{
-    const SalePayment *p = payment();
-    return p ? p->amountCollected() : 0;
-}
+double TableBoard::amountCollected() const { return numberOr0(collectedText()); }
 
 // Collecting the due or more settles the bill; the difference above it is change to return.
 bool TableBoard::isSettled() const { return amountCollected() - amountDue() > -1; }
@@ -726,7 +706,8 @@ QString TableBoard::hintKey() const
     return {};
 }
 
-double TableBoard::hintAmount() const { return roundWhole(std::abs(amountDue() - amountCollected())); }
+// To the paisa: what is to be collected is what a write-off would let off.
+double TableBoard::hintAmount() const { return round2(std::abs(amountDue() - amountCollected())); }
 
 bool TableBoard::showShortfallOptions() const { return !isSettled(); }
 
@@ -742,27 +723,22 @@ QVariant TableBoard::paymentTableModel() const
 
 void TableBoard::syncTablePaidShortfallOption()
 {
-    if (!payment())
-        return;
-    const QString current = payment()->pendingPaymentOption();
+    const QString current = shortfallOption();
     if (isSettled()) {
-        payment()->setPendingPaymentOption(QStringLiteral("Complete Payment"));
+        setShortfallOption(QStringLiteral("Complete Payment"));
         return;
     }
     const bool customer = m_paymentTable && m_paymentTable->lastOrder && hasCustomer(*m_paymentTable->lastOrder);
     if (current == QLatin1String("Discount"))
         return;
-    payment()->setPendingPaymentOption(customer ? QStringLiteral("Udhaar") : QString());
+    setShortfallOption(customer ? QStringLiteral("Udhaar") : QString());
 }
 
 void TableBoard::setAmountCollectedText(const QString &text)
 {
-    if (!payment())
-        return;
-    payment()->setAmountCollectedController(text);
+    setCollectedText(text);
     setCashField(text);
     setUpiField(QStringLiteral("0"));
-    payment()->setAmountCollected(numberOr0(text));
     syncTablePaidShortfallOption();
     Q_EMIT paymentChanged();
 }
@@ -770,36 +746,39 @@ void TableBoard::setAmountCollectedText(const QString &text)
 void TableBoard::editCashField(const QString &text)
 {
     setCashField(text);
-    if (payment())
-        setUpiField(money(numberOr0(payment()->amountCollectedController()) - numberOr0(text)));
+    setUpiField(money(amountCollected() - numberOr0(text)));
 }
 
 void TableBoard::editUpiField(const QString &text)
 {
     setUpiField(text);
-    if (payment())
-        setCashField(money(numberOr0(payment()->amountCollectedController()) - numberOr0(text)));
+    setCashField(money(amountCollected() - numberOr0(text)));
 }
 
 QString TableBoard::markAsPaid()
 {
-    if (!haveSale() || !m_paymentTable)
+    if (!m_paymentTable)
         return {};
     if (!can("order", "add")) {
         denied();
         return {};
     }
-    QString option = payment()->pendingPaymentOption();
+    const QString option = shortfallOption();
     const bool settled = isSettled();
     if (!settled && option != QLatin1String("Udhaar") && option != QLatin1String("Discount")) {
         ToastBus::show(translated("sel_udhaar_or_disc"));
         return {};
     }
-    if (payment()->paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
+    TableSettlement s;
+    s.paymentMethod = paymentMethod();
+    s.deleteTempTable = deleteTempTable();
+    const double due = amountDue(), collected = amountCollected();
+    // Change handed back is not kept: what is collected is at most what is owed.
+    s.amountCollected = round2(std::min(collected, std::max(0.0, due)));
+    if (paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
         const double cash = numberOr0(cashField()), upi = numberOr0(upiField());
         // The two parts must make up the amount collected, neither below zero.
-        if (cash < 0 || upi < 0 ||
-            std::abs(round2(cash + upi) - round2(numberOr0(payment()->amountCollectedController()))) > 0.005) {
+        if (cash < 0 || upi < 0 || std::abs(round2(cash + upi) - round2(collected)) > 0.005) {
             ToastBus::show(translated("split_must_add_up"));
             return {};
         }
@@ -810,61 +789,65 @@ QString TableBoard::markAsPaid()
         upiPart.paymentMethod = QStringLiteral("UPI");
         upiPart.amount = upi;
         upiPart.remarks = QString();
-        payment()->setPaymentSplit({cashPart, upiPart});
+        s.split = {cashPart, upiPart};
     }
+    // What is still owed, to the paisa.
+    const double shortfall = std::max(0.0, round2(due - s.amountCollected));
     if (settled) {
-        payment()->setPendingPaymentOption(QStringLiteral("Complete Payment"));
-        sale()->setDiscount(0);
+        // Settled within a rupee: the few paise short are let off, nothing is left owing.
+        s.writeOff = shortfall;
+        m_settlement = s;
+        setShortfallOption(QStringLiteral("Complete Payment"));
         return QStringLiteral("confirmClear");
     }
     const OrderModel *o = m_paymentTable->lastOrder.get();
     if (option == QLatin1String("Udhaar")) {
-        sale()->setDiscount(0);
-        const double due = amountDue() - amountCollected();
-        const double rounded = due >= 1 ? roundWhole(due) : 0;
-        if (rounded > 0 && (!o || !hasCustomer(*o))) {
+        // Left on the customer's account: nothing written off.
+        m_settlement = s;
+        if (!o || !hasCustomer(*o)) {
             // Editing a waiting bill is guarded like the other pending-table actions.
             if (AdminPinHelper::shouldRequireAdminPinForPendingTable(m_paymentTable->tableStatus))
                 return QStringLiteral("pinBilling");
             return QStringLiteral("billing");
         }
-        if (rounded > 0)
-            return QStringLiteral("confirm");
-        payment()->setPendingPaymentOption(QStringLiteral("Complete Payment"));
-        return QStringLiteral("confirmClear");
+        return QStringLiteral("confirm");
     }
-    const double gap = amountDue() - amountCollected();
-    const double writeOff = std::abs(gap) >= 1 ? roundWhole(gap) : 0;
-    // Writing part of the bill off changes the bill: the order's edit right, as the server asks.
-    if (writeOff > 0 && !can("order", "edit")) {
+    // Discount: exactly what is owed is written off. Writing part of the bill off changes the bill: the
+    // order's edit right, as the server asks.
+    if (shortfall > 0 && !can("order", "edit")) {
         denied();
         return {};
     }
-    sale()->setDiscount(writeOff);
+    s.writeOff = shortfall;
+    m_settlement = s;
     return QStringLiteral("confirm");
 }
 
-void TableBoard::settle(bool printBill) { detach(drop(settleTask(printBill)), "Settle table"); }
+QStringList TableBoard::paymentMethods() { return SalePayment::paymentMethods(); }
 
-QCoro::Task<bool> TableBoard::settleTask(bool printBill)
+void TableBoard::settle() { detach(drop(settleTask()), "Settle table"); }
+
+QCoro::Task<bool> TableBoard::settleTask()
 {
     QPointer<TableBoard> self(this);
     QPointer<TableSale> ts = tableSale();
-    if (!ts || !payment() || !sale() || !m_paymentTable)
+    if (!ts || !m_paymentTable)
         co_return false;
     const BulkTables table = *m_paymentTable;
+    const TableSettlement settlement = m_settlement;
     // The bill printed at settlement carries what was settled, so it shows no due once paid.
     std::optional<OrderModel> settled;
-    if (printBill && table.lastOrder)
-        settled = settledBill(*table.lastOrder, *payment(), sale()->discount());
-    const bool ok = co_await ts->markTablePaid(table);
+    if (printBill() && table.lastOrder)
+        settled = settledBill(*table.lastOrder, settlement);
+    QCoro::Task<bool> sent = ts->markTablePaid(table, settlement);
+    const bool ok = co_await std::move(sent);
     if (ok && settled)
         if (auto *printer = Registry::instance().tryFind<PrinterController>())
             detach(printer->printOrder(*settled), "Print bill");
-    if (SalePayment *paid = payment())
-        paid->setPendingPaymentOption(QStringLiteral("Complete Payment"));
-    if (self)
+    if (self) {
+        setShortfallOption(QStringLiteral("Complete Payment"));
         Q_EMIT closeDialogsRequested();
+    }
     co_return ok;
 }
 

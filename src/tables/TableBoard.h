@@ -5,6 +5,7 @@
 // state and the table writes to `TableWrites`, the sale in progress to the cart
 // services (`Sale`, `SalePayment`, `SaleTable`, `TableSale`).
 
+#include "cart/OrderBodies.h"
 #include "orders/BulkTableResponse.h"
 #include "core/KeyedRecordModel.h"
 #include "core/Property.h"
@@ -53,6 +54,15 @@ class TableBoard : public QObject
     Q_PROPERTY(bool showMakeAvailable READ showMakeAvailable NOTIFY paymentChanged)
     KV_PROPERTY(QString, cashField, setCashField, {})
     KV_PROPERTY(QString, upiField, setUpiField, {})
+    // The dialog's own settlement figures: the amount typed, the method chosen, the shortfall's option
+    // ("Complete Payment", "Udhaar", "Discount") and the two choices; the settlement is built from them
+    // when it is sent, nothing is left on the counter's sale.
+    KV_READONLY_PROPERTY(QString, collectedText, setCollectedText, {})
+    KV_PROPERTY(QString, paymentMethod, setPaymentMethod, QStringLiteral("CASH"))
+    KV_PROPERTY(QString, shortfallOption, setShortfallOption, {})
+    KV_PROPERTY(bool, printBill, setPrintBill, false)
+    KV_PROPERTY(bool, deleteTempTable, setDeleteTempTable, true)
+    Q_PROPERTY(QStringList paymentMethods READ paymentMethods CONSTANT)
 
     // KOT panel state: the table it draws and the stepped quantities not yet sent.
     Q_PROPERTY(QVariant kotTable READ kotTableModel NOTIFY kotTableChanged)
@@ -125,9 +135,12 @@ public:
     // Mark as Paid: "confirmClear" (plain settle, prints when asked), "confirm" (Udhaar or Discount),
     // "billing" (the bill opens for a customer), "pinBilling" (the same behind the admin PIN) or "".
     Q_INVOKABLE QString markAsPaid();
-    // Settles the table; `printBill` prints the open bill first.
-    Q_INVOKABLE void settle(bool printBill);
-    QCoro::Task<bool> settleTask(bool printBill);
+    // Settles the table as Mark as Paid left it; with `printBill` the settled bill is printed.
+    Q_INVOKABLE void settle();
+    QCoro::Task<bool> settleTask();
+    // The settlement Mark as Paid decided (what is collected, by which method, what is written off).
+    const TableSettlement &settlement() const { return m_settlement; }
+    static QStringList paymentMethods();
     Q_INVOKABLE void makePaymentTableAvailable();
     double amountDue() const;
     double amountCollected() const;
@@ -202,6 +215,7 @@ private:
     void syncTileModels();
 
     std::optional<BulkTables> m_paymentTable;
+    TableSettlement m_settlement;
     std::optional<BulkTables> m_kotTable;
     QHash<QString, QTimer *> m_stepTimers;
     QTimer m_blink;

@@ -12,6 +12,9 @@
 #include "billing/DiscountModels.h"
 #include "cart/HoldCart.h"
 #include "cart/OrderBodies.h"
+#include "expenses/ExpenseRepository.h"
+#include "orders/OrderController.h"
+#include "orders/OrderRequests.h"
 #include "cart/SaleHolding.h"
 #include "cart/SalePayment.h"
 #include "cart/SaleTable.h"
@@ -803,11 +806,6 @@ private slots:
         QCOMPARE(kot["kotItems"].size(), size_t(1));
         QCOMPARE(json::dumpText(kot), json::dumpText(cart->tableSale()->buildKotBody(9)));
         QVERIFY(other.tableSale()->buildKotBody(9)["kotItems"].empty());
-        const Json paid = service->buildMarkTablePaidBody(t);
-        QCOMPARE(json::dumpText(paid["paymentMethod"]), QStringLiteral("\"UPI\""));
-        QCOMPARE(paid["amountCollected"].get<double>(), 120.0);
-        QCOMPARE(paid["grandTotal"].get<double>(), 100.0);
-        QCOMPARE(json::dumpText(other.tableSale()->buildMarkTablePaidBody(t)["paymentMethod"]), QStringLiteral("\"CASH\""));
 
         QSignalSpy kots(cart->tableSale(), &TableSale::kotListChanged);
         KotActions::instance()->replaceKot(KOT{});
@@ -1001,6 +999,186 @@ private slots:
             }
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+    }
+
+    // Every request that moves money or stock is built from its caller's figures alone: built twice from the
+    // same arguments, with the shared sale (the registered engine's and this one's) left in two different
+    // states between the builds, each gives the same body.
+    void requestsFromTheirArguments_data()
+    {
+        QTest::addColumn<QString>("request");
+        for (const char *r : {"order create", "order edit", "appointment bill", "kot", "kot update", "payment update",
+                              "online order accepted", "table settlement", "merged table freed", "expense"})
+            QTest::newRow(r) << QString::fromLatin1(r);
+    }
+    void requestsFromTheirArguments()
+    {
+        QFETCH(QString, request);
+        auto &registry = Registry::instance();
+        auto *shared = registry.put(std::make_unique<CartController>());
+        const auto unregister = qScopeGuard([&registry] { registry.remove<CartController>(true); });
+        // The arguments: a sale as the engine hands it over, a table with an open bill, a payment, a ticket.
+        OrderBodySale sale;
+        Cart line;
+        line.product = product(3, 50, 5, QStringLiteral("PCS"), QStringLiteral("Masala Tea"));
+        line.product.unitId = QStringLiteral("3");
+        line.quantity = 2;
+        line.priceWithOutTax = 50;
+        line.pricePerUnit = 50;
+        line.taxAmount = 5;
+        line.totalAmount = 105;
+        line.unitName = QStringLiteral("PCS");
+        sale.lines = {line};
+        sale.storeId = QStringLiteral("store-a");
+        sale.customerType = QStringLiteral("PICKUP");
+        sale.paymentMethod = QStringLiteral("CASH + UPI");
+        sale.paymentSplit = {SplitPaymentMethod{QStringLiteral("CASH"), 60, std::nullopt},
+                             SplitPaymentMethod{QStringLiteral("UPI"), 45, std::nullopt}};
+        sale.amountCollectedText = QStringLiteral("105");
+        sale.grandTotal = 105;
+        sale.paymentStatus = QStringLiteral("PAID");
+        sale.orderStatus = QStringLiteral("COMPLETED");
+        sale.selectedDate = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
+        sale.otherCharges = Json::array();
+        BulkTables table;
+        table.id = 7;
+        table.raw = parse(R"({"id":7,"tableNo":7,"tableName":"T7","lastOrderId":70,"lastOrder":{"grandTotal":85.6}})");
+        TableSettlement settlement;
+        settlement.paymentMethod = QStringLiteral("UPI");
+        settlement.amountCollected = 40;
+        settlement.writeOff = 45.6;
+        PaymentUpdate update;
+        update.status = QStringLiteral("COMPLETED");
+        update.amountCollected = 250;
+        update.paymentMethod = QStringLiteral("CASH + UPI");
+        update.split = {SplitPaymentMethod{QStringLiteral("CASH"), 100, std::nullopt},
+                        SplitPaymentMethod{QStringLiteral("UPI"), 150, std::nullopt}};
+        update.grandTotal = 250;
+        KOT kot;
+        kot.id = 501;
+        kot.kotNo = QStringLiteral("12");
+        kot.tableNo = 7;
+        KotItem item;
+        item.name = QStringLiteral("Masala Tea");
+        item.quantity = QStringLiteral("2");
+        item.productId = QStringLiteral("3");
+        kot.kotItems = QList<KotItem>{item};
+        const QHash<QString, std::function<Json()>> build{
+            {QStringLiteral("order create"), [&] { return orderbodies::order(sale); }},
+            {QStringLiteral("order edit"), [&] { return orderbodies::edit(sale); }},
+            {QStringLiteral("appointment bill"), [&] { return orderbodies::appointment(sale, QStringLiteral("A-1"), QStringLiteral("50"), {}); }},
+            {QStringLiteral("kot"), [&] { return orderbodies::kot(sale, 12); }},
+            {QStringLiteral("kot update"), [&] { return TableSale::buildKotUpdateBody(kot, QStringLiteral("store-a")); }},
+            {QStringLiteral("payment update"), [&] { return orderrequests::paymentUpdate(update); }},
+            {QStringLiteral("online order accepted"), [] { return orderrequests::accept(); }},
+            {QStringLiteral("table settlement"), [&] { return orderbodies::settlement(table, QStringLiteral("store-a"), settlement); }},
+            {QStringLiteral("merged table freed"), [&] { return orderbodies::freeMergedTable(table, QStringLiteral("store-a"), QStringLiteral("UPI")); }},
+            {QStringLiteral("expense"), [] {
+                 return ExpenseRepository::expenseBody(4, QStringLiteral("120.50"), QStringLiteral("milk"), QStringLiteral("Milk"),
+                                                       QDateTime(QDate(2026, 12, 17), QTime(9, 0)), QStringLiteral("store-a"));
+             }}};
+        QVERIFY(build.contains(request));
+        // Two states of the shared objects: as a fresh counter, and as other screens may leave them.
+        const auto leave = [&](CartController *c, bool busy) {
+            c->payment()->setPaymentMethod(busy ? QStringLiteral("CREDIT") : QStringLiteral("CASH"));
+            c->payment()->setAmountCollectedController(busy ? QStringLiteral("999") : QString());
+            c->payment()->setPaymentSplit(busy ? QList<SplitPaymentMethod>{SplitPaymentMethod{QStringLiteral("UPI"), 1, std::nullopt}}
+                                               : QList<SplitPaymentMethod>{});
+            c->payment()->setPendingPaymentOption(busy ? QStringLiteral("Discount") : QString());
+            c->payment()->setDeleteTempTableOnPayment(!busy);
+            c->sale()->setDiscount(busy ? 86 : 0);
+            c->customerForm()->setName(busy ? QStringLiteral("Someone Else") : QString());
+            BulkTables other;
+            if (busy) {
+                other.id = 9;
+                other.raw = parse(R"({"id":9,"tableNo":9,"lastOrderId":90,"lastOrder":{"grandTotal":10}})");
+            }
+            c->table()->setSelectedTable(other);
+        };
+        leave(shared, false);
+        leave(cart.get(), false);
+        const Json first = build.value(request)();
+        leave(shared, true);
+        leave(cart.get(), true);
+        const Json second = build.value(request)();
+        QCOMPARE(json::dumpText(second), json::dumpText(first));
+    }
+
+    // No screen writes a figure on a shared object for a later request to read. The sale's services (Sale,
+    // SalePayment, SaleTable, TableSale) are written only by the counter's own screens (the billing screen, the
+    // checkout, the appointment bill, the extra-charge form); any other screen that writes one of their
+    // properties fails, but for the few listed here with their reason (the list may only shrink). The order
+    // controller holds no writable amount, method, split or discount at all: the payment update and the
+    // accept are built from their own figures.
+    void noScreenLeavesAFigureForARequest()
+    {
+        const QSet<QString> services{QStringLiteral("Sale"), QStringLiteral("SalePayment"), QStringLiteral("SaleTable"),
+                                     QStringLiteral("TableSale")};
+        const QStringList counter{QStringLiteral("src/billingscreen/"), QStringLiteral("src/checkout/"),
+                                  QStringLiteral("src/cart/"), QStringLiteral("src/appointments/"),
+                                  QStringLiteral("src/billing/")};
+        // file:service.property, with why it is no figure a later request reads from another screen.
+        const QHash<QString, QString> known{
+            // The home tiles open the counter in a mode: the sale's own start, not a figure of another bill.
+            {QStringLiteral("src/shell/qml/HomeScreen.qml:Sale.cartViewMode"), QStringLiteral("the counter's mode")},
+            {QStringLiteral("src/shell/qml/HomeScreen.qml:SalePayment.orderStatus"), QStringLiteral("a new sale starts completed")},
+            {QStringLiteral("src/shell/qml/WebRootPage.qml:SalePayment.customerType"), QStringLiteral("a new sale's order type")},
+            // The ticket-line dialog is prefilled from these; its update is sent from the dialog's own fields.
+            {QStringLiteral("src/tables/qml/KotPanel.qml:SaleTable.kotEditQtyController"), QStringLiteral("dialog prefill")},
+            {QStringLiteral("src/tables/qml/KotPanel.qml:Sale.specialInstructions"), QStringLiteral("dialog prefill")}};
+        static const QRegularExpression named(QStringLiteral(R"re((\w+)\s*[:=]\s*Registry\.get\("(\w+)"\))re"));
+        static const QRegularExpression write(
+            QStringLiteral(R"re((?:Registry\.get\("(\w+)"\)|\b(\w+))\.(\w+)\s*(?:=(?!=)|\+=|-=)|(?:Registry\.get\("(\w+)"\)|\b(\w+))\.set([A-Z]\w*)\s*\()re"));
+        QStringList found, seen;
+        QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString file = path.mid(int(qstrlen(KIRAVO_SOURCE_DIR)) + 1);
+            if (std::any_of(counter.begin(), counter.end(), [&](const QString &c) { return file.startsWith(c); }))
+                continue;
+            QFile source(path);
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(source.readAll());
+            QHash<QString, QString> names; // the file's names for the services
+            for (auto m = named.globalMatch(text); m.hasNext();) {
+                const auto hit = m.next();
+                if (services.contains(hit.captured(2)))
+                    names.insert(hit.captured(1), hit.captured(2));
+            }
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (int n = 0; n < lines.size(); ++n) {
+                if (lines[n].trimmed().startsWith(QLatin1String("//")))
+                    continue;
+                for (auto m = write.globalMatch(lines[n]); m.hasNext();) {
+                    const auto hit = m.next();
+                    const bool setter = !hit.captured(6).isEmpty();
+                    QString service = setter ? hit.captured(4) : hit.captured(1);
+                    if (service.isEmpty())
+                        service = names.value(setter ? hit.captured(5) : hit.captured(2));
+                    if (!services.contains(service))
+                        continue;
+                    QString property = setter ? hit.captured(6) : hit.captured(3);
+                    if (setter)
+                        property[0] = property[0].toLower();
+                    const QString key = file + u':' + service + u'.' + property;
+                    seen << key;
+                    if (!known.contains(key))
+                        found << QStringLiteral("%1:%2 writes %3.%4").arg(file).arg(n + 1).arg(service, property);
+                }
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        for (auto k = known.cbegin(); k != known.cend(); ++k)
+            QVERIFY2(seen.contains(k.key()), qPrintable(QStringLiteral("no longer written, take it off the list: ") + k.key()));
+        // The order controller keeps no figure of a payment for a later request.
+        static const QRegularExpression money(QStringLiteral("amount|collected|split|discount|due|method$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QMetaObject &orders = OrderController::staticMetaObject;
+        for (int i = orders.propertyOffset(); i < orders.propertyCount(); ++i) {
+            const QMetaProperty p = orders.property(i);
+            QVERIFY2(!(p.isWritable() && money.match(QString::fromLatin1(p.name())).hasMatch()), p.name());
+        }
     }
 
     void emptyCartTotals()
@@ -1359,6 +1537,13 @@ private slots:
         QVERIFY(edit["amountCollected"].is_string());
         QCOMPARE(json::dumpText(edit["kotIds"]), QStringLiteral("[]"));
         QVERIFY(!edit["items"][0].contains("name"));
+        // Every bill's line carries the line's own unit: an edit too (it sent null whenever the unit name
+        // matched no store unit); the same builder, so the same line but for each bill's own keys.
+        QCOMPARE(json::dumpText(edit["items"][0]["unitId"]), QStringLiteral("\"3\""));
+        Json editLine = edit["items"][0], createLine = want["items"][0];
+        createLine.erase("name");
+        createLine.erase("description");
+        QCOMPARE(jsonDiff(editLine, createLine), QString());
         QVERIFY(!edit.contains("paymentStatus") && !edit.contains("tableNo"));
         // The appointment body.
         const Json appt = cart->submission()->buildAppointmentBody(QStringLiteral("A-1"), QStringLiteral(" 50 "), {"u/1.png"});

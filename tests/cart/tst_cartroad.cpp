@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(text(items[0]["quantity"]), QStringLiteral("3"));
         QCOMPARE(text(items[0]["remark"]), QStringLiteral("chilled"));
         run(cart->sale()->clearCart());
-        QVERIFY(run(cart->tableSale()->markTablePaid(table)));
+        QVERIFY(run(cart->tableSale()->markTablePaid(table, TableSettlement{})));
         const Json paid = requests("order/markTablePaid").back()["body"];
         QCOMPARE(text(paid["tableId"]), QStringLiteral("1"));
         bool settled = false;
@@ -2077,9 +2077,9 @@ private slots:
         refusal["status"] = false;
         refusal["message"] = "Table is busy";
         QVERIFY(backend.queueAnswer("order/markTablePaid", 200, refusal));
-        QVERIFY(!run(cart->tableSale()->markTablePaid(table)));
+        QVERIFY(!run(cart->tableSale()->markTablePaid(table, TableSettlement{})));
         QVERIFY(backend.queueAnswer("order/markTablePaid", 500, refusal));
-        QVERIFY(!run(cart->tableSale()->markTablePaid(table)));
+        QVERIFY(!run(cart->tableSale()->markTablePaid(table, TableSettlement{})));
 
         Json kotJson = json::parse(QByteArray(R"({"id":501,"kotNo":"K-1","tableNo":4,"remarks":""})"));
         kotJson["kotItems"] = json::ss(json::dumpText(json::parse(

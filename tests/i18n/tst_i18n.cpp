@@ -666,7 +666,7 @@ const char *const kAllKeys[] = {
     "ps_total_net_amount", "ps_taxable_values", "ps_taxable_items", "ps_non_taxable_items",
     "ps_taxable_other_charges", "ps_taxable_table_charges", "ps_tax_breakdown", "ps_items_tax",
     "ps_other_charges_tax", "ps_table_charges_tax", "ps_total_tax", "ps_subtotal_before_round_off", "ps_round_off",
-    "ps_grand_total", "ps_payment_details", "ps_previous_due", "ps_total_payable", "ps_paid", "ps_remaining_due",
+    "ps_grand_total", "ps_payment_details", "ps_previous_due", "ps_total_payable", "ps_advance_paid", "ps_paid", "ps_waived_off", "ps_remaining_due",
     "ps_status", "ps_fully_paid", "ps_return_amount", "od_accept_q", "od_decline_q", "od_make_table_running",
     "od_order_not_found", "od_bill_no_title", "od_reason", "od_comments", "od_bill_no", "od_table_no", "od_date",
     "od_guests", "od_assigned_staff", "od_payment_split", "od_customer_type", "od_na", "od_merged_tables",
@@ -794,7 +794,7 @@ const char *const kAllKeys[] = {
     "Invalid store ID", "No bank details found", "Error", "Could not open product for editing: ", "sync_payload_not_object",
     "webview_no_sandbox",
     // the counter: a bill that cannot be read back, an edit refused for a line whose product is gone
-    "bill_not_read", "edit_line_gone",
+    "bill_not_read", "edit_line_gone", "table_line_gone",
     // the checkout panel's line, charge, guests and split texts
     "no_special_instruction", "batch_serial", "batch_serial_edit", "serial_details", "serial_no_local", "guests_update", "confirm_caps", "oc_select_title", "oc_n_selected", "oc_none_enabled", "oc_in_cart", "oc_value_n", "oc_estimated", "oc_add_selected", "split_must_add_up",
     // the last sync's age, the sync button and a product's tax line
@@ -971,7 +971,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",

@@ -539,14 +539,28 @@ private Q_SLOTS:
         await(vendalo->markReady(placed));
         QCOMPARE(lastBody("external/changeOrderStatus")["preparationTime"], Json(15));
 
-        // A refused change prints nothing; a success without a message counts as not done.
+        // A refused change prints nothing.
         QVERIFY(backend.queueAnswer("external/changeOrderStatus", 409, Json{{"message", "Already picked"}}));
         await(vendalo->acceptPlaced(placed, false));
         QCOMPARE(toasts.last(), QString("Already picked"));
         QCOMPARE(printedKots.size(), size_t(1));
+        // The envelope's status decides: an accept the server took without a message is done, and its ticket
+        // and bill print; a refusal without a message is not done.
         QVERIFY(backend.queueAnswer("external/changeOrderStatus", 200, Json{{"status", true}}));
+        await(vendalo->acceptPlaced(placed, false));
+        QCOMPARE(printedKots.size(), size_t(2));
+        QCOMPARE(printedBills, (std::vector<qint64>{101, 101}));
+        QVERIFY(backend.queueAnswer("external/changeOrderStatus", 200, Json{{"status", false}}));
         QVERIFY(!await(vendalo->changeStatus("READY", "101")));
         QCOMPARE(toasts.last(), VendaloController::kUnableToChange);
+        // Two presses while the first accept waits: one accept, one ticket.
+        QVERIFY(backend.queue(Json{{"path", "/api/external/changeOrderStatus"}, {"pass", true}, {"delayMs", 300}}));
+        const size_t sent = backend.requests("external/changeOrderStatus").size();
+        vendalo->requestAccept(placed.id, false);
+        vendalo->requestAccept(placed.id, false);
+        QTRY_COMPARE(printedKots.size(), size_t(3));
+        QCOMPARE(backend.requests("external/changeOrderStatus").size(), sent + 1);
+        QCOMPARE(printedKots.size(), size_t(3));
     }
 
     // The live-order dialog's buttons: a refusal in a 2xx answer neither prints nor closes the dialog;

@@ -273,6 +273,45 @@ private Q_SLOTS:
         QVERIFY(shown(view->rootObject(), "vendaloCard"));
     }
 
+    // Accept on a new order, then Submit in the preparation-time dialog: the accept is sent, once however
+    // often Submit is pressed while the first waits for its answer, and the dialog closes when it is done.
+    void acceptFromTheNewTabSendsOnce()
+    {
+        QStringList qmlErrors;
+        static QStringList *sink = nullptr;
+        static QtMessageHandler forward = nullptr;
+        sink = &qmlErrors;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &c, const QString &m) {
+            if (type == QtWarningMsg && sink && m.contains(QLatin1String(".qml:")))
+                *sink << m;
+            if (forward)
+                forward(type, c, m);
+        });
+        forward = previous;
+        const auto restore = qScopeGuard([previous] {
+            qInstallMessageHandler(previous);
+            sink = nullptr;
+        });
+        auto view = show("qrc:/Kiravo/marketplace/qml/VendaloScreen.qml");
+        QVERIFY(view);
+        QTRY_VERIFY(shown(view->rootObject(), "vendaloCard"));
+        QTRY_VERIFY(!vendalo->isNewLoading());
+        const QString path = QStringLiteral("external/changeOrderStatus");
+        const size_t before = backend.requests(path).size();
+        // The server takes its time: the first press's answer waits.
+        QVERIFY(backend.queue(Json{{"path", "/api/external/changeOrderStatus"}, {"pass", true}, {"delayMs", 800}}));
+        QVERIFY(kiravo::test::click(*view, QStringLiteral("acceptButton")));
+        QVERIFY(kiravo::test::click(*view, QStringLiteral("prepSubmit")));
+        QTRY_COMPARE(backend.requests(path).size(), before + 1);
+        if (QQuickItem *again = findItem(view->contentItem(), QStringLiteral("prepSubmit")); again && again->isVisible())
+            QVERIFY(kiravo::test::click(*view, QStringLiteral("prepSubmit")));
+        QTRY_VERIFY_WITH_TIMEOUT(!findItem(view->contentItem(), QStringLiteral("prepSubmit")), 10000);
+        QTRY_VERIFY(!vendalo->isNewLoading());
+        QCOMPARE(backend.requests(path).size(), before + 1);
+        QCOMPARE(backend.requests(path).back()["body"]["status"], Json("ACCEPTED"));
+        QVERIFY2(qmlErrors.isEmpty(), qPrintable(qmlErrors.join('\n')));
+    }
+
     // A refresh of the help data keeps the question rows that stay, with the answer a person opened.
     void faqRefreshKeepsTheOpenAnswer()
     {

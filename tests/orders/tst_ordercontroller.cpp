@@ -378,10 +378,13 @@ private slots:
         QFETCH(QString, paymentStatus);
         QFETCH(int, splitParts);
         OrderController c;
-        c.setAmountCollected(collected);
-        c.setPaymentMethod(method);
-        QList<SplitPaymentMethod> split{{QString("CASH"), 100.0, std::nullopt}, {QString("UPI"), 50.0, std::nullopt}};
-        QVERIFY(run(c.updateOrderData(102, "ACCEPTED", split, 100.0)));
+        PaymentUpdate update;
+        update.status = QStringLiteral("ACCEPTED");
+        update.amountCollected = collected;
+        update.paymentMethod = method;
+        update.split = {{QString("CASH"), 100.0, std::nullopt}, {QString("UPI"), 50.0, std::nullopt}};
+        update.grandTotal = 100.0;
+        QVERIFY(run(c.updatePayment(102, update)));
         const Json body = last("order/changeOrderStatus/102")["body"];
         QCOMPARE(body["paymentStatus"], Json(paymentStatus.toStdString()));
         QCOMPARE(int(body["paymentSplit"].size()), splitParts);

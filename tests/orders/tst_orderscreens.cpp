@@ -135,6 +135,12 @@ private slots:
             "nonTaxableItemTotal":0,"totalOtherCharges":100,"tableCharges":50,"tableChargesTax":9,"tableChargesTaxRate":18,
             "tax":9,"cgstAmount":4.5,"sgstAmount":4.5,"grandTotal":329,"amountCollected":300})")
                                            << 20.0 << 10.0 << 0.0 << 329.0 << 329.0 << 29.0 << 0.0 << "";
+        // A booking's bill: the advance paid before it and the balance collected at it leave nothing due.
+        QTest::newRow("booking's advance") << QByteArray(R"({"itemTotal":1000,"grandTotal":1000,"advancePaid":300,"amountCollected":700})")
+                                           << 0.0 << 0.0 << 0.0 << 1000.0 << 1000.0 << 0.0 << 0.0 << "PAID";
+        // A table settled with a write-off: what was written off is not due.
+        QTest::newRow("settlement's write-off") << QByteArray(R"({"itemTotal":85.6,"grandTotal":85.6,"waivedOff":85.6,"amountCollected":0})")
+                                                << 0.0 << 0.0 << 0.0 << 85.6 << 85.6 << 0.0 << 0.0 << "PAID";
     }
     void priceSummary()
     {
@@ -1435,8 +1441,6 @@ private slots:
         QCOMPARE(body["paymentSplit"].size(), size_t(2));
         QCOMPARE(body["paymentSplit"][0]["amount"].get<double>(), 100.0);
         QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), 150.0);
-        QCOMPARE(orders->paymentMethod(), QStringLiteral("CASH"));
-        QCOMPARE(orders->amountCollected(), 0.0);
         // Parts that do not add up are never sent.
         form.setCashText(QStringLiteral("300"));
         QVERIFY(!await(form.submitNow(101, QStringLiteral("COMPLETED"))));

@@ -546,8 +546,8 @@ private slots:
     }
 
     // A guest's order from the table's QR waits on its tile as a new order, worded; tapped and accepted, the
-    // update carries that order's own figures (nothing collected yet, or paid online by UPI) and the table
-    // waits for its settlement.
+    // order keeps its own payment (nothing collected yet, or paid online by UPI) and the table waits for its
+    // settlement.
     void guestOrderAcceptedFromTheBoard_data()
     {
         QTest::addColumn<bool>("paidOnline");
@@ -580,11 +580,14 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("confirmYes")));
         const QString path = QStringLiteral("order/changeOrderStatus/%1").arg(id);
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(path).empty(), 20000);
-        const Json sent = backend.requests(path).back()["body"];
-        QCOMPARE(sent["status"], Json("ACCEPTED"));
-        const Json collected = sent["amountCollected"];
-        QCOMPARE(collected.is_string() ? std::stod(collected.get<std::string>()) : collected.get<double>(), paid);
-        QCOMPARE(text(sent["paymentMethod"]), paidOnline ? QStringLiteral("UPI") : QStringLiteral("CASH"));
+        // The accept changes the status only; the order keeps the payment it came with.
+        QCOMPARE(json::dumpText(backend.requests(path).back()["body"]), QStringLiteral(R"({"status":"ACCEPTED"})"));
+        for (const Json &o : backend.state()["orders"])
+            if (o["id"].get<qint64>() == id) {
+                QCOMPARE(text(o["status"]), QStringLiteral("ACCEPTED"));
+                QCOMPARE(o["amountCollected"].get<double>(), paid);
+                QCOMPARE(text(o["paymentMethod"]), paidOnline ? QStringLiteral("UPI") : QStringLiteral("CASH"));
+            }
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("6")).contains(QStringLiteral("PENDING")), 20000);
         QCOMPARE(run(BaseService().deleteData(QStringLiteral("order/deleteOrder/%1").arg(id))).statusCode, 200);
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));

@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(board->tapTable(json::toVariant(t.toJson())), QStringLiteral("pendingPayment"));
         board->setAmountCollectedText("80");
         QCOMPARE(board->markAsPaid(), QStringLiteral("confirmClear"));
-        QVERIFY(run(board->settleTask(false)));
+        QVERIFY(run(board->settleTask()));
         reload();
         QCOMPARE(table(1).tableStatus, QStringLiteral("available"));
         QVERIFY(table(1).pendingKots.isEmpty());
@@ -433,32 +433,80 @@ private slots:
         QCOMPARE(toasts(toast).last(), QStringLiteral("Table is reserved"));
     }
 
-    // An order accepted from the board: its update carries that order's own payment, never what the order
-    // controller holds from another order's payment screen.
-    void acceptedOrderCarriesItsOwnFigures()
+    // A table's running bill with a line whose product was deleted since (on a running ticket, or on the
+    // table's open bill): the bill is refused, naming the line, and the cart is not opened part-filled.
+    void tableBillWithAGoneProductIsRefused_data()
+    {
+        QTest::addColumn<bool>("onTheBill");
+        QTest::newRow("a running ticket's line") << false;
+        QTest::newRow("the open bill's line") << true;
+    }
+    void tableBillWithAGoneProductIsRefused()
+    {
+        QFETCH(bool, onTheBill);
+        sendKot(3, 5, "Cola", 1, 40);
+        if (onTheBill) {
+            Json body = orderbodies::order({orderbodies::line(6, QStringLiteral("Herbal Shampoo"), 1, 165)});
+            body["customerType"] = "DINE_IN";
+            body["tableId"] = 3;
+            body["tableNo"] = 3;
+            orderbodies::collect(body, 0);
+            QCOMPARE(run(BaseService().postData(body, "order/createOrder/new", true)).statusCode, 200);
+        } else {
+            sendKot(3, 6, "Herbal Shampoo", 1, 165);
+        }
+        QCOMPARE(backend.control("DELETE", QStringLiteral("/api/product/6"), nullptr, TestBackend::signInToken()).status, 200);
+        reload();
+        QSignalSpy opened(board, &TableBoard::tableCartReady);
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(board->navigateToCartTask(table(3)));
+        const QString refusal = LocalString::fill(LocalString::instance().text(QStringLiteral("table_line_gone")),
+                                                  QStringLiteral("Herbal Shampoo"));
+        QVERIFY2(toasts(toast).contains(refusal), qPrintable(toasts(toast).join(" | ")));
+        QCOMPARE(opened.size(), 0);
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+    }
+
+    // An order accepted from the board changes its status only: the payment it came with (a split of cash
+    // and UPI here) stays as the server holds it, whatever the counter's sale holds at the time. Built twice
+    // from the same order, with the sale in two different states: the same body.
+    void acceptedOrderKeepsItsPayment()
     {
         reload();
-        const qint64 id = makeBill(1, 1, 80, QStringLiteral("Online Guest"));
+        Json body = orderbodies::order({orderbodies::line(5, QStringLiteral("Cola"), 2, 40)});
+        body["customerType"] = "DINE_IN";
+        body["status"] = "PENDING";
+        body["tableId"] = 1;
+        body["tableNo"] = 1;
+        body["customerName"] = "Online Guest";
+        body["paymentMethod"] = "CASH + UPI";
+        body["paymentSplit"] = obj(R"([{"paymentMethod":"CASH","amount":30,"remarks":null},
+                                         {"paymentMethod":"UPI","amount":50,"remarks":null}])");
+        orderbodies::collect(body, 80);
+        const qint64 id = run(BaseService().postData(body, "order/createOrder/new", true)).body()["data"]["id"].get<qint64>();
         reload();
         QVERIFY(table(1).lastOrder && table(1).lastOrderId == id);
-        auto *orders = Registry::instance().tryFind<OrderController>();
-        if (!orders)
-            orders = Registry::instance().put(std::make_unique<OrderController>(), true);
-        // Left by another order's payment update that the server refused.
-        orders->setAmountCollected(500);
-        orders->setPaymentMethod(QStringLiteral("UPI"));
-        QVERIFY(run(board->acceptOrderTask(table(1))));
-        const Json sent = lastBody(QStringLiteral("order/changeOrderStatus/%1").arg(id), "POST");
-        QCOMPARE(text(sent["status"]), QStringLiteral("ACCEPTED"));
-        QCOMPARE(text(sent["paymentMethod"]), QStringLiteral("CASH"));
-        QCOMPARE(json::lenient::toDouble(sent, "amountCollected", -1), 0.0);
-        QCOMPARE(text(sent["paymentStatus"]), QStringLiteral("PENDING"));
-        const Json allOrders = backend.state();
-        for (const Json &o : allOrders["orders"])
+        if (!Registry::instance().tryFind<OrderController>())
+            Registry::instance().put(std::make_unique<OrderController>(), true);
+        // The counter's sale, as other screens may have left it: a fresh counter, a split sale, a credit sale.
+        QStringList bodies;
+        for (const auto &[method, collected] : {std::pair{"CASH", ""}, {"CASH + UPI", "500"}, {"CREDIT", "0"}}) {
+            cart->payment()->setPaymentMethod(QString::fromLatin1(method));
+            cart->payment()->setAmountCollectedController(QString::fromLatin1(collected));
+            cart->payment()->setPaymentSplit({SplitPaymentMethod{QStringLiteral("CASH"), 1, std::nullopt}});
+            QVERIFY(run(board->acceptOrderTask(table(1))));
+            bodies << json::dumpText(lastBody(QStringLiteral("order/changeOrderStatus/%1").arg(id), "POST"));
+        }
+        QCOMPARE(bodies, QStringList(3, QStringLiteral(R"({"status":"ACCEPTED"})")));
+        for (const Json &o : backend.state()["orders"])
             if (o["id"].get<qint64>() == id) {
-                QCOMPARE(text(o["paymentMethod"]), QStringLiteral("CASH"));
-                QCOMPARE(json::lenient::toDouble(o, "amountCollected"), 0.0);
+                QCOMPARE(text(o["status"]), QStringLiteral("ACCEPTED"));
+                QCOMPARE(text(o["paymentMethod"]), QStringLiteral("CASH + UPI"));
+                QCOMPARE(json::lenient::toDouble(o, "amountCollected"), 80.0);
+                QCOMPARE(o["paymentSplit"].size(), size_t(2));
+                QCOMPARE(o["paymentSplit"][1]["amount"].get<double>(), 50.0);
             }
+        run(cart->sale()->clearCart());
     }
 
     // A live KOT notification reloads the board of the chosen category, without the tables out of service.
@@ -737,16 +785,18 @@ private slots:
         QTest::addColumn<QString>("preselected");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("outcome");
-        QTest::addColumn<double>("discount");
-        QTest::newRow("499.50 of 500") << 500.0 << "499.50" << "" << "" << "CASH" << "" << false << "Complete Payment" << "" << "confirmClear" << 0.0;
-        QTest::newRow("499 of 500 with customer") << 500.0 << "499" << "Ravi" << "" << "CASH" << "" << false << "Udhaar" << "need_to_coll 1.00" << "confirm" << 0.0;
-        QTest::newRow("499 of 500 without customer") << 500.0 << "499" << "" << "" << "CASH" << "" << false << "" << "need_to_coll 1.00" << "" << 0.0;
-        QTest::newRow("Udhaar without customer") << 500.0 << "400" << "" << "Udhaar" << "CASH" << "" << false << "" << "need_to_coll 100.00" << "billing" << 0.0;
-        QTest::newRow("Udhaar without customer, PIN") << 500.0 << "400" << "" << "Udhaar" << "CASH" << "" << true << "" << "need_to_coll 100.00" << "pinBilling" << 0.0;
-        QTest::newRow("discount rounds away from zero") << 500.0 << "489.50" << "" << "Discount" << "CASH" << "" << false << "" << "need_to_coll 11.00" << "confirm" << 11.0;
-        QTest::newRow("over-collection settles") << 500.0 << "600" << "" << "Discount" << "CASH" << "" << false << "Complete Payment" << "need_to_ret 100.00" << "confirmClear" << 0.0;
-        QTest::newRow("split adds up") << 500.0 << "500" << "" << "" << "CASH + UPI" << "300" << false << "Complete Payment" << "" << "confirmClear" << 0.0;
-        QTest::newRow("split above the amount") << 500.0 << "500" << "" << "" << "CASH + UPI" << "-100" << false << "Complete Payment" << "" << "" << 0.0;
+        QTest::addColumn<double>("writeOff"); // what the settlement lets off, to the paisa
+        QTest::addColumn<double>("kept");     // what the settlement says was collected
+        QTest::newRow("499.50 of 500: the paise let off") << 500.0 << "499.50" << "" << "" << "CASH" << "" << false << "Complete Payment" << "" << "confirmClear" << 0.5 << 499.5;
+        QTest::newRow("499 of 500 with customer") << 500.0 << "499" << "Ravi" << "" << "CASH" << "" << false << "Udhaar" << "need_to_coll 1.00" << "confirm" << 0.0 << 499.0;
+        QTest::newRow("499 of 500 without customer") << 500.0 << "499" << "" << "" << "CASH" << "" << false << "" << "need_to_coll 1.00" << "" << 0.0 << 0.0;
+        QTest::newRow("Udhaar without customer") << 500.0 << "400" << "" << "Udhaar" << "CASH" << "" << false << "" << "need_to_coll 100.00" << "billing" << 0.0 << 400.0;
+        QTest::newRow("Udhaar without customer, PIN") << 500.0 << "400" << "" << "Udhaar" << "CASH" << "" << true << "" << "need_to_coll 100.00" << "pinBilling" << 0.0 << 400.0;
+        QTest::newRow("discount writes off what is owed") << 500.0 << "489.50" << "" << "Discount" << "CASH" << "" << false << "" << "need_to_coll 10.50" << "confirm" << 10.5 << 489.5;
+        QTest::newRow("85.60 written off whole") << 85.6 << "0" << "" << "Discount" << "CASH" << "" << false << "" << "need_to_coll 85.60" << "confirm" << 85.6 << 0.0;
+        QTest::newRow("over-collection settles, change returned") << 500.0 << "600" << "" << "Discount" << "CASH" << "" << false << "Complete Payment" << "need_to_ret 100.00" << "confirmClear" << 0.0 << 500.0;
+        QTest::newRow("split adds up") << 500.0 << "500" << "" << "" << "CASH + UPI" << "300" << false << "Complete Payment" << "" << "confirmClear" << 0.0 << 500.0;
+        QTest::newRow("split above the amount") << 500.0 << "500" << "" << "" << "CASH + UPI" << "-100" << false << "Complete Payment" << "" << "" << 0.0 << 0.0;
     }
     void paymentRules()
     {
@@ -760,7 +810,8 @@ private slots:
         QFETCH(QString, preselected);
         QFETCH(QString, hint);
         QFETCH(QString, outcome);
-        QFETCH(double, discount);
+        QFETCH(double, writeOff);
+        QFETCH(double, kept);
         AdminPinSettings settings;
         settings.enableAdminPin = pin;
         settings.adminPin = QStringLiteral("4321");
@@ -770,28 +821,37 @@ private slots:
                 "customerName":"%2","customerPhone":"","amountCollected":0,"paymentMethod":"%3"}})")
                                                           .arg(due)
                                                           .arg(customer, method)));
-        cart->payment()->setPendingPaymentOption({});
+        board->setShortfallOption({});
         board->preparePendingPayment(t);
         board->setAmountCollectedText(collected);
-        QCOMPARE(cart->payment()->pendingPaymentOption(), preselected);
+        QCOMPARE(board->shortfallOption(), preselected);
         QCOMPARE(board->hintKey().isEmpty() ? QString() : board->hintKey() + ' ' + QString::number(board->hintAmount(), 'f', 2), hint);
         if (!option.isEmpty())
-            cart->payment()->setPendingPaymentOption(option);
+            board->setShortfallOption(option);
         if (!cash.isEmpty()) {
             board->editCashField(cash);
             QCOMPARE(board->upiField(), QString::number(collected.toDouble() - cash.toDouble(), 'f', 2));
         }
         QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
         QCOMPARE(board->markAsPaid(), outcome);
-        QCOMPARE(cart->sale()->discount(), discount);
-        if (outcome.isEmpty())
+        AdminPinHelper::setSettingsProvider({});
+        if (outcome.isEmpty()) {
             QVERIFY(!toasts(toast).isEmpty());
-        if (method == QLatin1String("CASH + UPI") && !outcome.isEmpty()) {
-            const Json body = cart->tableSale()->buildMarkTablePaidBody(t);
+            return;
+        }
+        // The settlement's body says exactly what was collected and written off; the counter's sale is not
+        // touched.
+        QCOMPARE(cart->sale()->discount(), 0.0);
+        const Json body = orderbodies::settlement(t, QStringLiteral("store-a"), board->settlement());
+        QCOMPARE(body["discount"].get<double>(), writeOff);
+        QCOMPARE(body["amountCollected"].get<double>(), kept);
+        QCOMPARE(body["grandTotal"].get<double>(), due);
+        if (method == QLatin1String("CASH + UPI")) {
             QCOMPARE(body["paymentSplit"].size(), size_t(2));
             QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), 200.0);
+        } else {
+            QVERIFY(body["paymentSplit"].empty());
         }
-        AdminPinHelper::setSettingsProvider({});
     }
 
     // Writing part of a table's bill off changes the bill: a staff member with the sale's right but not the
@@ -1037,7 +1097,7 @@ private slots:
         QCOMPARE(pending.tableStatus, QStringLiteral("pending"));
         // Settled with a split payment: 70 cash, 50 UPI.
         QCOMPARE(board->tapTable(json::toVariant(pending.toJson())), QStringLiteral("pendingPayment"));
-        cart->payment()->setPaymentMethod(QStringLiteral("CASH + UPI"));
+        board->setPaymentMethod(QStringLiteral("CASH + UPI"));
         board->setAmountCollectedText("120");
         board->editCashField("70");
         QCOMPARE(board->upiField(), QStringLiteral("50.00"));
@@ -1051,7 +1111,7 @@ private slots:
                                         obj(R"({"status": false, "message": "Table is busy"})")));
         }
         const QString memberText = table(2).tableText();
-        QVERIFY(run(board->settleTask(false)));
+        QVERIFY(run(board->settleTask()));
         QCOMPARE(closed.size(), 1);
         const QStringList said = toasts(toast);
         QVERIFY(!said.isEmpty());
@@ -1075,7 +1135,7 @@ private slots:
         QCOMPARE(table(1).tableStatus, QStringLiteral("available"));
         QVERIFY(table(1).pendingKots.isEmpty());
         QVERIFY(!table(1).lastOrder);
-        QCOMPARE(cart->payment()->pendingPaymentOption(), QStringLiteral("Complete Payment"));
+        QCOMPARE(board->shortfallOption(), QStringLiteral("Complete Payment"));
     }
 };
 

@@ -525,6 +525,13 @@ function register(router, { state }) {
         if (refused) return refused;
         const table = (state.tables ?? []).find((x) => x.id === b.tableId && !x.deletedAt);
         if (!table || table.storeId !== b.storeId) return fail(404, 'Table not found');
+        const order = live(state).find((o) => o.id === b.orderId && o.storeId === b.storeId);
+        // The settlement's "discount" is what it writes off: kept beside the bill's own discount (which stays
+        // as billed), and never more than the bill leaves unpaid.
+        const unpaid = order ? Math.max(0, round2(Number(order.grandTotal) - Number(b.amountCollected))) : 0;
+        const waivedOff = round2(Math.max(0, Number(b.discount) || 0));
+        if (order && waivedOff - unpaid > 0.005)
+            return fail(400, `The write-off ${waivedOff} is more than the bill leaves unpaid (${unpaid})`);
         // The table's running tickets are settled with it.
         for (const k of state.kots)
             if (k.storeId === b.storeId && !k.settled
@@ -532,12 +539,11 @@ function register(router, { state }) {
                 if (String(k.kotStatus).toUpperCase() === 'PENDING') k.kotStatus = 'COMPLETED';
                 k.settled = true;
             }
-        const order = live(state).find((o) => o.id === b.orderId && o.storeId === b.storeId);
         if (order) {
             Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod, tableSettled: true,
-                amountCollected: b.amountCollected, discount: b.discount ? b.discount : order.discount, paymentSplit: b.paymentSplit });
-            // What the settlement gives as discount is not owed.
-            bookDue(order, b.discount);
+                amountCollected: b.amountCollected, waivedOff, paymentSplit: b.paymentSplit });
+            // What the settlement writes off is not owed.
+            bookDue(order, waivedOff);
         }
         return ok(b, 'Table marked paid');
     }, auth);
@@ -571,6 +577,8 @@ function register(router, { state }) {
             && a.storeId === order.storeId && !a.deletedAt);
         const livePayments = (a) => (a.bookingPayments ?? []).filter((p) => !p.deletedAt);
         const paidBefore = booking ? livePayments(booking).reduce((s, p) => s + (Number(p.amountPaid) || 0), 0) : 0;
+        // The booking's advance paid the bill ahead of it: the bill carries it, so no screen asks for it again.
+        if (paidBefore > 0) order.advancePaid = round2(paidBefore);
         bookDue(order, round2(paidBefore));
         if (booking) {
             // The booking now counts at its bill, with the bill's payment beside the booking's own.

@@ -79,7 +79,8 @@ const sumOf = (list, value) => money(list.reduce((s, x) => s + (value(x) ?? 0), 
 const lower = (v) => String(v ?? '').trim().toLowerCase();
 const isCancelled = (o) => ['cancelled', 'canceled', 'rejected'].includes(lower(o.status));
 const orderDay = (o) => dayText(o.forDate, o.createdAt);
-const billOf = (o) => num(o.grandTotal) ?? 0;
+// What a bill sold: its total less what its table's settlement wrote off.
+const billOf = (o) => money((num(o.grandTotal) ?? 0) - (num(o.waivedOff) ?? 0));
 const linesOf = (o) => (Array.isArray(o.orderProducts) ? o.orderProducts : []);
 
 function storeOrders(state, storeId) {

@@ -5,12 +5,14 @@ import Kiravo
 
 // One marketplace order with the store's actions on it. Inside the live-event dialog
 // (isFromNotification) the delete, KOT and print icons are hidden and accept / reject close the dialog.
+// The root is "orderCard", never "card": CustomButtons (a CustomContainer) has a property of that name,
+// which would hide the id inside a button's handlers.
 Rectangle {
-    id: card
+    id: orderCard
     objectName: "vendaloCard"
     property var item: ({})
     property bool isFromNotification: false
-    property var dialog: null // set when the card is a dialog's content
+    property var dialog: null // set when the orderCard is a dialog's content
     readonly property var vendalo: Registry.get("VendaloController")
     readonly property var look: vendalo ? vendalo.statusLook(item.status || "") : ({})
     // The status in the language in force ("ACCEPTED" in English); a status no table words shows as sent.
@@ -41,7 +43,7 @@ Rectangle {
         }, { message: LocalString.tr("vnd_mark_ready_q", LocalString.revision) })
     }
     function acceptPlaced() {
-        dialogs.showTavoDialog(prepDialog, { width: card.Window.height * 0.42 })
+        dialogs.showTavoDialog(prepDialog, { width: orderCard.Window.height * 0.42 })
     }
     function rejectPlaced() {
         stopSound()
@@ -65,7 +67,7 @@ Rectangle {
         id: prepDialog
         Column {
             property var dialog: null
-            width: card.Window.height * 0.42 - 8
+            width: orderCard.Window.height * 0.42 - 8
             spacing: 14
             padding: 12
             MyTextField {
@@ -92,9 +94,9 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 onTapped: {
                     const d = parent.dialog
-                    vendalo.requestAccept(card.item.id, card.isFromNotification, function() {
+                    vendalo.requestAccept(orderCard.item.id, orderCard.isFromNotification, function() {
                         if (d) d.closeWith(undefined)
-                        card.closeNotification()
+                        orderCard.closeNotification()
                     })
                 }
             }
@@ -106,9 +108,9 @@ Rectangle {
             property var dialog: null
             width: 312
             ItemDelegate { objectName: "printKot"; width: parent.width; text: LocalString.tr("vd_print_kot", LocalString.revision); icon.name: "kitchen"
-                           onClicked: { const d = parent.dialog; vendalo.requestKot(card.item.id, function() { if (d) d.closeWith(undefined) }) } }
+                           onClicked: { const d = parent.dialog; vendalo.requestKot(orderCard.item.id, function() { if (d) d.closeWith(undefined) }) } }
             ItemDelegate { objectName: "printBill"; width: parent.width; text: LocalString.tr("print_bill_lbl", LocalString.revision); icon.name: "print"
-                           onClicked: { const d = parent.dialog; vendalo.requestBill(card.item.id, function() { if (d) d.closeWith(undefined) }) } }
+                           onClicked: { const d = parent.dialog; vendalo.requestBill(orderCard.item.id, function() { if (d) d.closeWith(undefined) }) } }
         }
     }
 
@@ -122,19 +124,19 @@ Rectangle {
             id: details
             width: parent.width - 90
             spacing: 6
-            Text { textFormat: Text.PlainText; text: LocalString.tr("vd_order_id", LocalString.revision) + (card.item.orderId || 0); font.bold: true; font.pixelSize: 15 }
-            Text { textFormat: Text.PlainText; text: LocalString.tr("mst_date", LocalString.revision) + card.created("dd MMM yyyy"); font.pixelSize: 13 }
-            Text { textFormat: Text.PlainText; text: LocalString.tr("mtc_time", LocalString.revision) + card.created("hh:mm a"); font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("vd_order_id", LocalString.revision) + (orderCard.item.orderId || 0); font.bold: true; font.pixelSize: 15 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mst_date", LocalString.revision) + orderCard.created("dd MMM yyyy"); font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mtc_time", LocalString.revision) + orderCard.created("hh:mm a"); font.pixelSize: 13 }
             Text { textFormat: Text.PlainText; text: LocalString.tr("mpk_items", LocalString.revision); font.bold: true; font.pixelSize: 13 }
             Repeater {
-                model: card.item.orderProducts || []
+                model: orderCard.item.orderProducts || []
                 Text { textFormat: Text.PlainText; required property var modelData
                        text: "* " + String(modelData.name || "").toUpperCase() + " \u00D7 " + modelData.quantity
                        font.pixelSize: 13; width: details.width; wrapMode: Text.WordWrap }
             }
-            Text { textFormat: Text.PlainText; text: LocalString.tr("vd_customer", LocalString.revision) + (card.item.customerName || ""); font.pixelSize: 13; width: details.width
+            Text { textFormat: Text.PlainText; text: LocalString.tr("vd_customer", LocalString.revision) + (orderCard.item.customerName || ""); font.pixelSize: 13; width: details.width
                    maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.WordWrap }
-            Text { textFormat: Text.PlainText; text: LocalString.tr("mst_amount", LocalString.revision) + Number(card.item.orderValue || 0).toFixed(2); font.bold: true; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; text: LocalString.tr("mst_amount", LocalString.revision) + Number(orderCard.item.orderValue || 0).toFixed(2); font.bold: true; font.pixelSize: 14 }
         }
     }
 
@@ -147,25 +149,25 @@ Rectangle {
             objectName: "statusBadge"
             anchors.right: parent.right
             radius: 8
-            color: card.look.badge
+            color: orderCard.look.badge
             width: badgeText.implicitWidth + 16
             height: 26
-            Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; text: card.statusName; font.pixelSize: 12; font.bold: true }
+            Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; text: orderCard.statusName; font.pixelSize: 12; font.bold: true }
         }
         Row {
             anchors.right: parent.right
             spacing: 10
-            visible: !card.isFromNotification
-            ToolButton { objectName: "deleteOrder"; icon.name: "delete"; icon.color: "red"; onClicked: card.deleteOrder() }
-            ToolButton { objectName: "kotIcon"; visible: card.look.icon === "kot"; icon.name: "kitchen"
-                         onClicked: { card.stopSound(); card.vendalo.requestKot(card.item.id) } }
-            ToolButton { objectName: "printIcon"; visible: card.look.icon === "print"; icon.name: "print"; onClicked: card.printChoice() }
+            visible: !orderCard.isFromNotification
+            ToolButton { objectName: "deleteOrder"; icon.name: "delete"; icon.color: "red"; onClicked: orderCard.deleteOrder() }
+            ToolButton { objectName: "kotIcon"; visible: orderCard.look.icon === "kot"; icon.name: "kitchen"
+                         onClicked: { orderCard.stopSound(); orderCard.vendalo.requestKot(orderCard.item.id) } }
+            ToolButton { objectName: "printIcon"; visible: orderCard.look.icon === "print"; icon.name: "print"; onClicked: orderCard.printChoice() }
         }
     }
 
     Rectangle {
         id: actions
-        visible: card.look.actions !== ""
+        visible: orderCard.look.actions !== ""
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -176,22 +178,22 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: 8
             spacing: 12
-            visible: card.look.actions === "acceptReject"
+            visible: orderCard.look.actions === "acceptReject"
             Button { objectName: "rejectButton"; text: LocalString.tr("mt_reject", LocalString.revision).toUpperCase(); Layout.fillWidth: true; palette.button: "#EF5350"; palette.buttonText: "white"
-                     onClicked: card.rejectPlaced() }
+                     onClicked: orderCard.rejectPlaced() }
             Button { objectName: "acceptButton"; text: LocalString.tr("mt_accept", LocalString.revision).toUpperCase(); Layout.fillWidth: true; palette.button: "#FFA726"; palette.buttonText: "white"
-                     onClicked: card.acceptPlaced() }
+                     onClicked: orderCard.acceptPlaced() }
         }
         Button {
             objectName: "readyButton"
-            visible: card.look.actions === "ready"
+            visible: orderCard.look.actions === "ready"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             anchors.rightMargin: 8
             text: LocalString.tr("ready", LocalString.revision)
             palette.button: "#2196F3"
             palette.buttonText: "white"
-            onClicked: card.markReady()
+            onClicked: orderCard.markReady()
         }
     }
 

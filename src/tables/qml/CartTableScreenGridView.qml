@@ -317,12 +317,8 @@ Page {
             id: pay
             onOutcome: (what) => {
                 const table = screen.board.paymentTable
-                const payment = Registry.get("SalePayment")
-                if (what === "confirmClear")
-                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle(payment.printBillOnPayment) },
-                                                   { message: screen.t("clr_tble") })
-                else if (what === "confirm")
-                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle(payment.printBillOnPayment) },
+                if (what === "confirmClear" || what === "confirm")
+                    dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.board.settle() },
                                                    { message: screen.t("clr_tble") })
                 else if (what === "billing") { pay.dialog.closeWith(undefined); screen.board.navigateToCart(table) }
                 else if (what === "pinBilling")

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// The pending-payment dialog of a table whose bill awaits payment.
+// The pending-payment dialog of a table whose bill awaits payment. Its figures are the board's own
+// (TableBoard: collectedText, paymentMethod, shortfallOption, printBill, deleteTempTable): the settlement is
+// built from them, never from the counter's sale.
 Column {
     id: body
     objectName: "pendingPaymentDialog"
     property var dialog: null
     property var board: TableScreens.board()
-    property var payment: Registry.get("SalePayment")
     readonly property var table: board.paymentTable
     readonly property var order: table && table.lastOrder ? table.lastOrder : null
     readonly property bool isTemp: table && String(table.tableType || "").toUpperCase() === "TEMP"
@@ -35,7 +36,7 @@ Column {
         isRequired: true
         keyboardType: "number"
         autofocus: true
-        text: body.payment ? body.payment.amountCollectedController : ""
+        text: body.board.collectedText
         validator: (t) => t === "" ? LocalString.tr("amt_coll_req", LocalString.revision) : ""
         onEdited: (t) => body.board.setAmountCollectedText(t)
     }
@@ -61,7 +62,7 @@ Column {
             Text { textFormat: Text.PlainText; text: LocalString.tr("cust_mobi", LocalString.revision) + ": " + (body.order ? body.order.customerPhone || "" : "") } }
     }
     Row {
-        visible: body.payment && body.payment.paymentMethod.toUpperCase() === "CASH + UPI"
+        visible: body.board.paymentMethod.toUpperCase() === "CASH + UPI"
         spacing: 8
         MyTextField { objectName: "cashField"; width: (body.width - 32) / 2; name: LocalString.tr("cash", LocalString.revision).toUpperCase(); keyboardType: "number"; text: body.board.cashField
             onEdited: (t) => body.board.editCashField(t) }
@@ -72,10 +73,10 @@ Column {
         columns: 4
         spacing: 6
         Repeater {
-            model: body.payment ? body.payment.paymentMethods : []
+            model: body.board.paymentMethods
             delegate: Rectangle {
                 required property var modelData
-                readonly property bool chosen: body.payment && body.payment.paymentMethod === modelData
+                readonly property bool chosen: body.board.paymentMethod === modelData
                 objectName: "paymentMethod_" + modelData
                 width: (body.width - 24 - 18) / 4; height: 34; radius: 6
                 color: chosen ? "#B5CEE9" : "white"; border.color: chosen || activeFocus ? "#0E7CF4" : "#BDBDBD"
@@ -83,14 +84,14 @@ Column {
                 // Keyboard: Tab or the arrows move between the methods, Space picks one (Enter pays).
                 activeFocusOnTab: true
                 Keys.onPressed: event => {
-                    if (event.key === Qt.Key_Space) body.payment.paymentMethod = modelData
+                    if (event.key === Qt.Key_Space) body.board.paymentMethod = modelData
                     else if (event.key === Qt.Key_Right || event.key === Qt.Key_Down) nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     else if (event.key === Qt.Key_Left || event.key === Qt.Key_Up) nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     else return
                     event.accepted = true
                 }
                 Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: body.methodLabel(modelData); font.pixelSize: 12; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 6) }
-                MouseArea { anchors.fill: parent; onClicked: body.payment.paymentMethod = modelData }
+                MouseArea { anchors.fill: parent; onClicked: body.board.paymentMethod = modelData }
             }
         }
     }
@@ -102,17 +103,17 @@ Column {
                 required property var modelData
                 objectName: "shortfall_" + modelData
                 text: LocalString.tr(modelData === "Udhaar" ? "udhaar_lbl" : "discount", LocalString.revision)
-                checked: body.payment && body.payment.pendingPaymentOption === modelData
-                onClicked: body.payment.pendingPaymentOption = modelData
+                checked: body.board.shortfallOption === modelData
+                onClicked: body.board.shortfallOption = modelData
             }
         }
     }
     Row {
         spacing: 12
-        CheckBox { objectName: "printBillCheck"; text: LocalString.tr("print_bill_lbl", LocalString.revision); checked: body.payment && body.payment.printBillOnPayment
-            onToggled: body.payment.printBillOnPayment = checked }
-        CheckBox { visible: body.isTemp; text: LocalString.tr("del_temp_tbl", LocalString.revision); checked: body.payment && body.payment.deleteTempTableOnPayment
-            onToggled: body.payment.deleteTempTableOnPayment = checked }
+        CheckBox { objectName: "printBillCheck"; text: LocalString.tr("print_bill_lbl", LocalString.revision); checked: body.board.printBill
+            onToggled: body.board.printBill = checked }
+        CheckBox { visible: body.isTemp; text: LocalString.tr("del_temp_tbl", LocalString.revision); checked: body.board.deleteTempTable
+            onToggled: body.board.deleteTempTable = checked }
     }
     Button {
         objectName: "markAsPaidButton"
