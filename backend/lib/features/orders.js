@@ -304,10 +304,18 @@ function register(router, { state }) {
             updatedAt: o.updatedAt, itemCount: (o.orderProducts ?? []).length })), 'Orders fetched');
     }, auth);
 
+    // A deleted bill gives back the stock its lines took (the till puts it back on its own shelves as well, so
+    // the next catalogue pull agrees with it), and leaves no due on its customer.
+    const removeOrder = (o) => {
+        o.deletedAt = new Date().toISOString();
+        lowerStock(stockTaken(o.orderProducts ?? [], -1));
+        state.customerDues = (state.customerDues ?? []).filter((d) => !(d.orderId === o.id && d.type === 'ORDER'));
+    };
+
     router.delete('/api/order/deleteOrder/:id', (ctx) => {
         const found = orderById(ctx, ctx.params.id);
         if (found.reply) return found.reply;
-        found.record.deletedAt = new Date().toISOString();
+        removeOrder(found.record);
         return ok(null, 'Order deleted successfully');
     }, auth);
 
@@ -315,7 +323,7 @@ function register(router, { state }) {
         const ids = new Set(ctx.body.orders.split(',').map(Number));
         const mine = scope.storeIds(ctx, state);
         let n = 0;
-        for (const o of live(state)) if (ids.has(o.id) && mine.has(String(o.storeId))) { o.deletedAt = new Date().toISOString(); n += 1; }
+        for (const o of live(state)) if (ids.has(o.id) && mine.has(String(o.storeId))) { removeOrder(o); n += 1; }
         return ok({ deleted: n }, `${n} order(s) deleted`);
     }, auth);
 
@@ -421,12 +429,14 @@ function register(router, { state }) {
 
     // What the bill leaves the customer owing (its total less what was collected; an amount collected beyond the
     // bill pays the earlier due) is booked on the customer's ledger, and the bill is listed under the customer.
-    // `credited`: what the bill's customer does not owe beyond the amount collected (a settlement's discount,
-    // a booking's payments).
-    const bookDue = (order, credited = 0) => {
+    // What the customer does not owe beyond the amount collected is kept with the bill when it is given (a
+    // settlement's write-off as "waivedOff", a booking's earlier payments as "advancePaid"), so every later
+    // booking of the bill (an edit, a payment update) credits it again.
+    const creditsOf = (order) => round2((Number(order.waivedOff) || 0) + (Number(order.advancePaid) || 0));
+    const bookDue = (order) => {
         state.customerDues ??= [];
         state.customerDues = state.customerDues.filter((d) => !(d.orderId === order.id && d.type === 'ORDER'));
-        const due = round2(Number(order.grandTotal) - credited - Number(order.amountCollected));
+        const due = round2(Number(order.grandTotal) - creditsOf(order) - Number(order.amountCollected));
         const owes = Math.abs(due) >= 0.005;
         const c = customerOf(order.storeId, String(order.customerName ?? '').trim(), String(order.customerPhone ?? '').trim(), owes);
         if (!c) return;
@@ -530,10 +540,11 @@ function register(router, { state }) {
             }
         const order = live(state).find((o) => o.id === b.orderId && o.storeId === b.storeId);
         if (order) {
+            // What the settlement gives as discount is written off: the bill keeps its own figures and discount, the
+            // write-off is not owed and the reports show it as waived.
             Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod, tableSettled: true,
-                amountCollected: b.amountCollected, discount: b.discount ? b.discount : order.discount, paymentSplit: b.paymentSplit });
-            // What the settlement gives as discount is not owed.
-            bookDue(order, b.discount);
+                amountCollected: b.amountCollected, waivedOff: round2(Math.max(0, Number(b.discount) || 0)), paymentSplit: b.paymentSplit });
+            bookDue(order);
         }
         return ok(b, 'Table marked paid');
     }, auth);
@@ -567,7 +578,8 @@ function register(router, { state }) {
             && a.storeId === order.storeId && !a.deletedAt);
         const livePayments = (a) => (a.bookingPayments ?? []).filter((p) => !p.deletedAt);
         const paidBefore = booking ? livePayments(booking).reduce((s, p) => s + (Number(p.amountPaid) || 0), 0) : 0;
-        bookDue(order, round2(paidBefore));
+        order.advancePaid = round2(paidBefore);
+        bookDue(order);
         if (booking) {
             // The booking now counts at its bill, with the bill's payment beside the booking's own.
             booking.status = 'completed';
