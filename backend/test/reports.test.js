@@ -166,6 +166,25 @@ test("the Z-report's payment modes count what was collected by method: a split b
     assert.strictEqual(inModes, after.billingSuccess.amountCollected);
 });
 
+test("the Z-report's item discounts count a line's per-unit discount on every unit, its GST halves add up to the tax", async () => {
+    const token = await signIn('9876543210');
+    const day = { startDate: today, endDate: today };
+    const z = async () => (await get(token, '/api/sales/generateZReportJson', day)).billingSuccess;
+    const before = await z();
+    const { line, order } = require('./bodies');
+    // 3 × ₹40 less ₹8 a unit at 12 %: 96 + 11.52; 2 × ₹28 less 10 % untaxed: 50.40; one line of ₹0.25 tax.
+    const lines = [line(2, 'Salted Peanuts 200 g', 3, 40, 12, { discount: 8, discountType: 'amount', tax: 11.52, lineTotal: 107.52 }),
+        line(5, 'Cola 750 ml', 2, 28, 0, { discount: 10, discountType: 'percentage', lineTotal: 50.4 })];
+    const body = order(lines, { cgstAmount: 5.76, sgstAmount: 5.76 });
+    assert.strictEqual((await call('POST', '/api/order/createOrder/new', body, token)).status, 200);
+    const odd = order([line(7, 'Dish Wash Bar', 1, 1.25, 20)]); // tax 0.25: halves 0.12 and 0.13
+    assert.strictEqual((await call('POST', '/api/order/createOrder/new', odd, token)).status, 200);
+    const after = await z();
+    const moved = (k) => Math.round((after[k] - before[k]) * 100) / 100;
+    assert.strictEqual(moved('itemsDiscount'), 29.6);
+    assert.strictEqual(Math.round((moved('cgst') + moved('sgst')) * 100) / 100, 11.77);
+});
+
 test('each period of the sales data holds the bills of its own days', async () => {
     const token = await signIn('9876543210');
     const daysAgo = (n) => { const d = new Date(); d.setDate(d.getDate() - n); return ymd(d); };

@@ -107,11 +107,13 @@ function lineSale(line) {
     return (num(line.price) ?? 0) * (num(line.quantity) ?? 0) + (num(line.tax) ?? 0) - lineDiscount(line);
 }
 
+// A line's discount is per unit (an amount, or a percentage of the price): the line's is that times its quantity.
 function lineDiscount(line) {
     const value = num(line.discount) ?? 0;
+    const quantity = num(line.quantity) ?? 0;
     if (lower(line.discountType) === 'percentage' || lower(line.discountType) === 'percent')
-        return (num(line.price) ?? 0) * (num(line.quantity) ?? 0) * value / 100;
-    return value;
+        return (num(line.price) ?? 0) * quantity * value / 100;
+    return value * quantity;
 }
 
 // The payment methods of an order: the split's methods, else its own.
@@ -420,7 +422,9 @@ function zReport(state, all, startText, endText, storeId) {
             invoiceRange: billNos.length ? `${billNos[0]} - ${billNos[billNos.length - 1]}` : 'N/A',
             grossSales: gross, itemsDiscount, ordersDiscount, taxableValue: taxable,
             netSales: money(gross - itemsDiscount - ordersDiscount),
-            cgst: money(tax / 2), sgst: money(tax / 2), igst: 0,
+            // Each bill's halves as it was billed (their sum is its tax), else half of its tax.
+            cgst: sumOf(bills, (o) => num(o.cgstAmount) ?? (num(o.totalTax) ?? num(o.tax) ?? 0) / 2),
+            sgst: sumOf(bills, (o) => num(o.sgstAmount) ?? (num(o.totalTax) ?? num(o.tax) ?? 0) / 2), igst: 0,
             tableCharges: sumOf(bills, (o) => num(o.tableCharges)),
             otherCharges: sumOf(bills, (o) => num(o.totalOtherCharges)),
             roundOff: sumOf(bills, (o) => num(o.roundOff)),
