@@ -217,6 +217,23 @@ test("a settlement's write-off stays off the due through a later payment update 
     assert.strictEqual(await dueOf(meera), 0);
 });
 
+test('an edit sets the payment status by what it collected', async () => {
+    const peanuts = [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
+    const made = await call('POST', '/api/order/createOrder/new', order(peanuts, {
+        customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: 50, paymentStatus: 'PENDING' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const status = async () => (await state()).orders.find((o) => o.id === id).paymentStatus;
+    // [what, the amount collected the edit sends, the status]
+    const rows = [['collected in full', '89.60', 'PAID'], ['short again', '40', 'PENDING'], ['nothing', '', 'PENDING']];
+    for (const [what, collected, want] of rows) {
+        const edited = await call('POST', '/api/order/editOrder', editOf(id, peanuts, {
+            customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: collected }));
+        assert.strictEqual(edited.status, 200, `${what}: ${edited.body.message}`);
+        assert.strictEqual(await status(), want, what);
+    }
+});
+
 test("a deleted bill gives its stock back on the server, and its due", async () => {
     const before = await state();
     const peanuts = [line(2, 'Salted Peanuts 200 g', 3, 40, 12)];

@@ -517,6 +517,9 @@ function register(router, { state }) {
         lowerStock(stockTaken(before, -1, stockTaken(o.orderProducts)));
         delete o.roundedGrandTotal;
         withServerFigures(o);
+        // The edit body carries no payment status: the bill is paid when what was collected (with the credits it
+        // was given) covers it, as a payment update says.
+        o.paymentStatus = Number(o.amountCollected) + creditsOf(o) + 0.005 >= Number(o.grandTotal) ? 'PAID' : 'PENDING';
         // Tickets added to a waiting table bill are billed with it.
         const kotIds = kotIdsOf(b.kotIds);
         for (const k of state.kots) if (kotIds.includes(k.id) && k.storeId === o.storeId) { k.kotStatus = 'COMPLETED'; k.orderId = o.id; }
