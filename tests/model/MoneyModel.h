@@ -182,7 +182,8 @@ inline BillOut bill(const BillIn &in)
         b.collected = paise(b.collected);
     } else
         b.collected = in.typed ? (in.roundOff ? rupees(*in.typed) : paise(*in.typed)) : b.payable;
-    b.status = b.collected + 0.005 >= b.payable ? "PAID" : "PENDING";
+    // A bill put on credit is pending; any other is paid when what was collected covers what it asks.
+    b.status = !credit && b.collected + 0.005 >= b.payable ? "PAID" : "PENDING";
     if (in.method == "CASH + UPI" && !in.split.empty())
         b.methods = in.split;
     else if (!credit && b.collected > 0)

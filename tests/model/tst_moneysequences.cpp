@@ -18,6 +18,7 @@
 #include "cart/CartController.h"
 #include "cart/OrderSubmission.h"
 #include "cart/Sale.h"
+#include "cart/SaleHolding.h"
 #include "cart/SalePayment.h"
 #include "catalog/LocalProductRepository.h"
 #include "catalog/LocalRepositories.h"
@@ -28,12 +29,15 @@
 #include "core/Clock.h"
 #include "core/Modules.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 #include "orders/OrderController.h"
+#include "orders/OrderModel.h"
+#include "orders/OrderRepo.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
@@ -128,6 +132,7 @@ struct KnownFault
 };
 const KnownFault kKnownFaults[] = {
     {"paper Round Off", "issue 89 fault 9 (counter): the printed Round Off has no minus when the bill is rounded down"},
+    {"held cart's round off lost", "found here (counter): a held cart comes back without its round off"},
     {"paisa of a percentage discount", "found here (counter): a percentage discount is rounded on its binary figure, a paisa short at a half"},
 };
 const KnownFault *knownFault(const QString &difference)
@@ -180,6 +185,7 @@ class MoneySequencesTest : public QObject
     QStringList kinds;              // the kind of each difference, for the long run's figures
     Json zBefore, homeBefore;
     int newCustomers = 0;
+    bool holdNext = false; // the next sale is held and restored before its customer comes
     int percentBills = 0; // bills of the day so far with a percentage discount (each may be a paisa off, see differ)
     quint32 seedNow = 0;
     // A new customer's mobile number: the seed's and the customer's, ten digits.
@@ -365,12 +371,17 @@ class MoneySequencesTest : public QObject
                                           : (picked ? QStringLiteral("known ") : QStringLiteral("new ")) + customer.phone);
         if (in.typed)
             said << QStringLiteral("collected %1").arg(*in.typed);
+        holdNext = pick(5) == 0;
+        if (holdNext)
+            said << QStringLiteral("held and restored");
         actions << QStringLiteral("sale: ") + said.join(QStringLiteral(", "));
         return ring(in, customer, picked, true);
     }
 
     // The bill rung up at the counter. `tapChip`: the method's chip is tapped even when it is lit already.
-    bool ring(const mm::BillIn &in, const Customer &customer, bool picked, bool tapChip)
+    // `editing`: the bill being edited (the cart holds it, its lines already in), `was` what it was.
+    bool ring(const mm::BillIn &in, const Customer &customer, bool picked, bool tapChip,
+              std::optional<qint64> editing = std::nullopt, const mm::BillIn &was = {})
     {
         // The counter: the checkout panel stays on screen from one sale to the next, as it does at a till.
         if (!counter) {
@@ -378,70 +389,89 @@ class MoneySequencesTest : public QObject
             counter->start();
         }
         CheckoutPanel &panel = *counter;
-        for (const mm::LineIn &l : in.lines) {
-            const CatalogueEntry e{l.item.productId, l.item.variantId};
-            if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), l.quantity, {}))) {
-                note(QStringLiteral("the card was refused: %1").arg(QString::fromStdString(l.item.name)));
-                return false;
-            }
-        }
-        settle();
-        for (int i = 0; i < int(in.lines.size()); ++i) {
-            const mm::LineIn &l = in.lines[size_t(i)];
-            if (l.discount <= 0)
-                continue;
-            // The line dialog of the line showing that item.
-            int at = -1;
-            const auto lines = cart->sale()->cartItems();
-            for (int k = 0; k < lines.size(); ++k)
-                if (lines[k].product.id == l.item.productId
-                    && (!l.item.variantId || (lines[k].variant && lines[k].variant->id == *l.item.variantId)))
-                    at = k;
-            LineEditModel dialog;
-            if (at < 0 || !dialog.open(at)) {
-                note(QStringLiteral("no line to edit for %1").arg(QString::fromStdString(l.item.name)));
-                return false;
-            }
-            dialog.setType(l.percentage ? QStringLiteral("percentage") : QStringLiteral("amount"));
-            dialog.typeDiscount(QString::number(l.discount));
-            if (!run(dialog.apply())) {
-                note(QStringLiteral("the line dialog refused its discount"));
-                return false;
-            }
-            settle();
-        }
-        if (in.billDiscount > 0) {
-            BillDiscountModel dialog;
-            dialog.start();
-            dialog.setType(in.billPercentage ? QStringLiteral("percentage") : QStringLiteral("amount"));
-            dialog.type(QString::number(in.billDiscount));
-            dialog.submit();
-            settle();
-        }
-        if (in.roundOff)
-            panel.setRoundOff(true);
-        settle();
-        if (!customer.phone.isEmpty()) {
-            if (picked) {
-                panel.editCustomerMobile(customer.phone);
-                int index = -1;
-                QTest::qWaitFor([&] {
-                    const auto &list = customers->suggestions();
-                    for (size_t k = 0; k < list.size(); ++k)
-                        if (list[k].mobile.value_or(QString()) == customer.phone)
-                            index = int(k);
-                    return index >= 0;
-                }, 10000);
-                if (index < 0) {
-                    note(QStringLiteral("no suggestion for %1").arg(customer.phone));
+        if (!editing) {
+            for (const mm::LineIn &l : in.lines) {
+                const CatalogueEntry e{l.item.productId, l.item.variantId};
+                if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), l.quantity, {}))) {
+                    note(QStringLiteral("the card was refused: %1").arg(QString::fromStdString(l.item.name)));
                     return false;
                 }
-                panel.pickSuggestion(index);
-            } else {
-                panel.editCustomerName(customer.name);
-                panel.editCustomerMobile(customer.phone);
             }
             settle();
+            for (int i = 0; i < int(in.lines.size()); ++i) {
+                const mm::LineIn &l = in.lines[size_t(i)];
+                if (l.discount <= 0)
+                    continue;
+                // The line dialog of the line showing that item.
+                int at = -1;
+                const auto lines = cart->sale()->cartItems();
+                for (int k = 0; k < lines.size(); ++k)
+                    if (lines[k].product.id == l.item.productId
+                        && (!l.item.variantId || (lines[k].variant && lines[k].variant->id == *l.item.variantId)))
+                        at = k;
+                LineEditModel dialog;
+                if (at < 0 || !dialog.open(at)) {
+                    note(QStringLiteral("no line to edit for %1").arg(QString::fromStdString(l.item.name)));
+                    return false;
+                }
+                dialog.setType(l.percentage ? QStringLiteral("percentage") : QStringLiteral("amount"));
+                dialog.typeDiscount(QString::number(l.discount));
+                if (!run(dialog.apply())) {
+                    note(QStringLiteral("the line dialog refused its discount"));
+                    return false;
+                }
+                settle();
+            }
+            if (in.billDiscount > 0) {
+                BillDiscountModel dialog;
+                dialog.start();
+                dialog.setType(in.billPercentage ? QStringLiteral("percentage") : QStringLiteral("amount"));
+                dialog.type(QString::number(in.billDiscount));
+                dialog.submit();
+                settle();
+            }
+            if (in.roundOff)
+                panel.setRoundOff(true);
+            settle();
+            if (holdNext) {
+                // Held and brought back before the customer comes: the held cart comes back as it went.
+                holdNext = false;
+                run(cart->holding()->holdCurrentCart(QStringLiteral("Counter %1").arg(actions.size())));
+                if (!cart->sale()->cartItems().isEmpty() || cart->holding()->heldCarts().isEmpty()) {
+                    note(QStringLiteral("the cart was not held"));
+                    return false;
+                }
+                run(cart->holding()->restoreHeldCartById(cart->holding()->heldCarts().last().id));
+                settle();
+                if (in.roundOff && !cart->sale()->isRoundOffEnabled()) {
+                    // Noted, and turned on again as the cashier who sees it would.
+                    note(QStringLiteral("held cart's round off lost"));
+                    panel.setRoundOff(true);
+                    settle();
+                }
+            }
+            if (!customer.phone.isEmpty()) {
+                if (picked) {
+                    panel.editCustomerMobile(customer.phone);
+                    int index = -1;
+                    QTest::qWaitFor([&] {
+                        const auto &list = customers->suggestions();
+                        for (size_t k = 0; k < list.size(); ++k)
+                            if (list[k].mobile.value_or(QString()) == customer.phone)
+                                index = int(k);
+                        return index >= 0;
+                    }, 10000);
+                    if (index < 0) {
+                        note(QStringLiteral("no suggestion for %1").arg(customer.phone));
+                        return false;
+                    }
+                    panel.pickSuggestion(index);
+                } else {
+                    panel.editCustomerName(customer.name);
+                    panel.editCustomerMobile(customer.phone);
+                }
+                settle();
+            }
         }
         // The method's chip (a cashier who finds it lit may leave it).
         if (tapChip || cart->payment()->paymentMethod() != QString::fromStdString(in.method)) {
@@ -466,8 +496,10 @@ class MoneySequencesTest : public QObject
         differ(QStringLiteral("screen round off"), cart->sale()->roundOffAmount(), want.roundOff);
         differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), want.collected);
 
-        const size_t made = requests("order/createOrder/new").size();
+        const Json before = backend.state();
+        const size_t made = requests(editing ? "order/editOrder" : "order/createOrder/new").size();
         const int jobs = int(billPrinter.jobs.size());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         panel.tapOrderButton(0);
         if (in.method == "CASH + UPI") {
             QTest::qWaitFor([&] { return panel.splitOpen(); }, 5000);
@@ -479,6 +511,7 @@ class MoneySequencesTest : public QObject
             }
         }
         // The questions the road may ask: the discount, the Udhaar.
+        const char *road = editing ? "order/editOrder" : "order/createOrder/new";
         QTest::qWaitFor([&] {
             if (panel.questionKind() == QLatin1String("discount"))
                 panel.answerQuestion(true);
@@ -486,42 +519,30 @@ class MoneySequencesTest : public QObject
                 cart->submission()->answerConfirmation(true);
             if (cart->submission()->invoiceOpen())
                 cart->submission()->closeInvoice();
-            return requests("order/createOrder/new").size() > made && cart->sale()->cartItems().isEmpty()
+            return requests(road).size() > made && cart->sale()->cartItems().isEmpty()
                    && cart->submission()->isOrderButtonEnabled();
         }, 20000);
-        if (requests("order/createOrder/new").size() == made || !cart->sale()->cartItems().isEmpty()) {
-            note(QStringLiteral("no order was made (question %1)").arg(cart->submission()->confirmationQuestion()));
+        if (requests(road).size() == made || !cart->sale()->cartItems().isEmpty()) {
+            QStringList said;
+            for (const QList<QVariant> &t : toasts)
+                said << t.value(0).toString();
+            note(QStringLiteral("no order was %1 (toasts: %2)").arg(editing ? "edited" : "made", said.join(QStringLiteral(" | "))));
             run(cart->sale()->clearCart());
             return false;
         }
-        const Json reply = backend.state()["orders"].back();
-        const qint64 id = reply["id"].get<qint64>();
-        const mm::BillOut &kept = shop.sell(id, in);
+        qint64 id = *editing;
+        if (!editing) {
+            id = backend.state()["orders"].back()["id"].get<qint64>();
+            shop.sell(id, in);
+        } else {
+            shop.edit(id, in);
+        }
         if (!customer.phone.isEmpty() && std::none_of(known.cbegin(), known.cend(), [&](const Customer &c) { return c.phone == customer.phone; }))
             known << customer;
-
-        // The order the server keeps.
-        differ(QStringLiteral("server grand total"), num(reply["grandTotal"]), kept.billTotal);
-        differ(QStringLiteral("server tax"), num(reply["tax"]), kept.tax);
-        differ(QStringLiteral("server discount"), num(reply["discount"]), kept.discount);
-        differ(QStringLiteral("server amount collected"), num(reply["amountCollected"]), kept.collected);
-        differ(QStringLiteral("server payment status"), str(reply["paymentStatus"]), QString::fromStdString(kept.status));
-        differ(QStringLiteral("server payment method"), str(reply["paymentMethod"]), QString::fromStdString(in.method));
-        for (size_t i = 0; i < in.lines.size(); ++i) {
-            const mm::Item &item = in.lines[i].item;
-            std::optional<double> total;
-            for (const Json &l : reply["orderProducts"])
-                if (l["productId"].is_number() && l["productId"].get<qint64>() == item.productId
-                    && (item.variantId ? l["variantId"].is_number() && l["variantId"].get<qint64>() == *item.variantId
-                                       : l["variantId"].is_null()))
-                    total = num(l["lineTotal"]);
-            if (!total)
-                note(QStringLiteral("server line of %1 missing").arg(QString::fromStdString(item.name)));
-            else
-                differ(QStringLiteral("server line total of %1").arg(QString::fromStdString(item.name)), *total, kept.lines[i].total);
-        }
+        checkBill(id);
 
         // The printed bill.
+        const mm::BillOut &kept = shop.bills.at(id).out;
         QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs; }, 15000);
         if (int(billPrinter.jobs.size()) <= jobs) {
             note(QStringLiteral("no bill printed"));
@@ -541,6 +562,107 @@ class MoneySequencesTest : public QObject
                 figure("Round Off:", kept.printedRoundOff);
         }
         checkLedger(in);
+        if (editing)
+            checkLedger(was);
+        return true;
+    }
+
+    // The order the server keeps for a bill of the model's.
+    void checkBill(qint64 id)
+    {
+        const Json state = backend.state();
+        Json reply;
+        for (const Json &o : state["orders"])
+            if (o["id"].get<qint64>() == id)
+                reply = o;
+        const mm::Kept &k = shop.bills.at(id);
+        const mm::BillOut &kept = k.out;
+        const mm::BillIn &in = k.in;
+        differ(QStringLiteral("server grand total"), num(reply["grandTotal"]), kept.billTotal);
+        differ(QStringLiteral("server tax"), num(reply["tax"]), kept.tax);
+        differ(QStringLiteral("server discount"), num(reply["discount"]), kept.discount);
+        differ(QStringLiteral("server amount collected"), num(reply["amountCollected"]), kept.collected);
+        differ(QStringLiteral("server payment status"), str(reply["paymentStatus"]), QString::fromStdString(kept.status));
+        differ(QStringLiteral("server payment method"), str(reply["paymentMethod"]), QString::fromStdString(in.method));
+        for (size_t i = 0; i < in.lines.size(); ++i) {
+            const mm::Item &item = in.lines[i].item;
+            std::optional<double> total;
+            for (const Json &l : reply["orderProducts"])
+                if (l["productId"].is_number() && l["productId"].get<qint64>() == item.productId
+                    && (item.variantId ? l["variantId"].is_number() && l["variantId"].get<qint64>() == *item.variantId
+                                       : l["variantId"].is_null()))
+                    total = num(l["lineTotal"]);
+            if (!total)
+                note(QStringLiteral("server line of %1 missing").arg(QString::fromStdString(item.name)));
+            else
+                differ(QStringLiteral("server line total of %1").arg(QString::fromStdString(item.name)), *total, kept.lines[i].total);
+        }
+    }
+
+    // A bill of the day opened from Orders for an edit: one more unit of its first line, the method's chip
+    // tapped again (the amount collected follows the new total), UPDATE with print.
+    bool editBill(std::mt19937 &rng)
+    {
+        QList<qint64> ids;
+        for (const auto &[id, k] : shop.bills)
+            if (!k.deleted && k.in.method != "CASH + UPI" && k.waivedOff == 0)
+                ids << id;
+        if (ids.isEmpty())
+            return false;
+        const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
+        const mm::Kept k = shop.bills.at(id);
+        mm::BillIn in = k.in;
+        in.lines[0].quantity += 1;
+        in.typed.reset();
+        actions << QStringLiteral("edit bill %1: one more %2").arg(id).arg(QString::fromStdString(in.lines[0].item.name));
+        const BaseResponse fetched = run(OrderRepo().getOrderById(id));
+        if (!fetched.ok()) {
+            note(QStringLiteral("the bill could not be fetched"));
+            return false;
+        }
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(fetched.data)));
+        if (!cart->sale()->isEditMode()) {
+            note(QStringLiteral("the bill did not open for an edit"));
+            return false;
+        }
+        settle();
+        const CatalogueEntry e{in.lines[0].item.productId, in.lines[0].item.variantId};
+        if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), 1, {}))) {
+            note(QStringLiteral("the card was refused in the edit"));
+            run(cart->sale()->clearCart());
+            return false;
+        }
+        settle();
+        Customer c{QString::fromStdString(in.customerName), QString::fromStdString(in.customerPhone)};
+        return ring(in, c, false, true, id, k.in);
+    }
+
+    // A bill's payment changed from Orders: another method, and all of it collected, or half for a customer.
+    bool updatePayment(std::mt19937 &rng)
+    {
+        QList<qint64> ids;
+        for (const auto &[id, k] : shop.bills)
+            if (!k.deleted && k.in.method != "CASH + UPI")
+                ids << id;
+        if (ids.isEmpty())
+            return false;
+        const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
+        const mm::Kept k = shop.bills.at(id);
+        const char *methods[] = {"CASH", "UPI", "CARD"};
+        const std::string method = methods[std::uniform_int_distribution<int>(0, 2)(rng)];
+        const bool half = !k.in.customerPhone.empty() && std::uniform_int_distribution<int>(0, 2)(rng) == 0;
+        const double owed = mm::paise(k.out.billTotal - k.waivedOff);
+        const double collected = half ? double(int(owed / 2)) : owed;
+        actions << QStringLiteral("payment update of bill %1: %2 %3").arg(id).arg(QString::fromStdString(method)).arg(collected);
+        orders->setPaymentMethod(QString::fromStdString(method));
+        orders->setAmountCollectedText(QString::number(collected, 'f', 2));
+        if (!run(orders->updateOrderData(id, QStringLiteral("COMPLETED"), std::nullopt, k.out.billTotal))) {
+            note(QStringLiteral("the payment update was refused"));
+            return false;
+        }
+        shop.payment(id, method, collected);
+        checkBill(id);
+        checkLedger(k.in);
         return true;
     }
 
@@ -679,12 +801,16 @@ class MoneySequencesTest : public QObject
         QElapsedTimer clock;
         clock.start();
         for (int n = 0; n < count; ++n) {
-            const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+            const int kind = std::uniform_int_distribution<int>(0, 13)(rng);
             bool done = false;
             if (kind == 8)
                 done = collectDue(rng);
             else if (kind == 9)
                 done = deleteBill(rng);
+            else if (kind == 10 || kind == 11)
+                done = editBill(rng);
+            else if (kind == 12)
+                done = updatePayment(rng);
             if (!done)
                 sell(rng);
             if (qEnvironmentVariableIsSet("KIRAVO_MONEY_TRACE"))
@@ -866,6 +992,22 @@ private slots:
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
         QEXPECT_FAIL("", "issue 89 fault 9 (counter): the printed Round Off has no minus when the bill is rounded down", Continue);
         QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
+    }
+
+    // A sale held with round off on and brought back: it comes back rounded, as it went.
+    void heldCartKeepsItsRoundOff()
+    {
+        prepare(10);
+        holdNext = true;
+        actions << QStringLiteral("sale: 1×Cola (51.20), round off, CASH, walk-in, held and restored");
+        QVERIFY(ring(oneLine({5, {}}, 1, "CASH", true), {}, false, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QStringList lost;
+        for (const QString &k : knownSeen)
+            if (k.contains(QLatin1String("held cart's round off lost")))
+                lost << k;
+        QEXPECT_FAIL("", "found here (counter): a held cart comes back without its round off", Continue);
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     }
 
     // 7.5 % off 581.40 is 43.605: 43.61 to the paisa, a grand total of 537.79.
