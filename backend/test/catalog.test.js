@@ -84,10 +84,11 @@ function purchase(extra = {}) {
 test('a purchase keeps the amount it was sent and books the rest as the supplier due', async () => {
     const made = await call('POST', '/api/purchase', purchase(), owner);
     assert.strictEqual(made.status, 200, JSON.stringify(made.body));
-    assert.strictEqual(made.body.data.amount, 500); // not the lines' 472.5 plus the charge
+    assert.strictEqual(made.body.data.amount, 500); // the lines' 472.5 and the charge
     const supplier = await call('GET', '/api/suppliers/getSupplierById?supplierId=sup-2', undefined, owner);
     assert.strictEqual(supplier.body.data.dueAmount, 500 + 400); // the opening balance and this purchase
-    const edited = await call('PUT', '/api/purchase/edit', { ...purchase({ totalItemsAmount: 600, itemsAmount: 600 }),
+    const edited = await call('PUT', '/api/purchase/edit', { ...purchase({ totalItemsAmount: 600, itemsAmount: 600,
+        otherCharges: [{ name: 'Freight', amount: 27.5 }, { name: 'Loading', amount: 100 }] }),
         purchaseId: String(made.body.data.id) }, owner);
     assert.strictEqual(edited.body.data.amount, 600);
     assert.strictEqual((await call('GET', '/api/suppliers/getSupplierById?supplierId=sup-2', undefined, owner)).body.data.dueAmount, 1000);

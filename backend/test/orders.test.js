@@ -210,6 +210,70 @@ test("a payment update moves its customer's due; the edit reply names the order 
     assert.strictEqual(edited.body.data.id, id);
 });
 
+test("a settlement's write-off stays off the due through a later payment update and an edit", async () => {
+    const peanuts = [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
+    const made = await call('POST', '/api/order/createOrder/new', order(peanuts, {
+        customerName: 'Meera Iyer', customerPhone: '9876500099', amountCollected: 0, paymentStatus: 'PENDING',
+        paymentMethod: 'CREDIT', tableId: 1, tableNo: 1, customerType: 'DINE_IN' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const meera = (await state()).customers.find((c) => c.mobile === '9876500099').id;
+    // ₹89 collected, the 60 paise written off.
+    const settle = await call('POST', '/api/order/markTablePaid', { tableId: 1, tableNo: 1, paymentMethod: 'CASH',
+        paymentSplit: [], orderId: id, storeId: STORE, amountCollected: 89, discount: 0.6, grandTotal: 89.6 });
+    assert.strictEqual(settle.status, 200, settle.body.message);
+    assert.strictEqual(await dueOf(meera), 0);
+    const kept = (await state()).orders.find((o) => o.id === id);
+    assert.deepStrictEqual([kept.discount, kept.waivedOff, kept.grandTotal], [0, 0.6, 89.6]);
+    // The method corrected afterwards: the write-off is still not owed.
+    const update = await call('POST', `/api/order/changeOrderStatus/${id}`, { status: 'COMPLETED', paymentStatus: 'PAID',
+        paymentMethod: 'UPI', amountCollected: '89.0', paymentSplit: [] });
+    assert.strictEqual(update.status, 200, update.body.message);
+    assert.strictEqual(await dueOf(meera), 0);
+    const edited = await call('POST', '/api/order/editOrder', editOf(id, peanuts, {
+        customerName: 'Meera Iyer', customerPhone: '9876500099', amountCollected: '89' }));
+    assert.strictEqual(edited.status, 200, edited.body.message);
+    assert.strictEqual(await dueOf(meera), 0);
+});
+
+test('an edit sets the payment status by what it collected', async () => {
+    const peanuts = [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
+    const made = await call('POST', '/api/order/createOrder/new', order(peanuts, {
+        customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: 50, paymentStatus: 'PENDING' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const status = async () => (await state()).orders.find((o) => o.id === id).paymentStatus;
+    // [what, the amount collected the edit sends, the status]
+    const rows = [['collected in full', '89.60', 'PAID'], ['short again', '40', 'PENDING'], ['nothing', '', 'PENDING']];
+    for (const [what, collected, want] of rows) {
+        const edited = await call('POST', '/api/order/editOrder', editOf(id, peanuts, {
+            customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: collected }));
+        assert.strictEqual(edited.status, 200, `${what}: ${edited.body.message}`);
+        assert.strictEqual(await status(), want, what);
+    }
+});
+
+test("a deleted bill gives its stock back on the server, and its due", async () => {
+    const before = await state();
+    const peanuts = [line(2, 'Salted Peanuts 200 g', 3, 40, 12)];
+    const made = await call('POST', '/api/order/createOrder/new', order(peanuts, {
+        customerName: 'Rahul Gupta', customerPhone: '9123456781', amountCollected: 0, paymentStatus: 'PENDING', paymentMethod: 'CREDIT' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const sold = await state();
+    assert.strictEqual(product(sold, 2).currentStockCount, product(before, 2).currentStockCount - 3);
+    const owed = await dueOf(2);
+    assert.strictEqual((await call('DELETE', `/api/order/deleteOrder/${made.body.data.id}`)).status, 200);
+    const after = await state();
+    assert.strictEqual(product(after, 2).currentStockCount, product(before, 2).currentStockCount);
+    assert.strictEqual(await dueOf(2), round2(owed - 134.4));
+    // The same through the bulk delete.
+    const two = [];
+    for (let i = 0; i < 2; i += 1) two.push((await call('POST', '/api/order/createOrder/new', order(peanuts))).body.data.id);
+    assert.strictEqual(product(await state(), 2).currentStockCount, product(before, 2).currentStockCount - 6);
+    assert.strictEqual((await call('POST', '/api/order/deleteBulkOrders', { orders: two.join(',') })).status, 200);
+    assert.strictEqual(product(await state(), 2).currentStockCount, product(before, 2).currentStockCount);
+});
+
 test('an edit after a line\'s product was deleted keeps that line with the name the bill gave it', async () => {
     const made = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 2, 40, 12)]));
     assert.strictEqual(made.status, 200, made.body.message);

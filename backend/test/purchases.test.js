@@ -47,10 +47,14 @@ test('a purchase is listed and owed at the amount sent; an edit re-books the due
     const shown = Object.values(listed.data).flat().find((p) => p.id === id);
     assert.strictEqual(shown.amount, 2713.2);
 
+    const oneMore = { productName: 'Salted Peanuts 200 g', productId: 2, variantId: null, quantity: 4, taxRate: '0.0', mrp: 25,
+        purchasePrice: 25, totalPrice: 100, hsn_sac: null };
+    const withIt = (over) => ({ totalItemsAmount: 2813.2, itemsAmount: 2813.2, totalItems: 2,
+        products: [...body().products, oneMore], ...over });
     const cases = [
         ['unchanged', {}, 1713.2],
-        ['a line more: ₹100 added', { totalItemsAmount: 2813.2, itemsAmount: 2813.2 }, 1813.2],
-        ['paid ₹500 more', { totalItemsAmount: 2813.2, itemsAmount: 2813.2, amountPaid: 1500 }, 1313.2],
+        ['a line more: ₹100 added', withIt({}), 1813.2],
+        ['paid ₹500 more', withIt({ amountPaid: 1500 }), 1313.2],
     ];
     for (const [what, over, due] of cases) {
         const edited = await call('PUT', '/api/purchase/edit', { ...body(over), purchaseId: String(id) });
@@ -59,6 +63,32 @@ test('a purchase is listed and owed at the amount sent; an edit re-books the due
     }
     assert.strictEqual((await call('DELETE', `/api/purchase/${id}`)).status, 200);
     assert.strictEqual(Math.round((await dueOf('sup-1') - before) * 100) / 100, 0);
+});
+
+test("a purchase whose amount is not its lines, charges and discount is refused and books nothing", async () => {
+    const before = await dueOf('sup-1');
+    const count = async () => Object.values((await call('GET', `/api/purchase?storeId=${STORE}&page=1&pageSize=50`)).body.data.data).flat().length;
+    const listed = await count();
+    // [what, the body's change]
+    const rows = [
+        ['the discount left out of the amount', { totalItemsAmount: 2998.8, itemsAmount: 2998.8 }],
+        ['the amount without the lines\' tax', { totalItemsAmount: 2570.4, itemsAmount: 2570.4 }],
+        ['a charge the amount leaves out', { otherCharges: [{ name: 'Freight', amount: 50 }] }],
+        ['a line total the amount leaves out', { products: [{ ...body().products[0], totalPrice: 3098.8 }] }],
+    ];
+    for (const [what, over] of rows) {
+        const made = await call('POST', '/api/purchase', body(over));
+        assert.strictEqual(made.status, 400, what);
+        assert.match(made.body.message, /lines, charges and discount make/, what);
+    }
+    assert.strictEqual(await dueOf('sup-1'), before);
+    assert.strictEqual(await count(), listed);
+    // An edit is held to the same sum, and a refused one changes nothing.
+    const made = await call('POST', '/api/purchase', body());
+    assert.strictEqual(made.status, 200);
+    const edited = await call('PUT', '/api/purchase/edit', { ...body({ totalItemsAmount: 3000, itemsAmount: 3000 }), purchaseId: String(made.body.data.id) });
+    assert.strictEqual(edited.status, 400);
+    assert.strictEqual((await call('GET', `/api/purchase/${made.body.data.id}`)).body.data.amount, 2713.2);
 });
 
 test('a supplier bill edit outside its contract is refused with its field named', async () => {

@@ -129,6 +129,62 @@ for (const [what, extra, , tile, dueCollected, advance] of collections) {
     });
 }
 
+test("the Z-report's payment modes count what was collected by method: a split by its parts, an unpaid bill as credit, a due paid in Contacts", async () => {
+    const token = await signIn('9876543210');
+    const day = { startDate: today, endDate: today };
+    const z = async () => get(token, '/api/sales/generateZReportJson', day);
+    const before = await z();
+    const made = async (extra) => {
+        const r = await call('POST', '/api/order/createOrder/new', sale(extra), token);
+        assert.strictEqual(r.status, 200, r.body.message);
+        return r.body.data;
+    };
+    await made({ paymentMethod: 'CASH' });
+    await made({ paymentMethod: 'CASH + UPI', paymentSplit: [{ paymentMethod: 'CASH', amount: 100, remarks: '' },
+        { paymentMethod: 'UPI', amount: 110.5, remarks: '' }] });
+    // Left unpaid under Cash and under Credit; part paid by card.
+    await made({ paymentMethod: 'CASH', paymentStatus: 'PENDING', amountCollected: 0, customerName: 'Unpaid', customerPhone: '9123400011' });
+    await made({ paymentMethod: 'CREDIT', paymentStatus: 'PENDING', amountCollected: 0, customerName: 'Unpaid', customerPhone: '9123400011' });
+    await made({ paymentMethod: 'CARD', paymentStatus: 'PENDING', amountCollected: 60, customerName: 'Unpaid', customerPhone: '9123400011' });
+    // The customer pays ₹75 of the due at the Contacts screen.
+    const customer = (await call('GET', '/__control/state')).body.customers.find((c) => c.mobile === '9123400011');
+    const paid = await call('POST', '/api/customer/updateCustomerDue', { amount: -75, storeId: STORE, customerId: customer.id,
+        note: 'paid at the counter', forDate: today }, token);
+    assert.strictEqual(paid.status, 200, paid.body.message);
+
+    const after = await z();
+    const moved = (key) => Math.round(((after.paymentMode[key] ?? 0) - (before.paymentMode[key] ?? 0)) * 100) / 100;
+    assert.deepStrictEqual({ CASH: moved('CASH'), UPI: moved('UPI'), CARD: moved('CARD'), CREDIT: moved('CREDIT'),
+        lump: moved('CASH + UPI') }, { CASH: 385.5, UPI: 110.5, CARD: 60, CREDIT: 571.5, lump: 0 });
+    const b = (k) => Math.round((after.billingSuccess[k] - before.billingSuccess[k]) * 100) / 100;
+    assert.strictEqual(b('grandTotal'), 1052.5);
+    assert.strictEqual(b('amountCollected'), 556);
+    assert.strictEqual(b('previousDueCollected'), 75);
+    // What the modes hold adds up to what was collected and what is still owed.
+    const modes = Object.entries(after.paymentMode);
+    const inModes = Math.round(modes.filter(([k]) => k !== 'CREDIT').reduce((s, [, v]) => s + v, 0) * 100) / 100;
+    assert.strictEqual(inModes, after.billingSuccess.amountCollected);
+});
+
+test("the Z-report's item discounts count a line's per-unit discount on every unit, its GST halves add up to the tax", async () => {
+    const token = await signIn('9876543210');
+    const day = { startDate: today, endDate: today };
+    const z = async () => (await get(token, '/api/sales/generateZReportJson', day)).billingSuccess;
+    const before = await z();
+    const { line, order } = require('./bodies');
+    // 3 × ₹40 less ₹8 a unit at 12 %: 96 + 11.52; 2 × ₹28 less 10 % untaxed: 50.40; one line of ₹0.25 tax.
+    const lines = [line(2, 'Salted Peanuts 200 g', 3, 40, 12, { discount: 8, discountType: 'amount', tax: 11.52, lineTotal: 107.52 }),
+        line(5, 'Cola 750 ml', 2, 28, 0, { discount: 10, discountType: 'percentage', lineTotal: 50.4 })];
+    const body = order(lines, { cgstAmount: 5.76, sgstAmount: 5.76 });
+    assert.strictEqual((await call('POST', '/api/order/createOrder/new', body, token)).status, 200);
+    const odd = order([line(7, 'Dish Wash Bar', 1, 1.25, 20)]); // tax 0.25: halves 0.12 and 0.13
+    assert.strictEqual((await call('POST', '/api/order/createOrder/new', odd, token)).status, 200);
+    const after = await z();
+    const moved = (k) => Math.round((after[k] - before[k]) * 100) / 100;
+    assert.strictEqual(moved('itemsDiscount'), 29.6);
+    assert.strictEqual(Math.round((moved('cgst') + moved('sgst')) * 100) / 100, 11.77);
+});
+
 test('each period of the sales data holds the bills of its own days', async () => {
     const token = await signIn('9876543210');
     const daysAgo = (n) => { const d = new Date(); d.setDate(d.getDate() - n); return ymd(d); };

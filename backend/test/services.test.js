@@ -245,6 +245,11 @@ test('a booking counts at its bill; the bill owes what neither the booking nor t
     const state = async () => (await call('GET', '/__control/state')).body;
     const dues = (s) => (s.customerDues ?? []).filter((d) => d.orderId === billed.body.data.id);
     assert.deepStrictEqual(dues(await state()), []);
+    // A payment update of the bill keeps the booking's advance as paid: what it collected still settles it.
+    const updated = await call('POST', `/api/order/changeOrderStatus/${billed.body.data.id}`, { status: 'COMPLETED',
+        paymentStatus: 'PAID', paymentMethod: 'UPI', amountCollected: '61.42', paymentSplit: [] });
+    assert.strictEqual(updated.status, 200, updated.body.message);
+    assert.deepStrictEqual(dues(await state()), []);
     assert.deepStrictEqual(await stats(), { gbv: '81.42', collected: '81.42', outstanding: '0.00', tax: '12.42', discounts: '0.00' });
     const booking = (await state()).appointments.find((a) => a.id === booked.body.data.id);
     assert.strictEqual(booking.status, 'completed');

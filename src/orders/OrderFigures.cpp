@@ -250,20 +250,17 @@ QCoro::Task<> OrderController::getTodayProductSaleData(std::optional<QString> st
     m_orderRepo.calculateProductWiseQuantitySoldToday(
         filters ? std::nullopt : std::optional<QStringList>(selectedCustomerTypes()), end.value_or(endDate()),
         filters.value_or(QVariantMap()),
-        [self, s](const BaseResponse &r) {
+        [self](const BaseResponse &r) {
             if (!self)
                 return;
             self->setIsProductSalesLoading(false);
             QVariantList rows;
             if (r.ok()) {
-                double total = 0;
+                // The lines' sales are no day's bill total (they leave out the bill discounts, charges and
+                // round-off): the Orders list's day totals stay the server's.
                 if (const Json *list = find(r.data, "productData"); list && list->is_array())
-                    for (const Json &e : *list) {
+                    for (const Json &e : *list)
                         rows.append(json::toVariant(e));
-                        total += figure(e, "productWiseSale");
-                    }
-                setTotal(self->m_dateWiseTotal, s, total);
-                Q_EMIT self->dateWiseTotalChanged();
                 self->setProductSalesTotal(figure(r.data, "totalSales"));
             }
             self->setProductSalesData(rows);

@@ -14,6 +14,8 @@
 #include "orders/OrderScreens.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <cmath>
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -495,6 +497,31 @@ private slots:
         q = last("order/getOrderDateWise")["query"];
         QCOMPARE(q["status"], Json("Out for Delivery"));
         QCOMPARE(q["customerType"], Json("ONLINE_DELIVERY"));
+    }
+
+    // The Orders list's day header is the server's total of the day's bills: the product sales that the counter
+    // reloads after every bill (line sums, before the bill discount, charges and round-off) leave it alone.
+    void dayHeaderIsTheServersDayTotal()
+    {
+        OrderController c;
+        c.onInit();
+        QVERIFY(waitFor([&] { return !c.isLoading() && !c.isOnlineLoading(); }));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const Json served = last("order/getOrderDateWise");
+        const Json listed = run(BaseService().getData(QStringLiteral("order/getOrderDateWise?storeId=%1&page=1&pageSize=10"
+                                                                     "&startDate=%2&endDate=%2").arg(demo::kStoreId, today),
+                                                      true)).body()["data"]["dateWiseTotal"];
+        QVERIFY2(listed.contains(today.toStdString()), qPrintable(json::dumpText(served)));
+        const double server = listed[today.toStdString()].get<double>();
+        QCOMPARE(c.dateWiseTotalMap().value(today).toDouble(), server);
+        // The seeded day holds bill discounts and charges, so its lines sum to another figure.
+        run(c.getTodayProductSaleData());
+        QVERIFY(waitFor([&] { return !c.isProductSalesLoading(); }));
+        double lines = 0;
+        for (const QVariant &row : c.productSalesData())
+            lines += row.toMap().value(QStringLiteral("productWiseSale")).toDouble();
+        QVERIFY2(std::abs(lines - server) > 0.005, qPrintable(QString::number(lines)));
+        QCOMPARE(c.dateWiseTotalMap().value(today).toDouble(), server);
     }
 
     void reportsAndFigures()

@@ -308,10 +308,18 @@ function register(router, { state }) {
             updatedAt: o.updatedAt, itemCount: (o.orderProducts ?? []).length })), 'Orders fetched');
     }, auth);
 
+    // A deleted bill gives back the stock its lines took (the till puts it back on its own shelves as well, so
+    // the next catalogue pull agrees with it), and leaves no due on its customer.
+    const removeOrder = (o) => {
+        o.deletedAt = new Date().toISOString();
+        lowerStock(stockTaken(o.orderProducts ?? [], -1));
+        state.customerDues = (state.customerDues ?? []).filter((d) => !(d.orderId === o.id && d.type === 'ORDER'));
+    };
+
     router.delete('/api/order/deleteOrder/:id', (ctx) => {
         const found = orderById(ctx, ctx.params.id);
         if (found.reply) return found.reply;
-        found.record.deletedAt = new Date().toISOString();
+        removeOrder(found.record);
         return ok(null, 'Order deleted successfully');
     }, auth);
 
@@ -319,7 +327,7 @@ function register(router, { state }) {
         const ids = new Set(ctx.body.orders.split(',').map(Number));
         const mine = scope.storeIds(ctx, state);
         let n = 0;
-        for (const o of live(state)) if (ids.has(o.id) && mine.has(String(o.storeId))) { o.deletedAt = new Date().toISOString(); n += 1; }
+        for (const o of live(state)) if (ids.has(o.id) && mine.has(String(o.storeId))) { removeOrder(o); n += 1; }
         return ok({ deleted: n }, `${n} order(s) deleted`);
     }, auth);
 
@@ -425,12 +433,14 @@ function register(router, { state }) {
 
     // What the bill leaves the customer owing (its total less what was collected; an amount collected beyond the
     // bill pays the earlier due) is booked on the customer's ledger, and the bill is listed under the customer.
-    // `credited`: what the bill's customer does not owe beyond the amount collected (a settlement's discount,
-    // a booking's payments).
-    const bookDue = (order, credited = 0) => {
+    // What the customer does not owe beyond the amount collected is kept with the bill when it is given (a
+    // settlement's write-off as "waivedOff", a booking's earlier payments as "advancePaid"), so every later
+    // booking of the bill (an edit, a payment update) credits it again.
+    const creditsOf = (order) => round2((Number(order.waivedOff) || 0) + (Number(order.advancePaid) || 0));
+    const bookDue = (order) => {
         state.customerDues ??= [];
         state.customerDues = state.customerDues.filter((d) => !(d.orderId === order.id && d.type === 'ORDER'));
-        const due = round2(Number(order.grandTotal) - credited - Number(order.amountCollected));
+        const due = round2(Number(order.grandTotal) - creditsOf(order) - Number(order.amountCollected));
         const owes = Math.abs(due) >= 0.005;
         const c = customerOf(order.storeId, String(order.customerName ?? '').trim(), String(order.customerPhone ?? '').trim(), owes);
         if (!c) return;
@@ -511,6 +521,9 @@ function register(router, { state }) {
         lowerStock(stockTaken(before, -1, stockTaken(o.orderProducts)));
         delete o.roundedGrandTotal;
         withServerFigures(o);
+        // The edit body carries no payment status: the bill is paid when what was collected (with the credits it
+        // was given) covers it, as a payment update says.
+        o.paymentStatus = Number(o.amountCollected) + creditsOf(o) + 0.005 >= Number(o.grandTotal) ? 'PAID' : 'PENDING';
         // Tickets added to a waiting table bill are billed with it.
         const kotIds = kotIdsOf(b.kotIds);
         for (const k of state.kots) if (kotIds.includes(k.id) && k.storeId === o.storeId) { k.kotStatus = 'COMPLETED'; k.orderId = o.id; }
@@ -540,10 +553,11 @@ function register(router, { state }) {
                 k.settled = true;
             }
         if (order) {
+            // What the settlement gives as discount is written off: the bill keeps its own figures and discount, the
+            // write-off is not owed and the reports show it as waived.
             Object.assign(order, { paymentStatus: 'PAID', status: 'COMPLETED', paymentMethod: b.paymentMethod, tableSettled: true,
                 amountCollected: b.amountCollected, waivedOff, paymentSplit: b.paymentSplit });
-            // What the settlement writes off is not owed.
-            bookDue(order, waivedOff);
+            bookDue(order);
         }
         return ok(b, 'Table marked paid');
     }, auth);
@@ -578,8 +592,8 @@ function register(router, { state }) {
         const livePayments = (a) => (a.bookingPayments ?? []).filter((p) => !p.deletedAt);
         const paidBefore = booking ? livePayments(booking).reduce((s, p) => s + (Number(p.amountPaid) || 0), 0) : 0;
         // The booking's advance paid the bill ahead of it: the bill carries it, so no screen asks for it again.
-        if (paidBefore > 0) order.advancePaid = round2(paidBefore);
-        bookDue(order, round2(paidBefore));
+        order.advancePaid = round2(paidBefore);
+        bookDue(order);
         if (booking) {
             // The booking now counts at its bill, with the bill's payment beside the booking's own.
             booking.status = 'completed';

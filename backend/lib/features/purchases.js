@@ -145,7 +145,18 @@ function register(router, { state, live }) {
         if (refused) return refused;
         if (body.products.length === 0) return fail(400, 'The purchase has no lines');
         if (!supplierOf(body.supplierId, body.storeId)) return fail(400, 'Invalid supplier');
-        return badLine(body.products, body.storeId);
+        return badLine(body.products, body.storeId) ?? wrongTotal(body);
+    };
+    // The purchase's amount is what its lines (with their tax) and other charges come to, less its discount: a
+    // body whose amount says otherwise is refused, so no supplier due is booked on a figure nothing adds up to.
+    const cents = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+    const wrongTotal = (body) => {
+        const lines = body.products.reduce((s, l) => s + (Number(l.totalPrice) || 0), 0);
+        const charges = (body.otherCharges ?? []).reduce((s, c) => s + (Number(c.amount) || 0), 0);
+        const made = cents(lines + charges - (Number(body.discount) || 0));
+        const stated = Number(amountOf(body));
+        return Math.abs(stated - made) > 0.01 + 1e-9
+            ? fail(400, `The purchase's amount is ${stated}, its lines, charges and discount make ${made.toFixed(2)}`) : null;
     };
 
     router.post('/api/purchase', (ctx) => {

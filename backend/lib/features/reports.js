@@ -108,11 +108,13 @@ function lineSale(line) {
     return (num(line.price) ?? 0) * (num(line.quantity) ?? 0) + (num(line.tax) ?? 0) - lineDiscount(line);
 }
 
+// A line's discount is per unit (an amount, or a percentage of the price): the line's is that times its quantity.
 function lineDiscount(line) {
     const value = num(line.discount) ?? 0;
+    const quantity = num(line.quantity) ?? 0;
     if (lower(line.discountType) === 'percentage' || lower(line.discountType) === 'percent')
-        return (num(line.price) ?? 0) * (num(line.quantity) ?? 0) * value / 100;
-    return value;
+        return (num(line.price) ?? 0) * quantity * value / 100;
+    return value * quantity;
 }
 
 // The payment methods of an order: the split's methods, else its own.
@@ -368,7 +370,30 @@ function saleName(state, line) {
     return variantName ? `${name} - ${variantName}` : name;
 }
 
-function zReport(state, all, startText, endText) {
+// What a bill brought in by method: each part of a split under its own method, else the amount collected under
+// the bill's method (all of it: what it collected beyond the bill paid an earlier due or is an advance); a credit
+// bill brought in nothing. What the bill still leaves owing (its total less what was collected and written off)
+// is counted under "CREDIT": an unpaid bill is no cash in the drawer.
+function collectedOf(o) {
+    const parts = Array.isArray(o.paymentSplit) && o.paymentSplit.length
+        ? o.paymentSplit.map((p) => ({ method: p.paymentMethod ?? p.method ?? p.name, amount: num(p.amount) ?? 0 }))
+            .filter((p) => p.method && Math.abs(p.amount) >= 0.005)
+        : lower(o.paymentMethod) === 'credit' ? []
+            : [{ method: o.paymentMethod || 'OTHER', amount: num(o.amountCollected) ?? 0 }].filter((p) => Math.abs(p.amount) >= 0.005);
+    const collected = parts.reduce((s, p) => s + p.amount, 0);
+    const owing = money(Math.max(0, billOf(o) - Math.max(0, collected) - (num(o.waivedOff) ?? 0)));
+    return { parts, collected: money(collected), owing };
+}
+
+// The dues a store's customers paid on the days start..end outside any bill (the Contacts screen's payments).
+function duesCollected(state, storeId, startText, endText) {
+    const customers = new Set((state.customers ?? []).filter((c) => String(c.storeId) === String(storeId)).map((c) => c.id));
+    return (state.customerDues ?? []).filter((d) => d.orderId == null && customers.has(d.customerId)
+        && (num(d.amount) ?? 0) < 0 && inRange(dayText(d.forDate, d.createdAt), startText, endText))
+        .map((d) => ({ method: d.paymentMethod || 'CASH', amount: money(-num(d.amount)) }));
+}
+
+function zReport(state, all, startText, endText, storeId) {
     const period = all.filter((o) => inRange(orderDay(o), startText, endText));
     const bills = period.filter((o) => !isCancelled(o)).sort((a, b) => Number(a.id) - Number(b.id));
     const cancelled = period.filter(isCancelled);
@@ -382,21 +407,35 @@ function zReport(state, all, startText, endText) {
     const rates = groupBy(lines.filter((l) => (num(l.taxRate) ?? 0) > 0), (l) => num(l.taxRate));
     const billNos = bills.map((o) => o.billNo).filter(Boolean);
     const complimentary = bills.filter((o) => lower(o.paymentMethod) === 'complimentary');
+    const dueIn = duesCollected(state, storeId, startText, endText);
+    const paymentMode = new Map();
+    const add = (method, amount) => paymentMode.set(method, money((paymentMode.get(method) ?? 0) + amount));
+    for (const o of bills) {
+        const c = collectedOf(o);
+        for (const p of c.parts) add(p.method, p.amount);
+        if (c.owing > 0) add('CREDIT', c.owing);
+    }
+    for (const d of dueIn) add(d.method, d.amount);
+    const dueInTotal = sumOf(dueIn, (d) => d.amount);
     return {
         billingSuccess: {
             orderCount: bills.length,
             invoiceRange: billNos.length ? `${billNos[0]} - ${billNos[billNos.length - 1]}` : 'N/A',
             grossSales: gross, itemsDiscount, ordersDiscount, taxableValue: taxable,
             netSales: money(gross - itemsDiscount - ordersDiscount),
-            cgst: money(tax / 2), sgst: money(tax / 2), igst: 0,
+            // Each bill's halves as it was billed (their sum is its tax), else half of its tax.
+            cgst: sumOf(bills, (o) => num(o.cgstAmount) ?? (num(o.totalTax) ?? num(o.tax) ?? 0) / 2),
+            sgst: sumOf(bills, (o) => num(o.sgstAmount) ?? (num(o.totalTax) ?? num(o.tax) ?? 0) / 2), igst: 0,
             tableCharges: sumOf(bills, (o) => num(o.tableCharges)),
             otherCharges: sumOf(bills, (o) => num(o.totalOtherCharges)),
             roundOff: sumOf(bills, (o) => num(o.roundOff)),
             waivedOff: sumOf(bills, (o) => num(o.waivedOff)),
             grandTotal: grand,
-            amountCollected: sumOf(bills, (o) => num(o.amountCollected)),
-            // From what the bill carries (the app sends no collected-due figure of its own).
-            previousDueCollected: sumOf(bills, (o) => num(o.previousDueCollected) ?? beyondTheBill(o).due),
+            // Every rupee taken in the period: the bills' payments and the dues paid outside a bill.
+            amountCollected: money(sumOf(bills, (o) => collectedOf(o).collected) + dueInTotal),
+            // From what the bill carries (the app sends no collected-due figure of its own), and the dues paid
+            // outside a bill.
+            previousDueCollected: money(sumOf(bills, (o) => num(o.previousDueCollected) ?? beyondTheBill(o).due) + dueInTotal),
             advanceCollected: sumOf(bills, (o) => num(o.advanceCollected) ?? beyondTheBill(o).advance),
             taxableTurnover: taxable,
             totalTurnover: grand,
@@ -411,7 +450,7 @@ function zReport(state, all, startText, endText) {
                 cgst: money(value / 2), sgst: money(value / 2), igst: 0, taxValue: value };
         }),
         orderType: Object.fromEntries([...groupBy(bills, (o) => o.customerType || 'OTHERS')].map(([k, l]) => [k, sumOf(l, billOf)])),
-        paymentMode: Object.fromEntries([...groupBy(bills, (o) => o.paymentMethod || 'OTHER')].map(([k, l]) => [k, sumOf(l, billOf)])),
+        paymentMode: Object.fromEntries(paymentMode),
         productWiseSale: [...groupBy(lines, (l) => `${l.productId}$$${l.variantId ?? ''}`)].map(([, list]) => ({
             name: saleName(state, list[0]),
             quantitySold: money(list.reduce((s, l) => s + (num(l.quantity) ?? 0), 0)),
@@ -512,7 +551,7 @@ function register(router, { state }) {
     router.get('/api/sales/generateZReportJson', (ctx) => {
         const refused = scope.store(ctx, state, ctx.query.storeId);
         if (refused) return refused;
-        return ok(zReport(state, storeOrders(state, ctx.query.storeId), ctx.query.startDate, ctx.query.endDate),
+        return ok(zReport(state, storeOrders(state, ctx.query.storeId), ctx.query.startDate, ctx.query.endDate, ctx.query.storeId),
             'Z-report generated');
     }, auth);
 

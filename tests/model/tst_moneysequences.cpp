@@ -1,0 +1,1082 @@
+// Seeded sequences of a shop's day driven through the counter's services against the stand-in, every figure
+// checked after each action against the money model (MoneyModel.h): the checkout's figures, the order the
+// server keeps, the customers' dues, the stock on the till and on the server, the printed bill read back from
+// its bytes, and at the end the Z-report (as the app holds it and as it prints) and the Dashboard's cards.
+//
+// The suite runs the fixed rows (each sequence found once stays as a row) and a few seeds; the long run is
+// scripts/money-sequences (KIRAVO_MONEY_SEQUENCES=<n> runs n seeds and prints the figures). A failing
+// sequence prints its seed and its actions.
+
+#include "../printing/LoopbackPrinter.h"
+#include "Await.h"
+#include "MoneyModel.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "billing/BillingControllers.h"
+#include "billingscreen/CartDialogs.h"
+#include "cart/CartController.h"
+#include "cart/OrderSubmission.h"
+#include "cart/Sale.h"
+#include "cart/SaleHolding.h"
+#include "cart/SalePayment.h"
+#include "catalog/LocalProductRepository.h"
+#include "catalog/LocalRepositories.h"
+#include "catalog/Product.h"
+#include "checkout/CheckoutPanel.h"
+#include "checkout/CustomerForm.h"
+#include "contacts/CustomerController.h"
+#include "core/Clock.h"
+#include "core/Modules.h"
+#include "core/Registry.h"
+#include "core/Toast.h"
+#include "db/DatabaseService.h"
+#include "inventory/InventoryController.h"
+#include "invoices/InvoiceController.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+#include "orders/OrderController.h"
+#include "orders/OrderModel.h"
+#include "orders/OrderRepo.h"
+#include "printing/PaperSizePrintController.h"
+#include "printing/PrinterController.h"
+#include "printing/PrinterManagerController.h"
+#include "reports/SalesController.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <random>
+
+using kiravo::test::TestBackend;
+namespace demo = kiravo::test::demo;
+namespace mm = moneymodel;
+
+namespace {
+template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
+void run(QCoro::Task<> task) { kiravo::test::await(std::move(task)); }
+
+double num(const Json &v)
+{
+    if (v.is_number())
+        return v.get<double>();
+    if (v.is_string())
+        return QString::fromStdString(v.get<std::string>()).toDouble();
+    return 0;
+}
+QString str(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
+// A member of an object, null when it has none (a figure the server leaves out counts as 0).
+const Json &at(const Json &o, const std::string &key)
+{
+    static const Json none;
+    return o.is_object() && o.contains(key) ? o[key] : none;
+}
+
+PrinterModel savedPrinter(qint64 id, const QString &name, const QString &address, const QStringList &ops)
+{
+    PrinterModel p;
+    p.id = id;
+    p.name = name;
+    p.address = address;
+    p.type = QStringLiteral("USB");
+    p.paperSize = QStringLiteral("80mm");
+    p.assignedOperations = ops;
+    p.status = true;
+    return p;
+}
+
+// The texts a thermal job prints, in order: each run of printable characters between control codes.
+QStringList printedTexts(const QByteArray &job)
+{
+    QStringList out;
+    QByteArray run;
+    auto flush = [&] {
+        const QString t = QString::fromUtf8(run).trimmed();
+        if (!t.isEmpty())
+            out << t;
+        run.clear();
+    };
+    for (int i = 0; i < job.size(); ++i) {
+        const auto c = static_cast<unsigned char>(job[i]);
+        if (c == 0x1b || c == 0x1d) { // ESC and GS take their command byte and one argument byte
+            flush();
+            i += 2;
+        } else if (c < 0x20) {
+            flush();
+        } else {
+            run += char(c);
+        }
+    }
+    flush();
+    return out;
+}
+// The figure printed after a label ("GRAND TOTAL:"), or none.
+std::optional<double> printedFigure(const QStringList &texts, const QString &label)
+{
+    for (int i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i] == label) {
+            bool ok = false;
+            QString v = texts[i + 1];
+            v.remove(QStringLiteral("(-)")).remove(QLatin1Char(' '));
+            const double d = v.toDouble(&ok);
+            if (ok)
+                return d;
+        }
+    return std::nullopt;
+}
+
+// The faults other engineers mend: a difference whose label names one is reported, not failed, until their
+// mend is merged (each guarded by its fixed row below).
+struct KnownFault
+{
+    const char *label; // a prefix of the difference's label
+    const char *fault;
+};
+const KnownFault kKnownFaults[] = {
+    {"paper Round Off", "issue 89 fault 9 (counter): the printed Round Off has no minus when the bill is rounded down"},
+    {"held cart's round off lost", "found here (counter): a held cart comes back without its round off"},
+    {"paisa of a percentage discount", "found here (counter): a percentage discount is rounded on its binary figure, a paisa short at a half"},
+};
+const KnownFault *knownFault(const QString &difference)
+{
+    for (const KnownFault &k : kKnownFaults)
+        if (difference.startsWith(QLatin1String(k.label)))
+            return &k;
+    return nullptr;
+}
+
+// The catalogue the sequences sell from: counted products without tax in their price, some with variants
+// that hold their own stock.
+struct CatalogueEntry
+{
+    qint64 productId;
+    std::optional<qint64> variantId;
+};
+const CatalogueEntry kCatalogue[] = {{2, {}},   {5, {}},   {7, {}},    {8, {}},    {13, {}},   {14, {}},
+                                     {16, {}},  {17, {}},  {3, 301},   {3, 302},   {10, 1001}, {10, 1002}};
+
+struct Customer
+{
+    QString name, phone;
+};
+} // namespace
+
+class MoneySequencesTest : public QObject
+{
+    Q_OBJECT
+
+    TestBackend backend;
+    QTemporaryDir dir;
+    std::shared_ptr<SessionManager> session{new SessionManager};
+    CartController *cart = nullptr;
+    CustomerController *customers = nullptr;
+    OrderController *orders = nullptr;
+    SalesController *sales = nullptr;
+    PrinterController *printer = nullptr;
+    PrinterManagerController *manager = nullptr;
+    LoopbackPrinter billPrinter, reportPrinter;
+    std::unique_ptr<CheckoutPanel> counter;
+
+    // One sequence's state.
+    mm::Shop shop;
+    QMap<qint64, Product> products; // by product id, as the server lists them
+    QList<Customer> known;          // the customers the sequence has met (the stand-in's and its own)
+    QStringList actions;            // what was done so far, for a failing sequence's report
+    QStringList differences;        // what differed from the model so far
+    QStringList knownSeen;          // differences of faults others mend
+    QStringList kinds;              // the kind of each difference, for the long run's figures
+    Json zBefore, homeBefore;
+    int newCustomers = 0;
+    bool holdNext = false; // the next sale is held and restored before its customer comes
+    int percentBills = 0; // bills of the day so far with a percentage discount (each may be a paisa off, see differ)
+    quint32 seedNow = 0;
+    // A new customer's mobile number: the seed's and the customer's, ten digits.
+    QString phoneOf(int n) const { return QStringLiteral("9%1%2").arg(seedNow % 100000, 5, 10, QLatin1Char('0')).arg(n, 4, 10, QLatin1Char('0')); }
+
+    Json requests(const QString &path) { return backend.requests(path); }
+    Json get(const QString &path)
+    {
+        const HttpResponse r = run(BaseService().getData(path, true));
+        return r.body()["data"];
+    }
+    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+    void differ(const QString &what, double app, double model)
+    {
+        if (mm::same(app, model))
+            return;
+        const QString d = QStringLiteral("%1: %2, the model %3").arg(what).arg(app, 0, 'f', 2).arg(model, 0, 'f', 2);
+        // A percentage discount taken to the paisa on the binary figure instead of the decimal one (7.5 % of
+        // 581.40 is 43.605, 43.61 to the paisa; the counter makes it 43.60): a paisa a bill at most.
+        if (std::abs(app - model) <= 0.01 * percentBills + 1e-6)
+            note(QStringLiteral("paisa of a percentage discount: ") + d, QStringLiteral("paisa of a percentage discount: ") + what);
+        else
+            note(d, what);
+    }
+    void differ(const QString &what, const QString &app, const QString &model)
+    {
+        if (app != model)
+            note(QStringLiteral("%1: %2, the model %3").arg(what, app, model), what);
+    }
+    // A difference, and its kind (the figure's name without the customer or item it names) for the figures.
+    void note(const QString &d, QString kind = {})
+    {
+        const QString line = QStringLiteral("after #%1 %2 → %3").arg(actions.size()).arg(actions.value(actions.size() - 1), d);
+        kind = (kind.isEmpty() ? d : kind).section(QStringLiteral(" of "), 0, 0);
+        if (kind.startsWith(QLatin1String("server due")) || kind.startsWith(QLatin1String("server line")))
+            kind = kind.section(QLatin1Char(' '), 0, 1);
+        if (const KnownFault *k = knownFault(d)) {
+            knownSeen << line;
+            kinds << QStringLiteral("known (%1): %2").arg(QString::fromLatin1(k->fault), kind);
+        } else {
+            differences << line;
+            kinds << kind;
+        }
+    }
+
+    mm::Item itemOf(const CatalogueEntry &e) const
+    {
+        const Product &p = products[e.productId];
+        mm::Item i;
+        i.productId = e.productId;
+        i.variantId = e.variantId;
+        i.name = p.name.value_or(QString()).toStdString();
+        i.price = p.price.value_or(0);
+        if (e.variantId && p.variants)
+            for (const Variants &v : *p.variants)
+                if (v.id == *e.variantId)
+                    i.price = v.price.value_or(0);
+        i.taxRate = p.taxRate.value_or(0);
+        i.discountable = p.canOverallDiscountApply.value_or(true);
+        i.managed = p.wantToManageStock.value_or(false);
+        i.ownStock = e.variantId && !p.isProductWiseStockValue();
+        return i;
+    }
+    std::optional<Variants> variantOf(const CatalogueEntry &e) const
+    {
+        const Product &p = products[e.productId];
+        if (e.variantId && p.variants)
+            for (const Variants &v : *p.variants)
+                if (v.id == *e.variantId)
+                    return v;
+        return std::nullopt;
+    }
+
+    // The server's stock figure of an item, and the till's.
+    double serverStock(const mm::Item &i)
+    {
+        const Json state = backend.state();
+        for (const Json &p : state["products"])
+            if (p["id"].get<qint64>() == i.productId) {
+                if (i.ownStock)
+                    for (const Json &v : p["variants"])
+                        if (v["id"].get<qint64>() == *i.variantId)
+                            return num(v["currentStockCount"]);
+                return num(p["currentStockCount"]);
+            }
+        return -1;
+    }
+    double tillStock(const mm::Item &i)
+    {
+        return run(catalog::localProductRepository().getStockFromDb(
+                       i.productId, i.ownStock ? i.variantId : std::nullopt))
+            .value_or(-1);
+    }
+    // A customer's due on the server: the sum of the ledger of the customer with that mobile.
+    double serverDue(const QString &phone)
+    {
+        const Json state = backend.state();
+        qint64 id = -1;
+        for (const Json &c : state["customers"])
+            if (str(c["mobile"]) == phone && c["deletedAt"].is_null())
+                id = c["id"].get<qint64>();
+        double due = 0;
+        for (const Json &d : state["customerDues"])
+            if (d["customerId"].is_number() && d["customerId"].get<qint64>() == id)
+                due += num(d["amount"]);
+        return mm::paise(due);
+    }
+
+    void settle()
+    {
+        run(cart->sale()->calculateGrandTotal());
+        QTest::qWait(150);
+    }
+
+    // ---- the actions -------------------------------------------------------------------------------
+
+    // A bill made at the counter as a cashier makes it: cards tapped, a line's discount in the line dialog, the
+    // bill discount in its dialog, round off, a method chip, a customer typed or picked, CREATE with print.
+    bool sell(std::mt19937 &rng)
+    {
+        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        mm::BillIn in;
+        const int lineCount = 1 + pick(3);
+        QStringList said;
+        for (int l = 0; l < lineCount; ++l) {
+            const CatalogueEntry &e = kCatalogue[pick(int(std::size(kCatalogue)))];
+            bool again = false;
+            for (const mm::LineIn &x : in.lines)
+                again = again || (x.item.productId == e.productId && x.item.variantId == e.variantId);
+            if (again)
+                continue;
+            mm::LineIn line;
+            line.item = itemOf(e);
+            line.quantity = 1 + pick(3);
+            if (pick(4) == 0) {
+                line.percentage = pick(2) == 0;
+                line.discount = line.percentage ? 5.0 * (1 + pick(4)) : double(1 + pick(int(std::max(1.0, line.item.price / 4))));
+            }
+            in.lines.push_back(line);
+            said << QStringLiteral("%1×%2%3").arg(line.quantity).arg(QString::fromStdString(line.item.name))
+                        .arg(line.discount > 0 ? QStringLiteral(" less %1%2").arg(line.discount).arg(line.percentage ? "%" : "")
+                                                : QString());
+        }
+        if (pick(4) == 0) {
+            in.billPercentage = pick(2) == 0;
+            in.billDiscount = in.billPercentage ? 2.5 * (1 + pick(4)) : double(5 * (1 + pick(4)));
+            said << QStringLiteral("bill less %1%2").arg(in.billDiscount).arg(in.billPercentage ? "%" : "");
+        }
+        in.roundOff = pick(2) == 0;
+        if (in.roundOff)
+            said << QStringLiteral("round off");
+        const char *methods[] = {"CASH", "CASH", "UPI", "CARD", "CREDIT", "CASH + UPI"};
+        in.method = methods[pick(int(std::size(methods)))];
+        // The customer: none, a new one, or one met before (who may owe or hold an advance).
+        const int who = pick(3);
+        Customer customer;
+        if (who == 1 || (in.method == "CREDIT" && who == 0)) {
+            ++newCustomers;
+            customer = {QStringLiteral("Model Customer %1").arg(newCustomers), phoneOf(newCustomers)};
+        } else if (who == 2 && !known.isEmpty()) {
+            customer = known[pick(int(known.size()))];
+        } else if (in.method == "CREDIT") {
+            if (known.isEmpty()) {
+                ++newCustomers;
+                customer = {QStringLiteral("Model Customer %1").arg(newCustomers), phoneOf(newCustomers)};
+            } else {
+                customer = known.first();
+            }
+        }
+        const bool picked = !customer.phone.isEmpty() && who == 2;
+        in.customerPhone = customer.phone.toStdString();
+        in.customerName = customer.name.toStdString();
+        in.previousDue = picked ? shop.dueOf(in.customerPhone) : 0;
+        // A part payment, typed, for a customer.
+        const mm::BillOut preview = mm::bill(in);
+        if (!customer.phone.isEmpty() && in.method != "CREDIT" && in.method != "CASH + UPI" && preview.payable > 10 && pick(4) == 0)
+            in.typed = double(int(preview.payable / 2));
+        if (in.method == "CASH + UPI" && preview.payable <= 0)
+            in.method = "CASH"; // an advance covers the bill: nothing to split
+        if (in.method == "CASH + UPI")
+            in.split = {{"CASH", double(int(preview.payable / 3))}, {"UPI", mm::paise(preview.payable - int(preview.payable / 3))}};
+        said << QString::fromStdString(in.method)
+             << (customer.phone.isEmpty() ? QStringLiteral("walk-in")
+                                          : (picked ? QStringLiteral("known ") : QStringLiteral("new ")) + customer.phone);
+        if (in.typed)
+            said << QStringLiteral("collected %1").arg(*in.typed);
+        holdNext = pick(5) == 0;
+        if (holdNext)
+            said << QStringLiteral("held and restored");
+        actions << QStringLiteral("sale: ") + said.join(QStringLiteral(", "));
+        if (ring(in, customer, picked, true))
+            return true;
+        // What a refused sale left on the counter is cleared, as the cashier starts the next one afresh.
+        if (cart->submission()->invoiceOpen())
+            cart->submission()->closeInvoice();
+        run(cart->sale()->clearCart());
+        return false;
+    }
+
+    // The bill rung up at the counter. `tapChip`: the method's chip is tapped even when it is lit already.
+    // `editing`: the bill being edited (the cart holds it, its lines already in), `was` what it was.
+    bool ring(const mm::BillIn &in, const Customer &customer, bool picked, bool tapChip,
+              std::optional<qint64> editing = std::nullopt, const mm::BillIn &was = {})
+    {
+        // The counter: the checkout panel stays on screen from one sale to the next, as it does at a till.
+        if (!counter) {
+            counter = std::make_unique<CheckoutPanel>();
+            counter->start();
+        }
+        CheckoutPanel &panel = *counter;
+        if (!editing) {
+            for (const mm::LineIn &l : in.lines) {
+                const CatalogueEntry e{l.item.productId, l.item.variantId};
+                if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), l.quantity, {}))) {
+                    note(QStringLiteral("the card was refused: %1").arg(QString::fromStdString(l.item.name)));
+                    return false;
+                }
+            }
+            settle();
+            for (int i = 0; i < int(in.lines.size()); ++i) {
+                const mm::LineIn &l = in.lines[size_t(i)];
+                if (l.discount <= 0)
+                    continue;
+                // The line dialog of the line showing that item.
+                int at = -1;
+                const auto lines = cart->sale()->cartItems();
+                for (int k = 0; k < lines.size(); ++k)
+                    if (lines[k].product.id == l.item.productId
+                        && (!l.item.variantId || (lines[k].variant && lines[k].variant->id == *l.item.variantId)))
+                        at = k;
+                LineEditModel dialog;
+                if (at < 0 || !dialog.open(at)) {
+                    note(QStringLiteral("no line to edit for %1").arg(QString::fromStdString(l.item.name)));
+                    return false;
+                }
+                dialog.setType(l.percentage ? QStringLiteral("percentage") : QStringLiteral("amount"));
+                dialog.typeDiscount(QString::number(l.discount));
+                if (!run(dialog.apply())) {
+                    note(QStringLiteral("the line dialog refused its discount"));
+                    return false;
+                }
+                settle();
+            }
+            if (in.billDiscount > 0) {
+                BillDiscountModel dialog;
+                dialog.start();
+                dialog.setType(in.billPercentage ? QStringLiteral("percentage") : QStringLiteral("amount"));
+                dialog.type(QString::number(in.billDiscount));
+                dialog.submit();
+                settle();
+            }
+            if (in.roundOff)
+                panel.setRoundOff(true);
+            settle();
+            if (holdNext) {
+                // Held and brought back before the customer comes: the held cart comes back as it went.
+                holdNext = false;
+                run(cart->holding()->holdCurrentCart(QStringLiteral("Counter %1").arg(actions.size())));
+                if (!cart->sale()->cartItems().isEmpty() || cart->holding()->heldCarts().isEmpty()) {
+                    note(QStringLiteral("the cart was not held"));
+                    return false;
+                }
+                run(cart->holding()->restoreHeldCartById(cart->holding()->heldCarts().last().id));
+                settle();
+                if (in.roundOff && !cart->sale()->isRoundOffEnabled()) {
+                    // Noted, and turned on again as the cashier who sees it would.
+                    note(QStringLiteral("held cart's round off lost"));
+                    panel.setRoundOff(true);
+                    settle();
+                }
+            }
+            if (!customer.phone.isEmpty()) {
+                if (picked) {
+                    panel.editCustomerMobile(customer.phone);
+                    int index = -1;
+                    QTest::qWaitFor([&] {
+                        const auto &list = customers->suggestions();
+                        for (size_t k = 0; k < list.size(); ++k)
+                            if (list[k].mobile.value_or(QString()) == customer.phone)
+                                index = int(k);
+                        return index >= 0;
+                    }, 10000);
+                    if (index < 0) {
+                        note(QStringLiteral("no suggestion for %1").arg(customer.phone));
+                        return false;
+                    }
+                    panel.pickSuggestion(index);
+                } else {
+                    panel.editCustomerName(customer.name);
+                    panel.editCustomerMobile(customer.phone);
+                }
+                settle();
+            }
+        }
+        // The method's chip (a cashier who finds it lit may leave it).
+        if (tapChip || cart->payment()->paymentMethod() != QString::fromStdString(in.method)) {
+            panel.selectPaymentMethod(QString::fromStdString(in.method));
+            settle();
+        }
+        if (in.typed) {
+            panel.editAmountCollected(QString::number(*in.typed, 'f', in.roundOff ? 0 : 2));
+            QTest::qWait(200); // the typed amount is kept: no recalculation without it from here
+        }
+
+        // The checkout's figures before CREATE.
+        const mm::BillOut want = mm::bill(in);
+        const bool percent = in.billPercentage || std::any_of(in.lines.cbegin(), in.lines.cend(), [](const mm::LineIn &l) {
+            return l.percentage && l.discount > 0;
+        });
+        if (percent)
+            ++percentBills;
+        differ(QStringLiteral("screen grand total"), cart->sale()->grandTotal(), want.payable);
+        differ(QStringLiteral("screen tax"), cart->sale()->tax(), want.tax);
+        differ(QStringLiteral("screen bill discount"), cart->sale()->discount(), want.discount);
+        differ(QStringLiteral("screen round off"), cart->sale()->roundOffAmount(), want.roundOff);
+        differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), want.collected);
+
+        const Json before = backend.state();
+        const size_t made = requests(editing ? "order/editOrder" : "order/createOrder/new").size();
+        const int jobs = int(billPrinter.jobs.size());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        panel.tapOrderButton(0);
+        if (in.method == "CASH + UPI") {
+            QTest::qWaitFor([&] { return panel.splitOpen(); }, 5000);
+            panel.editSplitCash(QString::number(in.split[0].amount, 'f', 2));
+            if (!panel.submitSplit()) {
+                note(QStringLiteral("the split was refused: %1").arg(panel.splitError()));
+                panel.closeSplit();
+                return false;
+            }
+        }
+        // The questions the road may ask: the discount, the Udhaar.
+        const char *road = editing ? "order/editOrder" : "order/createOrder/new";
+        QTest::qWaitFor([&] {
+            if (panel.questionKind() == QLatin1String("discount"))
+                panel.answerQuestion(true);
+            if (!cart->submission()->confirmationQuestion().isEmpty())
+                cart->submission()->answerConfirmation(true);
+            if (cart->submission()->invoiceOpen())
+                cart->submission()->closeInvoice();
+            return requests(road).size() > made && cart->sale()->cartItems().isEmpty()
+                   && cart->submission()->isOrderButtonEnabled();
+        }, 20000);
+        if (requests(road).size() == made || !cart->sale()->cartItems().isEmpty()) {
+            QStringList said;
+            for (const QList<QVariant> &t : toasts)
+                said << t.value(0).toString();
+            note(QStringLiteral("no order was %1 (toasts: %2)").arg(editing ? "edited" : "made", said.join(QStringLiteral(" | "))));
+            run(cart->sale()->clearCart());
+            return false;
+        }
+        qint64 id = *editing;
+        if (!editing) {
+            id = backend.state()["orders"].back()["id"].get<qint64>();
+            shop.sell(id, in);
+        } else {
+            shop.edit(id, in);
+        }
+        if (!customer.phone.isEmpty() && std::none_of(known.cbegin(), known.cend(), [&](const Customer &c) { return c.phone == customer.phone; }))
+            known << customer;
+        checkBill(id);
+
+        // The printed bill.
+        const mm::BillOut &kept = shop.bills.at(id).out;
+        QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs; }, 15000);
+        if (int(billPrinter.jobs.size()) <= jobs) {
+            note(QStringLiteral("no bill printed"));
+        } else {
+            const QStringList paper = printedTexts(billPrinter.jobs.last());
+            const auto figure = [&](const char *label, double model) {
+                const auto v = printedFigure(paper, QString::fromLatin1(label));
+                if (!v)
+                    note(QStringLiteral("paper %1 missing").arg(QString::fromLatin1(label)));
+                else
+                    differ(QStringLiteral("paper %1").arg(QString::fromLatin1(label).chopped(1)), *v, model);
+            };
+            figure("GRAND TOTAL:", kept.payable);
+            if (kept.tax > 0)
+                figure("Total Tax:", kept.tax);
+            if (in.roundOff && !mm::same(kept.roundOff, 0))
+                figure("Round Off:", kept.printedRoundOff);
+        }
+        checkLedger(in);
+        if (editing)
+            checkLedger(was);
+        return true;
+    }
+
+    // The order the server keeps for a bill of the model's.
+    void checkBill(qint64 id)
+    {
+        const Json state = backend.state();
+        Json reply;
+        for (const Json &o : state["orders"])
+            if (o["id"].get<qint64>() == id)
+                reply = o;
+        const mm::Kept &k = shop.bills.at(id);
+        const mm::BillOut &kept = k.out;
+        const mm::BillIn &in = k.in;
+        differ(QStringLiteral("server grand total"), num(reply["grandTotal"]), kept.billTotal);
+        differ(QStringLiteral("server tax"), num(reply["tax"]), kept.tax);
+        differ(QStringLiteral("server discount"), num(reply["discount"]), kept.discount);
+        differ(QStringLiteral("server amount collected"), num(reply["amountCollected"]), kept.collected);
+        differ(QStringLiteral("server payment status"), str(reply["paymentStatus"]), QString::fromStdString(kept.status));
+        differ(QStringLiteral("server payment method"), str(reply["paymentMethod"]), QString::fromStdString(in.method));
+        for (size_t i = 0; i < in.lines.size(); ++i) {
+            const mm::Item &item = in.lines[i].item;
+            std::optional<double> total;
+            for (const Json &l : reply["orderProducts"])
+                if (l["productId"].is_number() && l["productId"].get<qint64>() == item.productId
+                    && (item.variantId ? l["variantId"].is_number() && l["variantId"].get<qint64>() == *item.variantId
+                                       : l["variantId"].is_null()))
+                    total = num(l["lineTotal"]);
+            if (!total)
+                note(QStringLiteral("server line of %1 missing").arg(QString::fromStdString(item.name)));
+            else
+                differ(QStringLiteral("server line total of %1").arg(QString::fromStdString(item.name)), *total, kept.lines[i].total);
+        }
+    }
+
+    // A bill of the day opened from Orders for an edit: one more unit of its first line, the method's chip
+    // tapped again (the amount collected follows the new total), UPDATE with print.
+    bool editBill(std::mt19937 &rng)
+    {
+        QList<qint64> ids;
+        for (const auto &[id, k] : shop.bills)
+            if (!k.deleted && k.in.method != "CASH + UPI" && k.waivedOff == 0)
+                ids << id;
+        if (ids.isEmpty())
+            return false;
+        const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
+        const mm::Kept k = shop.bills.at(id);
+        mm::BillIn in = k.in;
+        in.lines[0].quantity += 1;
+        in.typed.reset();
+        actions << QStringLiteral("edit bill %1: one more %2").arg(id).arg(QString::fromStdString(in.lines[0].item.name));
+        const BaseResponse fetched = run(OrderRepo().getOrderById(id));
+        if (!fetched.ok()) {
+            note(QStringLiteral("the bill could not be fetched"));
+            return false;
+        }
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(fetched.data)));
+        if (!cart->sale()->isEditMode()) {
+            note(QStringLiteral("the bill did not open for an edit"));
+            return false;
+        }
+        settle();
+        const CatalogueEntry e{in.lines[0].item.productId, in.lines[0].item.variantId};
+        if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), 1, {}))) {
+            note(QStringLiteral("the card was refused in the edit"));
+            run(cart->sale()->clearCart());
+            return false;
+        }
+        settle();
+        Customer c{QString::fromStdString(in.customerName), QString::fromStdString(in.customerPhone)};
+        if (ring(in, c, false, true, id, k.in))
+            return true;
+        run(cart->sale()->clearCart());
+        return true;
+    }
+
+    // A bill's payment changed from Orders: another method, and all of it collected, or half for a customer.
+    bool updatePayment(std::mt19937 &rng)
+    {
+        QList<qint64> ids;
+        for (const auto &[id, k] : shop.bills)
+            if (!k.deleted && k.in.method != "CASH + UPI")
+                ids << id;
+        if (ids.isEmpty())
+            return false;
+        const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
+        const mm::Kept k = shop.bills.at(id);
+        const char *methods[] = {"CASH", "UPI", "CARD"};
+        const std::string method = methods[std::uniform_int_distribution<int>(0, 2)(rng)];
+        const bool half = !k.in.customerPhone.empty() && std::uniform_int_distribution<int>(0, 2)(rng) == 0;
+        const double owed = mm::paise(k.out.billTotal - k.waivedOff);
+        const double collected = half ? double(int(owed / 2)) : owed;
+        actions << QStringLiteral("payment update of bill %1: %2 %3").arg(id).arg(QString::fromStdString(method)).arg(collected);
+        orders->setPaymentMethod(QString::fromStdString(method));
+        orders->setAmountCollectedText(QString::number(collected, 'f', 2));
+        if (!run(orders->updateOrderData(id, QStringLiteral("COMPLETED"), std::nullopt, k.out.billTotal))) {
+            note(QStringLiteral("the payment update was refused"));
+            return false;
+        }
+        shop.payment(id, method, collected);
+        checkBill(id);
+        checkLedger(k.in);
+        return true;
+    }
+
+    // A customer met before pays part of the due at the Contacts screen.
+    bool collectDue(std::mt19937 &rng)
+    {
+        QList<Customer> owing;
+        for (const Customer &c : known)
+            if (shop.dueOf(c.phone.toStdString()) > 1)
+                owing << c;
+        if (owing.isEmpty())
+            return false;
+        const Customer c = owing[int(std::uniform_int_distribution<int>(0, int(owing.size()) - 1)(rng))];
+        const double due = shop.dueOf(c.phone.toStdString());
+        const double amount = std::max(1.0, double(int(due / 2)));
+        actions << QStringLiteral("due collected: %1 from %2").arg(amount).arg(c.phone);
+        qint64 id = -1;
+        const Json state = backend.state();
+        for (const Json &x : state["customers"])
+            if (str(x["mobile"]) == c.phone)
+                id = x["id"].get<qint64>();
+        customers->setDueDateController(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+        customers->setDueNoteController(QStringLiteral("paid at the counter"));
+        const size_t sent = requests("customer/updateCustomerDue").size();
+        run(customers->sendNewDue(id, CustomerController::signedDueAmount(QString::number(amount), true)));
+        if (requests("customer/updateCustomerDue").size() == sent) {
+            note(QStringLiteral("the due entry was not sent"));
+            return false;
+        }
+        if (qEnvironmentVariableIsSet("KIRAVO_MONEY_TRACE"))
+            std::fprintf(stderr, "due entry: %s\n", qPrintable(json::dumpText(requests("customer/updateCustomerDue").back())));
+        shop.collectDue(c.phone.toStdString(), amount);
+        differ(QStringLiteral("server due of %1").arg(c.phone), serverDue(c.phone), shop.dueOf(c.phone.toStdString()));
+        return true;
+    }
+
+    // A bill of the day deleted from Orders: its stock comes back on the till and on the server.
+    bool deleteBill(std::mt19937 &rng)
+    {
+        QList<qint64> ids;
+        for (const auto &[id, k] : shop.bills)
+            if (!k.deleted)
+                ids << id;
+        if (ids.isEmpty())
+            return false;
+        const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
+        actions << QStringLiteral("delete bill %1").arg(id);
+        const mm::BillIn was = shop.bills.at(id).in;
+        run(orders->deleteOrder(id));
+        shop.remove(id);
+        checkLedger(was);
+        return true;
+    }
+
+    // The stock of the bill's items on the till and on the server, and its customer's due.
+    void checkLedger(const mm::BillIn &in)
+    {
+        for (const mm::LineIn &l : in.lines) {
+            if (!l.item.managed)
+                continue;
+            const QString name = QString::fromStdString(l.item.name);
+            differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
+            differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), shop.stockOf(l.item));
+        }
+        if (!in.customerPhone.empty()) {
+            const QString phone = QString::fromStdString(in.customerPhone);
+            differ(QStringLiteral("server due of %1").arg(phone), serverDue(phone), shop.dueOf(in.customerPhone));
+        }
+    }
+
+    // The day's end: the Z-report as the app holds it and as it prints, the Dashboard's summary card.
+    void endOfDay()
+    {
+        actions << QStringLiteral("Z-report");
+        const mm::ZReport z = shop.zReport();
+        sales->setStartEndDate(QDateTime::currentDateTime(), QDateTime::currentDateTime());
+        QSignalSpy loaded(sales, &SalesController::zReportDataChanged);
+        sales->getZReport();
+        QTest::qWaitFor([&] { return !loaded.isEmpty() && !sales->isZReportLoading(); }, 10000);
+        const Json after = json::fromVariant(sales->zReportData());
+        const auto moved = [&](const char *group, const char *key) {
+            return mm::paise(num(at(at(after, group), key)) - num(at(at(zBefore, group), key)));
+        };
+        differ(QStringLiteral("Z bill count"), moved("billingSuccess", "orderCount"), z.orderCount);
+        differ(QStringLiteral("Z grand total"), moved("billingSuccess", "grandTotal"), z.grandTotal);
+        differ(QStringLiteral("Z items discount"), moved("billingSuccess", "itemsDiscount"), z.itemsDiscount);
+        differ(QStringLiteral("Z orders discount"), moved("billingSuccess", "ordersDiscount"), z.ordersDiscount);
+        differ(QStringLiteral("Z gross sales"), moved("billingSuccess", "grossSales"), z.grossSales);
+        differ(QStringLiteral("Z cgst"), moved("billingSuccess", "cgst") + moved("billingSuccess", "sgst"), z.cgst + z.sgst);
+        differ(QStringLiteral("Z round off"), moved("billingSuccess", "roundOff"), z.roundOff);
+        differ(QStringLiteral("Z waived off"), moved("billingSuccess", "waivedOff"), z.waivedOff);
+        differ(QStringLiteral("Z amount collected"), moved("billingSuccess", "amountCollected"), z.amountCollected);
+        differ(QStringLiteral("Z previous due collected"), moved("billingSuccess", "previousDueCollected"), z.previousDueCollected);
+        QSet<QString> modes;
+        const Json &modesNow = at(after, "paymentMode");
+        for (auto it = modesNow.begin(); modesNow.is_object() && it != modesNow.end(); ++it)
+            modes << QString::fromStdString(it.key());
+        for (const auto &[m, v] : z.paymentMode)
+            modes << QString::fromStdString(m);
+        for (const QString &m : modes) {
+            const std::string k = m.toStdString();
+            const double app = mm::paise(num(at(modesNow, k)) - num(at(at(zBefore, "paymentMode"), k)));
+            const auto it = z.paymentMode.find(k);
+            differ(QStringLiteral("Z payment mode %1").arg(m), app, it == z.paymentMode.end() ? 0 : it->second);
+        }
+        // The Z-report on paper.
+        const int jobs = int(reportPrinter.jobs.size());
+        sales->printZReport();
+        QTest::qWaitFor([&] { return int(reportPrinter.jobs.size()) > jobs; }, 15000);
+        if (int(reportPrinter.jobs.size()) <= jobs) {
+            note(QStringLiteral("no Z-report printed"));
+        } else {
+            const QStringList paper = printedTexts(reportPrinter.jobs.last());
+            const auto figure = [&](const char *label, double want) {
+                const auto v = printedFigure(paper, QString::fromLatin1(label));
+                if (!v)
+                    note(QStringLiteral("Z paper %1 missing").arg(QString::fromLatin1(label)));
+                else
+                    differ(QStringLiteral("Z paper %1").arg(QString::fromLatin1(label).chopped(1)), *v, want);
+            };
+            figure("Grand Total:", num(at(at(after, "billingSuccess"), "grandTotal")));
+            figure("Amount Collected:", num(at(at(after, "billingSuccess"), "amountCollected")));
+        }
+        // The Dashboard's summary card.
+        const Json home = get(QStringLiteral("sales/getHomeData?storeId=%1").arg(demo::kStoreId));
+        const mm::Dashboard d = shop.dashboard();
+        differ(QStringLiteral("Dashboard today's sale"), mm::paise(num(at(home, "todaySale")) - num(at(homeBefore, "todaySale"))), d.todaySale);
+        differ(QStringLiteral("Dashboard today's orders"), num(at(home, "todaySaleCount")) - num(at(homeBefore, "todaySaleCount")),
+               d.todaySaleCount);
+    }
+
+    // One sequence: `count` actions of the seed's choosing, then the day's end.
+    void sequence(quint32 seed, int count)
+    {
+        prepare(seed);
+        std::mt19937 rng(seed);
+        QElapsedTimer clock;
+        clock.start();
+        for (int n = 0; n < count; ++n) {
+            const int kind = std::uniform_int_distribution<int>(0, 13)(rng);
+            bool done = false;
+            if (kind == 8)
+                done = collectDue(rng);
+            else if (kind == 9)
+                done = deleteBill(rng);
+            else if (kind == 10 || kind == 11)
+                done = editBill(rng);
+            else if (kind == 12)
+                done = updatePayment(rng);
+            if (!done)
+                sell(rng);
+            if (qEnvironmentVariableIsSet("KIRAVO_MONEY_TRACE"))
+                std::fprintf(stderr, "%6lld ms  %s\n", qint64(clock.elapsed()), qPrintable(actions.value(actions.size() - 1)));
+        }
+        endOfDay();
+    }
+
+    // A new day: the stand-in, the till's store file and the counter afresh, the model fed the shop's start.
+    void prepare(quint32 seed)
+    {
+        QVERIFY(backend.reset());
+        QVERIFY(session->saveToken(TestBackend::signInToken()));
+        QVERIFY(session->setSelectedStoreId(demo::kStoreId));
+        run(DatabaseService::close());
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(dir.filePath(QStringLiteral("store_%1.db%2").arg(demo::kStoreId, suffix)));
+        run(DatabaseService::initialize());
+        counter.reset();
+        run(cart->sale()->clearCart());
+        cart->submission()->setIsOrderButtonEnabled(true);
+        cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
+        cart->payment()->setPaymentMethod(QStringLiteral("CASH"));
+        cart->payment()->setIsAmountCollected(true);
+        cart->sale()->setIsOrderMode(true);
+        billPrinter.jobs.clear();
+        reportPrinter.jobs.clear();
+        shop = {};
+        products.clear();
+        known.clear();
+        actions.clear();
+        differences.clear();
+        knownSeen.clear();
+        kinds.clear();
+        newCustomers = 0;
+        percentBills = 0;
+        seedNow = seed;
+
+        // The shop as the day starts: the catalogue, its stock on the till and the customers' dues.
+        const Json state = backend.state();
+        QList<Product> listed;
+        for (const Json &p : state["products"]) {
+            const qint64 id = p["id"].get<qint64>();
+            if (std::none_of(std::begin(kCatalogue), std::end(kCatalogue), [&](const CatalogueEntry &e) { return e.productId == id; }))
+                continue;
+            Product product = Product::fromJson(p);
+            products[id] = product;
+            listed << product;
+        }
+        catalog::localProductRepository().saveProductsBatch(listed, QString::fromLatin1(demo::kStoreId));
+        for (const CatalogueEntry &e : kCatalogue) {
+            const mm::Item i = itemOf(e);
+            shop.stock[mm::stockKey(i)] = serverStock(i);
+        }
+        for (const Json &c : state["customers"])
+            if (!str(c["mobile"]).isEmpty() && c["deletedAt"].is_null() && str(c["storeId"]) == QLatin1String(demo::kStoreId)) {
+                known << Customer{str(c["name"]), str(c["mobile"])};
+                shop.dues[str(c["mobile"]).toStdString()] = serverDue(str(c["mobile"]));
+            }
+        zBefore = get(QStringLiteral("sales/generateZReportJson?storeId=%1&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
+        homeBefore = get(QStringLiteral("sales/getHomeData?storeId=%1").arg(demo::kStoreId));
+    }
+
+    // A scripted bill of one line for the fixed rows.
+    mm::BillIn oneLine(const CatalogueEntry &e, int quantity, const std::string &method, bool roundOff = false)
+    {
+        mm::BillIn in;
+        mm::LineIn l;
+        l.item = itemOf(e);
+        l.quantity = quantity;
+        in.lines.push_back(l);
+        in.method = method;
+        in.roundOff = roundOff;
+        return in;
+    }
+
+    QString report(quint32 seed) const
+    {
+        return QStringLiteral("seed %1\n  actions:\n    %2\n  differences:\n    %3")
+            .arg(seed)
+            .arg(actions.join(QStringLiteral("\n    ")), differences.join(QStringLiteral("\n    ")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kiravo::test::isolateHome();
+        qSetMessagePattern(QStringLiteral("%{if-warning}%{message}%{endif}%{if-critical}%{message}%{endif}"));
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        kiravo::test::installOwnerFolder(dir.path(), session);
+        Product::setStoreGstEnabled(true);
+        PrinterManagerController::platform().startOnInit = false;
+        modules::cart::registerControllers();
+        modules::billing::registerControllers();
+        cart = Registry::instance().tryFind<CartController>();
+        QVERIFY(cart);
+        if (!Registry::instance().tryFind<InvoiceController>())
+            Registry::instance().put(std::make_unique<InvoiceController>(), true);
+        Registry::instance().tryFind<InvoiceController>()->setEnableLoyaltyDiscount(false);
+        if (!Registry::instance().tryFind<CartSettingController>())
+            Registry::instance().put(std::make_unique<CartSettingController>(), true);
+        if (!Registry::instance().tryFind<InventoryController>())
+            Registry::instance().put(std::make_unique<InventoryController>(), true);
+        customers = Registry::instance().put(std::make_unique<CustomerController>(), true);
+        orders = Registry::instance().tryFind<OrderController>();
+        if (!orders)
+            orders = Registry::instance().put(std::make_unique<OrderController>(), true);
+        sales = Registry::instance().put(std::make_unique<SalesController>(), true);
+        printer = Registry::instance().put(std::make_unique<PrinterController>());
+        manager = Registry::instance().tryFind<PrinterManagerController>();
+        QVERIFY(manager);
+        auto *paper = Registry::instance().put(std::make_unique<PaperSizePrintController>());
+        printer->setPrinterSizeController(paper);
+        {
+            // The printers' start-up wait, on a clock that runs fast.
+            FakeClock clock;
+            Clock::install(&clock);
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] { clock.advance(500); });
+            tick.start(1);
+            run(manager->initializeBluetooth());
+            Clock::install(nullptr);
+        }
+        manager->setSavedPrinterList({savedPrinter(2, QStringLiteral("Bill"), billPrinter.address(), {"ORDER"}),
+                                      savedPrinter(3, QStringLiteral("Reports"), reportPrinter.address(), {"REPORT"})});
+    }
+
+    void cleanupTestCase()
+    {
+        counter.reset();
+        run(DatabaseService::close());
+    }
+
+    // The fixed rows: each a sequence once found, kept; then the seeds of the short run.
+    void sequences_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("actions");
+        QTest::newRow("seed 1") << 1u << 8;
+    }
+    void sequences()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, actions);
+        sequence(seed, actions);
+        if (!knownSeen.isEmpty())
+            qInfo().noquote() << "known faults seen:\n  " << knownSeen.join(QStringLiteral("\n  "));
+        if (!differences.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(report(seed)));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.value(0)));
+    }
+
+    // A credit sale, then a walk-in sale on Cash and Paid as the counter leaves it (the chip already lit): the
+    // second sale collects its total.
+    void creditThenCashCollectsTheTotal()
+    {
+        prepare(7);
+        const Customer rahul{QStringLiteral("Rahul Gupta"), QStringLiteral("9123456781")};
+        mm::BillIn credit = oneLine({2, {}}, 2, "CREDIT");
+        credit.customerPhone = rahul.phone.toStdString();
+        credit.customerName = rahul.name.toStdString();
+        credit.previousDue = shop.dueOf(credit.customerPhone);
+        actions << QStringLiteral("sale: 2×Salted Peanuts, CREDIT, known %1").arg(rahul.phone);
+        QVERIFY(ring(credit, rahul, true, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        actions << QStringLiteral("sale: 1×Cola, CASH as lit, walk-in");
+        ring(oneLine({5, {}}, 1, "CASH"), {}, false, false);
+        QEXPECT_FAIL("", "issue 89 fault 1 (counter): after a credit sale the next sale keeps Amount Collected 0", Continue);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
+    // A bill rounded down: the paper's Round Off carries its minus, so that the paper adds up to its grand total.
+    void roundedDownBillPrintsItsMinus()
+    {
+        prepare(8);
+        actions << QStringLiteral("sale: 1×Cola (51.20), round off, CASH, walk-in");
+        QVERIFY(ring(oneLine({5, {}}, 1, "CASH", true), {}, false, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QEXPECT_FAIL("", "issue 89 fault 9 (counter): the printed Round Off has no minus when the bill is rounded down", Continue);
+        QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
+    }
+
+    // A sale held with round off on and brought back: it comes back rounded, as it went.
+    void heldCartKeepsItsRoundOff()
+    {
+        prepare(10);
+        holdNext = true;
+        actions << QStringLiteral("sale: 1×Cola (51.20), round off, CASH, walk-in, held and restored");
+        QVERIFY(ring(oneLine({5, {}}, 1, "CASH", true), {}, false, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QStringList lost;
+        for (const QString &k : knownSeen)
+            if (k.contains(QLatin1String("held cart's round off lost")))
+                lost << k;
+        QEXPECT_FAIL("", "found here (counter): a held cart comes back without its round off", Continue);
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
+    }
+
+    // 7.5 % off 581.40 is 43.605: 43.61 to the paisa, a grand total of 537.79.
+    void percentageDiscountToThePaisa()
+    {
+        prepare(9);
+        mm::BillIn in = oneLine({8, {}}, 2, "CASH");
+        in.lines[0].discount = 5;
+        in.lines[0].percentage = true;
+        in.billDiscount = 7.5;
+        in.billPercentage = true;
+        actions << QStringLiteral("sale: 2×Kiravo Banana less 5%, bill less 7.5%, CASH, walk-in");
+        QVERIFY(ring(in, {}, false, true));
+        QCOMPARE(mm::bill(in).payable, 537.79);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QEXPECT_FAIL("", "found here (counter): a percentage discount is rounded on its binary figure, a paisa short at a half", Continue);
+        QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
+    }
+
+    // The long run: KIRAVO_MONEY_SEQUENCES=<n> sequences of 20 to 50 actions, with the figures.
+    void longRun()
+    {
+        const int n = qEnvironmentVariableIntValue("KIRAVO_MONEY_SEQUENCES");
+        if (n <= 0)
+            QSKIP("the long run is scripts/money-sequences");
+        const quint32 first = quint32(qEnvironmentVariableIntValue("KIRAVO_MONEY_FIRST_SEED"));
+        int failed = 0, steps = 0, found = 0;
+        QMap<QString, int> figures;
+        for (int i = 0; i < n; ++i) {
+            const quint32 seed = first + quint32(i) + 1000;
+            const int fixed = qEnvironmentVariableIntValue("KIRAVO_MONEY_ACTIONS");
+            const int count = fixed > 0 ? fixed : 20 + int(seed % 31);
+            sequence(seed, count);
+            steps += int(actions.size());
+            for (const QString &k : kinds)
+                ++figures[k];
+            if (!differences.isEmpty()) {
+                ++failed;
+                found += int(differences.size());
+                std::fprintf(stderr, "%s\n", qPrintable(report(seed)));
+            }
+            std::printf("sequence %d/%d seed %u: %d actions, %d differences\n", i + 1, n, seed, int(actions.size()),
+                        int(differences.size()));
+            std::fflush(stdout);
+        }
+        std::printf("MONEY SEQUENCES: %d sequences, %d actions, %d differences in %d sequences\n", n, steps, found, failed);
+        for (auto it = figures.cbegin(); it != figures.cend(); ++it)
+            std::printf("  %4d  %s\n", it.value(), qPrintable(it.key()));
+        QCOMPARE(failed, 0);
+    }
+};
+
+KIRAVO_TEST_MAIN(QApplication, MoneySequencesTest)
+#include "tst_moneysequences.moc"
