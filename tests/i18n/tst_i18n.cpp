@@ -962,6 +962,8 @@ const char *const kAllKeys[] = {
     "tax_suffix_incl",
     "receipt_gst_in",
     "time_am", "time_pm",
+    // the dairy's trip, settlement, GRN and assignment messages; Hold refused while editing
+    "hold_refused_editing", "mdm_row_approved_total", "mgr_adjustments_n", "mgr_alert_error", "mgr_alert_line", "mgr_alerts_n", "mgr_and_n_more", "mgr_backfill_done", "mgr_errors_n", "mgr_ledger_adjustment_n", "mgr_no_mismatches", "mgr_processed_grns_n", "mgr_processed_items_n", "mgr_reconcile_result", "mpt_assigned_saving", "msc_load_failed", "msc_not_read", "msc_retry", "mst_crate_dashboard", "mst_only_sender_decides", "mt_crates_above_held", "mtc_cash_in_hand", "mtc_trip_closed_settled", "mtc_trip_closed_unsettled", "mtg_driver_already_settled", "mtg_trip_already_closed",
 };
 // clang-format on
 
@@ -1034,8 +1036,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6008));
-        QCOMPARE(allKeys().size(), 6008);
+        QCOMPARE(std::size(kAllKeys), size_t(6146));
+        QCOMPARE(allKeys().size(), 6146);
     }
 
     void membership_data()
@@ -1043,9 +1045,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6007;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6008;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6007;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6145;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6146;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6145;
     }
     void membership()
     {
@@ -1069,7 +1071,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6007);
+        QCOMPARE(shared, 6145);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

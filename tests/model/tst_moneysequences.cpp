@@ -129,17 +129,16 @@ std::optional<double> printedFigure(const QStringList &texts, const QString &lab
     return std::nullopt;
 }
 
-// The faults other engineers mend: a difference whose label names one is reported, not failed, until their
-// mend is merged (each guarded by its fixed row below).
+// Faults known and not mended yet: a difference whose label names one is reported, not failed, until its
+// mend lands (each guarded by its fixed row below).
 struct KnownFault
 {
     const char *label; // a prefix of the difference's label
     const char *fault;
 };
 const KnownFault kKnownFaults[] = {
-    {"paper Round Off", "issue 89 fault 9 (counter): the printed Round Off has no minus when the bill is rounded down"},
-    {"held cart's round off lost", "found here (counter): a held cart comes back without its round off"},
-    {"paisa of a percentage discount", "found here (counter): a percentage discount is rounded on its binary figure, a paisa short at a half"},
+    {"held cart's round off lost", "known fault: a held cart comes back without its round off"},
+    {"paisa of a percentage discount", "known fault: a percentage discount is rounded on its binary figure, a paisa short at a half"},
 };
 const KnownFault *knownFault(const QString &difference)
 {
@@ -671,9 +670,12 @@ class MoneySequencesTest : public QObject
         const double owed = mm::paise(k.out.billTotal - k.waivedOff);
         const double collected = half ? double(int(owed / 2)) : owed;
         actions << QStringLiteral("payment update of bill %1: %2 %3").arg(id).arg(QString::fromStdString(method)).arg(collected);
-        orders->setPaymentMethod(QString::fromStdString(method));
-        orders->setAmountCollectedText(QString::number(collected, 'f', 2));
-        if (!run(orders->updateOrderData(id, QStringLiteral("COMPLETED"), std::nullopt, k.out.billTotal))) {
+        PaymentUpdate update;
+        update.status = QStringLiteral("COMPLETED");
+        update.amountCollected = collected;
+        update.paymentMethod = QString::fromStdString(method);
+        update.grandTotal = k.out.billTotal;
+        if (!run(orders->updatePayment(id, update))) {
             note(QStringLiteral("the payment update was refused"));
             return false;
         }
@@ -997,7 +999,6 @@ private slots:
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
         actions << QStringLiteral("sale: 1×Cola, CASH as lit, walk-in");
         ring(oneLine({5, {}}, 1, "CASH"), {}, false, false);
-        QEXPECT_FAIL("", "issue 89 fault 1 (counter): after a credit sale the next sale keeps Amount Collected 0", Continue);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
     }
 
@@ -1008,7 +1009,6 @@ private slots:
         actions << QStringLiteral("sale: 1×Cola (51.20), round off, CASH, walk-in");
         QVERIFY(ring(oneLine({5, {}}, 1, "CASH", true), {}, false, true));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
-        QEXPECT_FAIL("", "issue 89 fault 9 (counter): the printed Round Off has no minus when the bill is rounded down", Continue);
         QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
     }
 
@@ -1024,7 +1024,7 @@ private slots:
         for (const QString &k : knownSeen)
             if (k.contains(QLatin1String("held cart's round off lost")))
                 lost << k;
-        QEXPECT_FAIL("", "found here (counter): a held cart comes back without its round off", Continue);
+        QEXPECT_FAIL("", "known fault: a held cart comes back without its round off", Continue);
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     }
 
@@ -1041,7 +1041,7 @@ private slots:
         QVERIFY(ring(in, {}, false, true));
         QCOMPARE(mm::bill(in).payable, 537.79);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
-        QEXPECT_FAIL("", "found here (counter): a percentage discount is rounded on its binary figure, a paisa short at a half", Continue);
+        QEXPECT_FAIL("", "known fault: a percentage discount is rounded on its binary figure, a paisa short at a half", Continue);
         QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
     }
 
