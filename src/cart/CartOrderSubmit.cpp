@@ -215,7 +215,7 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     bool known = false; // r holds the order found on the server
     if (orderInDoubt()) {
         // The last create may have reached the server: it is looked up before anything is sent again.
-        const auto found = co_await lookUpSentOrder(m_orderInDoubtBody);
+        const auto found = co_await lookUpSentOrder(m_orderInDoubtBody, m_orderSentAt);
         if (!self)
             co_return cartresp::failure(QString());
         if (!found) {
@@ -274,7 +274,7 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
             m_orderInDoubtBody = body;
             setOrderNotReached(false);
             setOrderInDoubt(true);
-            const auto found = co_await lookUpSentOrder(body);
+            const auto found = co_await lookUpSentOrder(body, m_orderSentAt);
             if (!self)
                 co_return cartresp::failure(QString());
             if (found && found->match == orderreconcile::Match::Found) {
@@ -323,6 +323,8 @@ void OrderSubmission::keepDoubt(const Json &body)
         Json extra = Json::object();
         extra["cart"] = engine().heldFormOfSale().toJson();
         extra["fingerprint"] = m_orderFingerprint.toHex().toStdString();
+        // The look-up reads the orders made since then only (the row keeps the moment it was written).
+        m_orderSentAt = QDateTime::currentDateTimeUtc();
         m_orderDoubtRow = InDoubtDao(DatabaseService::database()).put(QStringLiteral("order"), body, extra);
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ [Order] The sale being sent could not be kept in the store file:" << e.what();
@@ -405,7 +407,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
     try {
         for (const InDoubtCreate &row : rows) {
             qInfo().noquote() << QStringLiteral("[Order] A sale from an earlier run is in doubt (#%1): looking it up").arg(row.id);
-            const auto found = co_await lookUpSentOrder(row.body);
+            const auto found = co_await lookUpSentOrder(row.body, row.createdAt);
             if (!self)
                 co_return;
             std::optional<HoldCart> held;
@@ -469,6 +471,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 // Looked up again before the cart is sent again.
                 m_orderInDoubtBody = row.body;
                 m_orderDoubtRow = row.id;
+                m_orderSentAt = row.createdAt;
                 m_orderFingerprint = QByteArray::fromHex(QByteArray::fromStdString(row.extra.value("fingerprint", std::string())));
                 m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
                 setOrderInDoubt(true);
@@ -505,13 +508,14 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
     m_resolvingStored = false;
 }
 
-QCoro::Task<std::optional<orderreconcile::Result>> OrderSubmission::lookUpSentOrder(Json body)
+QCoro::Task<std::optional<orderreconcile::Result>> OrderSubmission::lookUpSentOrder(Json body, QDateTime sentAt)
 {
     QPointer<OrderSubmission> self(this);
     setOrderConfirming(true);
     ToastBus::show(localText("order_confirming"));
     std::optional<orderreconcile::Result> out;
-    // The window (the sale's day and type) is read page by page until it is covered; a page that cannot be
+    // The window (the sale's day and type) is read page by page, newest first, until it is covered or a page
+    // is older than the send (the orders after it were made before the sale left); a page that cannot be
     // read, or a window longer than the pages read, leaves the sale unchecked (never absent).
     constexpr int kMaxPages = 100;
     orderreconcile::Result all;
@@ -537,7 +541,7 @@ QCoro::Task<std::optional<orderreconcile::Result>> OrderSubmission::lookUpSentOr
                 if (++all.candidates == 1)
                     all.order = m;
             }
-            if (read->last) {
+            if (read->last || orderreconcile::olderThanSend(*read, sentAt)) {
                 complete = true;
                 break;
             }

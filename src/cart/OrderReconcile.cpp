@@ -200,6 +200,8 @@ std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int
         return std::nullopt;
     Page out;
     int records = 0;
+    bool dated = true; // every record's "createdAt" read, newest first
+    QDateTime previous;
     auto look = [&](const Json &list) {
         if (!list.is_array())
             return false;
@@ -207,6 +209,12 @@ std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int
             ++records;
             if (sameOrder(sent, record))
                 out.matches << record;
+            const QDateTime made = record.is_object() ? momentOf(textOf(record, "createdAt")) : QDateTime();
+            if (!made.isValid() || (previous.isValid() && made > previous))
+                dated = false;
+            if (made.isValid() && (!out.oldest.isValid() || made < out.oldest))
+                out.oldest = made;
+            previous = made;
         }
         return true;
     };
@@ -222,7 +230,14 @@ std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int
         out.last = page >= total->get<qint64>();
     else
         out.last = records < pageSize;
+    if (!dated)
+        out.oldest = QDateTime();
     return out;
+}
+
+bool olderThanSend(const Page &page, const QDateTime &sentAt)
+{
+    return sentAt.isValid() && page.oldest.isValid() && page.oldest.secsTo(sentAt) > kServerClockSlackSecs;
 }
 
 } // namespace orderreconcile

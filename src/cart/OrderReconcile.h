@@ -49,9 +49,19 @@ struct Page
 {
     QList<Json> matches;
     bool last = false;
+    // The oldest "createdAt" of the page's records; invalid when a record carries none that can be read, or
+    // the page is not newest first (then nothing can be said of the pages after it).
+    QDateTime oldest;
 };
 // Empty when the answer is a refusal or carries no readable list.
 std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int pageSize);
+
+// How far the server's clock may run behind this one: a page whose oldest order was made longer than this
+// before the send started ends the look-up (the list is newest first: every later page is older still).
+inline constexpr qint64 kServerClockSlackSecs = 300;
+// The pages after `page` cannot hold an order made by a send started at `sentAt` (the server's clock
+// allowed its slack); false when `sentAt` is unknown (a doubt kept before the start was kept with it).
+bool olderThanSend(const Page &page, const QDateTime &sentAt);
 
 // True when the stored order `record` holds the edit `sent`: the same grand total (within 0.005), customer
 // type, phone and name, remarks and lines (product, variant, quantity). An edit whose reply was lost is

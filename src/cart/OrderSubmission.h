@@ -128,8 +128,9 @@ private:
     void keepDoubt(const Json &body);
     void forgetDoubt();
     // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
-    // when the list could not be read.
-    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body);
+    // when the list could not be read. `sentAt` (when the send started: its row in the store file was written;
+    // invalid: every page is read) ends the read at the first page older than the send.
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body, QDateTime sentAt);
 
     std::shared_ptr<Sale> m_sale;
     std::shared_ptr<SalePayment> m_payment;
@@ -138,6 +139,7 @@ private:
     QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
     Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
     qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)
+    QDateTime m_orderSentAt;    // when the create in doubt was sent (its row's created_at in the store file)
     bool m_restoredCart = false; // keepsRestoredCart: the start put an earlier run's sale into the cart
     bool m_resolvingStored = false;
 };

@@ -1766,6 +1766,76 @@ private slots:
         QVERIFY(second);
     }
 
+    // A day of 5,000 orders older than the send: the look-up of a lost reply reads the list newest first and
+    // stops at the first page older than the send (the same few pages at 50 orders and at 50,000), still
+    // finds the sale the server saved and still says "not on the server" when it did not save it. The send's
+    // start is kept with the doubt in the store file (the next run's look-up is bounded the same way).
+    void lookUpReadsOnlyTheOrdersSinceTheSend_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("the server saved it") << true;
+        QTest::newRow("the server did not") << false;
+    }
+    void lookUpReadsOnlyTheOrdersSinceTheSend()
+    {
+        QFETCH(bool, saved);
+        // The bulk orders copy the stand-in's first store bill, a pick-up: the sale is one too.
+        cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
+        fillCart();
+        run(cart->sale()->calculateGrandTotal());
+        settleReloads();
+        Json bulk = Json::object();
+        bulk["count"] = 5000;
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkOrders"), bulk).status, 200);
+        const size_t ordersBefore = backend.state()["orders"].size();
+        Json lost = Json::object();
+        lost["path"] = "/api/order/createOrder/new";
+        lost["drop"] = true;
+        lost["commit"] = saved;
+        QVERIFY(backend.queue(lost));
+        auto lookUps = [&] {
+            QStringList pages;
+            for (const Json &r : requests("order/getOrderDateWise"))
+                if (text(r["query"]["customerType"]) == QLatin1String("PICKUP"))
+                    pages << text(r["query"]["page"]);
+            return pages;
+        };
+        const qsizetype before = lookUps().size();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        const QStringList read = lookUps().mid(before);
+        // 100 a page: the day is 51 pages; the orders of the slack before the send fill 4 of them.
+        QVERIFY2(!read.isEmpty() && read.size() <= 6, qPrintable(read.join(QLatin1Char(','))));
+        QCOMPARE(read.first(), QStringLiteral("1"));
+        QStringList shown;
+        for (const auto &t : toasts)
+            shown << t.first().toString();
+        QCOMPARE(backend.state()["orders"].size(), ordersBefore + (saved ? 1 : 0));
+        if (saved) {
+            QVERIFY2(shown.contains(QStringLiteral("Order created successfully")),
+                     qPrintable(shown.join(QStringLiteral(" | "))));
+            QVERIFY(cart->sale()->cartItems().isEmpty());
+            QVERIFY(!cart->submission()->orderInDoubt());
+            QCOMPARE(int(requests("order/createOrder/new").size()), 1);
+        } else {
+            QVERIFY2(!shown.isEmpty() && shown.last() == QStringLiteral("The order did not reach the server. Tap CREATE to send it again."),
+                     qPrintable(shown.join(QStringLiteral(" | "))));
+            QVERIFY(!cart->sale()->cartItems().isEmpty());
+            // The doubt in the store file carries the send's start (the next run's look-up is bounded by it).
+            const auto rows = InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order"));
+            QCOMPARE(int(rows.size()), 1);
+            QVERIFY(rows.front().createdAt.isValid());
+            QVERIFY(std::abs(rows.front().createdAt.secsTo(QDateTime::currentDateTimeUtc())) < 120);
+            // The next tap looks it up again (bounded the same way) and sends it: one order.
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            QVERIFY(cart->sale()->cartItems().isEmpty());
+            QVERIFY(!cart->submission()->orderInDoubt());
+            QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1);
+            QCOMPARE(int(requests("order/createOrder/new").size()), 2);
+            QVERIFY(lookUps().size() - before <= 2 * 6);
+        }
+    }
+
     // A sale out when the app ends is kept in the store file before it is sent; the next start looks it up:
     // found, the order is kept locally and named and nothing is sent again; absent, its cart comes back with
     // a notice and is sent by the next tap.
@@ -2065,6 +2135,35 @@ private slots:
         QCOMPARE(int(r.match), match);
         if (r.match == orderreconcile::Match::Found)
             QCOMPARE(r.order["id"].get<int>(), 9);
+    }
+
+    // The look-up ends at a page older than the send only when the page says so: every order dated and the
+    // page newest first, its oldest made longer than the server's clock slack before the send.
+    void pageOlderThanTheSend_data()
+    {
+        QTest::addColumn<QByteArray>("made"); // the page's createdAt, in order ("" for none)
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("newest first, the oldest an hour before") << QByteArray("2027-01-01T10:00:00.000Z,2027-01-01T09:00:00.000Z") << true;
+        QTest::newRow("the oldest within the slack") << QByteArray("2027-01-01T10:00:00.000Z,2027-01-01T09:56:00.000Z") << false;
+        QTest::newRow("after the send") << QByteArray("2027-01-01T10:30:00.000Z,2027-01-01T10:10:00.000Z") << false;
+        QTest::newRow("not newest first") << QByteArray("2027-01-01T09:00:00.000Z,2027-01-01T10:00:00.000Z") << false;
+        QTest::newRow("an order without its time") << QByteArray("2027-01-01T10:00:00.000Z,,2027-01-01T09:00:00.000Z") << false;
+    }
+    void pageOlderThanTheSend()
+    {
+        QFETCH(QByteArray, made);
+        QFETCH(bool, ends);
+        Json list = Json::array();
+        for (const QByteArray &at : made.split(','))
+            list.push_back(at.isEmpty() ? Json{{"id", 1}} : Json{{"id", 1}, {"createdAt", at.toStdString()}});
+        Json answer = Json::object();
+        answer["status"] = true;
+        answer["data"] = Json{{"data", Json{{"2027-01-01", list}}}, {"currentPage", 1}, {"totalPages", 9}};
+        const auto page = orderreconcile::readPage(Json{{"forDate", "2027-01-01 10:00:00"}}, answer, 1, 100);
+        QVERIFY(page && !page->last);
+        const QDateTime sentAt = QDateTime(QDate(2027, 1, 1), QTime(10, 0), Qt::UTC);
+        QCOMPARE(orderreconcile::olderThanSend(*page, sentAt), ends);
+        QVERIFY(!orderreconcile::olderThanSend(*page, QDateTime())); // a send of unknown time: every page read
     }
 
     // Refusals come back as refusals; the ticket is edited as a copy.
