@@ -1,6 +1,7 @@
 #include "catalog/BatchRepo.h"
 
 #include "core/Json.h"
+#include "db/CreateOnce.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
@@ -73,17 +74,30 @@ QCoro::Task<BaseResponse> BatchRepo::createBatch(NewBatch batch)
     if (batch.purchasePrice)
         body["purchasePrice"] = *batch.purchasePrice;
     qDebug().noquote() << "➕ Creating batch: " + json::dumpText(body);
+    // The reply as the server gave it: the envelope, or a refusal with its HTTP status (a drop raises).
+    std::function<QCoro::Task<BaseResponse>()> post = [body]() -> QCoro::Task<BaseResponse> {
+        try {
+            co_return BaseResponse::fromJson((co_await BaseService().postData(body, ApiRoutes::createBatch, true)).body());
+        } catch (const HttpError &e) {
+            if (!e.failure().hasResponse)
+                throw;
+            BaseResponse r = failed(failureMessage(e.failure()));
+            r.httpStatus = e.statusCode();
+            co_return r;
+        }
+    };
     try {
-        const HttpResponse reply = co_await BaseService().postData(body, ApiRoutes::createBatch, true);
-        const Json r = reply.body();
-        if (r.is_object() && r.value("status", Json()) == Json(true) && r.contains("data") && !r["data"].is_null()) {
+        // Made exactly once: a lost or unreadable reply is looked up in the product's batches (those made
+        // after the send) before anything is sent again.
+        const BaseResponse r = co_await createonce::sendAsReply("createBatch", body, std::move(post));
+        if (r.ok() && r.data.is_object()) {
             BaseResponse out;
             out.status = true;
-            out.message = json::optString(r, "message").value_or(QStringLiteral("Batch created successfully"));
-            out.data = Batch::fromJson(r["data"]).toJson();
+            out.message = r.message.value_or(QStringLiteral("Batch created successfully"));
+            out.data = Batch::fromJson(r.data).toJson();
             co_return out;
         }
-        co_return BaseResponse::fromJson(r);
+        co_return r;
     } catch (const HttpError &e) {
         const QString m = failureMessage(e.failure());
         qDebug().noquote() << "❌ Create Batch Error: " + m;

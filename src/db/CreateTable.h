@@ -111,12 +111,17 @@ inline constexpr Row kRows[] = {
      "create_unchecked", "appointment/getAll",
      "storeId={store}&startDate={appointmentDate}&endDate={appointmentDate}&status=pending", "",
      "customerMobile=walkin_customer.mobile,customerName=walkin_customer.name,appointmentDate,appointmentStartTime,description"},
-    // stock the offline queue sends (the screens' own sends are not looked up yet)
-    {"createBatch", State::LookedUp, Kept::Queue, nullptr,
-     "the product's batches (sold out too): number, variant, quantity, dates, price; batches the store file holds left out",
-     nullptr},
-    {"addSerialNumber", State::LookedUp, Kept::Queue, nullptr,
-     "the product's serial numbers: the number; serial numbers the store file holds left out", nullptr},
+    // stock: the screens send through the look-up, the offline queue through its own
+    {"createBatch", State::LookedUp, Kept::StoreFile, "batch",
+     "the product's batches (sold out too): number, variant, quantity, dates, price; batches listed before the send left out "
+     "(offline, the queue's own look-up)", "create_unchecked",
+     "batch/byProduct", "productId={productId}&storeId={store}&includeEmpty=true", "",
+     "batchNumber,variantId,initialQuantity,expiryDate,manufacturingDate,purchasePrice", "id", "id"},
+    {"addSerialNumber", State::LookedUp, Kept::StoreFile, "serial_number",
+     "the product's serial numbers: the number, IMEI, MAC address, price; serial numbers listed before the send left out "
+     "(offline, the queue's own look-up)", "create_unchecked",
+     "serial-numbers/by-product", "productId={productId}&storeId={store}", "", "serialNumber,imei,macAddress,purchasePrice",
+     "id", "id"},
     {"autoGenerateSerialNumbers", State::LookedUp, Kept::StoreFile, "serial_numbers",
      "the product's serial numbers beginning with the prefix; serial numbers listed before the send left out",
      "create_unchecked", "serial-numbers/by-product", "productId={productId}&storeId={store}", "",

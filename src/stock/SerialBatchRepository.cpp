@@ -148,6 +148,71 @@ QVariantMap productQuery(qint64 productId, const QString &store)
     return q;
 }
 
+
+// A screen's create of its local row, sent exactly once (db/CreateOnce): a lost or unreadable reply is looked
+// up in the product's list before anything is sent again. Made or found: the server's record (its id on the
+// local row); refused, or not made (the look-up found nothing on the server): the row is taken back, with the
+// server's words when it gave some; not sent (the send never left, or the list could not be read first): for
+// the queue; unchecked: the doubt is kept and nothing is sent, the local row stays.
+struct LocalCreate
+{
+    enum class Then { Synced, Refused, Queue, InDoubt } then = Then::Queue;
+    std::optional<qint64> serverId;
+    QString text;
+};
+
+QCoro::Task<LocalCreate> createOnce(const char *op, QString path, Json body, QString failText)
+{
+    std::function<QCoro::Task<BaseResponse>()> post = [body, path, failText]() -> QCoro::Task<BaseResponse> {
+        try {
+            const Json reply = (co_await BaseService().postData(body, path, true)).body();
+            co_return result(succeeded(reply), bodyMessage(reply).value_or(failText),
+                             reply.is_object() ? reply.value("data", Json()) : Json());
+        } catch (const HttpError &e) {
+            if (!e.failure().hasResponse)
+                throw;
+            BaseResponse r = result(false, orUnknown(failureText(e)));
+            r.httpStatus = e.statusCode();
+            co_return r;
+        }
+    };
+    LocalCreate out;
+    createonce::Result once;
+    try {
+        once = co_await createonce::send(op, body, std::move(post));
+    } catch (const std::exception &e) {
+        out.text = QString::fromUtf8(e.what());
+        co_return out;
+    }
+    switch (once.outcome) {
+    case createonce::Outcome::Made:
+    case createonce::Outcome::Found: {
+        out.then = LocalCreate::Then::Synced;
+        const Json id = once.record.is_object() ? once.record.value("id", Json()) : Json();
+        if (id.is_number_integer())
+            out.serverId = id.get<qint64>();
+        out.text = createonce::windowText(op, once, "");
+        break;
+    }
+    case createonce::Outcome::Refused:
+        out.then = LocalCreate::Then::Refused;
+        out.text = once.answer.message.value_or(failText);
+        break;
+    case createonce::Outcome::NotMade:
+        out.then = LocalCreate::Then::Refused;
+        out.text = createonce::windowText(op, once, "");
+        break;
+    case createonce::Outcome::Unchecked:
+        out.then = LocalCreate::Then::InDoubt;
+        out.text = createonce::windowText(op, once, "");
+        break;
+    case createonce::Outcome::NotSent:
+        out.text = createonce::windowText(op, once, "");
+        break;
+    }
+    co_return out;
+}
+
 } // namespace
 
 std::optional<QString> SerialBatchRepository::storeId()
@@ -289,55 +354,48 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addBatch(QString batchNumber, q
     Json pending = Json::object();
     pending["localId"] = localId;
     pending["syncStatus"] = "pending";
-    QString failure;
-    bool refused = false;
     Json body = Json::object();
-    try {
-        body["batchNumber"] = json::ss(batchNumber);
-        body["productId"] = productId;
-        body["storeId"] = json::ss(*store);
-        body["initialQuantity"] = initialQuantity;
-        if (manufacturingDate)
-            body["manufacturingDate"] = json::ss(manufacturingDate->toString(Qt::ISODateWithMs));
-        if (expiryDate)
-            body["expiryDate"] = json::ss(expiryDate->toString(Qt::ISODateWithMs));
-        body["purchasePrice"] = purchasePrice;
-        const Json reply = (co_await BaseService().postData(body, ApiRoutes::createBatch, true)).body();
-        if (succeeded(reply)) {
-            Json data = Json::object();
-            data["localId"] = localId;
-            const Json serverData = reply.value("data", Json());
-            const Json serverId = serverData.is_object() ? serverData.value("id", Json()) : Json();
-            data["serverId"] = serverId;
-            if (serverId.is_number_integer())
-                m_service.markBatchSynced(localId, serverId.get<qint64>());
-            co_return result(true, QStringLiteral("Batch added and synced successfully"), data);
-        }
-        refused = true;
-        failure = bodyMessage(reply).value_or(QStringLiteral("Failed to add batch"));
-    } catch (const HttpError &e) {
-        failure = orUnknown(failureText(e));
-        refused = !isNetworkError(e.failure());
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-        refused = true;
+    body["batchNumber"] = json::ss(batchNumber);
+    body["productId"] = productId;
+    body["storeId"] = json::ss(*store);
+    body["initialQuantity"] = initialQuantity;
+    if (manufacturingDate)
+        body["manufacturingDate"] = json::ss(manufacturingDate->toString(Qt::ISODateWithMs));
+    if (expiryDate)
+        body["expiryDate"] = json::ss(expiryDate->toString(Qt::ISODateWithMs));
+    body["purchasePrice"] = purchasePrice;
+    const LocalCreate sent = co_await createOnce("createBatch", ApiRoutes::createBatch, body, QStringLiteral("Failed to add batch"));
+    switch (sent.then) {
+    case LocalCreate::Then::Synced: {
+        Json data = Json::object();
+        data["localId"] = localId;
+        data["serverId"] = sent.serverId ? Json(*sent.serverId) : Json();
+        if (sent.serverId)
+            m_service.markBatchSynced(localId, *sent.serverId);
+        co_return result(true, QStringLiteral("Batch added and synced successfully"), data);
     }
-    // A refusal takes the local row back; an unreachable server leaves it queued for the push.
-    if (refused) {
+    case LocalCreate::Then::Refused:
+        // A refusal, or nothing on the server, takes the local row back.
         try {
             m_service.deleteBatch(localId);
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Refused batch not rolled back: " + QString::fromUtf8(e.what());
         }
-        co_return result(false, failure);
+        co_return result(false, sent.text);
+    case LocalCreate::Then::InDoubt:
+        // The server may hold it: the local row stays, nothing is queued (the doubt is looked up first).
+        qWarning().noquote() << "⚠️ Batch kept locally, in doubt: " + sent.text;
+        co_return result(true, sent.text, pending);
+    case LocalCreate::Then::Queue:
+        break;
     }
     try {
         queueCreation("batch_create", "batch", body, localId);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Batch not queued: " + QString::fromUtf8(e.what());
     }
-    qWarning().noquote() << "⚠️ Batch kept locally and queued, server unreachable: " + failure;
-    co_return result(true, QStringLiteral("Batch saved locally. Server sync failed: ") + failure, pending);
+    qWarning().noquote() << "⚠️ Batch kept locally and queued, not on the server: " + sent.text;
+    co_return result(true, QStringLiteral("Batch saved locally. Server sync failed: ") + sent.text, pending);
 }
 
 QCoro::Task<BaseResponse> SerialBatchRepository::deleteBatch(qint64 batchId)
@@ -391,57 +449,48 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addSerialNumber(QString serialN
     Json pending = Json::object();
     pending["localId"] = localId;
     pending["syncStatus"] = "pending";
-    QString failure;
-    bool refused = false;
     Json body = Json::object();
-    try {
-        body["serialNumber"] = json::ss(serialNumber);
-        body["productId"] = productId;
-        body["storeId"] = json::ss(*store);
-        if (imei)
-            body["imei"] = json::ss(*imei);
-        if (macAddress)
-            body["macAddress"] = json::ss(*macAddress);
-        body["purchasePrice"] = purchasePrice;
-        qDebug().noquote() << "➕ Serial number request: " + json::dumpText(body);
-        const Json reply = (co_await BaseService().postData(body, ApiRoutes::createManualSerialNumber, true)).body();
-        qDebug().noquote() << "➕ Serial number reply: " + json::dumpText(reply);
-        if (succeeded(reply)) {
-            Json data = Json::object();
-            data["localId"] = localId;
-            const Json serverData = reply.value("data", Json());
-            const Json serverId = serverData.is_object() ? serverData.value("id", Json()) : Json();
-            data["serverId"] = serverId;
-            if (serverId.is_number_integer())
-                m_service.markSerialNumberSynced(localId, serverId.get<qint64>());
-            co_return result(true, QStringLiteral("Serial number added and synced successfully"), data);
-        }
-        refused = true;
-        failure = bodyMessage(reply).value_or(QStringLiteral("Failed to add serial number"));
-    } catch (const HttpError &e) {
-        failure = orUnknown(failureText(e));
-        refused = !isNetworkError(e.failure());
-        qWarning().noquote() << "⚠️ Serial number sync failed: status " + QString::number(e.statusCode()) + ", " +
-                                    failure;
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-        refused = true;
+    body["serialNumber"] = json::ss(serialNumber);
+    body["productId"] = productId;
+    body["storeId"] = json::ss(*store);
+    if (imei)
+        body["imei"] = json::ss(*imei);
+    if (macAddress)
+        body["macAddress"] = json::ss(*macAddress);
+    body["purchasePrice"] = purchasePrice;
+    qDebug().noquote() << "➕ Serial number request: " + json::dumpText(body);
+    const LocalCreate sent = co_await createOnce("addSerialNumber", ApiRoutes::createManualSerialNumber, body,
+                                                 QStringLiteral("Failed to add serial number"));
+    switch (sent.then) {
+    case LocalCreate::Then::Synced: {
+        Json data = Json::object();
+        data["localId"] = localId;
+        data["serverId"] = sent.serverId ? Json(*sent.serverId) : Json();
+        if (sent.serverId)
+            m_service.markSerialNumberSynced(localId, *sent.serverId);
+        co_return result(true, QStringLiteral("Serial number added and synced successfully"), data);
     }
-    // Only an unreachable server leaves the serial number pending; a refusal takes the local row back.
-    if (refused) {
+    case LocalCreate::Then::Refused:
+        // A refusal, or nothing on the server, takes the local row back.
         try {
             m_service.deleteSerialNumber(localId);
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Refused serial number not rolled back: " + QString::fromUtf8(e.what());
         }
-        co_return result(false, failure);
+        co_return result(false, sent.text);
+    case LocalCreate::Then::InDoubt:
+        // The server may hold it: the local row stays, nothing is queued (the doubt is looked up first).
+        qWarning().noquote() << "⚠️ Serial number kept locally, in doubt: " + sent.text;
+        co_return result(true, sent.text, pending);
+    case LocalCreate::Then::Queue:
+        break;
     }
     try {
         queueCreation("serial_create", "serial_number", body, localId);
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Serial number not queued: " + QString::fromUtf8(e.what());
     }
-    co_return result(true, QStringLiteral("Serial number saved locally. Server sync failed: ") + failure, pending);
+    co_return result(true, QStringLiteral("Serial number saved locally. Server sync failed: ") + sent.text, pending);
 }
 
 QCoro::Task<BaseResponse> SerialBatchRepository::serialChange(SerialOp op, qint64 serialId, qint64 batchId)

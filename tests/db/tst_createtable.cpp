@@ -145,6 +145,14 @@ Sample sampleOf(const QString &op, int tag)
         return {Json{{"prefix", prefix}, {"count", 2}, {"productId", 1}, {"storeId", store}}, "serialNumbers", "serialNumber",
                 prefix + "0001"};
     }
+    if (op == QLatin1String("createBatch")) // the stock and product screens' own batch
+        return {Json{{"batchNumber", "ONCE" + std::to_string(tag)}, {"productId", 1}, {"storeId", store}, {"initialQuantity", 5.0},
+                     {"expiryDate", "2027-06-30T00:00:00.000"}, {"purchasePrice", 12.5}},
+                "batches", "batchNumber", "ONCE" + std::to_string(tag)};
+    if (op == QLatin1String("addSerialNumber")) // the serial number screen's own
+        return {Json{{"serialNumber", "ONCE-SN" + std::to_string(tag)}, {"productId", 1}, {"storeId", store},
+                     {"imei", "35" + std::to_string(100000000000 + tag)}, {"purchasePrice", 999.0}},
+                "serialNumbers", "serialNumber", "ONCE-SN" + std::to_string(tag)};
     if (op == QLatin1String("createAppointmentOrder")) {
         // The booking it bills is made by the test (its id replaces "appointmentId").
         const Json bill{{"appointmentId", "0"}, {"storeId", store}, {"paymentMode", "CASH"}, {"customerType", "appointment"},
@@ -435,7 +443,8 @@ private Q_SLOTS:
                 // numbers exist).
                 if (f.equalBefore && (op == QLatin1String("addCustomer") || op == QLatin1String("addStaff") || op == QLatin1String("createCouponForOffer")
                                       || op == QLatin1String("createTableCategory") || op == QLatin1String("addExpenseCategory")
-                                      || op == QLatin1String("autoGenerateSerialNumbers") || op == QLatin1String("receiveGrn")
+                                      || op == QLatin1String("autoGenerateSerialNumbers") || op == QLatin1String("addSerialNumber")
+                                      || op == QLatin1String("receiveGrn")
                                       // and a third store past the owner's limit of two
                                       || op == QLatin1String("createNewOwnerAndStore")))
                     continue;

@@ -330,6 +330,46 @@ private slots:
         QCOMPARE(keys, (QStringList{"batchNumber", "productId", "storeId", "initialQuantity", "purchasePrice"}));
     }
 
+    // A reply lost after the server saved (a drop, a proxy's page): the product's list is read, the record
+    // found there, the local row keeps it; nothing is sent twice, nothing taken back.
+    void aLostReplyIsLookedUp_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QByteArray>("fault");
+        for (const bool batch : {true, false}) {
+            const char *what = batch ? "batch: " : "serial number: ";
+            QTest::newRow(qPrintable(QString::fromLatin1(what) + "drop after commit")) << batch << QByteArray(R"({"drop":true,"commit":true})");
+            QTest::newRow(qPrintable(QString::fromLatin1(what) + "HTML 200 after commit"))
+                << batch << QByteArray(R"({"status":200,"commit":true,"bodyText":"<html><body>OK</body></html>"})");
+        }
+    }
+    void aLostReplyIsLookedUp()
+    {
+        QFETCH(bool, batch);
+        QFETCH(QByteArray, fault);
+        const QString path = batch ? QStringLiteral("/api/batch/create") : QStringLiteral("/api/serial-numbers/create-manual");
+        Json answer = json::parse(fault);
+        answer["path"] = path.toStdString();
+        answer["method"] = "POST";
+        QVERIFY(backend().queue(answer));
+        const int sentBefore = requestCount(path);
+        const QString number = QStringLiteral("LOST-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const BaseResponse r = batch ? await(repo().addBatch(number, 1, 5, 2)) : await(repo().addSerialNumber(number, 1, 50));
+        QVERIFY2(r.status.value_or(false), qPrintable(r.message.value_or(QString())));
+        QVERIFY2(r.data["serverId"].is_number_integer(), qPrintable(r.message.value_or(QString())));
+        QCOMPARE(requestCount(path), sentBefore + 1); // sent once; the id is the one the list holds
+        // The local row is kept, marked with the server's id.
+        QCOMPARE(batch ? DatabaseService::serialBatchService().getBatchesForProduct(1).size()
+                       : DatabaseService::serialBatchService().getSerialNumbersForProduct(1).size(),
+                 1);
+        QCOMPARE(dao::selectOne(DatabaseService::database(),
+                                QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE server_id = %2")
+                                    .arg(QLatin1String(batch ? "batches" : "serial_numbers"))
+                                    .arg(r.data["serverId"].get<qint64>()))
+                     ->toInt("n"),
+                 qint64(1));
+    }
+
     void deletesAndLinks()
     {
         // A synced batch: a refused deletion keeps the local row, so do an unsent one; an accepted one
