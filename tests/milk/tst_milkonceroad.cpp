@@ -137,9 +137,23 @@ private Q_SLOTS:
         clearQueue();
         toastGone();
 
-        QVERIFY(clickName(QStringLiteral("confirmSettlement")));
-        QVERIFY(toastShown(keyText("mst_create_found")));
-        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("driverSettlementScreen")), 10000);
+        // The trip read again after the doubt may already show it settled (the screen then offers no second
+        // settlement); else the second press looks it up and finds it.
+        const auto visibleNamed = [&](const char *name) {
+            QQuickItem *i = shown(QString::fromLatin1(name));
+            return i && i->isVisible();
+        };
+        // The action ends (its button shows its label again) after the trip is read again.
+        const auto ready = [&] {
+            QQuickItem *button = shown(QStringLiteral("confirmSettlement"));
+            return button && button->isVisible() && !button->property("label").toString().isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(visibleNamed("settleDone") || ready(), 20000);
+        if (!visibleNamed("settleDone")) {
+            QVERIFY(clickName(QStringLiteral("confirmSettlement")));
+            QVERIFY(toastShown(keyText("mst_create_found")));
+            QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("driverSettlementScreen")), 10000);
+        }
         QCOMPARE(posts(settle), 1);
         Json dispatch;
         const Json settled = backend.state();

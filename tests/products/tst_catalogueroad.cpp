@@ -999,7 +999,8 @@ private slots:
         QVERIFY(click(QStringLiteral("submitProduct")));
         QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/stock")).size() == stocks + 1, 20000);
         QCOMPARE(backend.requests(put).size(), puts + 1);
-        QCOMPARE(backend.requests(put).back()["body"]["currentStockCount"].get<double>(), stock);
+        // The edit leaves the count to the server: only the change moves it.
+        QVERIFY(!backend.requests(put).back()["body"].contains("currentStockCount"));
         const Json change = backend.requests(QStringLiteral("/api/stock")).back()["body"];
         QCOMPARE(change["productId"].get<qint64>(), id);
         QCOMPARE(change["stockCount"].get<double>(), 5.0);
