@@ -582,7 +582,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(path).empty(), 20000);
         // The accept changes the status only; the order keeps the payment it came with.
         QCOMPARE(json::dumpText(backend.requests(path).back()["body"]), QStringLiteral(R"({"status":"ACCEPTED"})"));
-        for (const Json &o : backend.state()["orders"])
+        const Json state = backend.state(); // kept: a range over a temporary's member dangles
+        for (const Json &o : state["orders"])
             if (o["id"].get<qint64>() == id) {
                 QCOMPARE(text(o["status"]), QStringLiteral("ACCEPTED"));
                 QCOMPARE(o["amountCollected"].get<double>(), paid);

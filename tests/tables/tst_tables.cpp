@@ -498,7 +498,8 @@ private slots:
             bodies << json::dumpText(lastBody(QStringLiteral("order/changeOrderStatus/%1").arg(id), "POST"));
         }
         QCOMPARE(bodies, QStringList(3, QStringLiteral(R"({"status":"ACCEPTED"})")));
-        for (const Json &o : backend.state()["orders"])
+        const Json state = backend.state(); // kept: a range over a temporary's member dangles
+        for (const Json &o : state["orders"])
             if (o["id"].get<qint64>() == id) {
                 QCOMPARE(text(o["status"]), QStringLiteral("ACCEPTED"));
                 QCOMPARE(text(o["paymentMethod"]), QStringLiteral("CASH + UPI"));
