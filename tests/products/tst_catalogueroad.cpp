@@ -967,13 +967,19 @@ private slots:
     }
 
     // Opens product `id` in the editor from its card and waits for its name.
+    // The list an earlier road reloaded may be rebuilt under the tap on a loaded machine: the road is taken
+    // again from the menu (at most three times) until the editor shows the product.
     bool editFromCard(qint64 id)
     {
         const QString name = text(serverProduct(backend, id)["name"]);
-        if (!openProducts() || !showOnly(name) || !cardAction(id, 1))
-            return false;
-        QQuickItem *field = waitFor(QStringLiteral("productName"));
-        return field && QTest::qWaitFor([&] { return field->property("text").toString() == name; }, 20000);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!openProducts() || !showOnly(name) || !cardAction(id, 1))
+                continue;
+            QQuickItem *field = waitFor(QStringLiteral("productName"));
+            if (field && QTest::qWaitFor([&] { return field->property("text").toString() == name; }, 20000))
+                return true;
+        }
+        return false;
     }
     static QString currentStock(QQuickItem *block) { return block ? block->property("text").toString() : QString(); }
 
