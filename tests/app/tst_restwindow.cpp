@@ -368,20 +368,29 @@ private Q_SLOTS:
         // Compared while the catalogue's progress strip (drawn over the menu's foot as a pull runs) is away.
         const auto drawsRight = [&](const QString &step) {
             const auto pulling = [&] { return drive.find(QStringLiteral("pullProgressPill")) != nullptr; };
+            // A frame drawn while a section still slides (or the clock ticks) on a loaded machine differs for a
+            // moment; stale pixels stay. So the frames are compared again until they agree or the wait ends.
             kiravo::test::Presented drawn;
-            for (int attempt = 0; attempt < 3 && drawn.shown.isNull(); ++attempt) {
-                if (!QTest::qWaitFor([&] { return !pulling(); }, kiravo::test::scaledWait(20000)))
-                    return QStringLiteral("%1: the catalogue's pull kept running").arg(step);
-                drawn = kiravo::test::presentedAndAfresh(window);
-                if (pulling())
-                    drawn = {};
-            }
+            kiravo::test::Difference d;
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                drawn = {};
+                for (int attempt = 0; attempt < 3 && drawn.shown.isNull(); ++attempt) {
+                    if (!QTest::qWaitFor([&] { return !pulling(); }, kiravo::test::scaledWait(20000)))
+                        return QStringLiteral("%1: the catalogue's pull kept running").arg(step);
+                    drawn = kiravo::test::presentedAndAfresh(window);
+                    if (pulling())
+                        drawn = {};
+                }
+                if (drawn.shown.isNull())
+                    return QStringLiteral("%1: not grabbed").arg(step);
+                d = kiravo::test::differenceIn(drawn.shown, drawn.fresh, area);
+                if (d.pixels == 0)
+                    return QString();
+                QTest::qWait(200);
+            } while (waited.elapsed() < kiravo::test::scaledWait(5000));
             const auto &[shown, fresh] = drawn;
-            if (shown.isNull())
-                return QStringLiteral("%1: not grabbed").arg(step);
-            const kiravo::test::Difference d = kiravo::test::differenceIn(shown, fresh, area);
-            if (d.pixels == 0)
-                return QString();
             const QString dir = qEnvironmentVariable("KIRAVO_RENDER_DIR", QDir::tempPath());
             shown.save(QDir(dir).filePath(QStringLiteral("sidemenu-presented.png")));
             fresh.save(QDir(dir).filePath(QStringLiteral("sidemenu-afresh.png")));
