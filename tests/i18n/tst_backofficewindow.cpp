@@ -12,6 +12,7 @@
 #include "SignIn.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
+#include "Waits.h"
 #include "WindowDriver.h"
 #include "core/Navigator.h"
 #include "i18n/LocalString.h"
@@ -181,7 +182,10 @@ class BackOfficeWindowTest : public QObject
                    && drive.waitFor(QStringLiteral("productName"), 20000);
         if (step == QLatin1String("stockDialog") || step == QLatin1String("labelDialog")
             || step == QLatin1String("variantStockDialog")) {
-            if (!openProducts())
+            // The catalogue's pull after sign-in rebuilds the list when it ends (late on a loaded machine): the
+            // card is tapped after it.
+            if (!openProducts()
+                || !QTest::qWaitFor([&] { return !drive.find(QStringLiteral("pullProgressPill")); }, kiravo::test::scaledWait(60000)))
                 return false;
             // The dialog an earlier step left open goes first: the search is typed on the list.
             if (QQuickItem *close = drive.find(QStringLiteral("dialogClose"))) {
