@@ -1070,9 +1070,14 @@ QVariantList CheckoutPanel::statusOptions() const
                      QStringLiteral("PREPARING"), QStringLiteral("DELIVERED"), QStringLiteral("COMPLETED")};
     if (hasSale() && sale()->isEditMode())
         list << QStringLiteral("REJECTED") << QStringLiteral("CANCELLED");
+    // Each status in the language in force (the tables' own word for it), its code where the tables have none.
     QVariantList out;
-    for (const QString &s : list)
-        out << QVariantMap{{QStringLiteral("label"), s}, {QStringLiteral("text"), QString(s).replace('_', ' ')}};
+    for (const QString &s : list) {
+        const QString key = s == QLatin1String("OUT_FOR_DELIVERY") ? QStringLiteral("out_for_deliv") : s.toLower();
+        const QString shown = LocalString::instance().text(key);
+        out << QVariantMap{{QStringLiteral("label"), s},
+                           {QStringLiteral("text"), shown == key ? QString(s).replace('_', ' ') : shown}};
+    }
     return out;
 }
 

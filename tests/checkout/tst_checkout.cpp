@@ -911,6 +911,36 @@ private slots:
         cart->customerForm()->setMobile(QString());
     }
 
+    // The order-status choices of the checkout read in the window's language, as the status card above them
+    // does ("पूरा हुआ", not "COMPLETED").
+    void statusChoicesInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("English") << "en_US" << "PENDING" << "COMPLETED";
+        QTest::newRow("Hindi") << "hi_IN" << "पेंडिंग" << "पूरा हुआ";
+        QTest::newRow("Bengali") << "bn_IN" << "পেন্ডিং" << "সম্পূর্ণ";
+    }
+    void statusChoicesInTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, pending);
+        QFETCH(QString, completed);
+        LocalString::instance().setLocale(locale);
+        const auto back = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        CheckoutPanel panel;
+        QMap<QString, QString> shown;
+        for (const QVariant &o : panel.statusOptions())
+            shown[o.toMap().value(QStringLiteral("label")).toString()] = o.toMap().value(QStringLiteral("text")).toString();
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown.value(QStringLiteral("PENDING")), pending);
+        QCOMPARE(shown.value(QStringLiteral("COMPLETED")), completed);
+        if (locale != QLatin1String("en_US"))
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                QVERIFY2(it.value() != QString(it.key()).replace(QLatin1Char('_'), QLatin1Char(' ')), qPrintable(it.key()));
+    }
+
     void rules_data()
     {
         QTest::addColumn<QString>("rule");
