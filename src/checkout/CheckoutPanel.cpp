@@ -1070,14 +1070,11 @@ QVariantList CheckoutPanel::statusOptions() const
                      QStringLiteral("PREPARING"), QStringLiteral("DELIVERED"), QStringLiteral("COMPLETED")};
     if (hasSale() && sale()->isEditMode())
         list << QStringLiteral("REJECTED") << QStringLiteral("CANCELLED");
-    // Each status in the language in force (the tables' own word for it), its code where the tables have none.
+    // Each status in the language in force, as the status card shows the chosen one.
     QVariantList out;
-    for (const QString &s : list) {
-        const QString key = s == QLatin1String("OUT_FOR_DELIVERY") ? QStringLiteral("out_for_deliv") : s.toLower();
-        const QString shown = LocalString::instance().text(key);
+    for (const QString &s : list)
         out << QVariantMap{{QStringLiteral("label"), s},
-                           {QStringLiteral("text"), shown == key ? QString(s).replace('_', ' ') : shown}};
-    }
+                           {QStringLiteral("text"), LocalString::instance().codeText(s, QString(s).replace('_', ' '), 0)}};
     return out;
 }
 

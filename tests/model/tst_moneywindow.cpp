@@ -270,8 +270,15 @@ class MoneyWindowTest : public QObject
             for (const char *c = barcode; *c; ++c)
                 QTest::keyClick(window, *c, {}, 20);
             QTest::keyClick(window, Qt::Key_Return, {}, 20);
-            if (QTest::qWaitFor([&] { return totalQuantity() > before + 0.5; }, scaledWait(8000)))
+            if (QTest::qWaitFor([&] {
+                    // The summary may fold its lines once they are in.
+                    if (QQuickItem *bar = topMost(QStringLiteral("collapsedItemsBar")); bar && bar->height() > 0 && !counterLines())
+                        drive.click(bar);
+                    return totalQuantity() > before + 0.5;
+                }, scaledWait(8000)))
                 return true;
+            qWarning().noquote() << "scan of" << barcode << "not seen; toasts:" << toasts.join(QStringLiteral(" | "))
+                                 << "lines:" << lineCount();
         }
         return false;
     }
@@ -796,8 +803,13 @@ class MoneyWindowTest : public QObject
             return false;
         }
         QQuickItem *dialog = drive.find(QStringLiteral("orderStatusDialog"));
-        QQuickItem *option = dialog ? drive.textIn(dialog, QStringLiteral("PENDING")) : nullptr;
-        if (!option || !drive.click(option)
+        // The choice as the language words it.
+        QQuickItem *option = dialog ? drive.textIn(dialog, t("pending")) : nullptr;
+        if (!option) {
+            note(QStringLiteral("the status dialog offers no \"%1\": %2").arg(t("pending"), textsOf(dialog)));
+            return false;
+        }
+        if (!drive.click(option)
             || !QTest::qWaitFor([&] { return !shows(QStringLiteral("orderStatusDialog")); }, scaledWait(5000))) {
             note(QStringLiteral("PENDING could not be chosen"));
             return false;
@@ -875,6 +887,9 @@ class MoneyWindowTest : public QObject
             return true;
         }
         QTest::qWait(500); // the dialog is placed after it opens
+        // The choices as the language words them.
+        if (QQuickItem *completed = drive.find(QStringLiteral("statusOption_COMPLETED")); !completed || !textsOf(completed).contains(t("completed")))
+            note(QStringLiteral("the status choice reads \"%1\", not \"%2\"").arg(completed ? textsOf(completed) : QString(), t("completed")));
         drive.click(QStringLiteral("statusOption_COMPLETED"));
         drive.click(QStringLiteral("statusSubmit"));
         if (!drive.waitFor(QStringLiteral("paymentUpdateDialog"))) {
@@ -1139,10 +1154,10 @@ private slots:
         QCOMPARE(run(BaseService().postData(printer, "printer/addPrinter", true)).statusCode, 200);
     }
 
-    // One short sequence per language, each with other kinds of action: in English a credit sale left
-    // pending, then a walk-in's cash sale with a line discount and round off, then the credit bill paid from
-    // Orders; in Hindi a UPI sale to a picked customer with a bill discount, a card sale held and restored,
-    // an edit from Orders; in Bengali a split sale to a new customer, then its delete.
+    // One short sequence per language, each with other kinds of action: in English a credit sale, then a
+    // walk-in's cash sale with a line discount and round off, then an edit from Orders; in Hindi a UPI sale to a
+    // picked customer with a bill discount left PENDING, a card sale held and restored, the pending bill paid
+    // from Orders (the status choices in Hindi); in Bengali a split sale to a new customer, then its delete.
     void sequences_data()
     {
         QTest::addColumn<QString>("locale");
@@ -1162,12 +1177,12 @@ private slots:
             return s;
         };
         QTest::newRow("English") << QStringLiteral("en_US") << 11u
-                                 << QList<Step>{sale("CREDIT", 1, [](SaleSpec &s) { s.pending = true; }),
+                                 << QList<Step>{sale("CREDIT", 1),
                                                 sale("CASH", 0, [](SaleSpec &s) { s.lineDiscount = s.roundOff = true; }),
-                                                step(Kind::PaymentUpdate)};
+                                                step(Kind::Edit)};
         QTest::newRow("Hindi") << QStringLiteral("hi_IN") << 12u
-                               << QList<Step>{sale("UPI", 2, [](SaleSpec &s) { s.billDiscount = true; }),
-                                              sale("CARD", 0, [](SaleSpec &s) { s.hold = true; }), step(Kind::Edit)};
+                               << QList<Step>{sale("UPI", 2, [](SaleSpec &s) { s.billDiscount = s.pending = true; }),
+                                              sale("CARD", 0, [](SaleSpec &s) { s.hold = true; }), step(Kind::PaymentUpdate)};
         QTest::newRow("Bengali") << QStringLiteral("bn_IN") << 13u
                                  << QList<Step>{sale("CASH + UPI", 1), step(Kind::Delete)};
     }
