@@ -1037,6 +1037,32 @@ private slots:
         settle();
     }
 
+    // Round off ticked straight after a bill discount (before its totals have run): the amount collected is the
+    // discounted total rounded, not the total before the discount; an amount the cashier typed stays typed.
+    void roundOffJustAfterADiscountCollectsTheTotal()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->sale()->addItem(product(2, 120.3, 0), std::nullopt, 2, {})));
+        settle();
+        QCOMPARE(cart->payment()->amountCollected(), 240.6);
+        cart->sale()->setDiscountType(QStringLiteral("amount"));
+        cart->sale()->updateDiscount(20);
+        panel.setRoundOff(true);
+        // Nothing else recomputes the totals after it, as at the counter.
+        QTRY_COMPARE(cart->sale()->grandTotal(), 221.0);
+        QTest::qWait(300);
+        QCOMPARE(cart->payment()->amountCollected(), 221.0);
+        panel.editAmountCollected(QStringLiteral("150"));
+        panel.setRoundOff(false);
+        QTRY_COMPARE(cart->sale()->grandTotal(), 220.6);
+        QTest::qWait(300);
+        QCOMPARE(cart->sale()->grandTotal(), 220.6);
+        QCOMPARE(cart->payment()->amountCollected(), 150.0);
+        cart->sale()->updateDiscount(0);
+        settle();
+    }
+
     // The summary's pre-tax item total follows each change of the lines and the price category that prices
     // their add-ons, however often the screen reads it.
     void preTaxRowFollowsLinesAndMenu()

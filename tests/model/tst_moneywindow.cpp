@@ -505,10 +505,16 @@ class MoneyWindowTest : public QObject
     {
         auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         const int lines = 1 + pick(2);
+        // Products with stock for the sale and an edit after it (a long run sells the shelf empty).
         QList<int> shelf;
         for (int i = 0; i < int(std::size(kShelf)); ++i)
-            shelf << i;
+            if (serverStock(kShelf[i].productId) >= 8)
+                shelf << i;
         std::shuffle(shelf.begin(), shelf.end(), rng);
+        if (shelf.size() < 2) {
+            note(QStringLiteral("the shelf is sold out"));
+            return false;
+        }
         for (int l = 0; l < lines; ++l) {
             mm::LineIn line;
             line.item = itemOf(kShelf[shelf[l]].productId);
@@ -532,6 +538,7 @@ class MoneyWindowTest : public QObject
             said << QStringLiteral("bill less %1%2").arg(in.billDiscount).arg(in.billPercentage ? "%" : "");
         if (in.roundOff)
             said << QStringLiteral("round off");
+        actions << QStringLiteral("sale: ") + said.join(QStringLiteral(", "));
 
         for (const mm::LineIn &l : in.lines)
             for (int q = 0; q < l.quantity; ++q)
@@ -763,7 +770,7 @@ class MoneyWindowTest : public QObject
                 in.method = "CASH";
             if (in.method == "CASH + UPI")
                 in.split = {{"CASH", double(int(preview.payable / 3))}, {"UPI", mm::paise(preview.payable - int(preview.payable / 3))}};
-            actions << QStringLiteral("sale: ") + said.join(QStringLiteral(", "));
+            actions.last() = QStringLiteral("sale: ") + said.join(QStringLiteral(", "));
             if (spec.hold && !holdAndRestore(in))
                 return false;
             if (!customer.phone.isEmpty() && !pickCustomer(customer, spec.customer == 2)) {
@@ -809,12 +816,16 @@ class MoneyWindowTest : public QObject
             note(QStringLiteral("the status dialog offers no \"%1\": %2").arg(t("pending"), textsOf(dialog)));
             return false;
         }
-        if (!drive.click(option)
-            || !QTest::qWaitFor([&] { return !shows(QStringLiteral("orderStatusDialog")); }, scaledWait(5000))) {
-            note(QStringLiteral("PENDING could not be chosen"));
-            return false;
+        // Pressed once it rests (the dialog is placed after it opens), again when the press was lost.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QTest::qWait(400);
+            if (QQuickItem *again = drive.textIn(dialog, t("pending")))
+                drive.click(again);
+            if (QTest::qWaitFor([&] { return !shows(QStringLiteral("orderStatusDialog")); }, scaledWait(3000)))
+                return true;
         }
-        return true;
+        note(QStringLiteral("PENDING could not be chosen"));
+        return false;
     }
 
     // A bill of the day opened from Orders for an edit: one more unit of its first line scanned, the method's
