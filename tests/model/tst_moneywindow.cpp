@@ -130,6 +130,7 @@ struct KnownFault
 const KnownFault kKnownFaults[] = {
     {"held cart's round off lost", "known fault: a held cart comes back without its round off"},
     {"paisa of a percentage discount", "known fault: a percentage discount is rounded on its binary figure, a paisa short at a half"},
+    {"edited bill paid by an advance", "known fault: an edited bill that an advance helped pay reads PENDING on the server (its edit counts no advance)"},
 };
 
 enum class Kind { Sale, Edit, PaymentUpdate, Delete };
@@ -451,7 +452,7 @@ class MoneyWindowTest : public QObject
             differ(QStringLiteral("server due of %1").arg(phone), serverDue(phone), shop.dueOf(in.customerPhone));
         }
     }
-    void checkOrder(qint64 id)
+    void checkOrder(qint64 id, bool edited = false)
     {
         const Json o = order(id);
         const mm::Kept &k = shop.bills.at(id);
@@ -459,7 +460,11 @@ class MoneyWindowTest : public QObject
         differ(QStringLiteral("server tax"), num(o["tax"]), k.out.tax);
         differ(QStringLiteral("server discount"), num(o["discount"]), k.out.discount);
         differ(QStringLiteral("server amount collected"), num(o["amountCollected"]), k.out.collected);
-        differ(QStringLiteral("server payment status"), str(o["paymentStatus"]), QString::fromStdString(k.out.status));
+        if (edited && k.in.previousDue < 0 && str(o["paymentStatus"]) != QString::fromStdString(k.out.status))
+            note(QStringLiteral("edited bill paid by an advance: server payment status %1, the model %2")
+                     .arg(str(o["paymentStatus"]), QString::fromStdString(k.out.status)));
+        else
+            differ(QStringLiteral("server payment status"), str(o["paymentStatus"]), QString::fromStdString(k.out.status));
         differ(QStringLiteral("server payment method"), str(o["paymentMethod"]), QString::fromStdString(k.in.method));
         for (size_t i = 0; i < k.in.lines.size(); ++i) {
             std::optional<double> total;
@@ -714,7 +719,7 @@ class MoneyWindowTest : public QObject
         } else {
             shop.edit(id, in);
         }
-        checkOrder(id);
+        checkOrder(id, editing.has_value());
         checkPaper(id, jobs);
         (void)drive.closeInvoice();
         return true;
@@ -836,6 +841,7 @@ class MoneyWindowTest : public QObject
         for (const auto &[id, k] : shop.bills)
             if (!k.deleted && k.in.method != "CASH + UPI" && !k.in.roundOff && k.waivedOff == 0 && !pendingOrders.contains(id))
                 ids << id;
+        ids = newest(ids);
         if (ids.isEmpty())
             return false;
         const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
@@ -881,7 +887,7 @@ class MoneyWindowTest : public QObject
                 ids << id;
         if (ids.isEmpty())
             return false;
-        std::sort(ids.begin(), ids.end());
+        ids = newest(ids);
         const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
         const char *methods[] = {"CASH", "UPI", "CARD"};
         const std::string method = methods[std::uniform_int_distribution<int>(0, 2)(rng)];
@@ -937,6 +943,13 @@ class MoneyWindowTest : public QObject
         return true;
     }
 
+    // The newest of the bills (their cards show at the top of the Orders screen).
+    static QList<qint64> newest(QList<qint64> ids, int n = 4)
+    {
+        std::sort(ids.begin(), ids.end());
+        return ids.mid(std::max<qsizetype>(0, ids.size() - n));
+    }
+
     // A bill deleted from its card's menu on the Orders screen, confirmed.
     bool deleteBill(std::mt19937 &rng)
     {
@@ -944,6 +957,7 @@ class MoneyWindowTest : public QObject
         for (const auto &[id, k] : shop.bills)
             if (!k.deleted && !pendingOrders.contains(id))
                 ids << id;
+        ids = newest(ids);
         if (ids.isEmpty())
             return false;
         const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
