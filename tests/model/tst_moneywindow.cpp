@@ -46,6 +46,18 @@ namespace mm = moneymodel;
 namespace {
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
 
+// The QML errors the screens raised (a sequence fails on one), and the handler they pass on to.
+QStringList g_qmlErrors;
+QtMessageHandler g_previousHandler = nullptr;
+void keepQmlErrors(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("qrc:/Kiravo/"))
+        && (message.contains(QLatin1String("TypeError")) || message.contains(QLatin1String("ReferenceError"))))
+        g_qmlErrors << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 QString str(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
 double num(const Json &v)
 {
@@ -130,6 +142,8 @@ struct KnownFault
 const KnownFault kKnownFaults[] = {
     {"held cart's round off lost", "known fault: a held cart comes back without its round off"},
     {"paisa of a percentage discount", "known fault: a percentage discount is rounded on its binary figure, a paisa short at a half"},
+    {"QML error: qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml:396: TypeError: Cannot read property 'customerFocusWanted'",
+     "known fault: the customer section's later focus call can run after its screen is gone (an edit's billing page closed)"},
     {"edited bill paid by an advance", "known fault: an edited bill that an advance helped pay reads PENDING on the server (its edit counts no advance)"},
 };
 
@@ -928,6 +942,10 @@ class MoneyWindowTest : public QObject
         drive.key(Qt::Key_Tab);
         for (int guard = 0; guard < 10 && box->property("currentIndex").toInt() != wanted; ++guard)
             drive.key(box->property("currentIndex").toInt() < wanted ? Qt::Key_Down : Qt::Key_Up);
+        // The method as the language words it.
+        const QString word = t(QString::fromStdString(method).toLower().toLatin1().constData());
+        if (box->property("displayText").toString().compare(word, Qt::CaseInsensitive) != 0)
+            note(QStringLiteral("the payment dialog's method reads \"%1\", not \"%2\"").arg(box->property("displayText").toString(), word));
         const QString path = QStringLiteral("order/changeOrderStatus/%1").arg(id);
         const size_t sent = backend.requests(path).size();
         drive.click(QStringLiteral("updateOrderButton"));
@@ -1117,6 +1135,7 @@ class MoneyWindowTest : public QObject
 
     void runSteps(const QList<Step> &steps, quint32 seed)
     {
+        g_qmlErrors.clear();
         prepare(seed);
         std::mt19937 rng(seed);
         for (const Step &s : steps) {
@@ -1133,6 +1152,8 @@ class MoneyWindowTest : public QObject
                 sell(rng, s.sale);
             if (qEnvironmentVariableIsSet("KIRAVO_MONEY_TRACE"))
                 std::fprintf(stderr, "  %s\n", qPrintable(actions.value(actions.size() - 1)));
+            for (const QString &e : std::exchange(g_qmlErrors, {}))
+                note(QStringLiteral("QML error: ") + e, QStringLiteral("QML error"));
         }
         endOfSequence();
     }
@@ -1164,6 +1185,7 @@ private slots:
         QVERIFY(backend.start());
         backend.pointClientHere();
         connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [this](const QString &m) { toasts << m; });
+        g_previousHandler = qInstallMessageHandler(keepQmlErrors);
         startSignedIn(engine, window, drive, {.shows = {}, .typeRestMs = 300});
         if (QTest::currentTestFailed())
             return;
