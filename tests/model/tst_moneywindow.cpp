@@ -148,7 +148,7 @@ const KnownFault kKnownFaults[] = {
 };
 
 enum class Kind { Sale, Edit, PaymentUpdate, Delete };
-struct SaleSpec
+struct SalePlan
 {
     std::string method = "CASH";
     int customer = 0; // 0 walk-in, 1 new, 2 picked (one met before)
@@ -157,7 +157,7 @@ struct SaleSpec
 struct Step
 {
     Kind kind = Kind::Sale;
-    SaleSpec sale;
+    SalePlan sale;
 };
 struct Customer
 {
@@ -520,7 +520,7 @@ class MoneyWindowTest : public QObject
     // ---- the actions ----------------------------------------------------------------------------------
 
     // The bill's lines scanned in, a line's discount in its dialog, the bill discount by Ctrl+D, round off.
-    bool ringLines(mm::BillIn &in, std::mt19937 &rng, const SaleSpec &spec, QStringList &said)
+    bool ringLines(mm::BillIn &in, std::mt19937 &rng, const SalePlan &plan, QStringList &said)
     {
         auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         const int lines = 1 + pick(2);
@@ -540,16 +540,16 @@ class MoneyWindowTest : public QObject
             line.quantity = 1 + pick(2);
             in.lines.push_back(line);
         }
-        if (spec.lineDiscount) {
+        if (plan.lineDiscount) {
             mm::LineIn &l = in.lines[0];
             l.percentage = pick(2) == 0;
             l.discount = l.percentage ? 5.0 * (1 + pick(3)) : double(1 + pick(int(std::max(1.0, l.item.price / 4))));
         }
-        if (spec.billDiscount) {
+        if (plan.billDiscount) {
             in.billPercentage = pick(2) == 0;
             in.billDiscount = in.billPercentage ? 2.5 * (1 + pick(4)) : double(5 * (1 + pick(3)));
         }
-        in.roundOff = spec.roundOff;
+        in.roundOff = plan.roundOff;
         for (const mm::LineIn &l : in.lines)
             said << QStringLiteral("%1×%2%3").arg(l.quantity).arg(QString::fromStdString(l.item.name))
                         .arg(l.discount > 0 ? QStringLiteral(" less %1%2").arg(l.discount).arg(l.percentage ? "%" : "") : QString());
@@ -565,7 +565,7 @@ class MoneyWindowTest : public QObject
                     note(QStringLiteral("the scan of %1 added nothing").arg(QString::fromStdString(l.item.name)));
                     return false;
                 }
-        if (spec.lineDiscount) {
+        if (plan.lineDiscount) {
             const mm::LineIn &l = in.lines[0];
             // The line that shows the product (a scanned line may be listed first or last).
             int row = -1;
@@ -739,17 +739,17 @@ class MoneyWindowTest : public QObject
         return true;
     }
 
-    bool sell(std::mt19937 &rng, SaleSpec spec)
+    bool sell(std::mt19937 &rng, SalePlan plan)
     {
         auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
         mm::BillIn in;
         QStringList said;
-        if (spec.method == "CREDIT" && spec.customer == 0)
-            spec.customer = 1;
-        if (spec.customer == 2 && known.isEmpty())
-            spec.customer = 1;
+        if (plan.method == "CREDIT" && plan.customer == 0)
+            plan.customer = 1;
+        if (plan.customer == 2 && known.isEmpty())
+            plan.customer = 1;
         Customer customer;
-        if (spec.customer == 1) {
+        if (plan.customer == 1) {
             ++newCustomers;
             ++customersEver;
             // A name no earlier customer's begins like, so that its typing raises no suggestion.
@@ -757,12 +757,12 @@ class MoneyWindowTest : public QObject
             const QString code = QString(QChar(u'A' + n % 26)) + QChar(u'a' + (n / 26) % 26) + QChar(u'a' + int(seedNow % 26));
             customer = {code + QStringLiteral(" Shopper"),
                         QStringLiteral("97%1%2").arg(seedNow % 10000, 4, 10, QLatin1Char('0')).arg(customersEver % 10000, 4, 10, QLatin1Char('0'))};
-        } else if (spec.customer == 2) {
+        } else if (plan.customer == 2) {
             customer = known[pick(int(known.size()))];
         }
         in.customerPhone = customer.phone.toStdString();
         in.customerName = customer.name.toStdString();
-        in.method = spec.method;
+        in.method = plan.method;
         if (!openCounter()) {
             note(QStringLiteral("the counter did not open"));
             return false;
@@ -774,15 +774,15 @@ class MoneyWindowTest : public QObject
         }
         const qsizetype before = actions.size();
         const bool ok = [&] {
-            if (!ringLines(in, rng, spec, said))
+            if (!ringLines(in, rng, plan, said))
                 return false;
-            in.previousDue = spec.customer == 2 ? shop.dueOf(in.customerPhone) : 0;
-            if (spec.hold)
+            in.previousDue = plan.customer == 2 ? shop.dueOf(in.customerPhone) : 0;
+            if (plan.hold)
                 said << QStringLiteral("held and restored");
             said << QString::fromStdString(in.method)
                  << (customer.phone.isEmpty() ? QStringLiteral("walk-in")
-                                              : (spec.customer == 2 ? QStringLiteral("picked ") : QStringLiteral("new ")) + customer.phone);
-            if (spec.pending)
+                                              : (plan.customer == 2 ? QStringLiteral("picked ") : QStringLiteral("new ")) + customer.phone);
+            if (plan.pending)
                 said << QStringLiteral("status PENDING");
             const mm::BillOut preview = mm::bill(in);
             if (in.method == "CASH + UPI" && preview.payable <= 0)
@@ -790,17 +790,17 @@ class MoneyWindowTest : public QObject
             if (in.method == "CASH + UPI")
                 in.split = {{"CASH", double(int(preview.payable / 3))}, {"UPI", mm::paise(preview.payable - int(preview.payable / 3))}};
             actions.last() = QStringLiteral("sale: ") + said.join(QStringLiteral(", "));
-            if (spec.hold && !holdAndRestore(in))
+            if (plan.hold && !holdAndRestore(in))
                 return false;
-            if (!customer.phone.isEmpty() && !pickCustomer(customer, spec.customer == 2)) {
-                note(QStringLiteral("the customer %1 could not be %2").arg(customer.phone, spec.customer == 2 ? "picked" : "typed"));
+            if (!customer.phone.isEmpty() && !pickCustomer(customer, plan.customer == 2)) {
+                note(QStringLiteral("the customer %1 could not be %2").arg(customer.phone, plan.customer == 2 ? "picked" : "typed"));
                 return false;
             }
             if (!drive.click(QStringLiteral("payment_") + QString::fromStdString(in.method))) {
                 note(QStringLiteral("no chip of %1").arg(QString::fromStdString(in.method)));
                 return false;
             }
-            if (spec.pending && !setPending())
+            if (plan.pending && !setPending())
                 return false;
             QTest::qWait(300); // the totals run after the chip
             return placeOrder(in, std::nullopt);
@@ -814,7 +814,7 @@ class MoneyWindowTest : public QObject
             return false;
         }
         const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
-        if (spec.pending)
+        if (plan.pending)
             pendingOrders << id;
         if (!customer.phone.isEmpty() && std::none_of(known.cbegin(), known.cend(), [&](const Customer &c) { return c.phone == customer.phone; }))
             known << customer;
@@ -1210,7 +1210,7 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<QList<Step>>("steps");
-        const auto sale = [](const char *method, int customer, std::function<void(SaleSpec &)> more = {}) {
+        const auto sale = [](const char *method, int customer, std::function<void(SalePlan &)> more = {}) {
             Step s;
             s.sale.method = method;
             s.sale.customer = customer;
@@ -1225,11 +1225,11 @@ private slots:
         };
         QTest::newRow("English") << QStringLiteral("en_US") << 11u
                                  << QList<Step>{sale("CREDIT", 1),
-                                                sale("CASH", 0, [](SaleSpec &s) { s.lineDiscount = s.roundOff = true; }),
+                                                sale("CASH", 0, [](SalePlan &s) { s.lineDiscount = s.roundOff = true; }),
                                                 step(Kind::Edit)};
         QTest::newRow("Hindi") << QStringLiteral("hi_IN") << 12u
-                               << QList<Step>{sale("UPI", 2, [](SaleSpec &s) { s.billDiscount = s.pending = true; }),
-                                              sale("CARD", 0, [](SaleSpec &s) { s.hold = true; }), step(Kind::PaymentUpdate)};
+                               << QList<Step>{sale("UPI", 2, [](SalePlan &s) { s.billDiscount = s.pending = true; }),
+                                              sale("CARD", 0, [](SalePlan &s) { s.hold = true; }), step(Kind::PaymentUpdate)};
         QTest::newRow("Bengali") << QStringLiteral("bn_IN") << 13u
                                  << QList<Step>{sale("CASH + UPI", 1), step(Kind::Delete)};
     }
