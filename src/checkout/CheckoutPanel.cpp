@@ -748,8 +748,14 @@ void CheckoutPanel::setRoundOff(bool on)
 {
     if (!hasSale())
         return;
+    // An amount the cashier typed stays; one that only followed the total follows the rounded total. The
+    // amount may still be the total before a change being worked in (a discount applied a moment ago): kept,
+    // it was an advance the customer never gave.
+    const double collected = payment()->amountCollected();
+    const bool typed = std::abs(collected - sale()->grandTotal()) > 0.005;
     sale()->setIsRoundOffEnabled(on);
-    kvsync::startDetached(sale()->calculateGrandTotal(payment()->amountCollected()), QStringLiteral("Round off"));
+    kvsync::startDetached(sale()->calculateGrandTotal(typed ? std::optional<double>(collected) : std::nullopt),
+                          QStringLiteral("Round off"));
 }
 
 void CheckoutPanel::setGuests(const QString &text)
@@ -1070,9 +1076,11 @@ QVariantList CheckoutPanel::statusOptions() const
                      QStringLiteral("PREPARING"), QStringLiteral("DELIVERED"), QStringLiteral("COMPLETED")};
     if (hasSale() && sale()->isEditMode())
         list << QStringLiteral("REJECTED") << QStringLiteral("CANCELLED");
+    // Each status in the language in force, as the status card shows the chosen one.
     QVariantList out;
     for (const QString &s : list)
-        out << QVariantMap{{QStringLiteral("label"), s}, {QStringLiteral("text"), QString(s).replace('_', ' ')}};
+        out << QVariantMap{{QStringLiteral("label"), s},
+                           {QStringLiteral("text"), LocalString::instance().codeText(s, QString(s).replace('_', ' '), 0)}};
     return out;
 }
 

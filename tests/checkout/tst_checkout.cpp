@@ -911,6 +911,36 @@ private slots:
         cart->customerForm()->setMobile(QString());
     }
 
+    // The order-status choices of the checkout read in the window's language, as the status card above them
+    // does ("पूरा हुआ", not "COMPLETED").
+    void statusChoicesInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("English") << "en_US" << "PENDING" << "COMPLETED";
+        QTest::newRow("Hindi") << "hi_IN" << "पेंडिंग" << "पूरा हुआ";
+        QTest::newRow("Bengali") << "bn_IN" << "পেন্ডিং" << "সম্পূর্ণ";
+    }
+    void statusChoicesInTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, pending);
+        QFETCH(QString, completed);
+        LocalString::instance().setLocale(locale);
+        const auto back = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        CheckoutPanel panel;
+        QMap<QString, QString> shown;
+        for (const QVariant &o : panel.statusOptions())
+            shown[o.toMap().value(QStringLiteral("label")).toString()] = o.toMap().value(QStringLiteral("text")).toString();
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown.value(QStringLiteral("PENDING")), pending);
+        QCOMPARE(shown.value(QStringLiteral("COMPLETED")), completed);
+        if (locale != QLatin1String("en_US"))
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                QVERIFY2(it.value() != QString(it.key()).replace(QLatin1Char('_'), QLatin1Char(' ')), qPrintable(it.key()));
+    }
+
     void rules_data()
     {
         QTest::addColumn<QString>("rule");
@@ -1004,6 +1034,32 @@ private slots:
                 shown = r.toMap()["value"].toString();
         QCOMPARE(shown, QStringLiteral("+₹0.50"));
         panel.setRoundOff(false);
+        settle();
+    }
+
+    // Round off ticked straight after a bill discount (before its totals have run): the amount collected is the
+    // discounted total rounded, not the total before the discount; an amount the cashier typed stays typed.
+    void roundOffJustAfterADiscountCollectsTheTotal()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->sale()->addItem(product(2, 120.3, 0), std::nullopt, 2, {})));
+        settle();
+        QCOMPARE(cart->payment()->amountCollected(), 240.6);
+        cart->sale()->setDiscountType(QStringLiteral("amount"));
+        cart->sale()->updateDiscount(20);
+        panel.setRoundOff(true);
+        // Nothing else recomputes the totals after it, as at the counter.
+        QTRY_COMPARE(cart->sale()->grandTotal(), 221.0);
+        QTest::qWait(300);
+        QCOMPARE(cart->payment()->amountCollected(), 221.0);
+        panel.editAmountCollected(QStringLiteral("150"));
+        panel.setRoundOff(false);
+        QTRY_COMPARE(cart->sale()->grandTotal(), 220.6);
+        QTest::qWait(300);
+        QCOMPARE(cart->sale()->grandTotal(), 220.6);
+        QCOMPARE(cart->payment()->amountCollected(), 150.0);
+        cart->sale()->updateDiscount(0);
         settle();
     }
 

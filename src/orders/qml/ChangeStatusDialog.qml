@@ -53,7 +53,8 @@ Item {
         id: payment
         PaymentUpdateDialog {
             orderId: root.details ? root.details.orderId : 0
-            grandTotal: Number(root.details && root.details.order ? OrderScreens.priceFigures(root.details.order).payable : 0) || 0
+            // The bill's own total (as printed, rounded): an earlier due the bill carried is no part of what it owes.
+            grandTotal: Number(root.details && root.details.order ? OrderScreens.priceFigures(root.details.order).grandTotal : 0) || 0
             status: root.details ? root.details.selectedStatus : "COMPLETED"
         }
     }
@@ -70,7 +71,7 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
-            text: root.tr("chg_ord_stat") + " " + root.current + " " + root.tr("to")
+            text: root.tr("chg_ord_stat") + " " + LocalString.codeText(root.current, root.current.replace(/_/g, " "), LocalString.revision) + " " + root.tr("to")
             font.bold: true; font.pixelSize: 16
         }
         Repeater {
@@ -90,7 +91,7 @@ Item {
                     x: 12
                     spacing: 10
                     Text { textFormat: Text.PlainText; text: OrderScreens.dialogStatusIcon(modelData.label); color: tone; font.pixelSize: 16 }
-                    Text { textFormat: Text.PlainText; text: modelData.label.replace(/_/g, " "); color: tone; font.pixelSize: 14; font.bold: chosen }
+                    Text { textFormat: Text.PlainText; text: LocalString.codeText(modelData.label, modelData.label.replace(/_/g, " "), LocalString.revision); color: tone; font.pixelSize: 14; font.bold: chosen }
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.details.selectedStatus = modelData.label }
             }

@@ -92,7 +92,15 @@ Item {
             objectName: "paymentMethodBox"
             width: parent.width
             model: form.paymentMethods
-            displayText: root.tr(currentText).toUpperCase()
+            // Each method in the window's language ("नकद" for CASH), as the checkout's chips name it.
+            displayText: LocalString.codeText(currentText, currentText, LocalString.revision).toUpperCase()
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                width: methodBox.width
+                text: LocalString.codeText(modelData, modelData, LocalString.revision).toUpperCase()
+                highlighted: methodBox.highlightedIndex === index
+            }
             currentIndex: Math.max(0, form.paymentMethods.indexOf(form.paymentMethod))
             onActivated: (i) => form.paymentMethod = form.paymentMethods[i]
             KeyNavigation.tab: updateButton
