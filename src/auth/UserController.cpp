@@ -14,6 +14,9 @@
 
 namespace {
 
+// The module the discount center's menu entry and writes ask for.
+constexpr const char *kOfferModule = "Discount_Setting";
+
 QString localText(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 
 Json rightsEntry(bool view, bool edit, bool del, bool add)
@@ -423,6 +426,8 @@ QStringList UserController::permissionModules() const
     QStringList modules;
     for (const auto &[module, flags] : Utils::staffPermission().items())
         modules << json::qs(module);
+    // The discount center's rights are in neither default map: the owner grants them here.
+    modules << QString::fromLatin1(kOfferModule);
     return modules;
 }
 
@@ -462,13 +467,15 @@ void UserController::setActionFlag(const QString &module, const QString &action,
 
 bool UserController::selectAllTicked(bool everyFlag) const
 {
-    const QStringList modules = permissionModules();
-    if (qsizetype(m_staffPermissions.size()) != modules.size())
-        return false;
-    if (!everyFlag)
+    if (!everyFlag) {
+        // The form page's rule: every module of the default map is present.
+        for (const auto &[module, flags] : Utils::staffPermission().items())
+            if (!m_staffPermissions.contains(module))
+                return false;
         return true;
-    for (const auto &[module, entry] : m_staffPermissions.items())
-        if (!(flagOf(entry, "view") && flagOf(entry, "edit") && flagOf(entry, "delete") && flagOf(entry, "add")))
+    }
+    for (const QString &module : permissionModules())
+        if (!moduleAll(module))
             return false;
     return true;
 }

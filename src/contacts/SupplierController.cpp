@@ -1,5 +1,7 @@
 #include "contacts/SupplierController.h"
 
+#include "ui/NumberRules.h"
+
 #include "contacts/CustomerModel.h"
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -310,6 +312,11 @@ Json SupplierController::editBody() const
 
 QCoro::Task<bool> SupplierController::createSupplier()
 {
+    // A figure the rule refuses is never read as another ("1e309", "0x10"): said, and nothing is sent.
+    if (const QString said = fieldError(QStringLiteral("openingBalance"), openingBalanceController().trimmed()); !said.isEmpty()) {
+        Utils::showToast(said);
+        co_return false;
+    }
     try {
         // A new supplier goes exactly once: a lost reply is looked up before anything is sent again.
         const Json body = formSupplier().toJson();
@@ -338,6 +345,10 @@ QCoro::Task<bool> SupplierController::createSupplier()
 
 QCoro::Task<bool> SupplierController::editSupplier(QString supplierId)
 {
+    if (const QString said = fieldError(QStringLiteral("openingBalance"), openingBalanceController().trimmed()); !said.isEmpty()) {
+        Utils::showToast(said);
+        co_return false;
+    }
     Utils::showLoading();
     bool ok = false;
     try {
@@ -426,11 +437,8 @@ QString SupplierController::fieldError(const QString &field, const QString &text
     }
     if (text.isEmpty())
         return {};
-    if (field == QLatin1String("openingBalance")) {
-        bool ok = false;
-        text.toDouble(&ok);
-        return ok ? QString() : l.tr(QStringLiteral("Please enter a valid number"));
-    }
+    if (field == QLatin1String("openingBalance"))
+        return numberrules::error(text, l.tr(QStringLiteral("Opening Balance")), numberrules::named(QStringLiteral("signedAmount")));
     if (field == QLatin1String("email"))
         return email.match(text).hasMatch() ? QString() : l.tr(QStringLiteral("Invalid email"));
     if (field == QLatin1String("pincode"))

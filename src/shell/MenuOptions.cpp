@@ -1,5 +1,7 @@
 #include "shell/MenuOptions.h"
 
+#include "ui/WriteRights.h"
+
 QVariantMap MenuOptions::toVariant() const
 {
     QVariantMap m{
@@ -30,38 +32,20 @@ QVariantList toVariantList(const std::vector<MenuOptions> &entries)
 
 namespace {
 
-struct Right
-{
-    const char *module;
-    const char *action;
-};
-
 class Builder
 {
 public:
     explicit Builder(const MenuInputs &in) : m_in(in) {}
 
-    bool has(Right r) const
-    {
-        return m_in.hasRight && m_in.hasRight(QString::fromLatin1(r.module), QString::fromLatin1(r.action));
-    }
-    bool any(std::initializer_list<Right> rights) const
-    {
-        for (const Right &r : rights)
-            if (has(r))
-                return true;
-        return false;
-    }
-
-    // An entry with a page; `allowed` false puts the permission-denied screen in its place.
-    static MenuOptions page(const QString &title, const char *icon, const char *page, bool allowed,
-                            QStringList headerActions = {})
+    // An entry with a page, offered when the rights table's row of the page allows it (denied: no row, or its
+    // right fails).
+    MenuOptions page(const QString &title, const char *icon, const char *page, QStringList headerActions = {}) const
     {
         MenuOptions m;
         m.title = title;
         m.icon = QString::fromLatin1(icon);
         m.page = QString::fromLatin1(page);
-        m.denied = !allowed;
+        m.denied = !writerights::menuAllows(writerights::menuRowFor(m.page), m_in.hasRight);
         m.headerActions = std::move(headerActions);
         return m;
     }
@@ -76,75 +60,58 @@ public:
 
     MenuOptions dashboard() const
     {
-        return page(QStringLiteral("Dashboard"), "dashboard_outlined", "DashboardScreen",
-                    has({"salesSummary", "view"}), {QStringLiteral("dashboardRefresh")});
+        return page(QStringLiteral("Dashboard"), "dashboard_outlined", "DashboardScreen", {QStringLiteral("dashboardRefresh")});
     }
 
     MenuOptions inventory() const
     {
         const bool services = m_in.storeIsServiceProvider;
-        const bool productRight = any({{"product", "view"}, {"category", "view"}});
         const QString title = services ? QStringLiteral("Services") : QStringLiteral("Inventory");
         if (m_in.hideAddOns && m_in.hidePriceCategory) {
-            MenuOptions m = page(title, "inventory_2_outlined", "ProductList", productRight);
+            MenuOptions m = page(title, "inventory_2_outlined", "ProductList");
             m.subMenu = std::vector<MenuOptions>{};
             return m;
         }
         std::vector<MenuOptions> subs;
         subs.push_back(page(services ? QStringLiteral("Services") : QStringLiteral("Product"),
-                            "production_quantity_limits", "ProductList", productRight));
+                            "production_quantity_limits", "ProductList"));
         if (!m_in.hideAddOns)
-            subs.push_back(page(QStringLiteral("ADD-Ons"), "add_box_outlined", "AllAddOnScreen", productRight));
+            subs.push_back(page(QStringLiteral("ADD-Ons"), "add_box_outlined", "AllAddOnScreen"));
         if (!m_in.hidePriceCategory)
-            subs.push_back(page(QStringLiteral("Price Category"), "currency_rupee", "PriceCategoryScreen",
-                                has({"product", "view"})));
+            subs.push_back(page(QStringLiteral("Price Category"), "currency_rupee", "PriceCategoryScreen"));
         return group(title, "inventory_2_outlined", std::move(subs));
     }
 
     MenuOptions orders() const
     {
-        return page(QStringLiteral("Orders"), "assignment_outlined", "OrderBottomPage",
-                    any({{"order", "view"}, {"onlineorder", "view"}, {"salesSummary", "view"}}));
+        return page(QStringLiteral("Orders"), "assignment_outlined", "OrderBottomPage");
     }
 
     MenuOptions purchase() const
     {
-        const bool allowed = has({"purchase", "view"});
         return group(QStringLiteral("Purchase"), "shopping_cart_outlined",
-                     {page(QStringLiteral("Purchase"), "shopping_cart_outlined", "PurchaseHomeScreen", allowed),
-                      page(QStringLiteral("AI"), "smart_toy_outlined", "PurchaseAIScreen", allowed)});
+                     {page(QStringLiteral("Purchase"), "shopping_cart_outlined", "PurchaseHomeScreen"),
+                      page(QStringLiteral("AI"), "smart_toy_outlined", "PurchaseAIScreen")});
     }
 
     MenuOptions settings() const
     {
         std::vector<MenuOptions> subs;
-        subs.push_back(page(QStringLiteral("Store Settings"), "storefront", "EditStore",
-                            any({{"setting", "view"}, {"setting", "edit"}})));
-        subs.push_back(page(QStringLiteral("Invoice Settings"), "settings_outlined", "InvoiceSettingsPage",
-                            has({"invoice", "view"}) && has({"invoice", "edit"})));
-        subs.push_back(page(QStringLiteral("Printer Settings"), "print_outlined", "PrinterSettingsPage",
-                            has({"printerSetting", "view"})));
-        subs.push_back(page(QStringLiteral("Discount Center"), "discount", "DiscountCenterManagementScreen",
-                            has({"Discount_Setting", "view"})));
-        // The store's charges and cart settings are store settings: the same right as "Store Settings".
-        const bool storeSettings = any({{"setting", "view"}, {"setting", "edit"}});
-        subs.push_back(page(QStringLiteral("Charges Settings"), "price_change_outlined", "OtherChargesListScreen",
-                            storeSettings));
-        subs.push_back(page(QStringLiteral("Additional Settings"), "settings_applications_sharp", "CartSettingScreen",
-                            storeSettings));
-        subs.push_back(page(QStringLiteral("Notification Setting"), "notifications", "NotificationScreen",
-                            has({"notification", "view"})));
-        // The label format is the store's: viewing products alone does not open it.
-        subs.push_back(page(QStringLiteral("Custom Barcode"), "barcode_reader", "CustomBarcodePage",
-                            has({"product", "view"}) && storeSettings));
-        subs.push_back(page(QStringLiteral("Language"), "translate", "LanguageSelectionScreen", true));
+        subs.push_back(page(QStringLiteral("Store Settings"), "storefront", "EditStore"));
+        subs.push_back(page(QStringLiteral("Invoice Settings"), "settings_outlined", "InvoiceSettingsPage"));
+        subs.push_back(page(QStringLiteral("Printer Settings"), "print_outlined", "PrinterSettingsPage"));
+        subs.push_back(page(QStringLiteral("Discount Center"), "discount", "DiscountCenterManagementScreen"));
+        subs.push_back(page(QStringLiteral("Charges Settings"), "price_change_outlined", "OtherChargesListScreen"));
+        subs.push_back(page(QStringLiteral("Additional Settings"), "settings_applications_sharp", "CartSettingScreen"));
+        subs.push_back(page(QStringLiteral("Notification Setting"), "notifications", "NotificationScreen"));
+        subs.push_back(page(QStringLiteral("Custom Barcode"), "barcode_reader", "CustomBarcodePage"));
+        subs.push_back(page(QStringLiteral("Language"), "translate", "LanguageSelectionScreen"));
         return group(QStringLiteral("Settings"), "settings", std::move(subs));
     }
 
     MenuOptions help() const
     {
-        MenuOptions m = page(QStringLiteral("Help & Support"), "help_outline_outlined", "HelpPage",
-                             has({"support", "view"}));
+        MenuOptions m = page(QStringLiteral("Help & Support"), "help_outline_outlined", "HelpPage");
         m.showHeader = true;
         return m;
     }
@@ -157,31 +124,24 @@ public:
         out.push_back(orders());
         out.push_back(purchase());
         if (m_in.isServiceProvider)
-            out.push_back(page(QStringLiteral("Appointments"), "book_online", "MyAppointmentsScreen",
-                               has({"appointment", "view"})));
+            out.push_back(page(QStringLiteral("Appointments"), "book_online", "MyAppointmentsScreen"));
         if (m_in.vendaloEnabled)
-            out.push_back(page(QStringLiteral("Vendalo"), "shopify", "VendaloScreen", true));
+            out.push_back(page(QStringLiteral("Vendalo"), "shopify", "VendaloScreen"));
         if (auto milk = MilkMenu::build(m_in.milk))
             out.push_back(std::move(*milk));
-        out.push_back(page(QStringLiteral("Expense"), "outbond_outlined", "ExpenseHomeScreen", has({"expense", "view"})));
-        out.push_back(page(QStringLiteral("Contacts"), "contacts_outlined", "ContactBottom",
-                           any({{"contacts", "view"}, {"supplier", "view"}})));
-        out.push_back(page(QStringLiteral("Reports"), "bar_chart", "ReportHomeScreen", has({"report", "view"})));
-        out.push_back(page(QStringLiteral("Manage Staff"), "manage_accounts_outlined", "StaffListBottom",
-                           has({"staff", "view"})));
+        out.push_back(page(QStringLiteral("Expense"), "outbond_outlined", "ExpenseHomeScreen"));
+        out.push_back(page(QStringLiteral("Contacts"), "contacts_outlined", "ContactBottom"));
+        out.push_back(page(QStringLiteral("Reports"), "bar_chart", "ReportHomeScreen"));
+        out.push_back(page(QStringLiteral("Manage Staff"), "manage_accounts_outlined", "StaffListBottom"));
         out.push_back(settings());
-        out.push_back(page(QStringLiteral("Store Website"), "store_outlined", "StoreWebsitePage",
-                           has({"website", "view"})));
+        out.push_back(page(QStringLiteral("Store Website"), "store_outlined", "StoreWebsitePage"));
         if (!m_in.hideTable)
-            out.push_back(page(QStringLiteral("Store Table"), "table", "StoreTablesScreen", has({"tables", "view"}),
+            out.push_back(page(QStringLiteral("Store Table"), "table", "StoreTablesScreen",
                                {QStringLiteral("tableOrderingToggle")}));
-        out.push_back(page(QStringLiteral("Business Promotions"), "business_outlined", "PromoHomeScreen",
-                           has({"promotion", "view"})));
-        // The rights map's key is "businessCard".
-        out.push_back(page(QStringLiteral("Business Card"), "business_center_outlined", "BusinessCardHomeScreen",
-                           has({"businessCard", "view"})));
+        out.push_back(page(QStringLiteral("Business Promotions"), "business_outlined", "PromoHomeScreen"));
+        out.push_back(page(QStringLiteral("Business Card"), "business_center_outlined", "BusinessCardHomeScreen"));
         out.push_back(help());
-        out.push_back(page(QStringLiteral("Logout"), "logout_outlined", "EmptyBox", true));
+        out.push_back(page(QStringLiteral("Logout"), "logout_outlined", "EmptyBox"));
         return out;
     }
 
@@ -207,6 +167,25 @@ void dropDenied(std::vector<MenuOptions> &entries)
     });
 }
 } // namespace
+
+namespace {
+void collectPages(const std::vector<MenuOptions> &entries, QStringList &pages)
+{
+    for (const MenuOptions &e : entries) {
+        if (e.hasPage() && !pages.contains(e.page))
+            pages << e.page;
+        if (e.subMenu)
+            collectPages(*e.subMenu, pages);
+    }
+}
+} // namespace
+
+QStringList pagesOffered(const MenuInputs &in)
+{
+    QStringList pages;
+    collectPages(Builder(in).all(), pages);
+    return pages;
+}
 
 std::vector<MenuOptions> build(const MenuInputs &in)
 {

@@ -52,5 +52,8 @@ inline const QString kPermissionDeniedPage = QStringLiteral("PermissionDeniedScr
 inline const QString kEmptyPage = QStringLiteral("EmptyBox");
 
 std::vector<MenuOptions> build(const MenuInputs &in);
+// Every page an entry of these inputs may open, before the rights leave any out: each has its row in the
+// rights table (writerights::menuRows), which decides whether the entry is offered.
+QStringList pagesOffered(const MenuInputs &in);
 QVariantList toVariantList(const std::vector<MenuOptions> &entries);
 } // namespace SideMenu

@@ -674,9 +674,11 @@ QVariantMap StockUi::addBatchValues(const QString &batchNumber, const QString &m
     // A quantity that is not a number above 0 keeps the dialog open too.
     if (!quantityCheck(quantity).isEmpty())
         return {};
-    const double price = purchasePrice.trimmed().isEmpty() ? 0.0 : purchasePrice.trimmed().toDouble(&ok);
-    if (!purchasePrice.trimmed().isEmpty() && !ok)
+    // A price is a figure of 0 or more ("1e5", "inf" or "0x10" is none); left empty it is 0.
+    const numberrules::Rule priceRule = numberrules::named(QStringLiteral("amountOrZero"));
+    if (!purchasePrice.trimmed().isEmpty() && !numberrules::error(purchasePrice, QString(), priceRule).isEmpty())
         return {};
+    const double price = numberrules::read(purchasePrice, priceRule).value_or(0.0);
     QVariantMap out{{QStringLiteral("batchNumber"), batchNumber.trimmed()},
                     {QStringLiteral("quantity"), qty},
                     {QStringLiteral("purchasePrice"), price}};

@@ -72,7 +72,11 @@ bool TableForms::submitTable(bool isAdd, const QVariant &table)
 {
     const TableWrites &w = writes();
     bool ok = false;
-    // A typed figure that is no number is refused, never sent as "no charge" or "no capacity".
+    // A typed figure that is no number is refused, never sent as "no charge" or "no capacity": said naming the field.
+    if (const QString said = w.figuresError(isAdd); !said.isEmpty()) {
+        ToastBus::show(said);
+        return false;
+    }
     const QString capacityText = w.tableCapacityController().trimmed();
     const qint64 capacity = capacityText.toLongLong(&ok);
     if (!capacityText.isEmpty() && (!ok || capacity < 0)) {

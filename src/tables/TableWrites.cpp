@@ -9,6 +9,7 @@
 #include "net/SessionManager.h"
 #include "tables/TableRepo.h"
 #include "tables/TableService.h"
+#include "ui/NumberRules.h"
 
 #include <QDebug>
 #include <QMetaProperty>
@@ -171,10 +172,39 @@ QList<BulkTables> TableWrites::selectedMergeTables() const
     return out;
 }
 
+QString TableWrites::figuresError(bool adding) const
+{
+    // The table number has its own words (the form's submit says them).
+    struct Figure
+    {
+        QString text;
+        const char *name;
+        const char *rule;
+        bool optional;
+    };
+    const Figure figures[] = {
+        {tableChargesController(), adding ? "tbl_charge" : "tbl_charges", "amountOrZero", true},
+        {tableChargesTaxRateController(), "tbl_charge_tax_rate", "percent", true},
+        {tableCapacityController(), "tbl_capacity", "count", true},
+    };
+    for (const Figure &f : figures) {
+        if (f.optional && f.text.trimmed().isEmpty())
+            continue;
+        const QString said = NumberRules::error(f.text, localText(f.name), QString::fromLatin1(f.rule));
+        if (!said.isEmpty())
+            return said;
+    }
+    return {};
+}
+
 // ---- the writes ------------------------------------------------------------------------------------
 
 QCoro::Task<bool> TableWrites::createTable()
 {
+    if (const QString said = figuresError(true); !said.isEmpty()) {
+        toast(said);
+        co_return false;
+    }
     setIsBusy(true);
     Json body = Json::object();
     body["storeId"] = json::ss(storeId());
@@ -261,6 +291,10 @@ QCoro::Task<bool> TableWrites::addTempTable()
 
 QCoro::Task<bool> TableWrites::editTable(BulkTables table)
 {
+    if (const QString said = figuresError(false); !said.isEmpty()) {
+        toast(said);
+        co_return false;
+    }
     setIsBusy(true);
     Json body = Json::object();
     body["storeId"] = json::ss(storeId());

@@ -73,6 +73,11 @@ public:
     bool canSubmitMergeSelection() const;
     QList<BulkTables> selectedMergeTables() const;
 
+    // Empty when the form's figures are taken by their rules, else the first refusal, naming its field: the charge
+    // (0 or more), its tax rate (0 to 100) and the capacity (a whole number); an empty one is left out. Nothing is
+    // sent while it refuses.
+    Q_INVOKABLE QString figuresError(bool adding) const;
+
     // ---- the writes; each is true when the server accepted it ----
     QCoro::Task<bool> createTable();
     QCoro::Task<bool> createTableByCount();

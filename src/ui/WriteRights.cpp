@@ -282,6 +282,43 @@ constexpr Row kRows[] = {
 };
 // clang-format on
 
+// clang-format off
+constexpr MenuRow kMenuRows[] = {
+    {"DashboardScreen", "salesSummary.view"},
+    {"ProductList", "product.view|category.view"},
+    {"AllAddOnScreen", "product.view|category.view"},
+    {"PriceCategoryScreen", "product.view"},
+    {"OrderBottomPage", "order.view|onlineorder.view|salesSummary.view"},
+    {"PurchaseHomeScreen", "purchase.view"},
+    {"PurchaseAIScreen", "purchase.view"},
+    {"MyAppointmentsScreen", "appointment.view"},
+    {"VendaloScreen", "open"},
+    {"MilkItemPage", "milk"},
+    {"ExpenseHomeScreen", "expense.view"},
+    {"ContactBottom", "contacts.view|supplier.view"},
+    {"ReportHomeScreen", "report.view"},
+    {"StaffListBottom", "staff.view"},
+    {"EditStore", "setting.view|setting.edit"},
+    {"InvoiceSettingsPage", "invoice.view+invoice.edit"},
+    {"PrinterSettingsPage", "printerSetting.view"},
+    {"DiscountCenterManagementScreen", "Discount_Setting.view"},
+    // The store's charges and cart settings are store settings: the same right as the store's own.
+    {"OtherChargesListScreen", "setting.view|setting.edit"},
+    {"CartSettingScreen", "setting.view|setting.edit"},
+    {"NotificationScreen", "notification.view"},
+    // The label format is the store's: viewing products alone does not open it.
+    {"CustomBarcodePage", "product.view+setting.view|product.view+setting.edit"},
+    {"LanguageSelectionScreen", "open"},
+    {"StoreWebsitePage", "website.view"},
+    {"StoreTablesScreen", "tables.view"},
+    {"PromoHomeScreen", "promotion.view"},
+    // The rights map's key is "businessCard".
+    {"BusinessCardHomeScreen", "businessCard.view"},
+    {"HelpPage", "support.view"},
+    {"EmptyBox", "open"}, // the sign-out entry
+};
+// clang-format on
+
 QString routePath(const QString &path)
 {
     QString p = path.section(u'?', 0, 0);
@@ -395,6 +432,35 @@ QString refusal(const QByteArray &method, const QString &path, const Json *body)
            QStringLiteral(" (") + pairs.first().second + QStringLiteral(")");
 }
 
+
+std::span<const MenuRow> menuRows() { return kMenuRows; }
+
+const MenuRow *menuRowFor(const QString &page)
+{
+    for (const MenuRow &row : kMenuRows)
+        if (page == QLatin1String(row.page))
+            return &row;
+    return nullptr;
+}
+
+bool menuAllows(const MenuRow *row, const RightCheck &hasRight)
+{
+    if (!row)
+        return false;
+    const QString needs = QString::fromLatin1(row->needs);
+    if (needs == QLatin1String("open") || needs == QLatin1String("milk"))
+        return true;
+    if (!hasRight)
+        return false;
+    for (const QString &alternative : needs.split(u'|')) {
+        bool all = true;
+        for (const QString &pair : alternative.split(u'+'))
+            all = all && hasRight(pair.section(u'.', 0, 0), pair.section(u'.', 1, 1));
+        if (all)
+            return true;
+    }
+    return false;
+}
 
 bool permitted(const QString &module, const QString &action, const QString &orAction)
 {

@@ -25,6 +25,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <span>
 
 namespace writerights {
@@ -56,5 +57,23 @@ bool allows(const QByteArray &method, const QString &path, const Json *body = nu
 // Empty when the user may send it; else the words of the refusal, as the server would give them: the
 // permission text and the module and action ("… : ORDER (delete)"), or the owner's-only text.
 QString refusal(const QByteArray &method, const QString &path, const Json *body = nullptr);
+
+// The side menu's entries: the page an entry opens with the right that offers it. An entry whose right fails is
+// left out of the menu (its screen still refuses a navigation that reaches it another way).
+// A menu row's `needs`: alternatives "a.b|c.d", each one "module.action" or several joined by "+" (all of them);
+// "open": every signed-in user; "milk": the milk access record decides (the milk menu's own rules).
+struct MenuRow
+{
+    const char *page; // the shell page the entry opens
+    const char *needs;
+};
+
+std::span<const MenuRow> menuRows();
+const MenuRow *menuRowFor(const QString &page);
+
+using RightCheck = std::function<bool(const QString &module, const QString &action)>;
+// Whether `hasRight` grants the row: false for no row, and for every row but "open" and "milk" when `hasRight`
+// is unset.
+bool menuAllows(const MenuRow *row, const RightCheck &hasRight);
 
 } // namespace writerights

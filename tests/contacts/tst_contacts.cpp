@@ -318,7 +318,11 @@ private Q_SLOTS:
         QTest::newRow("pan lower case") << "pan" << "abcde1234f" << "Please enter a valid PAN number";
         QTest::newRow("email trailing space") << "email" << "a@b.co " << "Invalid email";
         QTest::newRow("email plain") << "email" << "sales@fresh-farms.example" << "";
-        QTest::newRow("opening balance letters") << "openingBalance" << "ten" << "Please enter a valid number";
+        QTest::newRow("opening balance letters") << "openingBalance" << "ten"
+                                                 << "Opening Balance: not a number; type digits, with one decimal point";
+        QTest::newRow("opening balance exponent") << "openingBalance" << "1e5"
+                                                  << "Opening Balance: not a number; type digits, with one decimal point";
+        QTest::newRow("opening balance owed") << "openingBalance" << "-250.5" << "";
         QTest::newRow("remark 201") << "remark" << QString(201, u'x') << "Remark cannot be more than 200 characters";
         QTest::newRow("blank name passes") << "name" << "   " << "";
     }
@@ -1107,7 +1111,12 @@ private Q_SLOTS:
         QSignalSpy closes(m_s, &SupplierController::pageCloseRequested);
         m_s->setNameController(QStringLiteral("  Green Valley "));
         m_s->setMobileController(QStringLiteral("9000033333"));
+        // A balance that is no figure is refused naming the field, and nothing is sent; left empty it is 0.
         m_s->setOpeningBalanceController(QStringLiteral("ten"));
+        QVERIFY(!await(m_s->createSupplier()));
+        QVERIFY(m_toasts.back().startsWith(QStringLiteral("Opening Balance")));
+        QVERIFY(m_backend.requests(QStringLiteral("suppliers/addSupplier")).empty());
+        m_s->setOpeningBalanceController(QString());
         QVERIFY(await(m_s->createSupplier()));
         const Json body = m_backend.requests(QStringLiteral("suppliers/addSupplier")).back()["body"];
         QCOMPARE(body["name"].get<std::string>(), std::string("Green Valley"));

@@ -21,6 +21,7 @@
 #include "shell/WebRootState.h"
 #include "store/StoreController.h"
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -222,6 +223,36 @@ private Q_SLOTS:
         QCOMPARE(entry == nullptr, denied);
         if (entry)
             QVERIFY(!entry->denied && entry->toVariant().value("page").toString() != SideMenu::kPermissionDeniedPage);
+    }
+
+    // Every page the menu may offer has its row in the rights table, which decides whether it is offered; an
+    // entry without its row fails here (and is left out of the menu), and every row names a page the menu has.
+    void everyMenuEntryHasItsRow()
+    {
+        QStringList offered;
+        for (int flags = 0; flags < 32; ++flags) {
+            MenuInputs in;
+            in.isServiceProvider = in.storeIsServiceProvider = flags & 1;
+            in.vendaloEnabled = flags & 2;
+            in.hideTable = flags & 4;
+            in.hideAddOns = flags & 8;
+            in.hidePriceCategory = flags & 16;
+            in.milk = access(true, std::nullopt, QVariantMap{});
+            for (const QString &page : SideMenu::pagesOffered(in))
+                if (!offered.contains(page))
+                    offered << page;
+        }
+        QStringList bad;
+        for (const QString &page : offered)
+            if (!writerights::menuRowFor(page))
+                bad << page + QStringLiteral(": an entry without its row");
+        for (const writerights::MenuRow &row : writerights::menuRows())
+            if (!offered.contains(QString::fromLatin1(row.page)))
+                bad << QString::fromLatin1(row.page) + QStringLiteral(": a row no entry opens");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+        QVERIFY(offered.size() > 25);
+        // Without its row the entry is not offered, whatever the rights.
+        QVERIFY(!writerights::menuAllows(writerights::menuRowFor(QStringLiteral("NoSuchScreen")), everything()));
     }
 
     void milkTrees_data()

@@ -76,9 +76,11 @@ private slots:
         QTest::addColumn<QString>("refusal"); // the message's key; empty: the table is saved
         QTest::newRow("whole number") << "12" << "" << "" << "" << "";
         QTest::newRow("every figure") << "21" << "40.5" << "5" << "6" << "";
-        QTest::newRow("letters in the charge") << "13" << "5x" << "" << "" << "mpk_enter_valid_amount";
-        QTest::newRow("letters in the tax rate") << "14" << "" << "1O" << "" << "mpk_enter_valid_amount";
-        QTest::newRow("capacity in words") << "15" << "" << "" << "four" << "enr_vld_tbl_capacity";
+        // A figure that is none is refused naming its field.
+        QTest::newRow("letters in the charge") << "13" << "5x" << "" << "" << "Table Charge: not a number; type digits, with one decimal point";
+        QTest::newRow("letters in the tax rate") << "14" << "" << "1O" << "" << "Tax Rate (%) - Table Charges: not a number; type digits, with one decimal point";
+        QTest::newRow("capacity in words") << "15" << "" << "" << "four" << "Table Capacity: not a number; type digits, with one decimal point";
+        QTest::newRow("charge as an exponent") << "16" << "1e3" << "" << "" << "Table Charge: not a number; type digits, with one decimal point";
         QTest::newRow("number in words") << "twelve" << "" << "" << "" << "enr_tbl_no";
         QTest::newRow("negative number") << "-3" << "" << "" << "" << "tbl_no_negative";
     }

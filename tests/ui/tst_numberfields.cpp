@@ -57,8 +57,8 @@ const Field kFields[] = {
     {"src/auth/qml/PinEntryWidget.qml", 3, "confirmPinField", "code", false},
     {"src/auth/qml/StaffForm.qml", 1, "staffMobileField", "code", false},
     {"src/billing/qml/CartSettingScreen.qml", 1, "defaultTaxRate", "percent", false},
-    {"src/billing/qml/OtherChargeFormDialog.qml", 1, "chargeValueField", "amountOrZero", false},
-    {"src/billing/qml/OtherChargeFormDialog.qml", 2, "chargeTaxField", "percent", false},
+    {"src/billing/qml/OtherChargeFormDialog.qml", 1, "chargeValueField", "amountOrZero", true},
+    {"src/billing/qml/OtherChargeFormDialog.qml", 2, "chargeTaxField", "percent", true},
     {"src/billingscreen/qml/BillDiscountDialog.qml", 1, "billDiscountField", "amountOrZero", false},
     {"src/billingscreen/qml/CartProductEdit.qml", 1, "lineQuantityField", "quantity", false},
     {"src/billingscreen/qml/UnitDialog.qml", 1, "unitQuantityField", "quantity", false},
@@ -76,6 +76,7 @@ const Field kFields[] = {
     {"src/checkout/qml/CartSummaryScreen.qml", 4, "chargeAmount_", "amountOrZero", false},
     {"src/checkout/qml/CartSummaryScreen.qml", 5, "splitCashField", "amountOrZero", false},
     {"src/checkout/qml/CartSummaryScreen.qml", 6, "guestsField", "count", false},
+    {"src/contacts/qml/AddSupplierPage.qml", 1, "supplierField_openingBalance", "signedAmount", true},
     {"src/contacts/qml/ContactBottom.qml", 1, "dueMoreThanField", "amountOrZero", false},
     {"src/contacts/qml/ContactBottom.qml", 2, "dueLessThanField", "amountOrZero", false},
     {"src/contacts/qml/CustomerDueEdit.qml", 1, "dueAmountField", "amountOrZero", false},
@@ -208,8 +209,8 @@ const Field kFields[] = {
     {"src/purchases/qml/PurchaseLineDialog.qml", 2, "linePrice", "amountOrZero", false},
     {"src/purchases/qml/PurchaseLineDialog.qml", 3, "lineTax", "percent", false},
     {"src/reports/qml/DailyReportSettingsScreen.qml", 1, "-", "code", false},
-    {"src/stock/qml/AddBatchDialog.qml", 1, "quantityField", "quantity", false},
-    {"src/stock/qml/AddBatchDialog.qml", 2, "priceField", "amountOrZero", false},
+    {"src/stock/qml/AddBatchDialog.qml", 1, "quantityField", "quantity", true},
+    {"src/stock/qml/AddBatchDialog.qml", 2, "priceField", "amountOrZero", true},
     {"src/stock/qml/AddSerialDialog.qml", 1, "serialPriceField", "count", false},
     {"src/stock/qml/BatchFormFields.qml", 1, "Purchase Price", "amountOrZero", false},
     {"src/stock/qml/BatchFormFields.qml", 2, "initialQuantityField", "quantity", false},
@@ -224,10 +225,10 @@ const Field kFields[] = {
     {"src/tables/qml/PendingPaymentBody.qml", 2, "cashField", "amountOrZero", false},
     {"src/tables/qml/PendingPaymentBody.qml", 3, "upiField", "amountOrZero", false},
     {"src/tables/qml/StoreTablesScreen.qml", 1, "tableCountField", "count", false},
-    {"src/tables/qml/TableFormBody.qml", 1, "tableNoField", "count", false},
-    {"src/tables/qml/TableFormBody.qml", 2, "tableChargeField", "amountOrZero", false},
-    {"src/tables/qml/TableFormBody.qml", 3, "tableTaxField", "percent", false},
-    {"src/tables/qml/TableFormBody.qml", 4, "tableCapacityField", "count", false},
+    {"src/tables/qml/TableFormBody.qml", 1, "tableNoField", "count", true},
+    {"src/tables/qml/TableFormBody.qml", 2, "tableChargeField", "amountOrZero", true},
+    {"src/tables/qml/TableFormBody.qml", 3, "tableTaxField", "percent", true},
+    {"src/tables/qml/TableFormBody.qml", 4, "tableCapacityField", "count", true},
     {"src/ui/qml/Gallery.qml", 1, "-", "code", false},
     {"src/ui/qml/Gallery.qml", 2, "-", "code", false},
 };
@@ -245,7 +246,7 @@ QList<Found> numberFields()
 {
     static const QRegularExpression start(QStringLiteral(R"(\b(MyTextField|AmountField|TextField|TextInput|SpinBox)\s*\{)"));
     static const QRegularExpression marker(QStringLiteral(
-        R"re(keyboardType:\s*"(number|decimal)"|DoubleValidator|IntValidator|Imh(DigitsOnly|FormattedNumbersOnly|PreferNumbers)|inputFilter:\s*"(digits|decimal|signedDecimal|signedNumber)")re"));
+        R"re(keyboardType:\s*"(number|decimal)"|numberRule:|DoubleValidator|IntValidator|Imh(DigitsOnly|FormattedNumbersOnly|PreferNumbers)|inputFilter:\s*"(digits|decimal|signedDecimal|signedNumber)")re"));
     const QString root = QStringLiteral(KIRAVO_SOURCE_DIR "/");
     QStringList files;
     QDirIterator it(root + QStringLiteral("src"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
@@ -305,7 +306,11 @@ private Q_SLOTS:
             rows.insert(key(QString::fromLatin1(f.file), f.ordinal), &f);
         QStringList bad;
         QSet<QString> seen;
-        static const QRegularExpression shared(QStringLiteral(R"re(NumberRules\.error\([^\n]*?,\s*"(\w+)"\s*\))re"));
+        // On the shared rule: the field's own check (NumberRules.error) or the field's rule (numberRule, the first
+        // rule of a choice between two).
+        static const QRegularExpression shared(
+            QStringLiteral(R"re(NumberRules\.error\([^\n]*?,\s*"(\w+)"\s*\))re") + u'|' +
+            QStringLiteral("numberRule:\\s*(?:[^\\n\"]*\"\\w+\"\\s*[?]\\s*)?\"(\\w+)\""));
         for (const Found &found : numberFields()) {
             const QString k = key(found.file, found.ordinal);
             seen.insert(k);
@@ -318,8 +323,9 @@ private Q_SLOTS:
             if (rule.hasMatch() != row->shared)
                 bad << k + (row->shared ? QStringLiteral(" no longer checks with NumberRules")
                                         : QStringLiteral(" checks with NumberRules: mark its row shared"));
-            else if (rule.hasMatch() && rule.captured(1) != QLatin1String(row->rule))
-                bad << k + QStringLiteral(" checks with the rule ") + rule.captured(1) + QStringLiteral(", its row says ") +
+            else if (const QString named = rule.captured(1) + rule.captured(2);
+                     rule.hasMatch() && named != QLatin1String(row->rule))
+                bad << k + QStringLiteral(" checks with the rule ") + named + QStringLiteral(", its row says ") +
                            QLatin1String(row->rule);
             static const QSet<QString> known{"amount", "amountOrZero", "signedAmount", "quantity", "wholeQuantity",
                                              "count", "percent", "distance", "code"};
@@ -482,6 +488,12 @@ private Q_SLOTS:
             QVERIFY2(said.contains(QLatin1String("Quantity")), qPrintable(said));
         const QVariantMap values = StockUi::addBatchValues(QStringLiteral("B-1"), {}, {}, typed, {});
         QCOMPARE(values.isEmpty(), !taken);
+        // Its purchase price is a figure of 0 or more, never an exponent, a hexadecimal or "inf" read as one.
+        if (taken) {
+            for (const char *price : {"1e5", "inf", "0x10", "-5"})
+                QVERIFY2(StockUi::addBatchValues(QStringLiteral("B-1"), {}, {}, typed, QString::fromLatin1(price)).isEmpty(), price);
+            QCOMPARE(StockUi::addBatchValues(QStringLiteral("B-1"), {}, {}, typed, QStringLiteral("12.5")).value("purchasePrice").toDouble(), 12.5);
+        }
     }
 };
 

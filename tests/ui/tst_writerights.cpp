@@ -295,6 +295,17 @@ private Q_SLOTS:
             if (locale != QLatin1String("en_US") && !title.contains(QRegularExpression(QStringLiteral(R"([\x{0900}-\x{09FF}])"))))
                 bad << module + QStringLiteral(" is not in the language: ") + title;
         }
+        // Every right a write asks for can be granted on the form: an owner can give the discount center's.
+        const QStringList formModules = users.permissionModules();
+        for (const writerights::Row &row : writerights::rows())
+            for (const auto &body : {Json::object(), Json{{"customerType", "DELIVERY"}}, Json{{"customerType", "PICKUP"}}})
+                for (const auto &[module, action] : writerights::pairsOf(row, &body)) {
+                    bool offered = false;
+                    for (const QString &key : spellings(module))
+                        offered = offered || formModules.contains(key);
+                    if (!offered && !bad.contains(module + QStringLiteral(" is not on the form")))
+                        bad << module + QStringLiteral(" is not on the form");
+                }
         for (const char *key : {"staff_print_notification", "staff_module_product_note"}) {
             const QString text = LocalString::instance().tr(QString::fromLatin1(key));
             if (text == QLatin1String(key) || text.contains(QLatin1String("isEnable")))

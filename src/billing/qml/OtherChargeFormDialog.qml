@@ -52,25 +52,18 @@ Dialog {
     }
     function validate() {
         nameError.text = nameField.text.trim() === "" ? tr("oc_enter_name") : ""
-        const v = valueField.text.trim()
-        const n = Number(v)
-        const fixed = type === "fixed"
-        valueError.text = v === "" ? tr(fixed ? "oc_enter_amount" : "oc_enter_percentage")
-                        : (isNaN(n) || n < 0) ? tr(fixed ? "oc_valid_amount" : "oc_valid_percentage")
-                        : (type === "percentage" && n > 100) ? tr("oc_percent_max") : ""
+        // The shared number rule's words, naming the field, show under each field.
+        valueError.text = ""
         taxError.text = ""
-        if (taxable.checked) {
-            const t = taxField.text.trim()
-            const r = Number(t)
-            taxError.text = t === "" ? tr("oc_enter_tax") : (isNaN(r) || r < 0 || r > 100) ? tr("oc_valid_tax") : ""
-        }
-        return nameError.text === "" && valueError.text === "" && taxError.text === ""
+        const valueOk = valueField.validate()
+        const taxOk = !taxable.checked || taxField.validate()
+        return nameError.text === "" && valueOk && taxOk
     }
     function save() {
         if (!charges || charges.isCreating || charges.isUpdating) return
         if (!validate()) return
-        const value = Number(valueField.text.trim())
-        const tax = Number(taxField.text.trim())
+        const value = NumberRules.value(valueField.text, valueField.numberRule)
+        const tax = NumberRules.value(taxField.text, taxField.numberRule)
         const charge = {
             name: nameField.text.trim(), value: isNaN(value) ? 0 : value, type: type,
             enabled: enabledSwitch.checked, autoApply: autoSwitch.checked,
@@ -131,7 +124,7 @@ Dialog {
                 MyTextField {
                     id: valueField; objectName: "chargeValueField"; Layout.fillWidth: true
                     name: dialog.tr(dialog.type === "fixed" ? "amt" : "oc_percentage_value")
-                    keyboardType: "decimal"; inputFilter: "decimal"
+                    keyboardType: "decimal"; numberRule: dialog.type === "fixed" ? "amountOrZero" : "percent"
                 }
                 ErrorText { id: valueError; objectName: "chargeValueError" }
                 SwitchRow { id: enabledSwitch; switchName: "chargeEnabledSwitch"; title: dialog.tr("bk_enabled"); note: dialog.tr("oc_enabled_note") }
@@ -158,7 +151,7 @@ Dialog {
                 SwitchRow { id: taxable; switchName: "chargeTaxable"; title: dialog.tr("oc_is_taxable"); note: dialog.tr("oc_taxable_note") }
                 MyTextField {
                     id: taxField; objectName: "chargeTaxField"; Layout.fillWidth: true; visible: taxable.checked
-                    name: dialog.tr("oc_tax_rate"); keyboardType: "decimal"; inputFilter: "decimal"
+                    name: dialog.tr("oc_tax_rate"); keyboardType: "decimal"; numberRule: "percent"
                 }
                 ErrorText { id: taxError; objectName: "chargeTaxError"; visible: taxable.checked && text !== "" }
             }

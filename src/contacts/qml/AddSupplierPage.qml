@@ -30,7 +30,7 @@ Rectangle {
         { key: "name", label: LocalString.tr("Supplier Name", LocalString.revision), prop: "nameController", required: true },
         { key: "mobile", label: LocalString.tr("mobi_num", LocalString.revision), prop: "mobileController", required: true,
           keyboard: "phone", filter: "digits", max: 10 },
-        { key: "openingBalance", label: LocalString.tr("Opening Balance", LocalString.revision), prop: "openingBalanceController", keyboard: "number", filter: "signedDecimal" },
+        { key: "openingBalance", label: LocalString.tr("Opening Balance", LocalString.revision), prop: "openingBalanceController", keyboard: "number" },
         { key: "email", label: LocalString.tr("Email", LocalString.revision), prop: "emailController" },
         { key: "companyName", label: LocalString.tr("Company Name", LocalString.revision), prop: "companyNameController" },
         { key: "address", label: LocalString.tr("address", LocalString.revision), prop: "addressLine1Controller" },
@@ -101,6 +101,9 @@ Rectangle {
                     isRequired: modelData.required === true
                     keyboardType: modelData.keyboard || "text"
                     inputFilter: modelData.filter || ""
+                    // The opening balance is a figure of either sign, on the shared rule; left empty it is 0.
+                    numberRule: modelData.key === "openingBalance" ? "signedAmount" : ""
+                    numberOptional: true
                     maxLength: modelData.max || -1
                     maxLines: modelData.lines || 1
                     minLines: modelData.lines || 1

@@ -92,6 +92,8 @@ Item {
                 spacing: 8
                 DiscountActionButton {
                     objectName: "offerSaveButton"
+                    // Offered to those whose rights let them make or change offers: the others may read one.
+                    visible: Utils.hasPermission("Discount_Setting", offerDialog.isEdit ? "edit" : "add", Utils.permissionRevision)
                     text: offerDialog.isEdit ? LocalString.tr("Save Changes", LocalString.revision) : LocalString.tr("Create Offer", LocalString.revision)
                     iconName: "check"
                     fill: "#10B981"

@@ -14,6 +14,9 @@ Page {
     readonly property bool scanning: manager ? manager.isScanning : false
     // The title bar's text; the main menu's page names the USB printers.
     property string pageTitle: LocalString.tr("print_settings", LocalString.revision)
+    // The store's saved printers are read when the screen opens, not only at start (where a machine without
+    // Bluetooth never read them).
+    Component.onCompleted: if (manager) manager.fetchPrinters(true)
 
     // The page's title bar over its two tabs.
     header: Column {
@@ -141,8 +144,10 @@ Page {
                 onClicked: screen.manager.scan()
                 BusyIndicator { visible: screen.scanning; height: parent.height * 0.7; width: height; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
             }
-            // A LAN printer by its address and raw port.
+            // A LAN printer by its address and raw port: offered to those whose rights let them save a printer.
             RowLayout {
+                objectName: "networkPrinterRow"
+                visible: screen.may("add") || screen.may("edit")
                 Layout.fillWidth: true
                 Layout.leftMargin: 12
                 Layout.rightMargin: 12

@@ -15,6 +15,10 @@ Item {
     implicitHeight: column.implicitHeight + 32
 
     function submit() {
+        // Each figure's refusal shows under its field, naming it.
+        const quantityOk = quantityField.validate()
+        if (!priceField.validate() || !quantityOk)
+            return false
         const values = StockUi.addBatchValues(numberField.text, mfgField.text, expiryField.text, quantityField.text,
                                               priceField.text)
         if (Object.keys(values).length === 0)
@@ -47,9 +51,10 @@ Item {
                 name: LocalString.tr("Quantity", LocalString.revision)
                 isRequired: true
                 keyboardType: "number"
-                validator: (t) => t === "" ? "" : StockUi.quantityCheck(t)
+                numberRule: "quantity"
             }
-            MyTextField { id: priceField; objectName: "priceField"; Layout.fillWidth: true; name: LocalString.tr("Purchase Price", LocalString.revision); keyboardType: "number" }
+            MyTextField { id: priceField; objectName: "priceField"; Layout.fillWidth: true; name: LocalString.tr("Purchase Price", LocalString.revision); keyboardType: "number"
+                numberRule: "amountOrZero"; numberOptional: true }
         }
         CustomButtons { objectName: "addBatchButton"; label: LocalString.tr("Add Batch", LocalString.revision); onTapped: root.submit() }
     }

@@ -157,11 +157,15 @@ Page {
                         radius: 10
                         color: screen.cardColour(record)
                         readonly property bool dark: screen.cardColour(record) === "#0E7CF4"
-                        MouseArea { anchors.fill: parent; onClicked: tileMenu.popup() }
+                        // The tile's menu holds what the rights let one change: none, no menu.
+                        MouseArea { anchors.fill: parent; onClicked: if (screen.can("tables", "edit") || screen.can("tables", "delete")) tileMenu.popup() }
                         Menu {
                             id: tileMenu
-                            MenuItem { text: screen.t("edit"); onTriggered: screen.editTable(card.record) }
-                            MenuItem { text: screen.t("del"); onTriggered: screen.deleteTable(card.record) }
+                            // Offered to those whose rights let them change the tables.
+                            MenuItem { objectName: "tableEditItem"; visible: screen.can("tables", "edit"); height: visible ? implicitHeight : 0
+                                       text: screen.t("edit"); onTriggered: screen.editTable(card.record) }
+                            MenuItem { objectName: "tableDeleteItem"; visible: screen.can("tables", "delete"); height: visible ? implicitHeight : 0
+                                       text: screen.t("del"); onTriggered: screen.deleteTable(card.record) }
                         }
                         Column {
                             anchors.fill: parent; anchors.margins: 10
@@ -226,8 +230,8 @@ Page {
                     Text { textFormat: Text.PlainText; text: record.name || ""; font.bold: true; font.pixelSize: 15 }
                     Text { textFormat: Text.PlainText; visible: !!record.description; text: record.description || ""; color: "#757575"; elide: Text.ElideRight; maximumLineCount: 2; width: parent.width } }
                 Row { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; spacing: 12
-                    KIcon { objectName: "editCategory"; name: "edit"; color: "#0E7CF4"; MouseArea { anchors.fill: parent; onClicked: screen.showCategoryDialog(record) } }
-                    KIcon { objectName: "deleteCategory"; name: "delete"; color: "#E53935"; MouseArea { anchors.fill: parent; onClicked: screen.deleteCategory(record) } } }
+                    KIcon { objectName: "editCategory"; visible: screen.can("tables", "edit"); name: "edit"; color: "#0E7CF4"; MouseArea { anchors.fill: parent; onClicked: screen.showCategoryDialog(record) } }
+                    KIcon { objectName: "deleteCategory"; visible: screen.can("tables", "delete"); name: "delete"; color: "#E53935"; MouseArea { anchors.fill: parent; onClicked: screen.deleteCategory(record) } } }
             }
         }
     }
@@ -322,6 +326,7 @@ Page {
     property var editingCategory: null
     function showCategoryDialog(category) {
         if (category && !category.id) { Utils.showToast(LocalString.tr("Invalid category data. Cannot edit.", LocalString.revision)); return }
+        if (!can("tables", category ? "edit" : "add")) { Navigator.toNamed("/permissionDenied"); return }
         editingCategory = category
         if (category) categories.editCategory(category); else categories.clearForm()
         categories.isNameValidationOn = true
@@ -329,7 +334,7 @@ Page {
     }
     function deleteCategory(category) {
         if (!category.id) { Utils.showToast(LocalString.tr("Invalid category ID. Cannot delete.", LocalString.revision)); return }
-        if (!can("tables", "delete")) { Utils.showToast("Permission Denied"); return }
+        if (!can("tables", "delete")) { Navigator.toNamed("/permissionDenied"); return }
         dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => { d.closeWith(true); screen.categories.remove(category.id) },
                                        { message: LocalString.tr("del_cat_conf", LocalString.revision) })
     }
@@ -358,7 +363,7 @@ Page {
                 if (screen.categories.isSaving) return
                 if (screen.categories.nameController.trim() === "") return
                 const editing = screen.editingCategory !== null
-                if (!screen.can("tables", editing ? "edit" : "add")) { Utils.showToast("Permission Denied"); return }
+                if (!screen.can("tables", editing ? "edit" : "add")) { Navigator.toNamed("/permissionDenied"); return }
                 screen.categories.save()
             }
             Connections {

@@ -39,6 +39,7 @@ Column {
         name: form.t("tbl_no")
         isRequired: true
         keyboardType: "number"
+        numberRule: "count"
         autofocus: form.adding
         text: form.writes ? form.writes.tableNoController : ""
         onEdited: (v) => form.writes.tableNoController = v
@@ -55,13 +56,16 @@ Column {
     Row {
         spacing: 10
         MyTextField { objectName: "tableChargeField"; width: form.fieldW; name: form.t(form.adding ? "tbl_charge" : "tbl_charges"); keyboardType: "number"
+            numberRule: "amountOrZero"; numberOptional: true
             text: form.writes ? form.writes.tableChargesController : ""; onEdited: (v) => form.writes.tableChargesController = v }
         MyTextField { objectName: "tableTaxField"; width: form.fieldW; name: LocalString.tr("tbl_charge_tax_rate", LocalString.revision); keyboardType: "number"
+            numberRule: "percent"; numberOptional: true
             text: form.writes ? form.writes.tableChargesTaxRateController : ""; onEdited: (v) => form.writes.tableChargesTaxRateController = v }
     }
     Row {
         spacing: 10
         MyTextField { objectName: "tableCapacityField"; width: form.fieldW; name: form.t("tbl_capacity"); keyboardType: "number"
+            numberRule: "count"; numberOptional: true
             text: form.writes ? form.writes.tableCapacityController : ""; onEdited: (v) => form.writes.tableCapacityController = v }
         Rectangle {
             objectName: "tableCategoryField"

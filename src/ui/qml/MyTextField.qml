@@ -26,6 +26,13 @@ Item {
     // "" (any text), "digits", "signedNumber", "decimal", "signedDecimal", "phone"
     property string inputFilter: ""
     property int decimalPlaces: -1          // decimals: < 0 means unlimited
+    // A number field on the shared rule (NumberRules: "amount", "quantity", "percent", ...): every key is taken,
+    // so the field shows what was typed ("1e309", not "1309"), and the rule's words, naming the field, are its
+    // message; the key filter is not used. `numberOptional`: an empty field is no refusal (a value left out).
+    property string numberRule: ""
+    property bool numberOptional: false
+    readonly property string numberError: numberRule === "" || (numberOptional && String(text).trim() === "") ? ""
+                                          : (LocalString.revision, NumberRules.error(text, shownName, numberRule))
     // "text", "number", "phone", "decimal", "signedNumber", "signedDecimal", "multiline", "email", "url"
     property string keyboardType: "text"
     property string textInputAction: "next" // "next" | "done"
@@ -93,6 +100,8 @@ Item {
     function toggleShowPassword() { _showPassword = !_showPassword }
 
     function filterPattern() {
+        if (numberRule !== "")
+            return ""
         switch (inputFilter) {
         case "digits": return "^[0-9]*$"
         case "signedNumber": return "^-?[0-9]*$"
@@ -123,7 +132,7 @@ Item {
         return !_isDecimal() || s.replace(/[^0-9]/g, "").length <= maxDecimalDigits
     }
 
-    function _isDecimal() { return inputFilter === "decimal" || inputFilter === "signedDecimal" }
+    function _isDecimal() { return numberRule === "" && (inputFilter === "decimal" || inputFilter === "signedDecimal") }
 
     // Why `candidate` was refused, in the chosen language.
     function refusalText(candidate) {
@@ -175,6 +184,8 @@ Item {
         const v = value === undefined || value === null ? "" : String(value)
         if (_refusal !== "")
             return _refusal
+        if (numberError !== "")
+            return numberError
         if (v.length > 0) {
             if (v.indexOf("<script") >= 0)
                 return LocalString.tr("tf_script_tags", LocalString.revision)
@@ -450,6 +461,12 @@ Item {
 
             // An edit the filter refuses past the validator (a digit too many, a paste) is taken back.
             onTextEdited: {
+                // A number field takes a pasted figure without its line break (a copied cell ends in one): it
+                // shows the figure, and the rule judges it.
+                if (root.numberRule !== "")
+                    for (let i = text.length - 1; i >= 0; --i)
+                        if (text[i] === "\n" || text[i] === "\r")
+                            remove(i, i + 1)
                 if (!root.acceptsText(text)) {
                     root._refuse(text, text.length - 1)
                     undo()
