@@ -109,6 +109,17 @@ test('a bill lowers the catalogue stock of its products and variants', async () 
     assert.deepStrictEqual(edited.body.data.orderProducts.map((l) => l.productId), [2]);
 });
 
+test("a fresh demo store's settings show the serial of the bill its first sale gets, after its seeded bills", async () => {
+    const shown = (await call('GET', `/api/storeSetting?storeId=${STORE}`)).body.data;
+    const seeded = (await state()).orders.filter((o) => String(o.storeId) === String(STORE));
+    const last = Math.max(...seeded.map((o) => Number(/^B-(\d+)$/.exec(o.billNo)?.[1] ?? 0)));
+    assert.ok(last > 1);
+    assert.strictEqual(shown.storeBillSerial, last + 1);
+    const r = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 1, 40, 12)]));
+    assert.strictEqual(r.status, 200, r.body.message);
+    assert.strictEqual(r.body.data.billNo, `${shown.billNoPrefix}${shown.storeBillSerial}`);
+});
+
 test('bills are numbered by the prefix Invoice Settings saved, followed by the serial the settings show', async () => {
     const bill = async () => {
         const r = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 1, 40, 12)]));

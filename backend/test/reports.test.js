@@ -129,6 +129,22 @@ for (const [what, extra, , tile, dueCollected, advance] of collections) {
     });
 }
 
+test("today's payment tiles: an unpaid bill takes nothing by its method, what it owes shows as credit, and the tiles make up today's sale", async () => {
+    const token = await signIn('9876543210');
+    const day = { startDate: today, endDate: '' };
+    const tiles = async () => Object.fromEntries((await get(token, '/api/sales/getPaymentCategory', day)).paymentsData
+        .map((p) => [p.name, p.amount]));
+    const before = await tiles();
+    const r = await call('POST', '/api/order/createOrder/new', sale({ amountCollected: 0, paymentStatus: 'PENDING', status: 'PENDING' }), token);
+    assert.strictEqual(r.status, 200, r.body.message);
+    const after = await tiles();
+    assert.strictEqual(after.UPI ?? 0, before.UPI ?? 0);
+    assert.strictEqual(after.CREDIT, Math.round(((before.CREDIT ?? 0) + 210.5) * 100) / 100);
+    for (const amount of Object.values(after)) assert.ok(amount > 0);
+    const sum = Math.round(Object.values(after).reduce((s, a) => s + a, 0) * 100) / 100;
+    assert.strictEqual(sum, (await get(token, '/api/sales/getHomeData', {})).todaySale);
+});
+
 test("the Z-report's payment modes count what was collected by method: a split by its parts, an unpaid bill as credit, a due paid in Contacts", async () => {
     const token = await signIn('9876543210');
     const day = { startDate: today, endDate: today };

@@ -53,11 +53,9 @@ OtherCharge OtherCharge::fromJson(const Json &json)
     return c;
 }
 
-Json OtherCharge::toJson() const
+// The charge's own terms, in the order both bodies write them.
+void OtherCharge::writeTerms(Json &j) const
 {
-    Json j = Json::object();
-    j["id"] = orNull(id);
-    j["storeId"] = orNull(storeId);
     j["name"] = json::ss(name);
     j["value"] = value;
     j["type"] = json::ss(type);
@@ -68,6 +66,14 @@ Json OtherCharge::toJson() const
     for (const QString &t : customerTypes)
         types.push_back(json::ss(t));
     j["customerTypes"] = std::move(types);
+}
+
+Json OtherCharge::toJson() const
+{
+    Json j = Json::object();
+    j["id"] = orNull(id);
+    j["storeId"] = orNull(storeId);
+    writeTerms(j);
     j["taxRate"] = taxRate;
     j["isTaxable"] = isTaxable;
     j["createdAt"] = orNull(createdAt);
@@ -78,16 +84,7 @@ Json OtherCharge::toJson() const
 Json OtherCharge::toRequestBody(bool update) const
 {
     Json j = Json::object();
-    j["name"] = json::ss(name);
-    j["value"] = value;
-    j["type"] = json::ss(type);
-    j["enabled"] = enabled;
-    j["autoApply"] = autoApply;
-    j["applyAccordingToCustomerType"] = applyAccordingToCustomerType;
-    Json types = Json::array();
-    for (const QString &t : customerTypes)
-        types.push_back(json::ss(t));
-    j["customerTypes"] = std::move(types);
+    writeTerms(j);
     if (isTaxable) {
         j["taxRate"] = taxRate;
         j["isTaxable"] = true;

@@ -36,4 +36,7 @@ struct OtherCharge
     // The create/update body: no id, store or timestamps; "taxRate"/"isTaxable" only when taxable.
     // `update`: the body of a stored charge's edit, which names an untaxed charge as such.
     Json toRequestBody(bool update = false) const;
+
+private:
+    void writeTerms(Json &j) const;
 };

@@ -422,4 +422,24 @@ QString rateBoundError(double rate)
     return QString();
 }
 
+double typedNumber(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(double)>> fields)
+{
+    for (const auto &[text, check] : fields) {
+        if (text.trimmed().isEmpty())
+            continue;
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        if (QString e = check(ok ? v : std::nan("")); !e.isEmpty())
+            return e;
+    }
+    return QString();
+}
+
 } // namespace billingrules

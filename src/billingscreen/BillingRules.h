@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace billingrules {
@@ -27,6 +28,11 @@ inline const QString kWhite = QStringLiteral("#FFFFFF");
 
 // Each blank-separated word with its first letter upper-cased and the rest lower-cased.
 QString titleCase(const QString &text);
+// A typed number; 0 when it reads as no finite number.
+double typedNumber(const QString &text);
+// The first refusal of the dialog's typed fields, each checked as typed (a text that is no number checks as NaN;
+// empty ones are not checked); "" when all are fine.
+QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(double)>> fields);
 // Grid columns for a window width.
 int gridColumns(double windowWidth);
 // The variant dialog's height as a share of the window height.

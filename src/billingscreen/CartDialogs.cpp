@@ -18,28 +18,9 @@
 #include <cmath>
 
 namespace {
-double num(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-// A typed number as it is (NaN when it is none), for the bound checks.
-double typed(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : std::nan("");
-}
-// The first refusal of the typed fields (empty ones are not checked); "" when all are fine.
-QString firstBoundError(std::initializer_list<std::pair<QString, QString (*)(double)>> fields)
-{
-    for (const auto &[text, check] : fields)
-        if (!text.trimmed().isEmpty())
-            if (QString e = check(typed(text)); !e.isEmpty())
-                return e;
-    return QString();
-}
+// The dialogs' typed numbers (billingrules).
+double num(const QString &text) { return billingrules::typedNumber(text); }
+using billingrules::firstBoundError;
 QString two(double v) { return QString::number(v, 'f', 2); }
 QString trText(const QString &key) { return LocalString::instance().tr(key); }
 Sale *theSale() { return Sale::current(); }

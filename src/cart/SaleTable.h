@@ -21,7 +21,6 @@ class SaleTable : public QObject
     KV_PROPERTY(double, tableChargesTax, setTableChargesTax, 0)
     KV_PROPERTY(QString, tableNoController, setTableNoController, {})
     KV_PROPERTY(QString, kotRemarkController, setKotRemarkController, {})
-    KV_PROPERTY(QString, kotEditQtyController, setKotEditQtyController, {})
     KV_PROPERTY(bool, isCreatingKot, setIsCreatingKot, false)
 
 public:

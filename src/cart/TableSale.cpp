@@ -438,8 +438,8 @@ QCoro::Task<BaseResponse> TableSale::updateKot(KOT kotIn, int index, std::option
         KotItem &item = items[index];
         if (remark && *remark != item.remark)
             item.remark = *remark;
-        bool ok = false;
-        const qint64 finalQty = enteredQuantity ? *enteredQuantity : m_table->kotEditQtyController().trimmed().toLongLong(&ok);
+        // Without an entered quantity the line keeps its own.
+        const qint64 finalQty = enteredQuantity.value_or(0);
         if (finalQty > 0) {
             item.quantity = QString::number(finalQty);
             item.price = numText(priceOf(item));

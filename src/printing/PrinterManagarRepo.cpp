@@ -68,6 +68,21 @@ QVariantMap storeQuery(const char *key, qint64 value)
     return q;
 }
 
+// The printer items of one ticket or one bill (`key` names it); a failure is the answer's own message.
+QCoro::Task<BaseResponse> printerItems(QString route, const char *key, qint64 id)
+{
+    try {
+        const QVariantMap query = storeQuery(key, id);
+        const HttpResponse r = co_await BaseService().getData(route, true, query);
+        co_return readGet(r, {});
+    } catch (const std::exception &e) {
+        BaseResponse out;
+        out.status = false;
+        out.message = QString::fromUtf8(e.what());
+        co_return out;
+    }
+}
+
 bool statusTrue(const Json &body)
 {
     return body.is_object() && body.contains("status") && body["status"].is_boolean() && body["status"].get<bool>();
@@ -125,30 +140,12 @@ QCoro::Task<BaseResponse> PrinterManagarRepo::fetchPrinters()
 
 QCoro::Task<BaseResponse> PrinterManagarRepo::getPrinterItemsByKotId(qint64 kotId)
 {
-    try {
-        const QVariantMap query = storeQuery("kotId", kotId);
-        const HttpResponse r = co_await BaseService().getData(ApiRoutes::getPrinterItemsByKotId, true, query);
-        co_return readGet(r, {});
-    } catch (const std::exception &e) {
-        BaseResponse out;
-        out.status = false;
-        out.message = QString::fromUtf8(e.what());
-        co_return out;
-    }
+    return printerItems(ApiRoutes::getPrinterItemsByKotId, "kotId", kotId);
 }
 
 QCoro::Task<BaseResponse> PrinterManagarRepo::getPrinterItemsByOrderId(qint64 orderId)
 {
-    try {
-        const QVariantMap query = storeQuery("orderId", orderId);
-        const HttpResponse r = co_await BaseService().getData(ApiRoutes::getPrinterItemsByOrderId, true, query);
-        co_return readGet(r, {});
-    } catch (const std::exception &e) {
-        BaseResponse out;
-        out.status = false;
-        out.message = QString::fromUtf8(e.what());
-        co_return out;
-    }
+    return printerItems(ApiRoutes::getPrinterItemsByOrderId, "orderId", orderId);
 }
 
 QCoro::Task<> PrinterManagarRepo::addPrinter(BluetoothPrinter printer, QString type, PaperSize paperSize,

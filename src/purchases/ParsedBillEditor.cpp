@@ -825,15 +825,12 @@ Json ParsedBillEditor::updateBody() const
 
 Json ParsedBillEditor::approvalBody() const
 {
-    purchase::request::PurchasePayload p = m_purchase->createPayload(m_ai->storeId().value_or(QString()));
+    // The form's figures as an edit sends them (the remark as typed, an empty invoice number as none), with
+    // the bill's linked supplier, no discount value and no attachment.
+    purchase::request::PurchasePayload p = purchase::request::purchasePayload(m_purchase->form(), m_ai->storeId().value_or(QString()), true);
     p.supplierId = supplierId();
     p.discountValue = std::nullopt;
     p.attachment = std::nullopt;
-    p.remark = m_purchase->remarkController();
-    const QString original = m_purchase->originalInvoiceNumberController();
-    const QString po = m_purchase->purchaseInvoiceNumberController();
-    p.originalInvoiceNumber = original.isEmpty() ? std::nullopt : std::optional(original);
-    p.purchaseInvoiceNumber = po.isEmpty() ? std::nullopt : std::optional(po);
     Json body = p.toJson();
     Json lines = Json::array();
     const auto &all = m_purchase->lines();

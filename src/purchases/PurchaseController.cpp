@@ -77,12 +77,7 @@ PurchaseController::PurchaseController(QObject *parent)
     setPurchaseTimeController(QTime::currentTime().toString(QStringLiteral("HH:mm")));
 }
 
-double PurchaseController::decimal(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
+double PurchaseController::decimal(const QString &text) { return purchase::request::typedAmount(text); }
 
 std::optional<int> PurchaseController::wholeQuantity(const QString &text)
 {

@@ -115,7 +115,7 @@ public:
     // `checkFields`, when a function, runs the screen's field checks after the form's own (false: the
     // fields show their messages and nothing is saved).
     Q_INVOKABLE void save(const QJSValue &checkFields = QJSValue());
-    QCoro::Task<bool> createPurchase();
+    QCoro::Task<bool> createPurchase(purchase::request::PurchasePayload payload);
     // Purchases an earlier run left in doubt in the store file are looked up: found or absent, the cashier
     // is told and the row ends; not decided, it stays for the next look-up.
     QCoro::Task<> resolveStoredDoubts();
@@ -180,12 +180,9 @@ public:
     void setLines(const QList<purchase::request::PurchaseProduct> &lines);
     void replaceLine(int index, const purchase::request::PurchaseProduct &line);
     const QList<purchase::request::OtherCharge> &charges() const { return m_otherCharges; }
-    purchase::request::PurchasePayload createPayload(const QString &storeId) const;
-    purchase::request::PurchasePayload editPayload(const QString &storeId) const;
-    // The grand total shown, sent by create, edit and bill approval alike as the purchase's amount.
-    double billTotal() const;
-    // "itemTotal" and "totalTax" of a body: the item total without tax and the tax as typed or computed.
-    void setItemAndTax(purchase::request::PurchasePayload &b) const;
+    // The form's figures as its fields hold them now; a create or an edit is built from these alone
+    // (`purchase::request::purchasePayload`).
+    purchase::request::PurchaseForm form() const;
     // Reads a whole-number quantity above 0; none otherwise.
     static std::optional<int> wholeQuantity(const QString &text);
     static double decimal(const QString &text);

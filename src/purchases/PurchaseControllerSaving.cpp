@@ -25,67 +25,14 @@ using namespace purchase::controller_detail;
 
 // ---- saving ----------------------------------------------------------------------------------------
 
-PurchasePayload PurchaseController::createPayload(const QString &storeId) const
+purchase::request::PurchaseForm PurchaseController::form() const
 {
-    PurchasePayload b;
-    b.supplierId = selectedSupplierId();
-    b.itemsAmount = billTotal();
-    b.totalTaxAmount = decimal(totalTaxController());
-    b.amountPaid = decimal(amountPaidController());
-    b.totalItems = int(m_products.size());
-    b.discount = discount();
-    b.discountValue = discountValue();
-    b.discountType = discountType();
-    b.products = m_products;
-    b.otherCharges = m_otherCharges;
-    b.paymentMode = paymentMode();
-    b.remark = remarkController().trimmed();
-    b.purchaseDate = purchaseDateController().trimmed();
-    b.originalInvoiceNumber = originalInvoiceNumberController().trimmed();
-    b.purchaseInvoiceNumber = purchaseInvoiceNumberController().trimmed();
-    b.attachment = nonEmpty(attachmentUrl());
-    b.storeId = storeId;
-    setItemAndTax(b);
-    return b;
-}
-
-double PurchaseController::billTotal() const
-{
-    // The grand total the form shows (two decimals): the one amount every sender books.
-    return std::round(decimal(totalAmountController()) * 100) / 100;
-}
-
-void PurchaseController::setItemAndTax(PurchasePayload &b) const
-{
-    bool ok = false;
-    const double it = itemTotalController().trimmed().toDouble(&ok);
-    b.itemTotal = ok ? std::optional<double>(it) : std::nullopt;
-    const double tt = totalTaxController().trimmed().toDouble(&ok);
-    b.totalTax = ok ? std::optional<double>(tt) : std::nullopt;
-}
-
-PurchasePayload PurchaseController::editPayload(const QString &storeId) const
-{
-    PurchasePayload b;
-    b.supplierId = selectedSupplierId();
-    b.itemsAmount = billTotal();
-    b.totalTaxAmount = decimal(totalTaxController());
-    b.amountPaid = decimal(amountPaidController());
-    b.totalItems = int(m_products.size());
-    b.discount = discount();
-    b.discountValue = discountValue();
-    b.discountType = discountType();
-    b.products = m_products;
-    b.otherCharges = m_otherCharges;
-    b.paymentMode = paymentMode();
-    b.remark = remarkController();
-    b.purchaseDate = purchaseDateController().trimmed();
-    b.originalInvoiceNumber = nonEmpty(originalInvoiceNumberController());
-    b.purchaseInvoiceNumber = nonEmpty(purchaseInvoiceNumberController());
-    b.attachment = nonEmpty(attachmentUrl());
-    b.storeId = storeId;
-    setItemAndTax(b);
-    return b;
+    return {.supplierId = selectedSupplierId(), .itemTotal = itemTotalController(), .totalTax = totalTaxController(),
+            .totalAmount = totalAmountController(), .amountPaid = amountPaidController(), .discount = discount(),
+            .discountValue = discountValue(), .discountType = discountType(), .products = m_products,
+            .otherCharges = m_otherCharges, .paymentMode = paymentMode(), .remark = remarkController(),
+            .purchaseDate = purchaseDateController(), .originalInvoiceNumber = originalInvoiceNumberController(),
+            .purchaseInvoiceNumber = purchaseInvoiceNumberController(), .attachment = attachmentUrl()};
 }
 
 void PurchaseController::save(const QJSValue &checkFields)
@@ -117,17 +64,17 @@ void PurchaseController::save(const QJSValue &checkFields)
     if (checkFields.isCallable() && !checkFields.call().toBool())
         return toast(LocalString::instance().text(QStringLiteral("purchase_fix_fields")));
     setIsSaving(true);
+    // The request is the form's figures as they are at the press.
     if (isEdit())
-        detachValue(editPurchase(QString::number(editingPurchaseId()), editPayload(storeIdNow())));
+        detachValue(editPurchase(QString::number(editingPurchaseId()), purchasePayload(form(), storeIdNow(), true)));
     else
-        detachValue(createPurchase());
+        detachValue(createPurchase(purchasePayload(form(), storeIdNow(), false)));
 }
 
-QCoro::Task<bool> PurchaseController::createPurchase()
+QCoro::Task<bool> PurchaseController::createPurchase(PurchasePayload payload)
 {
     QPointer<PurchaseController> self(this);
     setIsSaving(true);
-    const PurchasePayload payload = createPayload(storeIdNow());
     const Json body = payload.toJson();
     qDebug().noquote() << "Purchase Payload:" << json::dumpText(body);
     bool saved = false;

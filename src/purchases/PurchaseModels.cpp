@@ -188,6 +188,46 @@ Json PurchasePayload::toJson() const
     return j;
 }
 
+double typedAmount(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+double billTotal(const PurchaseForm &form) { return std::round(typedAmount(form.totalAmount) * 100) / 100; }
+
+PurchasePayload purchasePayload(const PurchaseForm &form, const QString &storeId, bool edit)
+{
+    const auto given = [](const QString &t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
+    const auto typed = [](const QString &t) {
+        bool ok = false;
+        const double v = t.trimmed().toDouble(&ok);
+        return ok ? std::optional<double>(v) : std::nullopt;
+    };
+    PurchasePayload b;
+    b.supplierId = form.supplierId;
+    b.itemsAmount = billTotal(form);
+    b.totalTaxAmount = typedAmount(form.totalTax);
+    b.amountPaid = typedAmount(form.amountPaid);
+    b.totalItems = int(form.products.size());
+    b.discount = form.discount;
+    b.discountValue = form.discountValue;
+    b.discountType = form.discountType;
+    b.products = form.products;
+    b.otherCharges = form.otherCharges;
+    b.paymentMode = form.paymentMode;
+    b.remark = edit ? form.remark : form.remark.trimmed();
+    b.purchaseDate = form.purchaseDate.trimmed();
+    b.originalInvoiceNumber = edit ? given(form.originalInvoiceNumber) : std::optional<QString>(form.originalInvoiceNumber.trimmed());
+    b.purchaseInvoiceNumber = edit ? given(form.purchaseInvoiceNumber) : std::optional<QString>(form.purchaseInvoiceNumber.trimmed());
+    b.attachment = given(form.attachment);
+    b.storeId = storeId;
+    b.itemTotal = typed(form.itemTotal);
+    b.totalTax = typed(form.totalTax);
+    return b;
+}
+
 } // namespace request
 
 namespace stored {

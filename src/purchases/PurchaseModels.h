@@ -75,6 +75,28 @@ struct PurchasePayload
     Json toJson() const;
 };
 
+// The purchase form's figures as its fields hold them (amounts as typed): all a create or an edit is built from.
+struct PurchaseForm
+{
+    QString supplierId;
+    QString itemTotal, totalTax, totalAmount, amountPaid;
+    double discount = 0;
+    double discountValue = 0;
+    QString discountType = QStringLiteral("amount");
+    QList<PurchaseProduct> products;
+    QList<OtherCharge> otherCharges;
+    QString paymentMode = QStringLiteral("CASH");
+    QString remark, purchaseDate, originalInvoiceNumber, purchaseInvoiceNumber, attachment;
+};
+
+// A typed amount; 0 when it reads as no finite number.
+double typedAmount(const QString &text);
+// The grand total the form shows (two decimals): the one amount create, edit and bill approval book.
+double billTotal(const PurchaseForm &form);
+// The body of a new purchase (`edit` false) or of the stored one edited, from the form's figures alone. A new
+// purchase sends its texts trimmed; an edit sends the remark as typed and an empty invoice number as none.
+PurchasePayload purchasePayload(const PurchaseForm &form, const QString &storeId, bool edit);
+
 } // namespace request
 
 namespace stored {

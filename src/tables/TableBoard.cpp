@@ -961,7 +961,6 @@ bool TableBoard::submitLineEdit(int kotIndex, int lineIndex, const QString &quan
     TableSale *c = tableSale();
     if (!c)
         return true;
-    saleTable()->setKotEditQtyController(quantityText);
     const qint64 current = wholeOr0(line.quantity);
     if (q == current && instructions == line.remark)
         return true;

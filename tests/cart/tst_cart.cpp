@@ -13,6 +13,11 @@
 #include "cart/HoldCart.h"
 #include "cart/OrderBodies.h"
 #include "expenses/ExpenseRepository.h"
+#include "milk/dispatch/Dispatch.h"
+#include "milk/core/UserAccess.h"
+#include "milk/dispatch/Pickup.h"
+#include "milk/partners/Partners.h"
+#include "purchases/PurchaseController.h"
 #include "orders/OrderController.h"
 #include "orders/OrderRequests.h"
 #include "cart/SaleHolding.h"
@@ -577,7 +582,7 @@ private slots:
                          "pendingPaymentOption", "printBillOnPayment", "deleteTempTableOnPayment", "showItems",
                          "showCustomerSection", "isLoyaltyDiscountApplied", "hasNextTimeDiscount"});
         rows("table", {"tableOrderId", "tableCharges", "tableChargesTaxRate", "tableChargesTax", "tableNoController",
-                       "kotRemarkController", "kotEditQtyController", "isCreatingKot"});
+                       "kotRemarkController", "isCreatingKot"});
         rows("holding", {"holdCartCount", "restoredHoldCartId"});
         rows("submission", {"isOrderButtonEnabled", "confirmationQuestion", "invoiceOpen", "orderInDoubt",
                             "storedDoubtNotice", "orderConfirming"});
@@ -1008,7 +1013,9 @@ private slots:
     {
         QTest::addColumn<QString>("request");
         for (const char *r : {"order create", "order edit", "appointment bill", "kot", "kot update", "payment update",
-                              "online order accepted", "table settlement", "merged table freed", "expense"})
+                              "online order accepted", "table settlement", "merged table freed", "expense",
+                              "purchase create", "purchase edit", "delivery cash", "driver settlement", "gate payment",
+                              "pickup at the counter", "partner ledger payment"})
             QTest::newRow(r) << QString::fromLatin1(r);
     }
     void requestsFromTheirArguments()
@@ -1016,7 +1023,19 @@ private slots:
         QFETCH(QString, request);
         auto &registry = Registry::instance();
         auto *shared = registry.put(std::make_unique<CartController>());
-        const auto unregister = qScopeGuard([&registry] { registry.remove<CartController>(true); });
+        // The purchase form and the pickup acknowledgement, as other screens may leave them.
+        auto *purchases = registry.put(std::make_unique<PurchaseController>());
+        const bool ownAccess = !registry.tryFind<UserAccessController>();
+        if (ownAccess)
+            registry.put(std::make_unique<UserAccessController>(), true);
+        auto *pickups = registry.put(std::make_unique<PickupController>());
+        const auto unregister = qScopeGuard([&registry, ownAccess] {
+            registry.remove<CartController>(true);
+            registry.remove<PurchaseController>(true);
+            registry.remove<PickupController>(true);
+            if (ownAccess)
+                registry.remove<UserAccessController>(true);
+        });
         // The arguments: a sale as the engine hands it over, a table with an open bill, a payment, a ticket.
         OrderBodySale sale;
         Cart line;
@@ -1063,7 +1082,27 @@ private slots:
         item.quantity = QStringLiteral("2");
         item.productId = QStringLiteral("3");
         kot.kotItems = QList<KotItem>{item};
+        // The purchase form's figures as its fields hold them, and the dairy's money figures as their screens pass them.
+        purchase::request::PurchaseProduct bag{.productName = QStringLiteral("Masala Tea"), .productId = 3, .purchasePrice = 50, .quantity = 4};
+        const purchase::request::PurchaseForm bought{.supplierId = QStringLiteral("12"), .itemTotal = QStringLiteral("200"),
+                                                     .totalTax = QStringLiteral("10"), .totalAmount = QStringLiteral("210"),
+                                                     .amountPaid = QStringLiteral("100"), .products = {bag},
+                                                     .paymentMode = QStringLiteral("UPI"), .remark = QStringLiteral(" first delivery "),
+                                                     .purchaseDate = QStringLiteral(" 2026-12-17 "),
+                                                     .originalInvoiceNumber = QStringLiteral("INV-9")};
+        const Json cash = parse(R"({"deliveryId":"d-1","amountCollected":420.5,"paymentMethod":"UPI","notes":"paid at the gate"})");
+        const Json settled = parse(R"({"amount":1200,"settlementType":"CASH","referenceNumber":"R-7"})");
+        const milk::pickup::Counter counter{.dispatchId = QStringLiteral("DSP-4"), .partnerId = 21,
+                                            .paymentMethod = QStringLiteral("PAY_AT_PICKUP"), .gatePaymentAmount = 640,
+                                            .gatePaymentMethod = QStringLiteral("upi"), .cratesGiven = 3};
         const QHash<QString, std::function<Json()>> build{
+            {QStringLiteral("purchase create"), [&] { return purchase::request::purchasePayload(bought, QStringLiteral("store-a"), false).toJson(); }},
+            {QStringLiteral("purchase edit"), [&] { return purchase::request::purchasePayload(bought, QStringLiteral("store-a"), true).toJson(); }},
+            {QStringLiteral("delivery cash"), [&] { return milk::dispatch::deliveryCashBody(cash); }},
+            {QStringLiteral("driver settlement"), [&] { return milk::dispatch::settlementBody(settled); }},
+            {QStringLiteral("gate payment"), [] { return milk::pickup::gatePaymentBody(QStringLiteral("store-a"), 640, QStringLiteral("UPI"), QStringLiteral(" G-3 ")); }},
+            {QStringLiteral("pickup at the counter"), [&] { return milk::pickup::counterBody(QStringLiteral("store-a"), counter).value_or(Json()); }},
+            {QStringLiteral("partner ledger payment"), [] { return milk::ledgerPaymentArgs(21, 900, QStringLiteral("CASH"), QStringLiteral("May dues")); }},
             {QStringLiteral("order create"), [&] { return orderbodies::order(sale); }},
             {QStringLiteral("order edit"), [&] { return orderbodies::edit(sale); }},
             {QStringLiteral("appointment bill"), [&] { return orderbodies::appointment(sale, QStringLiteral("A-1"), QStringLiteral("50"), {}); }},
@@ -1095,11 +1134,25 @@ private slots:
             }
             c->table()->setSelectedTable(other);
         };
+        const auto leaveForms = [&](bool busy) {
+            purchases->setSelectedSupplierId(busy ? QStringLiteral("99") : QString());
+            purchases->setAmountPaidController(busy ? QStringLiteral("7") : QString());
+            purchases->setTotalAmountController(busy ? QStringLiteral("9999") : QString());
+            purchases->setPaymentMode(busy ? QStringLiteral("CREDIT") : QStringLiteral("CASH"));
+            purchases->setRemarkController(busy ? QStringLiteral("another bill") : QString());
+            pickups->setPaymentMethod(busy ? QStringLiteral("CASH") : QStringLiteral("CREDIT"));
+            pickups->setGatePaymentAmount(busy ? 5 : 0);
+            pickups->setGatePaymentMethod(busy ? QStringLiteral("CARD") : QStringLiteral("CASH"));
+            pickups->setGatePaymentReceipt(busy ? QStringLiteral("X-1") : QString());
+            pickups->setCratesGiven(busy ? 8 : 0);
+        };
         leave(shared, false);
         leave(cart.get(), false);
+        leaveForms(false);
         const Json first = build.value(request)();
         leave(shared, true);
         leave(cart.get(), true);
+        leaveForms(true);
         const Json second = build.value(request)();
         QCOMPARE(json::dumpText(second), json::dumpText(first));
     }
@@ -1123,9 +1176,7 @@ private slots:
             {QStringLiteral("src/shell/qml/HomeScreen.qml:Sale.cartViewMode"), QStringLiteral("the counter's mode")},
             {QStringLiteral("src/shell/qml/HomeScreen.qml:SalePayment.orderStatus"), QStringLiteral("a new sale starts completed")},
             {QStringLiteral("src/shell/qml/WebRootPage.qml:SalePayment.customerType"), QStringLiteral("a new sale's order type")},
-            // The ticket-line dialog is prefilled from these; its update is sent from the dialog's own fields.
-            {QStringLiteral("src/tables/qml/KotPanel.qml:SaleTable.kotEditQtyController"), QStringLiteral("dialog prefill")},
-            {QStringLiteral("src/tables/qml/KotPanel.qml:Sale.specialInstructions"), QStringLiteral("dialog prefill")}};
+        };
         static const QRegularExpression named(QStringLiteral(R"re((\w+)\s*[:=]\s*Registry\.get\("(\w+)"\))re"));
         static const QRegularExpression write(
             QStringLiteral(R"re((?:Registry\.get\("(\w+)"\)|\b(\w+))\.(\w+)\s*(?:=(?!=)|\+=|-=)|(?:Registry\.get\("(\w+)"\)|\b(\w+))\.set([A-Z]\w*)\s*\()re"));

@@ -118,7 +118,7 @@ const Row kRows[] = {
     // the table and its tickets (whether the panel makes tickets is its mode, kept)
     {"SaleTable", "tableOrderId", F}, {"SaleTable", "tableCharges", F}, {"SaleTable", "tableChargesTaxRate", F},
     {"SaleTable", "tableChargesTax", F}, {"SaleTable", "tableNoController", F},
-    {"SaleTable", "kotRemarkController", F}, {"SaleTable", "kotEditQtyController", F},
+    {"SaleTable", "kotRemarkController", F},
     {"SaleTable", "isCreatingKot", K},
     // the parked carts (their count is the store's, not the sale's)
     {"SaleHolding", "holdCartCount", K}, {"SaleHolding", "restoredHoldCartId", F},

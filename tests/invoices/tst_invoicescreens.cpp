@@ -137,7 +137,8 @@ private Q_SLOTS:
         QVERIFY(findItem(root, "invoiceSettingsToolbar")->isVisible());
         QVERIFY(!findItem(root, "shareBar")->isVisible());
         QVERIFY(!findItem(root, "invoiceToolbar")->isVisible());
-        QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("B-1"));
+        // The demo store's next bill: the serial after its seeded bills B-101 to B-107.
+        QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("B-108"));
         QVERIFY(summaryTexts(root).contains(QStringLiteral("Grand Total=₹1173.00")));
         QCOMPARE(findItem(root, "itemTable")->property("tableData").toMap()["rows"].toList().size(), 5);
         // The preview asks for the store's sample in the stored template.
@@ -529,7 +530,8 @@ private Q_SLOTS:
         QQuickItem *root = view->rootObject();
         QTRY_VERIFY(findItem(root, "editInvoiceSettings"));
         QTRY_VERIFY(findItem(root, "billNoRow"));
-        QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("B-1"));
+        // The demo store's next bill: the serial after its seeded bills B-101 to B-107.
+        QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("B-108"));
         QVERIFY(findItem(root, "editInvoiceSettings")->width() > 300);
         QVERIFY(!kiravo::test::renderToPng(view.get(), "invoice_settings_page").isEmpty());
     }

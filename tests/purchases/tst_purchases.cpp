@@ -292,7 +292,7 @@ private slots:
         line(c, "24", "119", "5");
         QCOMPARE(c.applyDiscount(QStringLiteral("10"), QStringLiteral("percentage")), QString());
         QCOMPARE(c.totalAmountController(), QStringLiteral("2713.20"));
-        const Json j = (edit ? c.editPayload(QStringLiteral("store")) : c.createPayload(QStringLiteral("store"))).toJson();
+        const Json j = purchase::request::purchasePayload(c.form(), QStringLiteral("store"), edit).toJson();
         QCOMPARE(j["totalItemsAmount"].get<double>(), 2713.2);
         QCOMPARE(j["itemsAmount"].get<double>(), 2713.2);
         QVERIFY2(j["itemTotal"].is_number() && j["totalTax"].is_number(), qPrintable(json::dumpText(j)));

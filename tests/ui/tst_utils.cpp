@@ -322,6 +322,31 @@ private Q_SLOTS:
         QCOMPARE(Utils::checkForPermission(module, action), expected);
     }
 
+    // A right a screen shows is read where it is used: a binding (a property, `visible`, `enabled`, `readOnly`)
+    // that asks for it once (`checkForPermission`, or `hasPermission` without the rights' revision) would keep
+    // the first user's right after a sign-in as another. Handlers and functions ask at the press.
+    void bindingsFollowTheRights()
+    {
+        static const QRegularExpression binding(QStringLiteral(
+            R"re(^\s*(?:readonly\s+)?(?:property\s+[\w<>.]+\s+)?([\w.]+)\s*:\s*(.*)$)re"));
+        static const QRegularExpression once(QStringLiteral(R"re(\bcheckForPermission\(|\bhasPermission\(\s*[^,()]+,\s*[^,()]+\))re"));
+        static const QRegularExpression handler(QStringLiteral(R"re(^(?:\w+\.)*on[A-Z]\w*$)re"));
+        QStringList found;
+        QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+            for (int n = 0; n < lines.size(); ++n) {
+                const auto m = binding.match(lines[n]);
+                if (m.hasMatch() && !handler.match(m.captured(1)).hasMatch() && once.match(m.captured(2)).hasMatch())
+                    found << QStringLiteral("%1:%2 %3").arg(file.fileName().mid(int(qstrlen(KIRAVO_SOURCE_DIR)) + 1)).arg(n + 1).arg(lines[n].trimmed());
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
     void defaultMaps_data()
     {
         QTest::addColumn<bool>("manager");

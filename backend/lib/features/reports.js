@@ -138,6 +138,14 @@ function paidMethodsOf(o) {
     return [{ method: o.paymentMethod || 'OTHER', amount: paidOf(o) }];
 }
 
+// What the day's payment tiles count of a bill: what its payment brought in under each method (up to the bill),
+// and what it still leaves owing under "CREDIT", as the Z-report counts it: an unpaid bill took nothing by UPI.
+function tilesOf(o) {
+    const paid = paidMethodsOf(o).filter((m) => Math.abs(m.amount) >= 0.005);
+    const owing = money(billOf(o) - paid.reduce((s, m) => s + m.amount, 0) - (num(o.waivedOff) ?? 0));
+    return owing >= 0.005 ? [...paid, { method: 'CREDIT', amount: owing }] : paid;
+}
+
 function methodsOf(o) {
     if (Array.isArray(o.paymentSplit) && o.paymentSplit.length) {
         const split = o.paymentSplit.map((p) => ({ method: p.paymentMethod ?? p.method ?? p.name, amount: num(p.amount) ?? 0 }))
@@ -508,7 +516,7 @@ function register(router, { state }) {
         const to = ctx.query.endDate || from;
         const methods = new Map();
         for (const o of book.orders.filter((x) => inRange(orderDay(x), from, to)))
-            for (const m of paidMethodsOf(o)) methods.set(m.method, money((methods.get(m.method) ?? 0) + m.amount));
+            for (const m of tilesOf(o)) methods.set(m.method, money((methods.get(m.method) ?? 0) + m.amount));
         const paymentsData = [...methods].map(([name, amount]) => ({ name, amount }));
         return ok({ from, to, totalAmountCollected: sumOf(paymentsData, (p) => p.amount), paymentsData }, 'Payment categories fetched');
     }), auth);

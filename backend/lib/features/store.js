@@ -26,7 +26,8 @@ function seed() {
             { id: 4, parentId: 'p2', name: 'Restaurant', image: null },
             { id: 5, parentId: 'p2', name: 'Cafe', image: null },
         ].map((c) => ({ ...c, createdAt: CREATED, updatedAt: CREATED, deletedAt: null })),
-        storeSettings: { [STORE_ID]: settingsFor(STORE_ID) },
+        // The demo store's next serial follows its seeded bills: Invoice Settings shows the bill the next sale gets.
+        storeSettings: { [STORE_ID]: { ...settingsFor(STORE_ID), storeBillSerial: seededBillSerial() } },
         serviceTypes: serviceTypesFor(STORE_ID, CREATED),
         banners: [
             { id: 1, name: 'Festive offers', mediaLink: 'uploads/banner/festive.png', mediaType: 'image', onClick: '',
@@ -37,6 +38,13 @@ function seed() {
         contactRequests: [],
         promotionalSettings: {},
     };
+}
+
+// The serial after the demo store's seeded bills ("B-<n>").
+function seededBillSerial() {
+    const { seed: ordersSeed } = require('./orders');
+    return ordersSeed().orders.filter((o) => o.storeId === STORE_ID)
+        .reduce((next, o) => Math.max(next, Number(/^B-(\d+)$/.exec(String(o.billNo))?.[1] ?? 0) + 1), 1);
 }
 
 // The settings map a new store starts with.

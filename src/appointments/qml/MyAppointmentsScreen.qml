@@ -308,7 +308,7 @@ Page {
 
     RoundButton {
         objectName: "createAppointmentButton"
-        visible: Utils.checkForPermission("appointment", "add")
+        visible: Utils.hasPermission("appointment", "add", Utils.permissionRevision)
         anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 20
         width: createLabel.implicitWidth + 40; height: 48; radius: 24
         palette.button: screen.accent

@@ -104,7 +104,7 @@ Popup {
                     objectName: "unitPriceField"
                     Layout.fillWidth: true
                     // A price is the product editor's right.
-                    readOnly: !Utils.checkForPermission("product", "edit")
+                    readOnly: !Utils.hasPermission("product", "edit", Utils.permissionRevision)
                     text: dialog.d ? dialog.d.priceText : ""
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
@@ -121,7 +121,7 @@ Popup {
                     objectName: "unitTotalField"
                     Layout.fillWidth: true
                     // A price is the product editor's right.
-                    readOnly: !Utils.checkForPermission("product", "edit")
+                    readOnly: !Utils.hasPermission("product", "edit", Utils.permissionRevision)
                     text: dialog.d ? dialog.d.totalText : ""
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }

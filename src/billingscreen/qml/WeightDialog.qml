@@ -272,7 +272,7 @@ Popup {
                 id: priceField
                 objectName: "weightPriceField"
                 Layout.fillWidth: true
-                readOnly: !Utils.checkForPermission("product", "edit")
+                readOnly: !Utils.hasPermission("product", "edit", Utils.permissionRevision)
                 text: dialog.d ? dialog.d.priceText : ""
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }

@@ -116,7 +116,7 @@ Page {
                     ExpenseSearchBar { Layout.fillWidth: true; expense: screen.expense }
                     Button {
                         objectName: "addExpenseButton"
-                        visible: Utils.checkForPermission("expense", "view")
+                        visible: Utils.hasPermission("expense", "view", Utils.permissionRevision)
                         text: LocalString.tr("add_exp", LocalString.revision)
                         palette.button: screen.accent
                         palette.buttonText: "white"

@@ -18,15 +18,7 @@
 #include <cmath>
 #include "milk/demands/DemandSupport.h"
 
-using milk::lenient::field;
-using milk::lenient::integer;
-using milk::lenient::text;
-using milk::lenient::textOf;
-using milk::demand::support::decimalOf;
-using milk::demand::support::given;
-using milk::demand::support::local;
-using milk::demand::support::localBytes;
-using milk::demand::support::num;
+using namespace milk::demand::support;
 
 using namespace milk::demand;
 

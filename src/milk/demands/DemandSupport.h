@@ -1,6 +1,6 @@
 #pragma once
-// The helpers the demand files share (Demands.cpp, DemandController.cpp, DemandActions.cpp,
-// DemandCatalogue.cpp); for src/milk/demands/ only.
+// The helpers the demand and subscription files share (Demands.cpp, DemandController.cpp, DemandActions.cpp,
+// DemandCatalogue.cpp, Subscriptions.cpp); for src/milk/demands/ only.
 
 #include "core/Json.h"
 #include "i18n/LocalString.h"
@@ -31,5 +31,11 @@ inline double num(const Json &j, const char *key) { return decimalOf(milk::lenie
 
 // "ALL" and empty travel as nothing.
 inline bool given(const QString &v) { return !v.isEmpty() && v != QLatin1String("ALL"); }
+
+// The lenient readers every demand file reads unqualified (`using namespace milk::demand::support`).
+using milk::lenient::field;
+using milk::lenient::integer;
+using milk::lenient::text;
+using milk::lenient::textOf;
 
 } // namespace milk::demand::support

@@ -16,18 +16,9 @@
 #include <cmath>
 #include "milk/demands/DemandSupport.h"
 
-using milk::demand::support::decimalOf;
-using milk::demand::support::given;
-using milk::demand::support::local;
-using milk::demand::support::localBytes;
-using milk::demand::support::num;
+using namespace milk::demand::support;
 
 namespace {
-
-using milk::lenient::field;
-using milk::lenient::integer;
-using milk::lenient::text;
-using milk::lenient::textOf;
 
 Json decimal(const Json &j, const char *key)
 {

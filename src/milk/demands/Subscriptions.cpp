@@ -13,14 +13,9 @@
 #include <QDebug>
 #include <cmath>
 
-using milk::demand::support::given;
+using namespace milk::demand::support;
 
 namespace {
-
-using milk::lenient::field;
-using milk::lenient::integer;
-using milk::lenient::text;
-using milk::lenient::textOf;
 
 // "yyyy-MM-dd" (local midnight) or an ISO date-time; invalid when it reads as neither.
 QDateTime instantOf(const QString &value)

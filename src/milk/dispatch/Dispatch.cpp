@@ -658,4 +658,35 @@ Json cashReportToJson(const Json &report)
     return out;
 }
 
+Json deliveryCashBody(const Json &input, QString *refusal)
+{
+    const Json *a = milk::lenient::field(input, "amountCollected");
+    if (refusal && (!a || !a->is_number() || a->get<double>() < 0))
+        *refusal = QStringLiteral("Please enter valid amount");
+    Json body{{"amountCollected", a && a->is_number() ? a->get<double>() : 0.0},
+              {"paymentMethod", json::ss(json::lenient::toString(input, "paymentMethod", QStringLiteral("CASH")))}};
+    const QString notes = json::lenient::toString(input, "notes");
+    if (!notes.isEmpty())
+        body["notes"] = json::ss(notes);
+    return body;
+}
+
+Json settlementBody(const Json &input, QString *refusal)
+{
+    const Json *a = milk::lenient::field(input, "amount");
+    const double value = a && a->is_number() ? a->get<double>() : -1;
+    const QString type = json::lenient::toString(input, "settlementType");
+    if (refusal && value < 0)
+        *refusal = QStringLiteral("Settlement amount cannot be negative");
+    else if (refusal && type.isEmpty())
+        *refusal = QStringLiteral("Please select settlement method");
+    Json body{{"settlementAmount", value}, {"settlementType", json::ss(type)}};
+    for (const char *key : {"referenceNumber", "notes"}) {
+        const QString v = json::lenient::toString(input, key);
+        if (!v.isEmpty())
+            body[key] = json::ss(v);
+    }
+    return body;
+}
+
 } // namespace milk::dispatch

@@ -62,6 +62,13 @@ bool tripSettled(const Json &trip);
 // route, date and shift, carrying every demand id sent (its lines' "demandId"). None when no row is.
 std::optional<Json> madeByCreate(const Json &body, const QStringList &demandIds, const Json &rows);
 
+// The cash a driver records for one delivery, from the screen's figures alone ("amountCollected", a number
+// not below 0; "paymentMethod", "CASH" when none; "notes" when given); the refusal when it may not be sent.
+Json deliveryCashBody(const Json &input, QString *refusal = nullptr);
+// The driver's settlement of a trip from the screen's figures ("amount" not below 0, "settlementType";
+// "referenceNumber" and "notes" when given); the refusal when it may not be sent.
+Json settlementBody(const Json &input, QString *refusal = nullptr);
+
 // The summary figures: {"count","liters","expectedToCollect","collected"} from the server's summary when
 // given, else from the rows.
 Json totals(const std::optional<Json> &summary, const std::vector<Json> &rows);

@@ -513,15 +513,10 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
             reloadDetail = reloadDeliveriesAfter = false;
         } else {
             op = QStringLiteral("recordCashForDelivery");
-            const Json *a = field(input, "amountCollected");
-            if (!a || !a->is_number() || a->get<double>() < 0)
-                refusal = QStringLiteral("Please enter valid amount");
-            Json body{{"amountCollected", a && a->is_number() ? a->get<double>() : 0.0},
-                      {"paymentMethod", json::ss(json::lenient::toString(input, "paymentMethod", QStringLiteral("CASH")))}};
-            const QString notes = json::lenient::toString(input, "notes");
-            if (!notes.isEmpty())
-                body["notes"] = json::ss(notes);
-            args["body"] = body;
+            QString bad;
+            args["body"] = milk::dispatch::deliveryCashBody(input, &bad);
+            if (refusal.isEmpty())
+                refusal = bad;
             texts = {nullptr, "Cash recorded successfully", "Failed to record cash"};
             reloadTrip = true;
         }
@@ -560,20 +555,10 @@ QCoro::Task<bool> DispatchController::act(QString action, QString id, Json input
             refusal = QStringLiteral("Load this trip's details first");
         else if (milk::dispatch::tripSettled(*m_trip))
             refusal = QStringLiteral("The driver is already settled for this trip");
-        const Json *a = field(input, "amount");
-        const double value = a && a->is_number() ? a->get<double>() : -1;
-        if (refusal.isEmpty() && value < 0)
-            refusal = QStringLiteral("Settlement amount cannot be negative");
-        const QString type = json::lenient::toString(input, "settlementType");
-        if (refusal.isEmpty() && type.isEmpty())
-            refusal = QStringLiteral("Please select settlement method");
-        Json body{{"settlementAmount", value}, {"settlementType", json::ss(type)}};
-        for (const char *key : {"referenceNumber", "notes"}) {
-            const QString v = json::lenient::toString(input, key);
-            if (!v.isEmpty())
-                body[key] = json::ss(v);
-        }
-        args["body"] = body;
+        QString bad;
+        args["body"] = milk::dispatch::settlementBody(input, &bad);
+        if (refusal.isEmpty())
+            refusal = bad;
         texts = {nullptr, "Settlement processed successfully", "Failed to process settlement"};
         reloadTrip = true;
         reloadDeliveriesAfter = false;

@@ -145,6 +145,14 @@ QVariantMap partnerFormErrors(const QVariantMap &form)
     return errors;
 }
 
+Json ledgerPaymentArgs(qint64 partnerId, double amount, const QString &paymentMethod, const std::optional<QString> &note)
+{
+    Json args{{"id", partnerId}, {"amount", amount}, {"paymentMethod", json::ss(paymentMethod)}};
+    if (note && !note->isEmpty())
+        args["note"] = json::ss(*note);
+    return args;
+}
+
 Json partnerPolicyBody(const QVariantMap &form)
 {
     Json body = Json::object();
@@ -549,9 +557,7 @@ QCoro::Task<bool> PartnerController::recordPartnerLedgerPayment(qint64 id, std::
 {
     QPointer<PartnerController> self(this);
     setIsRecordingPayment(true);
-    Json args{{"id", id}, {"amount", amount}, {"paymentMethod", json::ss(paymentMethod)}};
-    if (note && !note->isEmpty())
-        args["note"] = json::ss(*note);
+    const Json args = milk::ledgerPaymentArgs(id, amount, paymentMethod, note);
     const OnceLookUp lookUp = ledgerPaymentLookUp();
     Json sent{{"partnerId", id}, {"amount", amount}, {"paymentMethod", json::ss(paymentMethod)},
               {"note", json::ss(note.value_or(QString()))}};

@@ -6,6 +6,7 @@
 #include "core/Json.h"
 
 #include <QVariantMap>
+#include <optional>
 
 namespace milk {
 // The partner record (raises JsonTypeError for a value of another kind).
@@ -27,6 +28,9 @@ Json partnerFormBody(const QVariantMap &form);
 QVariantMap partnerFormErrors(const QVariantMap &form);
 // The policy body: the nine keys in order, each given or its default.
 Json partnerPolicyBody(const QVariantMap &form);
+// The ledger payment of a partner from the figures its form passes: the call's arguments ("id", "amount",
+// "paymentMethod", "note" when given).
+Json ledgerPaymentArgs(qint64 partnerId, double amount, const QString &paymentMethod, const std::optional<QString> &note);
 // An assigned-product list without the entries of this product and variant (null matches null).
 Json withoutAssigned(const Json &list, qint64 productId, const Json &variantId);
 } // namespace milk

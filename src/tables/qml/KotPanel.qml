@@ -218,11 +218,13 @@ Item {
 
     property int editKot: -1
     property int editLine: -1
+    // The line dialog's own prefill: the ticket line's quantity and remark (the sale's figures are left alone).
+    property string editQuantity: ""
+    property string editRemark: ""
     function openEdit(kotIndex, lineIndex, data) {
-        const saleTable = Registry.get("SaleTable"), sale = Registry.get("Sale")
-        if (saleTable) saleTable.kotEditQtyController = data.quantity
-        if (sale) sale.specialInstructions = data.remark
         if (!can("kot", "edit")) return
+        editQuantity = data.quantity !== undefined && data.quantity !== null ? String(data.quantity) : ""
+        editRemark = data.remark !== undefined && data.remark !== null ? String(data.remark) : ""
         editKot = kotIndex; editLine = lineIndex
         dialogs.showTavoDialog(editBody, { width: (Overlay.overlay ? Overlay.overlay.width : 1000) * 0.4 })
     }
@@ -234,10 +236,10 @@ Item {
             spacing: 10
             padding: 10
             MyTextField { id: qty; objectName: "kotEditQuantity"; width: 340; name: LocalString.tr("quantity_lbl", LocalString.revision); isRequired: true; keyboardType: "number"; autofocus: true
-                text: Registry.get("SaleTable") ? Registry.get("SaleTable").kotEditQtyController : ""
+                text: panel.editQuantity
                 validator: (t) => t === "" ? "Enter Item Count" : (isNaN(Number(t)) ? "Enter Valid Item Count" : "") }
             MyTextField { id: note; width: 340; name: LocalString.tr("special_instructions", LocalString.revision); maxLines: 3
-                text: Registry.get("Sale") ? Registry.get("Sale").specialInstructions : "" }
+                text: panel.editRemark }
             Button { objectName: "kotEditSubmit"; text: LocalString.tr("submit", LocalString.revision)
                 onClicked: { if (panel.board.submitLineEdit(panel.editKot, panel.editLine, qty.text, note.text)) { panel.changed(); dialog.closeWith(true) } } }
         }
