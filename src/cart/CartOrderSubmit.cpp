@@ -280,8 +280,11 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
             if (found && found->match == orderreconcile::Match::Found) {
                 r = cartresp::success(QStringLiteral("Order created successfully"), found->order);
             } else {
-                if (!found || found->match == orderreconcile::Match::Undecided)
+                if (!found)
                     co_return cartresp::failure(localText("order_unconfirmed"));
+                // Two sales alike on the server: which is this one is the cashier's to tell (asked at the next tap).
+                if (found->match == orderreconcile::Match::Undecided)
+                    co_return cartresp::failure(localText("order_undecided"));
                 // Every page read and the sale is not there: the banner says so (looked up again before a resend).
                 setOrderNotReached(true);
                 // Not on the server: a refusal in the 2xx body shows as the server wrote it.
@@ -450,6 +453,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 continue;
             }
             const bool absent = found && found->match == orderreconcile::Match::NotFound;
+            const bool undecided = found && found->match == orderreconcile::Match::Undecided;
             // The cart comes back where the cashier sells, when that is free; else an absent sale is parked and
             // one not yet decided stays in the store file for the next look-up.
             const bool intoCart = held && m_sale->cartItems().isEmpty() && !orderInDoubt() && !m_sale->isEditMode();
@@ -475,9 +479,9 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 m_orderFingerprint = QByteArray::fromHex(QByteArray::fromStdString(row.extra.value("fingerprint", std::string())));
                 m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
                 setOrderInDoubt(true);
-                shown = localText("order_doubt_unchecked");
+                shown = localText(undecided ? "order_doubt_undecided" : "order_doubt_unchecked");
             } else {
-                shown = localText("order_doubt_pending");
+                shown = localText(undecided ? "order_doubt_undecided_pending" : "order_doubt_pending");
             }
             tell(shown);
         }
@@ -495,7 +499,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
         const QString name = orderjson::safeString(row.body, "tableName");
         const QString table = name.isEmpty() ? QString::number(json::lenient::toInt(row.body, "tableNo")) : name;
         if (!found || found->match == orderreconcile::Match::Undecided) {
-            tell(localText("kot_doubt_pending").arg(table));
+            tell(localText(found ? "kot_doubt_undecided" : "kot_doubt_pending").arg(table));
             continue;
         }
         try {

@@ -1842,12 +1842,15 @@ private slots:
     void saleOutWhenTheAppEndsIsLookedUpAtStart_data()
     {
         QTest::addColumn<bool>("saved");
-        QTest::newRow("the server saved it") << true;
-        QTest::newRow("the server did not") << false;
+        QTest::addColumn<bool>("twice"); // another counter made an equal sale at the same second
+        QTest::newRow("the server saved it") << true << false;
+        QTest::newRow("the server did not") << false << false;
+        QTest::newRow("two alike on the server") << true << true;
     }
     void saleOutWhenTheAppEndsIsLookedUpAtStart()
     {
         QFETCH(bool, saved);
+        QFETCH(bool, twice);
         settleReloads();
         const size_t ordersBefore = backend.state()["orders"].size();
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
@@ -1872,11 +1875,34 @@ private slots:
         QCOMPARE(backend.state()["orders"].size(), ordersBefore + (saved ? 1 : 0));
         QCOMPARE(int(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order")).size()), 1);
         delete first; // the app ends with the create out
+        if (twice) {
+            QCOMPARE(backend.control("POST", QStringLiteral("/api/order/createOrder/new"), requests("order/createOrder/new").back()["body"],
+                                     TestBackend::signInToken()).status, 200);
+        }
 
         // The next start: the store file opens again and the cart engine takes its start-up slot.
         run(DatabaseService::close());
         run(DatabaseService::initialize());
         QVERIFY(cart->sale()->cartItems().isEmpty());
+        if (twice) {
+            // Which of the two is this sale is the cashier's to tell: said so, the cart back, and CREATE asks.
+            modules::cart::registerControllers();
+            QTRY_COMPARE(cart->submission()->storedDoubtNotice(), LocalString::instance().text(QStringLiteral("order_doubt_undecided")));
+            QTRY_COMPARE(cart->sale()->cartItems().size(), 3);
+            QVERIFY(cart->submission()->orderInDoubt());
+            cart->submission()->dismissStoredDoubtNotice();
+            run(cart->sale()->calculateGrandTotal());
+            settleReloads();
+            QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
+                if (!cart->submission()->confirmationQuestion().isEmpty())
+                    QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(false); });
+            });
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            disconnect(answer);
+            QCOMPARE(requests("order/createOrder/new").size(), creates + 2); // the sale and the other counter's
+            QCOMPARE(backend.state()["orders"].size(), ordersBefore + 2);
+            return;
+        }
         const QString notice = saved ? LocalString::instance().text(QStringLiteral("order_doubt_found"))
                                            .arg(text(backend.state()["orders"].back()["billNo"]))
                                      : LocalString::instance().text(QStringLiteral("order_doubt_absent"));
