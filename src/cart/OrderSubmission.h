@@ -97,6 +97,10 @@ public:
     // The permission module of the order's customer type.
     QString orderPermissionModule() const;
     static QString storeId();
+    // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
+    // when the list could not be read. `sentAt` (when the send started: its row in the store file was written;
+    // invalid: every page is read) ends the read at the first page older than the send.
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body, QDateTime sentAt);
 
 Q_SIGNALS:
     void confirmationAnswered(bool yes);
@@ -127,10 +131,6 @@ private:
     void nameEditedLines(Json &order) const;
     void keepDoubt(const Json &body);
     void forgetDoubt();
-    // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
-    // when the list could not be read. `sentAt` (when the send started: its row in the store file was written;
-    // invalid: every page is read) ends the read at the first page older than the send.
-    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body, QDateTime sentAt);
 
     std::shared_ptr<Sale> m_sale;
     std::shared_ptr<SalePayment> m_payment;
