@@ -22,6 +22,7 @@
 #include "db/CreateOnce.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/OrderRecord.h"
 #include "i18n/LocalString.h"
@@ -196,6 +197,10 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     Json body = buildOrderBody();
     body["items"] = items;
     body["otherCharges"] = charges;
+    // A product or variant made offline carries its temporary (negative) id until the push learns the
+    // server's: the sale names the server's record, and waits while the server has none yet.
+    if (const QString waiting = mapTemporaryIds(body); !waiting.isEmpty())
+        co_return cartresp::failure(localText("order_product_not_synced").arg(waiting));
     // One key per sale (a server that knows the key answers a repeat with the first order). The body
     // without its date (which the clock moves) identifies the sale.
     Json date = std::exchange(body["forDate"], Json(nullptr));
@@ -312,6 +317,30 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     if (cartresp::messageOf(r).isEmpty())
         throw std::runtime_error("order reply without a message");
     co_return cartresp::failure(cartresp::messageOf(r));
+}
+
+QString OrderSubmission::mapTemporaryIds(Json &body)
+{
+    if (!body.contains("items") || !body["items"].is_array())
+        return {};
+    std::optional<SyncIdMappingDao> ids;
+    for (Json &line : body["items"]) {
+        for (const auto &[key, kind] : {std::pair{"productId", "product"}, std::pair{"variantId", "variant"}}) {
+            if (!line.is_object() || !line.contains(key) || !line[key].is_number_integer() || line[key].get<qint64>() >= 0)
+                continue;
+            if (!DatabaseService::isDatabaseInitialized())
+                return orderjson::safeString(line, "name");
+            if (!ids)
+                ids.emplace(DatabaseService::database());
+            const std::optional<qint64> server = ids->serverIdFor(QString::fromLatin1(kind), line[key].get<qint64>());
+            if (!server)
+                return orderjson::safeString(line, "name");
+            line[key] = *server;
+            if (std::string_view(key) == "productId" && line.contains("id") && line["id"].is_number_integer() && line["id"].get<qint64>() < 0)
+                line["id"] = *server;
+        }
+    }
+    return {};
 }
 
 bool OrderSubmission::keepsRestoredCart() const

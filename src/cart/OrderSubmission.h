@@ -129,6 +129,9 @@ private:
     bool invoiceWatched() const;
     QList<std::optional<StockCartLine>> stockLines() const;
     void nameEditedLines(Json &order) const;
+    // Replaces the temporary ids of products and variants made offline by the server's (the push's mapping);
+    // the name of the first line the server has no record of yet, else "".
+    static QString mapTemporaryIds(Json &body);
     void keepDoubt(const Json &body);
     void forgetDoubt();
 

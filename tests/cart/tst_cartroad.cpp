@@ -27,6 +27,7 @@
 #include "core/KeyedRecordModel.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "core/Modules.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -1723,6 +1724,34 @@ private slots:
                                 "before you create the order again.").arg(bill));
         QVERIFY(!cart->submission()->orderInDoubt());
         QCOMPARE(cart->sale()->cartItems().size(), 4);
+    }
+
+    // A product made offline is sold under its temporary id: the sale names the server's record once the push
+    // has learnt it, and is kept (nothing sent) while the server has none yet.
+    void saleOfAProductMadeOffline()
+    {
+        settleReloads();
+        SyncIdMappingDao(DatabaseService::database()).record(QStringLiteral("product"), -7, 2);
+        QVERIFY(run(cart->sale()->addItem(product(-7, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(-8, 30, 0, "PCS", "Chikki"), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t creates = requests("order/createOrder/new").size();
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), creates);
+        QCOMPARE(toasts.value(toasts.size() - 1).value(0).toString(),
+                 LocalString::instance().text(QStringLiteral("order_product_not_synced")).arg(QStringLiteral("Chikki")));
+        QCOMPARE(cart->sale()->cartItems().size(), 2);
+        // The push learns the second one's id too: the sale goes, naming the server's products.
+        SyncIdMappingDao(DatabaseService::database()).record(QStringLiteral("product"), -8, 3);
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), creates + 1);
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QSet<qint64> sold;
+        const Json sent = requests("order/createOrder/new").back()["body"]; // kept: no range over a temporary's member
+        for (const Json &l : sent["items"])
+            sold.insert(json::lenient::toInt(l, "productId"));
+        QCOMPARE(sold, (QSet<qint64>{2, 3}));
     }
 
     // A sale in doubt is looked up over its whole day: with more sales of its type from another counter
