@@ -299,3 +299,24 @@ test('a delivery and its cash post to the partner\'s balance, and a proof of del
     const shown = (await call('GET', `/api/distribution/grns/${grn.id}`, undefined, owner)).body.data;
     assert.deepStrictEqual(shown.delivery.pods.map((p) => [p.podType, p.otpVerified]), [['OTP', false]]);
 });
+
+test('a crate stock receipt is kept as a record: listed with the stock, the latest first, each its own even when equal', async () => {
+    const before = (await call('GET', '/api/distribution/crates/inventory', undefined, owner)).body.data;
+    assert.deepStrictEqual(before.receipts, []);
+    const first = await call('POST', '/api/distribution/crates/inventory/receive', { quantity: 25, reason: 'New lot' }, owner);
+    assert.strictEqual(first.status, 200, first.body.message);
+    assert.strictEqual(first.body.data.availableQuantity, before.availableQuantity + 25);
+    const r1 = first.body.data.receipt;
+    assert.deepStrictEqual([r1.quantity, r1.reason, r1.availableAfter], [25, 'New lot', before.availableQuantity + 25]);
+    const second = (await call('POST', '/api/distribution/crates/inventory/receive', { quantity: 25, reason: 'New lot' }, owner)).body.data;
+    const third = (await call('POST', '/api/distribution/crates/inventory/receive', { quantity: 3 }, owner)).body.data;
+    assert.strictEqual(third.receipt.reason, null);
+    assert.notStrictEqual(second.receipt.id, r1.id);
+    const after = (await call('GET', '/api/distribution/crates/inventory', undefined, owner)).body.data;
+    assert.strictEqual(after.availableQuantity, before.availableQuantity + 53);
+    assert.deepStrictEqual(after.receipts.map((r) => r.id), [third.receipt.id, second.receipt.id, r1.id]);
+    // A partner's staff member receives no factory stock.
+    const refused = await call('POST', '/api/distribution/crates/inventory/receive', { quantity: 5 }, staff);
+    assert.strictEqual(refused.status, 403);
+    assert.strictEqual((await call('GET', '/api/distribution/crates/inventory', undefined, owner)).body.data.receipts.length, 3);
+});

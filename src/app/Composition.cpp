@@ -57,6 +57,7 @@
 #include "billing/DiscountModels.h"
 #include "store/StoreScreens.h"
 #include "sync/ProductSyncRunner.h"
+#include "sync/QueueLinkWatch.h"
 #include "tables/TableService.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterManagerController.h"
@@ -479,6 +480,14 @@ void registerStartupControllers()
                                  live->onConnectivityRestored();
                          });
     }
+    // And when the server answers again after a time without it (the live channel may have stopped retrying
+    // meanwhile, with the device's own connection never lost).
+    QObject::connect(&QueueLinkWatch::instance(), &QueueLinkWatch::onlineChanged, &QueueLinkWatch::instance(), [](bool online) {
+        if (!online)
+            return;
+        if (auto *live = Registry::instance().tryFind<SocketController>())
+            live->onConnectivityRestored();
+    });
     modules::sync::registerControllers();
     modules::help::registerControllers();
     modules::marketplace::registerControllers();

@@ -22,6 +22,7 @@
 #include "db/CreateOnce.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "db/repositories/LocalOrderRepository.h"
 #include "db/repositories/OrderRecord.h"
 #include "i18n/LocalString.h"
@@ -196,6 +197,10 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     Json body = buildOrderBody();
     body["items"] = items;
     body["otherCharges"] = charges;
+    // A product or variant made offline carries its temporary (negative) id until the push learns the
+    // server's: the sale names the server's record, and waits while the server has none yet.
+    if (const QString waiting = mapTemporaryIds(body); !waiting.isEmpty())
+        co_return cartresp::failure(localText("order_product_not_synced").arg(waiting));
     // One key per sale (a server that knows the key answers a repeat with the first order). The body
     // without its date (which the clock moves) identifies the sale.
     Json date = std::exchange(body["forDate"], Json(nullptr));
@@ -280,8 +285,11 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
             if (found && found->match == orderreconcile::Match::Found) {
                 r = cartresp::success(QStringLiteral("Order created successfully"), found->order);
             } else {
-                if (!found || found->match == orderreconcile::Match::Undecided)
+                if (!found)
                     co_return cartresp::failure(localText("order_unconfirmed"));
+                // Two sales alike on the server: which is this one is the cashier's to tell (asked at the next tap).
+                if (found->match == orderreconcile::Match::Undecided)
+                    co_return cartresp::failure(localText("order_undecided"));
                 // Every page read and the sale is not there: the banner says so (looked up again before a resend).
                 setOrderNotReached(true);
                 // Not on the server: a refusal in the 2xx body shows as the server wrote it.
@@ -309,6 +317,30 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     if (cartresp::messageOf(r).isEmpty())
         throw std::runtime_error("order reply without a message");
     co_return cartresp::failure(cartresp::messageOf(r));
+}
+
+QString OrderSubmission::mapTemporaryIds(Json &body)
+{
+    if (!body.contains("items") || !body["items"].is_array())
+        return {};
+    std::optional<SyncIdMappingDao> ids;
+    for (Json &line : body["items"]) {
+        for (const auto &[key, kind] : {std::pair{"productId", "product"}, std::pair{"variantId", "variant"}}) {
+            if (!line.is_object() || !line.contains(key) || !line[key].is_number_integer() || line[key].get<qint64>() >= 0)
+                continue;
+            if (!DatabaseService::isDatabaseInitialized())
+                return orderjson::safeString(line, "name");
+            if (!ids)
+                ids.emplace(DatabaseService::database());
+            const std::optional<qint64> server = ids->serverIdFor(QString::fromLatin1(kind), line[key].get<qint64>());
+            if (!server)
+                return orderjson::safeString(line, "name");
+            line[key] = *server;
+            if (std::string_view(key) == "productId" && line.contains("id") && line["id"].is_number_integer() && line["id"].get<qint64>() < 0)
+                line["id"] = *server;
+        }
+    }
+    return {};
 }
 
 bool OrderSubmission::keepsRestoredCart() const
@@ -450,6 +482,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 continue;
             }
             const bool absent = found && found->match == orderreconcile::Match::NotFound;
+            const bool undecided = found && found->match == orderreconcile::Match::Undecided;
             // The cart comes back where the cashier sells, when that is free; else an absent sale is parked and
             // one not yet decided stays in the store file for the next look-up.
             const bool intoCart = held && m_sale->cartItems().isEmpty() && !orderInDoubt() && !m_sale->isEditMode();
@@ -475,9 +508,9 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
                 m_orderFingerprint = QByteArray::fromHex(QByteArray::fromStdString(row.extra.value("fingerprint", std::string())));
                 m_orderKey = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
                 setOrderInDoubt(true);
-                shown = localText("order_doubt_unchecked");
+                shown = localText(undecided ? "order_doubt_undecided" : "order_doubt_unchecked");
             } else {
-                shown = localText("order_doubt_pending");
+                shown = localText(undecided ? "order_doubt_undecided_pending" : "order_doubt_pending");
             }
             tell(shown);
         }
@@ -495,7 +528,7 @@ QCoro::Task<> OrderSubmission::resolveStoredDoubts()
         const QString name = orderjson::safeString(row.body, "tableName");
         const QString table = name.isEmpty() ? QString::number(json::lenient::toInt(row.body, "tableNo")) : name;
         if (!found || found->match == orderreconcile::Match::Undecided) {
-            tell(localText("kot_doubt_pending").arg(table));
+            tell(localText(found ? "kot_doubt_undecided" : "kot_doubt_pending").arg(table));
             continue;
         }
         try {

@@ -97,6 +97,10 @@ public:
     // The permission module of the order's customer type.
     QString orderPermissionModule() const;
     static QString storeId();
+    // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
+    // when the list could not be read. `sentAt` (when the send started: its row in the store file was written;
+    // invalid: every page is read) ends the read at the first page older than the send.
+    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body, QDateTime sentAt);
 
 Q_SIGNALS:
     void confirmationAnswered(bool yes);
@@ -125,12 +129,11 @@ private:
     bool invoiceWatched() const;
     QList<std::optional<StockCartLine>> stockLines() const;
     void nameEditedLines(Json &order) const;
+    // Replaces the temporary ids of products and variants made offline by the server's (the push's mapping);
+    // the name of the first line the server has no record of yet, else "".
+    static QString mapTemporaryIds(Json &body);
     void keepDoubt(const Json &body);
     void forgetDoubt();
-    // The order of the create in doubt on the server: Found with its record, NotFound, Undecided; nullopt
-    // when the list could not be read. `sentAt` (when the send started: its row in the store file was written;
-    // invalid: every page is read) ends the read at the first page older than the send.
-    QCoro::Task<std::optional<orderreconcile::Result>> lookUpSentOrder(Json body, QDateTime sentAt);
 
     std::shared_ptr<Sale> m_sale;
     std::shared_ptr<SalePayment> m_payment;

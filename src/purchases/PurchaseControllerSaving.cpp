@@ -249,7 +249,7 @@ QCoro::Task<> PurchaseController::resolveStoredDoubts()
         if (!self)
             co_return;
         if (!found || found->match == purchasereconcile::Match::Undecided) {
-            toast(text("purchase_doubt_pending"));
+            toast(text(found ? "purchase_doubt_undecided" : "purchase_doubt_pending"));
             continue;
         }
         try {

@@ -28,6 +28,11 @@
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "net/SocketController.h"
+#include "sync/QueueLinkWatch.h"
+
+#include <QScopeGuard>
+#include "net/ApiRoutes.h"
+#include <QTcpServer>
 #include "notify/NotificationSettingsController.h"
 #include "notify/OrderSounds.h"
 #include "printing/PrinterController.h"
@@ -441,6 +446,39 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(next->statusText(), QStringLiteral("connected"), 10000);
         QCOMPARE(bar->property("socketController").value<QObject *>(), static_cast<QObject *>(next));
         QTRY_COMPARE(bar->property("socketStatus").toString(), QStringLiteral("connected"));
+    }
+
+    // The server answers again after a time without it: a live channel that stopped retrying meanwhile
+    // connects again by itself (the device's own connection was never lost).
+    void liveChannelReturnsWithTheServer()
+    {
+        auto *live = Registry::instance().find<SocketController>();
+        if (live->statusText() != QLatin1String("connected"))
+            live->manualRetry();
+        QTRY_COMPARE_WITH_TIMEOUT(live->statusText(), QStringLiteral("connected"), 10000);
+        const int step = live->retryStepMs();
+        const auto restore = qScopeGuard([&] {
+            live->setRetryStepMs(step);
+            backend.pointClientHere();
+        });
+        // The server goes away (nothing listens where its live channel was) long enough for every retry to fail.
+        quint16 closed = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed = probe.serverPort();
+        }
+        live->setRetryStepMs(20);
+        QueueLinkWatch::instance().seenDown();
+        ApiRoutes::setHostOverride(backend.hostUrl(), QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        live->manualRetry();
+        QTRY_VERIFY_WITH_TIMEOUT(live->retryCount() >= live->maxRetries() && live->statusText() != QLatin1String("connecting"), 20000);
+        backend.pointClientHere();
+        QTest::qWait(300);
+        QVERIFY(live->statusText() != QLatin1String("connected")); // given up: nothing tries again by itself
+        // Its first answer again.
+        QueueLinkWatch::instance().seenUp();
+        QTRY_COMPARE_WITH_TIMEOUT(live->statusText(), QStringLiteral("connected"), 10000);
     }
 
     // The attachment viewer hands only http and https addresses to the system.

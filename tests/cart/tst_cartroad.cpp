@@ -27,6 +27,7 @@
 #include "core/KeyedRecordModel.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
+#include "db/daos/SyncIdMappingDao.h"
 #include "core/Modules.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
@@ -1725,6 +1726,34 @@ private slots:
         QCOMPARE(cart->sale()->cartItems().size(), 4);
     }
 
+    // A product made offline is sold under its temporary id: the sale names the server's record once the push
+    // has learnt it, and is kept (nothing sent) while the server has none yet.
+    void saleOfAProductMadeOffline()
+    {
+        settleReloads();
+        SyncIdMappingDao(DatabaseService::database()).record(QStringLiteral("product"), -7, 2);
+        QVERIFY(run(cart->sale()->addItem(product(-7, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 1, {})));
+        QVERIFY(run(cart->sale()->addItem(product(-8, 30, 0, "PCS", "Chikki"), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal());
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t creates = requests("order/createOrder/new").size();
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), creates);
+        QCOMPARE(toasts.value(toasts.size() - 1).value(0).toString(),
+                 LocalString::instance().text(QStringLiteral("order_product_not_synced")).arg(QStringLiteral("Chikki")));
+        QCOMPARE(cart->sale()->cartItems().size(), 2);
+        // The push learns the second one's id too: the sale goes, naming the server's products.
+        SyncIdMappingDao(DatabaseService::database()).record(QStringLiteral("product"), -8, 3);
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        QCOMPARE(requests("order/createOrder/new").size(), creates + 1);
+        QVERIFY(cart->sale()->cartItems().isEmpty());
+        QSet<qint64> sold;
+        const Json sent = requests("order/createOrder/new").back()["body"]; // kept: no range over a temporary's member
+        for (const Json &l : sent["items"])
+            sold.insert(json::lenient::toInt(l, "productId"));
+        QCOMPARE(sold, (QSet<qint64>{2, 3}));
+    }
+
     // A sale in doubt is looked up over its whole day: with more sales of its type from another counter
     // than one page holds, it is found (not sent again); a page that cannot be read leaves it unchecked.
     void lookUpCoversTheDay()
@@ -1842,12 +1871,15 @@ private slots:
     void saleOutWhenTheAppEndsIsLookedUpAtStart_data()
     {
         QTest::addColumn<bool>("saved");
-        QTest::newRow("the server saved it") << true;
-        QTest::newRow("the server did not") << false;
+        QTest::addColumn<bool>("twice"); // another counter made an equal sale at the same second
+        QTest::newRow("the server saved it") << true << false;
+        QTest::newRow("the server did not") << false << false;
+        QTest::newRow("two alike on the server") << true << true;
     }
     void saleOutWhenTheAppEndsIsLookedUpAtStart()
     {
         QFETCH(bool, saved);
+        QFETCH(bool, twice);
         settleReloads();
         const size_t ordersBefore = backend.state()["orders"].size();
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
@@ -1872,11 +1904,34 @@ private slots:
         QCOMPARE(backend.state()["orders"].size(), ordersBefore + (saved ? 1 : 0));
         QCOMPARE(int(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order")).size()), 1);
         delete first; // the app ends with the create out
+        if (twice) {
+            QCOMPARE(backend.control("POST", QStringLiteral("/api/order/createOrder/new"), requests("order/createOrder/new").back()["body"],
+                                     TestBackend::signInToken()).status, 200);
+        }
 
         // The next start: the store file opens again and the cart engine takes its start-up slot.
         run(DatabaseService::close());
         run(DatabaseService::initialize());
         QVERIFY(cart->sale()->cartItems().isEmpty());
+        if (twice) {
+            // Which of the two is this sale is the cashier's to tell: said so, the cart back, and CREATE asks.
+            modules::cart::registerControllers();
+            QTRY_COMPARE(cart->submission()->storedDoubtNotice(), LocalString::instance().text(QStringLiteral("order_doubt_undecided")));
+            QTRY_COMPARE(cart->sale()->cartItems().size(), 3);
+            QVERIFY(cart->submission()->orderInDoubt());
+            cart->submission()->dismissStoredDoubtNotice();
+            run(cart->sale()->calculateGrandTotal());
+            settleReloads();
+            QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
+                if (!cart->submission()->confirmationQuestion().isEmpty())
+                    QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(false); });
+            });
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            disconnect(answer);
+            QCOMPARE(requests("order/createOrder/new").size(), creates + 2); // the sale and the other counter's
+            QCOMPARE(backend.state()["orders"].size(), ordersBefore + 2);
+            return;
+        }
         const QString notice = saved ? LocalString::instance().text(QStringLiteral("order_doubt_found"))
                                            .arg(text(backend.state()["orders"].back()["billNo"]))
                                      : LocalString::instance().text(QStringLiteral("order_doubt_absent"));

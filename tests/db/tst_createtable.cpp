@@ -183,6 +183,8 @@ Sample sampleOf(const QString &op, int tag)
         return {Json{{"eventType", "TRANSIT_LOSS"}, {"severity", "MEDIUM"}, {"quantity", 2.5}, {"unit", "LITERS"},
                      {"investigationNotes", name}},
                 "milkLeakageEvents", "investigationNotes", name};
+    if (op == QLatin1String("receiveCrateStock")) // the factory's crate stock receipt
+        return {Json{{"quantity", 7}, {"reason", name}}, "milkCrateReceipts", "reason", name};
     if (op == QLatin1String("receiveGrn")) { // partner 1's pending GRN, seeded by the test (its id and OTP)
         Sample grn{Json{{"storeId", store}, {"otpCode", "%O"}}, "milkGrns", "status", "RECEIVED", QStringLiteral("%G")};
         grn.compared = Json{{"id", "%G"}, {"status", "RECEIVED"}, {"storeId", store}};
@@ -269,13 +271,13 @@ private Q_SLOTS:
                          qPrintable(QStringLiteral("%1: %2 has no %3 text").arg(op, QLatin1String(row.windowSays), locale)));
         }
         // The dairy's creates go through its look-up road; those the server offers nothing to look up by say why.
-        for (const char *op : {"processSettlement", "recordCashForDelivery", "createMilkBatch",
+        for (const char *op : {"processSettlement", "recordCashForDelivery", "createMilkBatch", "receiveCrateStock",
                                "createDemand", "createSubscription", "createPartner", "createTerritory", "createRoute",
                                "createRouteStop", "createVehicle", "createDriver", "createPricingPlan", "createPricingRule"}) {
             const createtable::Row *row = createtable::find(op);
             QVERIFY2(row && row->state == createtable::State::LookedUp && row->kept == createtable::Kept::StoreFile, op);
         }
-        for (const char *op : {"receiveCrateStock", "recordGatePayment"}) {
+        for (const char *op : {"recordGatePayment"}) {
             const createtable::Row *row = createtable::find(op);
             QVERIFY2(row && row->state == createtable::State::NoLookUp && row->noLookUpBecause && *row->noLookUpBecause, op);
         }

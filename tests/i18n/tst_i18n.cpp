@@ -462,7 +462,8 @@ const char *const kAllKeys[] = {
     // The counter: billing screen, checkout, table board, dashboard and settings.
     "order_confirming", "order_unconfirmed", "order_not_reached", "order_not_sent_unreachable", "order_check_confirm", "order_not_sent_again",
     "order_found_changed", "order_doubt_title", "order_doubt_found", "order_doubt_absent", "order_doubt_absent_held",
-    "order_doubt_unchecked", "order_doubt_pending", "purchase_confirming", "purchase_found", "purchase_unconfirmed",
+    "order_doubt_unchecked", "order_doubt_pending", "order_undecided", "order_product_not_synced", "order_doubt_undecided", "order_doubt_undecided_pending",
+    "kot_doubt_undecided", "purchase_doubt_undecided", "purchase_confirming", "purchase_found", "purchase_unconfirmed",
     "purchase_earlier_unconfirmed",
     "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
     "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
@@ -1036,8 +1037,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6146));
-        QCOMPARE(allKeys().size(), 6146);
+        QCOMPARE(std::size(kAllKeys), size_t(6152));
+        QCOMPARE(allKeys().size(), 6152);
     }
 
     void membership_data()
@@ -1045,9 +1046,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6145;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6146;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6145;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6151;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6152;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6151;
     }
     void membership()
     {
@@ -1071,7 +1072,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6145);
+        QCOMPARE(shared, 6151);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -58,6 +58,8 @@ const Create kCreates[] = {
      "Payment recorded successfully", "milkLedger"},
     {"crate movement", "milk_crate_movement", "/api/distribution/crates/transactions", "/api/distribution/crates/transactions",
      "mst_transaction_recorded", "milkCrateTransactions"},
+    {"crate receipt", "milk_crate_receipt", "/api/distribution/crates/inventory/receive", "/api/distribution/crates/inventory",
+     "Added 7 crates to factory stock", "milkCrateReceipts"},
     {"transfer", "milk_transfer", "/api/distribution/transfers", "/api/distribution/transfers", "mst_transfer_created", "milkTransfers"},
     {"return", "milk_return", "/api/distribution/returns/request", "/api/distribution/returns", "mst_return_requested", "milkReturns"},
     {"demand", "milk_demand", "/api/distribution/demands", "/api/distribution/demands", "mdm_msg_created", "milkDemands", true},
@@ -130,6 +132,10 @@ class MilkCreateOnceTest : public QObject
             CrateController crates;
             return await(crates.createTransaction(
                 Json{{"partnerId", 1}, {"transactionType", "RETURN"}, {"quantity", 2.0}, {"reason", "Back from the route"}}));
+        }
+        if (name == QLatin1String("crate receipt")) {
+            CrateController crates;
+            return await(crates.receiveCrateStock(7, QStringLiteral("New lot")));
         }
         if (name == QLatin1String("transfer")) {
             TransferController transfers;

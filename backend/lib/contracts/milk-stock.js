@@ -63,8 +63,12 @@ const crateLedger = t.obj({
     partnerId: t.int, partnerName: str, partnerType: str, partnerPhone: str, issued: t.int, returned: t.int,
     damaged: t.int, pending: t.int, outstandingDeposit: t.num, transactions: t.arr(crateTransaction),
 }, { required: ['partnerId', 'issued', 'returned', 'damaged', 'pending', 'outstandingDeposit', 'transactions'] });
-const crateStock = t.obj({ availableQuantity: t.int, distributed: t.int, totalInCirculation: t.int },
-    { required: ['availableQuantity', 'distributed', 'totalInCirculation'] });
+// A receipt of new crates into the factory's stock.
+const crateReceipt = t.obj({ id: t.int, quantity: { type: 'integer', minimum: 1 }, reason: str, receivedAt: t.dateTime,
+                             availableAfter: t.int },
+    { required: ['id', 'quantity', 'reason', 'receivedAt', 'availableAfter'] });
+const crateStock = t.obj({ availableQuantity: t.int, distributed: t.int, totalInCirculation: t.int, receipts: t.arr(crateReceipt) },
+    { required: ['availableQuantity', 'distributed', 'totalInCirculation', 'receipts'] });
 
 // --- batches and expiry -------------------------------------------------------------------------
 const batch = t.obj({
@@ -197,7 +201,7 @@ module.exports = {
     'POST /api/distribution/crates/inventory/receive': {
         op: 'receiveCrateStock', creates: true,
         body: t.obj({ quantity: { type: 'integer', minimum: 1 }, reason: t.nonEmpty }, { required: ['quantity'], closed: true }),
-        data: t.obj({ availableQuantity: t.int }, { required: ['availableQuantity'] }),
+        data: t.obj({ availableQuantity: t.int, receipt: crateReceipt }, { required: ['availableQuantity', 'receipt'] }),
     },
 
     // Milk batches.

@@ -43,6 +43,8 @@ function seed() {
         milkCratePolicy: { depositAmount: 50, agingDays: 30, damagePenalty: 20, autoChargeAfter: 35, returnPolicy: 'STRICT',
                            updatedAt: at(-30 * DAY) },
         milkCrateStock: { availableQuantity: 500 },
+        // Each receipt of new crates into the factory's stock, as received.
+        milkCrateReceipts: [],
         // Partner 2 has held crates for 40 days.
         milkCrateTransactions: [
             { id: 1, partnerId: 2, transactionType: 'ISSUE', quantity: 30, reason: null, referenceId: 'D-0042', batchId: null,
@@ -356,16 +358,25 @@ function register(router, { state }) {
         }
         return ok(out);
     }, auth);
+    // The receipts of new crate stock, the latest first (a kept shop of an earlier run may hold none).
+    const crateReceipts = () => (state.milkCrateReceipts ??= []);
+    const RECEIPTS_LISTED = 50;
     router.get('/api/distribution/crates/inventory', () => {
         const d = distributed();
         return ok({ availableQuantity: state.milkCrateStock.availableQuantity, distributed: d,
-                    totalInCirculation: state.milkCrateStock.availableQuantity + d });
+                    totalInCirculation: state.milkCrateStock.availableQuantity + d,
+                    receipts: crateReceipts().slice(-RECEIPTS_LISTED).reverse() });
     }, auth);
     router.post('/api/distribution/crates/inventory/receive', (ctx) => {
         const refused = factoryOnly(ctx);
         if (refused) return refused;
         state.milkCrateStock.availableQuantity += ctx.body.quantity;
-        return ok({ availableQuantity: state.milkCrateStock.availableQuantity }, 'Stock added');
+        const receipts = crateReceipts();
+        const receipt = { id: receipts.reduce((m, r) => Math.max(m, r.id), 0) + 1, quantity: ctx.body.quantity,
+                          reason: ctx.body.reason ?? null, receivedAt: now(),
+                          availableAfter: state.milkCrateStock.availableQuantity };
+        receipts.push(receipt);
+        return ok({ availableQuantity: state.milkCrateStock.availableQuantity, receipt }, 'Stock added');
     }, auth);
 
     // --- batches and expiry ----------------------------------------------------------------------

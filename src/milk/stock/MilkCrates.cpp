@@ -14,6 +14,7 @@
 #include "i18n/LocalString.h"
 #include "core/Toast.h"
 #include "db/AppDatabase.h"
+#include "db/CreateOnce.h"
 #include "db/CreateTable.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
@@ -302,19 +303,38 @@ QCoro::Task<bool> CrateController::receiveCrateStock(int quantity, QString reaso
     Json args{{"quantity", quantity}};
     if (!reason.isEmpty())
         args["reason"] = json::ss(reason);
-    const QString error = (co_await crateSend(m_repo, QStringLiteral("receiveCrateStock"), args, "Failed to add stock")).error;
+    // A receipt whose reply is lost is looked up among the stock's receipts before anything is sent again:
+    // crates received twice would count stock the factory does not hold.
+    auto repo = m_repo;
+    const std::function<QCoro::Task<BaseResponse>()> post = [repo, args] {
+        return repo->call(QStringLiteral("receiveCrateStock"), args);
+    };
+    QString error;
+    createonce::Result once;
+    try {
+        once = co_await createonce::send("receiveCrateStock", args, post);
+    } catch (const std::exception &e) {
+        once.outcome = createonce::Outcome::Unchecked;
+        error = localText("mst_error_prefix") + QString::fromUtf8(e.what());
+    }
     if (!self)
         co_return false;
-    if (error.isEmpty()) {
-        toast(localText("mst_crates_added").arg(quantity));
+    if (once.saved()) {
+        // Made, or found by the look-up (counted once); the earlier tap's found says nothing was sent again.
+        toast(once.earlier ? createonce::windowText("receiveCrateStock", once, "mst_crates_added")
+                           : localText("mst_crates_added").arg(quantity));
         co_await getCrateInventory();
     } else {
+        if (error.isEmpty())
+            error = once.outcome == createonce::Outcome::Refused ? messageOr(once.answer, "Failed to add stock")
+                    : once.outcome == createonce::Outcome::NotMade ? localText("mst_create_not_made")
+                                                                   : createonce::windowText("receiveCrateStock", once, "mst_crates_added");
         setInventoryError(error);
         toast(error);
     }
     if (self)
         setIsInventoryLoading(false);
-    co_return error.isEmpty();
+    co_return once.saved();
 }
 
 void CrateController::loadPolicy() { detached::start(getPolicy()); }
