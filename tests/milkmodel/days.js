@@ -129,7 +129,16 @@ async function playDay(api, seed) {
     const factoryCrates = crates.status === 200 ? Number(crates.body.data.availableQuantity) : 0;
     const held = {};
     for (const id of PARTNERS) held[id] = (await owner.get(`/api/distribution/crates/ledger/${id}`)).body.data.pending;
-    const m = new DairyDay({ partners: start, prices: PRICES, crates: { factory: factoryCrates, held } });
+    // Now and then the factory makes a rule for partner 1's 1 l pack, which then wins over its own price.
+    let prices = PRICES;
+    if (rnd.chance(0.3)) {
+        const price = rnd.int(50, 58);
+        must('partner rule', await owner.send('POST', '/api/distribution/pricing/rules', { storeId: STORE, pricingPlanId: '1',
+            ruleType: 'PARTNER_SPECIFIC', priority: 1, price, priceType: 'ABSOLUTE', status: 'ACTIVE', validFrom: '2024-04-01',
+            productId: 3, variantId: 302, partnerId: 1 }));
+        prices = { ...PRICES, rules: { 1: { '3:302': price } } };
+    }
+    const m = new DairyDay({ partners: start, prices, crates: { factory: factoryCrates, held } });
     const date = dayText(2);
     // The opening figures of the reports: what the partners outside the day owe, and each partner's day sheet.
     const factoryUrl = `/api/distribution/reports/factory?storeId=${STORE}&startDate=${date}&endDate=${date}`;
@@ -149,6 +158,14 @@ async function playDay(api, seed) {
                 quantity: rnd.int(1, 20), shift: 'MORNING', variantId: v, date });
             actions += 1;
             same(`calculator price, partner ${id}, variant ${v}`, m.price(id, 3, v), Number(r.body.data && r.body.data.price));
+        }
+    }
+
+    // The demand form's products carry the price the demand's line will be charged at.
+    for (const id of PARTNERS) {
+        const items = ((await partner(id).get(`/api/distribution/partners/${id}/products`)).body.data || {}).items || [];
+        for (const i of items.filter((x) => x.productId === 3 && x.effectivePrice !== null)) {
+            same(`form price, partner ${id}, variant ${i.variantId}`, m.price(id, 3, i.variantId), Number(i.effectivePrice));
         }
     }
 

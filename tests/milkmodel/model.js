@@ -13,7 +13,8 @@ const PAID_AT_CREATION = ['PAY_AT_CREATION', 'CASH'];
 
 class DairyDay {
     // partners: {id: {limit, balance, type}}; prices: {partnerId: {"product:variant": price}}, with "plan" the
-    // pricing plan's price of a variant and "*" the catalogue's own; crates: {factory, held: {partnerId: n}}.
+    // pricing plan's price of a variant, "*" the catalogue's own and "rules" {partnerId: {...}} the rules made for a
+    // partner; crates: {factory, held: {partnerId: n}}.
     constructor({ partners, prices, crates }) {
         this.partners = {};
         for (const [id, p] of Object.entries(partners)) this.partners[id] = { limit: p.limit, balance: p.balance, type: p.type };
@@ -30,10 +31,13 @@ class DairyDay {
         this.transfers = [];
     }
 
-    // The price a partner pays a litre, the same on the calculator, the demand, the trip and the GRN: its own
-    // price for the variant, else the plan's price for the variant, else the catalogue's.
+    // The price a partner pays a litre, the same on the demand form, the calculator, the demand, the trip and the
+    // GRN: a rule the factory made for the partner, else its own price for the variant, else the plan's price for
+    // the variant, else the catalogue's.
     price(partnerId, productId, variantId) {
         const key = `${productId}:${variantId}`;
+        const ruled = ((this.prices.rules || {})[partnerId] || {})[key];
+        if (ruled !== undefined) return ruled;
         const own = (this.prices[partnerId] || {})[key];
         if (own !== undefined) return own;
         const plan = (this.prices.plan || {})[key];
