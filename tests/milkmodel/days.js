@@ -86,7 +86,7 @@ const dayText = (offset) => {
 const today = () => new Date().toISOString().slice(0, 10);
 
 // One day: returns the differences found ({what, model, seen}) and the number of actions sent.
-async function playDay(api, seed) {
+async function playDay(api, seed, { leaveClose = false } = {}) {
     const rnd = random(seed);
     const diffs = [];
     let actions = 0;
@@ -354,18 +354,24 @@ async function playDay(api, seed) {
         }
         const reason = Math.abs(cash.discrepancy) > 1 ? 'Short at a stop' : undefined;
         const closeBody = reason ? { endOdometer: 1060, cashDiscrepancyReason: reason } : { endOdometer: 1060 };
-        must('close', await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody));
-        m.close(reason);
-        const again = await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody);
-        actions += 1;
-        same('a closed trip closed again refused', true, again.status === 400);
-        must('settle', await owner.send('POST', `/api/distribution/trips/${trip}/settle`, { settlementAmount: cash.inHand, settlementType: 'CASH_SETTLEMENT' }));
-        same('settled amount', m.settle(), cash.inHand);
-        const report = (await owner.get(`/api/distribution/reports/cash-reconciliation?startDate=${today()}&endDate=${today()}`)).body.data;
-        const mr = m.cashReport();
-        for (const key of Object.keys(mr)) same(`cash report ${key}`, mr[key], report[key]);
-        const row = report.trips.find((t) => t.dispatchId === trip);
-        same('cash report trip settled', 'COMPLETED', row && row.settlementStatus);
+        if (leaveClose) {
+            // The close and the settlement are left to the caller; the model says what they give.
+            m.close(reason);
+            m.settle();
+        } else {
+            must('close', await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody));
+            m.close(reason);
+            const again = await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody);
+            actions += 1;
+            same('a closed trip closed again refused', true, again.status === 400);
+            must('settle', await owner.send('POST', `/api/distribution/trips/${trip}/settle`, { settlementAmount: cash.inHand, settlementType: 'CASH_SETTLEMENT' }));
+            same('settled amount', m.settle(), cash.inHand);
+            const report = (await owner.get(`/api/distribution/reports/cash-reconciliation?startDate=${today()}&endDate=${today()}`)).body.data;
+            const mr = m.cashReport();
+            for (const key of Object.keys(mr)) same(`cash report ${key}`, mr[key], report[key]);
+            const row = report.trips.find((t) => t.dispatchId === trip);
+            same('cash report trip settled', 'COMPLETED', row && row.settlementStatus);
+        }
     }
 
     // Every role's view of each partner's money, crates and GRNs.
@@ -458,7 +464,15 @@ async function playDay(api, seed) {
                  seen ? seen.items.map((i) => [i.quantityAccepted, i.quantityRejected]) : null);
         }
     }
-    return { diffs, actions };
+    // What the model says of the day, for a caller that reads it through other roads.
+    const figures = { seed, date, trip, closeReason: trip ? (Math.abs(m.tripCash().discrepancy) > 1 ? 'Short at a stop' : null) : null,
+        tripCash: trip ? m.tripCash() : null, settled: trip ? m.trip.settled : null, users: USERS, factoryReport: fr,
+        ownerDashboard: od, partners: {} };
+    for (const id of PARTNERS) {
+        figures.partners[id] = { ...m.partnerFigures(id), crates: m.cratesHeld(id), dashboard: m.partnerDashboard(id),
+                                 report: m.partnerReport(id, opening[id]) };
+    }
+    return { diffs, actions, figures };
 }
 
 async function main() {
@@ -469,13 +483,19 @@ async function main() {
     };
     const days = opt('--days', 200);
     const first = opt('--seed', 1);
-    const standIn = await startStandIn();
+    // --base URL plays against a stand-in already running; --emit FILE writes the model's figures of the last day;
+    // --leave-close leaves each trip's close and settlement to the caller.
+    const text = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : null; };
+    const leaveClose = args.includes('--leave-close');
+    const standIn = text('--base') ? { base: text('--base').replace(/\/$/, ''), server: { kill() {} } } : await startStandIn();
+    let last = null;
     let actions = 0;
     const diffs = [];
     try {
         const api = client(standIn.base);
         for (let s = first; s < first + days; s++) {
-            const day = await playDay(api, s);
+            const day = await playDay(api, s, { leaveClose });
+            last = day.figures;
             actions += day.actions;
             diffs.push(...day.diffs);
         }
@@ -485,6 +505,7 @@ async function main() {
     } finally {
         standIn.server.kill();
     }
+    if (text('--emit')) require('node:fs').writeFileSync(text('--emit'), JSON.stringify({ ...last, differences: diffs.length }));
     console.log(`dairy days: ${days} days, ${actions} actions, ${diffs.length} differences`);
     // The kinds of difference (ids and figures left out), most frequent first.
     const kinds = new Map();
