@@ -8,7 +8,10 @@ const number = (v) => (v !== null && v !== undefined && Number.isFinite(Number(v
 const round2 = (v) => Math.round(v * 100) / 100;
 const within = (date, from, to) => (!from || String(date).slice(0, 10) >= from) && (!to || String(date).slice(0, 10) <= to);
 
-// Every dispatched line of the range: {dispatch, item, delivery, dispatched, delivered, lost, expected, collected}.
+// Every dispatched line of the range: {dispatch, item, delivery, dispatched, delivered, lost, value, expected}. `value`
+// is what the line is worth to the factory: its litres at the price owed, the accepted ones once the partner's GRN
+// took it in (a rejection is credited back); `expected` the cash its stop asks for (the value handed over, less
+// what the demand paid at creation).
 function lines(state, from, to) {
     const out = [];
     for (const x of state.milkDispatches || []) {
@@ -23,14 +26,29 @@ function lines(state, from, to) {
                 ? Number(delivery.unitPrice)
                 : demandPrice(state, (state.milkDemands || []).find((d) => d.id === item.demandId), item.partnerId,
                               item.productId, item.variantId) ?? 0;
+            const grnLine = settled ? grnLineOf(state, delivery) : null;
+            const kept = grnLine && grnLine.quantityAccepted !== null && grnLine.quantityAccepted !== undefined
+                ? number(grnLine.quantityAccepted) : delivered;
+            const handed = settled && ['DELIVERED', 'PARTIAL'].includes(delivery.status);
             out.push({ dispatch: x, item, delivery, dispatched, delivered, settled,
                        lost: settled ? Math.max(0, dispatched - delivered) : 0,
-                       expected: round2(delivered * price),
-                       collected: 0 });
+                       value: round2(kept * price),
+                       expected: handed ? round2(Number.isFinite(Number(delivery.expectedAmount)) && delivery.expectedAmount !== null
+                           ? Number(delivery.expectedAmount) : delivered * price) : 0 });
         }
     }
     return out;
 }
+
+// The line of a received GRN that took a delivery in.
+const grnLineOf = (state, delivery) => {
+    for (const g of state.milkGrns || []) {
+        if (!g.receivedAt) continue;
+        const i = (g.items || []).find((y) => y.deliveryId === delivery.id);
+        if (i) return i;
+    }
+    return null;
+};
 
 // The returns that take milk back from a partner: every one not rejected or cancelled, by its request day.
 const RETURN_GONE = ['REJECTED', 'CANCELLED'];
@@ -57,7 +75,7 @@ function group(rows, keyOf) {
 const sum = (rows, key) => round2(rows.reduce((s, r) => s + number(r[key]), 0));
 const pct = (part, whole) => (whole ? round2((part / whole) * 100) : 0);
 
-// Cash the deliveries of the range owe (at each partner's price) and what was collected.
+// Cash the deliveries of the range ask for (what their stops expect) and what was recorded at them.
 function cash(state, from, to) {
     const rows = lines(state, from, to);
     const expected = sum(rows, 'expected');
@@ -144,10 +162,10 @@ function chain(state, storeId) {
     return info;
 }
 
-// Revenue per partner over the range: its delivered litres at the price each delivery was owed at.
+// Revenue per partner over the range: its litres kept at the price each delivery was owed at.
 function revenueByPartner(state, from, to) {
     const out = new Map();
-    for (const r of lines(state, from, to)) out.set(r.item.partnerId, round2((out.get(r.item.partnerId) || 0) + r.expected));
+    for (const r of lines(state, from, to)) out.set(r.item.partnerId, round2((out.get(r.item.partnerId) || 0) + r.value));
     return out;
 }
 

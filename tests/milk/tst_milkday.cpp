@@ -379,6 +379,9 @@ private Q_SLOTS:
         // The card's figures are one account: collected (every method) less expected is the discrepancy; the cash in
         // hand is its part paid in cash, the same figure the settlement hands over (the UPI money went to the factory).
         QCOMPARE(textOf(QStringLiteral("closeCashInHand")), QStringLiteral("₹3005.00"));
+        // Its long label stays in its column, clear of the figure.
+        QQuickItem *inHandLabel = waitFor(QStringLiteral("closeCashInHandLabel"));
+        QVERIFY(inHandLabel && inHandLabel->property("contentWidth").toReal() <= inHandLabel->width() + 0.5);
         const auto rupees = [&](const char *name) { return textOf(QString::fromLatin1(name)).remove(QStringLiteral("₹")).toDouble(); };
         QTRY_COMPARE_WITH_TIMEOUT(std::round((rupees("closeCollected") - rupees("closeExpected")) * 100) / 100, rupees("closeDiscrepancy"), 10000);
         QVERIFY(rupees("closeCollected") > rupees("closeCashInHand"));

@@ -9,7 +9,7 @@
 
 const { spawn } = require('node:child_process');
 const path = require('node:path');
-const { DairyDay, r2 } = require('./model');
+const { DairyDay, r2, rupees } = require('./model');
 
 const STORE = '3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11';
 const OWNER = '9876543210';
@@ -86,7 +86,7 @@ const dayText = (offset) => {
 const today = () => new Date().toISOString().slice(0, 10);
 
 // One day: returns the differences found ({what, model, seen}) and the number of actions sent.
-async function playDay(api, seed) {
+async function playDay(api, seed, { leaveClose = false } = {}) {
     const rnd = random(seed);
     const diffs = [];
     let actions = 0;
@@ -113,6 +113,13 @@ async function playDay(api, seed) {
     must('stop for booth 11', await owner.send('POST', '/api/distribution/routes/R90/stops', { partnerId: 11, sequence: 4 }));
     must('stop for agent 21', await owner.send('POST', '/api/distribution/routes/R90/stops', { partnerId: 21, sequence: 5 }));
     must('GRN config AUTO', await owner.send('PUT', '/api/distribution/grn-config', { storeId: STORE, defaultMode: 'AUTO' }));
+    // Now and then the agent has no credit limit: its credit is then never checked and none of a limit is used.
+    if (rnd.chance(0.25)) {
+        const a = (await owner.get('/api/distribution/partners/21')).body.data;
+        const body = Object.fromEntries(['name', 'phone', 'email', 'address', 'gstNumber', 'partnerType', 'status', 'crateLimit', 'code']
+            .map((k) => [k, a[k] ?? (k === 'crateLimit' ? 0 : '')]));
+        must('no limit for agent 21', await owner.send('PUT', '/api/distribution/partners/21', { ...body, creditLimit: 0 }));
+    }
     const start = {};
     for (const id of PARTNERS) {
         const p = await owner.get(`/api/distribution/partners/${id}`);
@@ -122,8 +129,27 @@ async function playDay(api, seed) {
     const factoryCrates = crates.status === 200 ? Number(crates.body.data.availableQuantity) : 0;
     const held = {};
     for (const id of PARTNERS) held[id] = (await owner.get(`/api/distribution/crates/ledger/${id}`)).body.data.pending;
-    const m = new DairyDay({ partners: start, prices: PRICES, crates: { factory: factoryCrates, held } });
+    // Now and then the factory makes a rule for partner 1's 1 l pack, which then wins over its own price.
+    let prices = PRICES;
+    if (rnd.chance(0.3)) {
+        const price = rnd.int(50, 58);
+        must('partner rule', await owner.send('POST', '/api/distribution/pricing/rules', { storeId: STORE, pricingPlanId: '1',
+            ruleType: 'PARTNER_SPECIFIC', priority: 1, price, priceType: 'ABSOLUTE', status: 'ACTIVE', validFrom: '2024-04-01',
+            productId: 3, variantId: 302, partnerId: 1 }));
+        prices = { ...PRICES, rules: { 1: { '3:302': price } } };
+    }
+    const m = new DairyDay({ partners: start, prices, crates: { factory: factoryCrates, held } });
     const date = dayText(2);
+    // The opening figures of the reports: what the partners outside the day owe, and each partner's day sheet.
+    const factoryUrl = `/api/distribution/reports/factory?storeId=${STORE}&startDate=${date}&endDate=${date}`;
+    const openingFactory = (await owner.get(factoryUrl)).body.data.summary;
+    const others = r2(openingFactory.paymentOutstanding - PARTNERS.reduce((s, id) => s + Math.max(0, start[id].balance), 0));
+    const sheetUrl = (id) => `/api/distribution/reports/partner?storeId=${STORE}&partnerId=${id}`;
+    const sheetOf = (data) => ({ stock: Object.fromEntries((data.closingStock || []).map((x) => [x.productId, x.totalStock])),
+                                 litres: data.salesToday.totalQuantity, orders: data.salesToday.totalOrders, revenue: data.revenue,
+                                 dues: Number(data.customerDues) });
+    const opening = {};
+    for (const id of PARTNERS) opening[id] = sheetOf((await owner.get(sheetUrl(id))).body.data);
 
     // The calculator names the same price as a demand's line.
     for (const id of PARTNERS) {
@@ -132,6 +158,14 @@ async function playDay(api, seed) {
                 quantity: rnd.int(1, 20), shift: 'MORNING', variantId: v, date });
             actions += 1;
             same(`calculator price, partner ${id}, variant ${v}`, m.price(id, 3, v), Number(r.body.data && r.body.data.price));
+        }
+    }
+
+    // The demand form's products carry the price the demand's line will be charged at.
+    for (const id of PARTNERS) {
+        const items = ((await partner(id).get(`/api/distribution/partners/${id}/products`)).body.data || {}).items || [];
+        for (const i of items.filter((x) => x.productId === 3 && x.effectivePrice !== null)) {
+            same(`form price, partner ${id}, variant ${i.variantId}`, m.price(id, 3, i.variantId), Number(i.effectivePrice));
         }
     }
 
@@ -252,6 +286,7 @@ async function playDay(api, seed) {
         const made = must(`return of ${id}`, await partner(id).send('POST', '/api/distribution/returns/request', { storeId: STORE, partnerId: id,
             reason: 'OVER_SUPPLY', items: [{ productId: 3, variantId: v, quantityRequested: q, unit: 'LITER', condition: 'OTHER' }] }));
         if (made) {
+            m.requestReturn(id, [{ productId: 3, quantity: q }]);
             const rid = made.id;
             const accepted = rnd.int(0, q);
             for (const [method, step] of [['PUT', 'approve'], ['PUT', 'update-transit'], ['POST', 'arrive']]) {
@@ -286,7 +321,7 @@ async function playDay(api, seed) {
             same(`transfer ${made.id} value seen by its recipient`, value, seenByRecipient && seenByRecipient.totalAmount);
             must('transfer approve', await partner(sender).send('PUT', `/api/distribution/transfers/${made.id}/approve`, { storeId: STORE }));
             must('transfer execute', await partner(rnd.pick([sender, recipient])).send('PUT', `/api/distribution/transfers/${made.id}/transfer`, { storeId: STORE }));
-            m.executeTransfer(sender, recipient, value);
+            m.executeTransfer(sender, recipient, value, lines);
         }
     }
 
@@ -319,18 +354,24 @@ async function playDay(api, seed) {
         }
         const reason = Math.abs(cash.discrepancy) > 1 ? 'Short at a stop' : undefined;
         const closeBody = reason ? { endOdometer: 1060, cashDiscrepancyReason: reason } : { endOdometer: 1060 };
-        must('close', await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody));
-        m.close(reason);
-        const again = await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody);
-        actions += 1;
-        same('a closed trip closed again refused', true, again.status === 400);
-        must('settle', await owner.send('POST', `/api/distribution/trips/${trip}/settle`, { settlementAmount: cash.inHand, settlementType: 'CASH_SETTLEMENT' }));
-        same('settled amount', m.settle(), cash.inHand);
-        const report = (await owner.get(`/api/distribution/reports/cash-reconciliation?startDate=${today()}&endDate=${today()}`)).body.data;
-        const mr = m.cashReport();
-        for (const key of Object.keys(mr)) same(`cash report ${key}`, mr[key], report[key]);
-        const row = report.trips.find((t) => t.dispatchId === trip);
-        same('cash report trip settled', 'COMPLETED', row && row.settlementStatus);
+        if (leaveClose) {
+            // The close and the settlement are left to the caller; the model says what they give.
+            m.close(reason);
+            m.settle();
+        } else {
+            must('close', await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody));
+            m.close(reason);
+            const again = await factory().send('PUT', `/api/distribution/trips/${trip}/close`, closeBody);
+            actions += 1;
+            same('a closed trip closed again refused', true, again.status === 400);
+            must('settle', await owner.send('POST', `/api/distribution/trips/${trip}/settle`, { settlementAmount: cash.inHand, settlementType: 'CASH_SETTLEMENT' }));
+            same('settled amount', m.settle(), cash.inHand);
+            const report = (await owner.get(`/api/distribution/reports/cash-reconciliation?startDate=${today()}&endDate=${today()}`)).body.data;
+            const mr = m.cashReport();
+            for (const key of Object.keys(mr)) same(`cash report ${key}`, mr[key], report[key]);
+            const row = report.trips.find((t) => t.dispatchId === trip);
+            same('cash report trip settled', 'COMPLETED', row && row.settlementStatus);
+        }
     }
 
     // Every role's view of each partner's money, crates and GRNs.
@@ -363,6 +404,58 @@ async function playDay(api, seed) {
         for (const key of Object.keys(ms3)) same(`dispatch summary ${key} (owner)`, ms3[key], s[key]);
         same('factory crate stock', m.crates.factory, (await owner.get('/api/distribution/crates/inventory')).body.data.availableQuantity);
     }
+    // The dashboards: the factory's report, each partner's day sheet, the comprehensive dashboards over the day.
+    const fr = m.factoryReport(others);
+    for (const [who, view] of [['owner', owner], ['admin', admin]]) {
+        const r = (await view.get(factoryUrl)).body.data || {};
+        for (const key of ['totalLitresDispatched', 'totalLitresDelivered', 'totalLitresMissing', 'totalLitresWasted', 'leakagePercentage',
+                           'paymentOutstanding']) same(`factory report ${key} (${who})`, fr[key], r.summary && r.summary[key]);
+        same(`factory report route litres (${who})`, fr.routeLitres, (r.routeProfitability || []).map((x) => x.totalQuantity));
+        same(`factory report partner ranking (${who})`, fr.partnerLitres, (r.partnerRanking || []).map((x) => x.totalReceived));
+        same(`factory report delayed stops (${who})`, fr.delayedStops, (r.driverAccountability || []).map((x) => x.delayedStops));
+    }
+    same('factory report refused to a partner', 403, (await partner(1).get(factoryUrl)).status);
+    for (const id of PARTNERS) {
+        const want = m.partnerReport(id, opening[id]);
+        for (const [who, view] of [['owner', owner], ['admin', admin], [`partner ${id}`, partner(id)]]) {
+            const seen = sheetOf((await view.get(sheetUrl(id))).body.data || { salesToday: {} });
+            same(`day sheet of ${id}: stock (${who})`, want.stock, seen.stock);
+            same(`day sheet of ${id}: sales litres (${who})`, want.salesLitres, seen.litres);
+            same(`day sheet of ${id}: orders (${who})`, want.orders, seen.orders);
+            same(`day sheet of ${id}: revenue (${who})`, want.revenue, seen.revenue);
+            same(`day sheet of ${id}: outstanding (${who})`, want.dues, seen.dues);
+        }
+    }
+    const range = `storeId=${STORE}&startDate=${date}&endDate=${date}`;
+    const od = m.ownerDashboard();
+    for (const [who, view] of [['owner', owner], ['admin', admin]]) {
+        const d = (await view.get(`/api/distribution/dashboard/owner?${range}`)).body.data || {};
+        const card = (title) => [...(d.summary.operationalCards || []), ...(d.summary.financialCards || [])].find((c) => c.title === title) || {};
+        same(`owner dashboard demands (${who})`, [od.demands, `${od.pendingDemands} pending`], [Number(card('Demands').value), card('Demands').change]);
+        same(`owner dashboard dispatches (${who})`, od.dispatches, Number(card('Dispatches').value));
+        same(`owner dashboard cash card (${who})`, [od.cashCollected, od.cashShare], [card('Cash Collected').value, card('Cash Collected').change]);
+        const g = d.charts.cashCollection;
+        same(`owner dashboard cash gauge (${who})`, [od.gauge, od.collected, od.pending, od.totalExpected],
+             [g.currentValue, g.breakdown.collected, g.breakdown.pending, g.breakdown.totalExpected]);
+        const types = Object.fromEntries(d.charts.demandByPartnerType.data.map((t) => [t.partnerType, { fulfilled: t.fulfilledDemand, pending: t.pendingDemand }]));
+        for (const [type, t] of Object.entries(od.byType)) same(`owner dashboard demand of ${type}s (${who})`, t, types[type]);
+        for (const id of PARTNERS) {
+            const row = d.tables.partnerPerformance.data.find((x) => x.partnerId === String(id)) || {};
+            same(`owner dashboard row of ${id} (${who})`, od.rows[id], { revenue: row.revenue, deliveryRate: row.deliveryRate, creditUsed: row.creditUsed });
+        }
+    }
+    for (const id of PARTNERS) {
+        const pd = m.partnerDashboard(id);
+        for (const [who, url] of [[`partner ${id}`, `/api/distribution/dashboard/partner?${range}`], ['owner', `/api/distribution/dashboard/partner?${range}&partnerId=${id}`]]) {
+            const d = (await (who === 'owner' ? owner : partner(id)).get(url)).body.data || {};
+            const card = (title) => ((d.summary && d.summary.summaryCards) || []).find((c) => c.title === title) || {};
+            same(`partner dashboard demands of ${id} (${who})`, [pd.demands, `${pd.pendingDemands} pending`], [Number(card('Demands').value), card('Demands').change]);
+            same(`partner dashboard credit of ${id} (${who})`, [pd.creditUsed, pd.creditShare], [card('Credit Used').value, card('Credit Used').change]);
+            const b = d.charts.deliveryPerformance.breakdown;
+            same(`partner dashboard deliveries of ${id} (${who})`, [pd.onTime, pd.delayed, pd.failed], [b.onTime, b.delayed, b.failed]);
+        }
+    }
+
     for (const g of m.grns.filter((x) => x.id)) {
         for (const [who, view] of [['owner', owner], ['admin', admin], [`partner ${g.partnerId}`, partner(g.partnerId)]]) {
             const seen = (await view.get(`/api/distribution/grns/${g.id}?storeId=${STORE}`)).body.data;
@@ -371,7 +464,15 @@ async function playDay(api, seed) {
                  seen ? seen.items.map((i) => [i.quantityAccepted, i.quantityRejected]) : null);
         }
     }
-    return { diffs, actions };
+    // What the model says of the day, for a caller that reads it through other roads.
+    const figures = { seed, date, trip, closeReason: trip ? (Math.abs(m.tripCash().discrepancy) > 1 ? 'Short at a stop' : null) : null,
+        tripCash: trip ? m.tripCash() : null, settled: trip ? m.trip.settled : null, users: USERS, factoryReport: fr,
+        ownerDashboard: od, partners: {} };
+    for (const id of PARTNERS) {
+        figures.partners[id] = { ...m.partnerFigures(id), crates: m.cratesHeld(id), dashboard: m.partnerDashboard(id),
+                                 report: m.partnerReport(id, opening[id]) };
+    }
+    return { diffs, actions, figures };
 }
 
 async function main() {
@@ -382,13 +483,19 @@ async function main() {
     };
     const days = opt('--days', 200);
     const first = opt('--seed', 1);
-    const standIn = await startStandIn();
+    // --base URL plays against a stand-in already running; --emit FILE writes the model's figures of the last day;
+    // --leave-close leaves each trip's close and settlement to the caller.
+    const text = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : null; };
+    const leaveClose = args.includes('--leave-close');
+    const standIn = text('--base') ? { base: text('--base').replace(/\/$/, ''), server: { kill() {} } } : await startStandIn();
+    let last = null;
     let actions = 0;
     const diffs = [];
     try {
         const api = client(standIn.base);
         for (let s = first; s < first + days; s++) {
-            const day = await playDay(api, s);
+            const day = await playDay(api, s, { leaveClose });
+            last = day.figures;
             actions += day.actions;
             diffs.push(...day.diffs);
         }
@@ -398,6 +505,7 @@ async function main() {
     } finally {
         standIn.server.kill();
     }
+    if (text('--emit')) require('node:fs').writeFileSync(text('--emit'), JSON.stringify({ ...last, differences: diffs.length }));
     console.log(`dairy days: ${days} days, ${actions} actions, ${diffs.length} differences`);
     // The kinds of difference (ids and figures left out), most frequent first.
     const kinds = new Map();
@@ -412,4 +520,4 @@ async function main() {
 
 if (require.main === module) main().catch((e) => { console.error(e); process.exitCode = 1; });
 
-module.exports = { playDay };
+module.exports = { playDay, startStandIn, client };

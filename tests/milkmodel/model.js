@@ -13,7 +13,8 @@ const PAID_AT_CREATION = ['PAY_AT_CREATION', 'CASH'];
 
 class DairyDay {
     // partners: {id: {limit, balance, type}}; prices: {partnerId: {"product:variant": price}}, with "plan" the
-    // pricing plan's price of a variant and "*" the catalogue's own; crates: {factory, held: {partnerId: n}}.
+    // pricing plan's price of a variant, "*" the catalogue's own and "rules" {partnerId: {...}} the rules made for a
+    // partner; crates: {factory, held: {partnerId: n}}.
     constructor({ partners, prices, crates }) {
         this.partners = {};
         for (const [id, p] of Object.entries(partners)) this.partners[id] = { limit: p.limit, balance: p.balance, type: p.type };
@@ -24,12 +25,19 @@ class DairyDay {
         this.grns = [];
         this.trip = null;
         this.reconciled = [];
+        // Litres each partner holds by product, moved by its GRNs, returns and transfers of the day.
+        this.stock = {};
+        this.returns = [];
+        this.transfers = [];
     }
 
-    // The price a partner pays a litre, the same on the calculator, the demand, the trip and the GRN: its own
-    // price for the variant, else the plan's price for the variant, else the catalogue's.
+    // The price a partner pays a litre, the same on the demand form, the calculator, the demand, the trip and the
+    // GRN: a rule the factory made for the partner, else its own price for the variant, else the plan's price for
+    // the variant, else the catalogue's.
     price(partnerId, productId, variantId) {
         const key = `${productId}:${variantId}`;
+        const ruled = ((this.prices.rules || {})[partnerId] || {})[key];
+        if (ruled !== undefined) return ruled;
         const own = (this.prices[partnerId] || {})[key];
         if (own !== undefined) return own;
         const plan = (this.prices.plan || {})[key];
@@ -120,14 +128,24 @@ class DairyDay {
             l.rejected = rejected[n];
             l.accepted = r2(l.dispatched - l.rejected);
             if (l.rejected > 0) this.post(g.partnerId, -r2(l.rejected * l.delivery.unitPrice));
+            this.move(g.partnerId, l.delivery.line.productId, l.accepted);
         });
         g.status = 'RECEIVED';
+    }
+    move(partnerId, productId, litres) {
+        const mine = (this.stock[partnerId] = this.stock[partnerId] || {});
+        mine[productId] = r2((mine[productId] || 0) + litres);
     }
     invoice(g) { return r2(g.lines.reduce((s, l) => s + (l.accepted ?? l.dispatched) * l.delivery.unitPrice, 0)); }
 
     // A return's accepted litres are credited at the partner's price once it is closed.
     returnCredit(partnerId, lines) { return r2(lines.reduce((s, l) => s + l.accepted * this.price(partnerId, l.productId, l.variantId), 0)); }
     closeReturn(partnerId, credit) { this.post(partnerId, -credit); }
+    // The litres a return asks to send back leave the partner's stock when it is asked for.
+    requestReturn(partnerId, lines) {
+        this.returns.push({ partnerId, lines });
+        for (const l of lines) this.move(partnerId, l.productId, -l.quantity);
+    }
 
     // A transfer's value: nothing when free, the catalogue's price at factory price, the typed price when custom.
     transferValue(mode, lines) {
@@ -135,9 +153,14 @@ class DairyDay {
             : this.catalogue(l.productId, l.variantId)), 0));
     }
     // Executed, the recipient owes it and the sender, whose stock it was, is credited it.
-    executeTransfer(sender, recipient, value) {
+    executeTransfer(sender, recipient, value, lines = []) {
         this.post(recipient, value);
         this.post(sender, -value);
+        for (const l of lines) {
+            this.move(sender, l.productId, -l.quantity);
+            this.move(recipient, l.productId, l.quantity);
+        }
+        this.transfers.push({ sender, recipient, value, lines });
     }
     payment(partnerId, amount) { this.post(partnerId, -amount); }
 
@@ -204,6 +227,88 @@ class DairyDay {
                  totalDiscrepancies: this.reconciled.filter((c) => Math.abs(c.discrepancy) > 0.005).length };
     }
     cratesHeld(partnerId) { return this.crates.held[partnerId] || 0; }
+
+    // --- the dashboards, over the day's date ------------------------------------------------------------
+    // A delivery's value to the factory: its litres at the partner's price, the accepted ones once its GRN is in.
+    revenueOf(x) {
+        if (x.delivered === null) return 0;
+        const g = this.grns.find((y) => y.lines.some((l) => l.delivery === x));
+        const l = g && g.lines.find((y) => y.delivery === x);
+        return r2((l && l.accepted !== null ? l.accepted : x.delivered) * x.unitPrice);
+    }
+    // The factory's report: litres sent, handed over and missing at the stops, the leakage share, what all the
+    // partners owe (a partner in credit owes nothing), the litres per route and per partner (most first), and the
+    // stops a driver left short. `others` is what the partners outside the day owe.
+    factoryReport(others = 0) {
+        const rows = this.deliveries;
+        const handed = rows.filter((x) => x.delivered !== null);
+        const dispatched = r2(rows.reduce((s, x) => s + x.dispatched, 0));
+        const missing = r2(handed.reduce((s, x) => s + Math.max(0, x.dispatched - x.delivered), 0));
+        const byPartner = {};
+        for (const x of handed) byPartner[x.partnerId] = r2((byPartner[x.partnerId] || 0) + x.delivered);
+        const shortStops = new Set(handed.filter((x) => x.delivered < x.dispatched).map((x) => x.partnerId)).size;
+        return { totalLitresDispatched: dispatched,
+                 totalLitresDelivered: r2(handed.reduce((s, x) => s + x.delivered, 0)),
+                 totalLitresMissing: missing, totalLitresWasted: 0,
+                 leakagePercentage: dispatched ? r2((missing / dispatched) * 100) : 0,
+                 paymentOutstanding: r2(others + Object.values(this.partners).reduce((s, p) => s + Math.max(0, p.balance), 0)),
+                 routeLitres: this.trip ? [dispatched] : [],
+                 partnerLitres: Object.values(byPartner).sort((a, b) => b - a),
+                 delayedStops: this.trip ? [shortStops] : [] };
+    }
+    // A partner's day sheet: its stock by product, what its GRNs received today brought (litres, one order
+    // each, their invoice) and what it owes. `opening`: the sheet before the day.
+    partnerReport(id, opening = { stock: {}, litres: 0, orders: 0, revenue: 0 }) {
+        const stock = { ...opening.stock };
+        for (const [product, litres] of Object.entries(this.stock[id] || {})) stock[product] = r2((stock[product] || 0) + litres);
+        const received = this.grns.filter((g) => g.partnerId === id && g.status === 'RECEIVED');
+        return { stock,
+                 salesLitres: r2(opening.litres + received.reduce((s, g) => s + g.lines.reduce((t, l) => t + l.accepted, 0), 0)),
+                 orders: opening.orders + received.length,
+                 revenue: r2(opening.revenue + received.reduce((s, g) => s + this.invoice(g), 0)),
+                 dues: this.partners[id].balance };
+    }
+    // The owner's comprehensive dashboard over the day: demands and their open share, the trips, the cash
+    // the trip asks for against what was recorded, the litres approved and still asked by partner type, and each
+    // partner's row (its deliveries' value, the share of its litres handed over, its balance).
+    ownerDashboard() {
+        const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
+        const cash = this.deliveries.length ? this.tripCash() : { expected: 0, collected: 0 };
+        const byType = {};
+        for (const d of this.demands) {
+            const t = (byType[this.partners[d.partnerId].type] = byType[this.partners[d.partnerId].type] || { fulfilled: 0, pending: 0 });
+            if (['APPROVED', 'DISPATCHED', 'FULFILLED'].includes(d.status)) t.fulfilled = r2(t.fulfilled + d.lines.reduce((s, l) => s + (l.approved || 0), 0));
+            if (open(d)) t.pending = r2(t.pending + d.lines.reduce((s, l) => s + l.quantity, 0));
+        }
+        const rows = {};
+        for (const id of Object.keys(this.partners)) {
+            const mine = this.deliveries.filter((x) => String(x.partnerId) === String(id) && x.delivered !== null);
+            const sent = mine.reduce((s, x) => s + x.dispatched, 0);
+            rows[id] = { revenue: rupees(mine.reduce((s, x) => s + this.revenueOf(x), 0)),
+                         deliveryRate: `${(sent ? r2((mine.reduce((s, x) => s + x.delivered, 0) / sent) * 100) : 0).toFixed(1)}%`,
+                         creditUsed: rupees(this.partners[id].balance) };
+        }
+        return { demands: this.demands.length, pendingDemands: this.demands.filter(open).length, dispatches: this.trip ? 1 : 0,
+                 cashCollected: rupees(cash.collected), cashShare: `${cash.expected ? r2((cash.collected / cash.expected) * 100) : 0}%`,
+                 gauge: cash.expected ? Math.round((cash.collected / cash.expected) * 1000) / 10 : 0,
+                 collected: rupees(cash.collected), pending: rupees(Math.max(0, cash.expected - cash.collected)),
+                 totalExpected: rupees(cash.expected), byType, rows };
+    }
+    // A partner's comprehensive dashboard over the day: its demands, its balance against its limit, and the share
+    // of its deliveries handed over in full, short and not at all.
+    partnerDashboard(id) {
+        const mine = this.demands.filter((d) => d.partnerId === id);
+        const p = this.partners[id];
+        const rows = this.deliveries.filter((x) => x.partnerId === id && x.delivered !== null);
+        const share = (test) => (rows.length ? r2((rows.filter(test).length / rows.length) * 100) : 0);
+        return { demands: mine.length, pendingDemands: mine.filter((d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status)).length,
+                 creditUsed: rupees(p.balance), creditShare: `${p.limit ? Math.round((p.balance / p.limit) * 100) : 0}%`,
+                 onTime: share((x) => x.delivered >= x.dispatched), delayed: share((x) => x.delivered > 0 && x.delivered < x.dispatched),
+                 failed: share((x) => x.delivered === 0) };
+    }
 }
 
-module.exports = { DairyDay, r2 };
+// Whole rupees with the Indian grouping, as the dashboards' cards show money.
+const rupees = (v) => `₹${Math.round(v).toLocaleString('en-IN')}`;
+
+module.exports = { DairyDay, r2, rupees };

@@ -66,14 +66,14 @@ function register(router, { state }) {
         return null;
     };
 
-    // The partners and demands the owner's filters leave.
+    // The partners and demands the owner's filters leave (demands for a day of the range).
     const scope = (q) => {
         const ids = list(q.partnerIds);
         const type = q.partnerType ? String(q.partnerType) : '';
         const shown = partners().filter((p) => (!type || p.partnerType === type) && (!ids.length || ids.includes(String(p.id))));
         const keep = new Set(shown.map((p) => p.id));
         const shift = q.shift ? String(q.shift) : '';
-        const ds = demands().filter((d) => keep.has(d.partnerId) && (!shift || d.shift === shift));
+        const ds = demands().filter((d) => keep.has(d.partnerId) && (!shift || d.shift === shift) && figures.within(d.date, q.startDate, q.endDate));
         return { shown, ds, shift, type };
     };
     const days = (n) => {
@@ -224,15 +224,17 @@ function register(router, { state }) {
     const ownerDashboard = (q) => {
         const { shown, ds, shift } = scope(q);
         const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
-        const fulfilled = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'FULFILLED'].includes(d.status))
-            .reduce((s, d) => s + number(d.totalQuantity), 0);
+        // Fulfilled: the litres approved (a modified demand's own), pending: the litres asked.
+        const approvedLitres = (d) => (d.products || []).reduce((s, l) => s + number(l.approvedQuantity ?? l.requestedQuantity), 0);
+        const fulfilled = (t) => figures.round2(ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'FULFILLED'].includes(d.status))
+            .reduce((s, d) => s + approvedLitres(d), 0));
         const pending = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && open(d))
             .reduce((s, d) => s + number(d.totalQuantity), 0);
-        // Revenue: what the deliveries owe at each partner's price, by dispatch day and shift.
+        // Revenue: what the deliveries are worth at each partner's price (the litres the partner kept), by dispatch day and shift.
         const keep = new Set(shown.map((p) => p.id));
         const delivered = figures.lines(state, q.startDate, q.endDate).filter((r) => keep.has(r.item.partnerId)
             && (!shift || shift === 'ALL' || r.dispatch.shift === shift));
-        const revenueOf = (rows) => figures.sum(rows, 'expected');
+        const revenueOf = (rows) => figures.sum(rows, 'value');
         const types = [...new Set(shown.map((p) => p.partnerType))];
         const trend = days(7).map((date) => {
             const point = { date };
@@ -258,7 +260,7 @@ function register(router, { state }) {
             const mine = byPartner.get(p.id) || [];
             return { partnerId: String(p.id), partnerName: p.name, partnerType: p.partnerType, revenue: rupees(revenueOf(mine)),
                      deliveryRate: `${(mine.length ? rateOf(mine) : 0).toFixed(1)}%`,
-                     commission: rupees(mine.reduce((s, r) => s + (r.expected * (chain.get(p.id) || { commissionRate: 0 }).commissionRate) / 100, 0)),
+                     commission: rupees(mine.reduce((s, r) => s + (r.value * (chain.get(p.id) || { commissionRate: 0 }).commissionRate) / 100, 0)),
                      creditUsed: rupees(p.currentBalance), status: p.status, actions: ['view', 'edit'] };
         });
         return {
@@ -322,7 +324,7 @@ function register(router, { state }) {
         if (id === null) return fail(400, 'partnerId is required');
         const p = partnerOf(id);
         if (!p) return fail(404, 'Partner not found');
-        const mine = demands().filter((d) => d.partnerId === p.id && (!q.shift || d.shift === q.shift));
+        const mine = demands().filter((d) => d.partnerId === p.id && (!q.shift || d.shift === q.shift) && figures.within(d.date, q.startDate, q.endDate));
         const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
         // Its stops of the range: on time when delivered in full, delayed when short, failed when nothing came.
         const stops = figures.lines(state, q.startDate, q.endDate).filter((r) => r.item.partnerId === p.id && r.settled
@@ -340,12 +342,15 @@ function register(router, { state }) {
         // Commission per day: its deliveries of the day at its chain rate.
         const rate = (figures.chain(state, p.storeId).get(p.id) || { commissionRate: 0 }).commissionRate;
         const earnings = days(7).map((date) => ({ date, commission: figures.round2(figures.lines(state, date, date)
-            .filter((r) => r.item.partnerId === p.id).reduce((s, r) => s + (r.expected * rate) / 100, 0)) }));
+            .filter((r) => r.item.partnerId === p.id).reduce((s, r) => s + (r.value * rate) / 100, 0)) }));
         const earned = earnings.reduce((s, e) => s + e.commission, 0);
+        // The share of its limit it owes; a partner without a limit has used none of one.
+        const limit = number(p.creditLimit);
+        const used = limit ? Math.round((number(p.currentBalance) / limit) * 100) : 0;
         return ok({
             summary: { summaryCards: [
                 { title: 'Demands', value: mine.length, change: `${mine.filter(open).length} pending`, changeType: 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
-                { title: 'Credit Used', value: rupees(p.currentBalance), change: `${Math.round((p.currentBalance / p.creditLimit) * 100)}%`, changeType: p.currentBalance / p.creditLimit > 0.8 ? 'warning' : 'positive', period: 'Now', icon: 'account_balance', color: '#2196F3' },
+                { title: 'Credit Used', value: rupees(p.currentBalance), change: `${used}%`, changeType: used > 80 ? 'warning' : 'positive', period: 'Now', icon: 'account_balance', color: '#2196F3' },
                 { title: 'Partner', value: p.name, change: p.partnerType, changeType: 'neutral', period: p.code, icon: 'group', color: '#4CAF50' },
             ] },
             activities: { pastActivities: { timeline: timeline([p], q.shift), summary: {} }, todaySchedule: schedule(q.shift, p.id),
@@ -422,8 +427,10 @@ function register(router, { state }) {
                 .sort((a, b) => b.totalReceived - a.totalReceived),
             driverAccountability: [...byDriver].map(([id, r]) => {
                 const d = (state.milkDrivers || []).find((x) => x.id === id) || {};
+                // A stop is a partner's visit on a trip: delayed once any of its deliveries came short or failed.
+                const late = r.filter((x) => x.delivery && ['PARTIAL', 'FAILED'].includes(x.delivery.status));
                 return { driverName: d.name || `Driver ${id}`, phone: d.phone ?? null,
-                         delayedStops: r.filter((x) => x.delivery && ['PARTIAL', 'FAILED'].includes(x.delivery.status)).length };
+                         delayedStops: new Set(late.map((x) => `${x.dispatch.id}:${x.item.partnerId}`)).size };
             }),
         });
     }, auth);

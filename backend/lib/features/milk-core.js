@@ -452,12 +452,14 @@ function register(router, { state }) {
     router.get('/api/distribution/partners/:id/products', (ctx) => {
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
-        // Each assigned product with its catalogue record.
+        // Each assigned product with its catalogue record, at the price the partner's demand line is charged (a rule
+        // made for the partner wins over the price it was assigned at).
         const items = (state.milkAssigned[p.id] || []).map((a) => {
+            const price = milk.partnerPrice(state, p.id, a.productId, a.variantId);
             const product = (state.products || []).find((x) => String(x.id) === String(a.productId));
             const variant = product && (product.variants || []).find((v) => String(v.id) === String(a.variantId));
             return { productId: a.productId, variantId: a.variantId ?? null, stockQuantity: a.stockQuantity ?? 0,
-                     effectivePrice: a.effectivePrice ?? null,
+                     effectivePrice: price ?? a.effectivePrice ?? null,
                      product: product ? { id: product.id, name: product.name, price: product.price, mrp: product.mrp,
                                           haveVariant: product.haveVariant === true,
                                           variants: (product.variants || []).map((v) => ({ id: v.id, name: v.name, price: v.price, mrp: v.mrp })) }

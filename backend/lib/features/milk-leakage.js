@@ -344,8 +344,8 @@ function register(router, { state, control = {} }) {
         const rows = figures.lines(state, from, to).filter((r) => info.has(r.item.partnerId));
         const score = (part) => figures.pct(figures.sum(part, 'delivered'), figures.sum(part, 'dispatched'));
         const money = (part) => {
-            const revenue = figures.sum(part, 'expected');
-            const rate = (key) => part.reduce((s, r) => s + r.expected * info.get(r.item.partnerId)[key] / 100, 0);
+            const revenue = figures.sum(part, 'value');
+            const rate = (key) => part.reduce((s, r) => s + r.value * info.get(r.item.partnerId)[key] / 100, 0);
             return { revenue, commission: figures.round2(rate('commissionRate')), profitShare: figures.round2(rate('profitShareRate')) };
         };
         return { info, rows, score, money };
@@ -413,7 +413,7 @@ function register(router, { state, control = {} }) {
         const { rows, info } = chainFigures(ctx, from, to);
         const pool = figures.number(b.profitPool);
         const weights = [...figures.group(rows, (r) => r.item.partnerId)].map(([id, part]) => ({ id,
-            weight: figures.sum(part, 'expected') * info.get(id).profitShareRate })).filter((w) => w.weight > 0);
+            weight: figures.sum(part, 'value') * info.get(id).profitShareRate })).filter((w) => w.weight > 0);
         const whole = weights.reduce((s, w) => s + w.weight, 0);
         const now = new Date().toISOString();
         const distributions = weights.map(({ id, weight }) => {

@@ -81,13 +81,17 @@ private Q_SLOTS:
         QVERIFY(typeInto(QStringLiteral("subscriptionQuantity"), QStringLiteral("0")));
         QVERIFY(clickName(QStringLiteral("saveSubscription")));
         QTRY_COMPARE(textOf(QStringLiteral("subscriptionCustomerError")), QStringLiteral("Invalid customer ID"));
-        QCOMPARE(textOf(QStringLiteral("subscriptionProductError")), QStringLiteral("Product ID is required"));
+        QCOMPARE(textOf(QStringLiteral("subscriptionProductError")), QStringLiteral("Please select a product"));
         QCOMPARE(textOf(QStringLiteral("subscriptionQuantityError")), QStringLiteral("Please enter a valid quantity"));
         // Weekly without a day is stopped before anything goes out.
         QVERIFY(clickName(QStringLiteral("subscriptionType_PARTNER")));
         QVERIFY(clickName(QStringLiteral("subscriptionPartner")));
         QVERIFY(click(driver.waitForText(QStringLiteral("Sharma Dairy Distributors"))));
-        QVERIFY(typeInto(QStringLiteral("subscriptionProductId"), QStringLiteral(" 3 ")));
+        // The product is picked by its name from the catalogue, never typed as an id.
+        QVERIFY(!driver.find(QStringLiteral("subscriptionProductId")));
+        QVERIFY(typeInto(QStringLiteral("subscriptionProductSearch"), QStringLiteral("Toned")));
+        QVERIFY(clickName(QStringLiteral("subscriptionProduct")));
+        QVERIFY(click(driver.waitForText(QStringLiteral("Toned Milk"))));
         QVERIFY(typeInto(QStringLiteral("subscriptionQuantity"), QStringLiteral("2.5"), true));
         QVERIFY(clickName(QStringLiteral("subscriptionFrequency_WEEKLY")));
         QVERIFY(clickName(QStringLiteral("saveSubscription")));
@@ -163,7 +167,10 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("subscriptionCreateScreen")));
         QTest::qWait(400);
         QVERIFY(typeInto(QStringLiteral("subscriptionCustomerId"), QStringLiteral("41")));
-        QVERIFY(typeInto(QStringLiteral("subscriptionProductId"), QStringLiteral("3")));
+        // Any product of the catalogue (the first case picks one by its name).
+        QQuickItem *products = waitFor(QStringLiteral("subscriptionProduct"));
+        QTRY_VERIFY_WITH_TIMEOUT(products->property("count").toInt() > 0, 10000);
+        QVERIFY(QMetaObject::invokeMethod(products, "activated", Q_ARG(int, 0)));
         QVERIFY(typeInto(QStringLiteral("subscriptionQuantity"), QStringLiteral("1")));
         QVERIFY(clickName(QStringLiteral("saveSubscription")));
         QVERIFY(waitFor(QStringLiteral("subscription_2")));

@@ -3,13 +3,15 @@ import QtQuick.Controls
 import Kiravo
 
 // A new standing order: the customer (an active partner, or a direct customer by its id), the factory
-// product by id, the quantity, the frequency with its day, the start and optional end dates and the
+// product picked by its name, the quantity, the frequency with its day, the start and optional end dates and the
 // preferred delivery time. The checks run on save; each failing one shows under its input.
 MilkFormShell {
     id: page
     objectName: "subscriptionCreateScreen"
     property var controller: MilkScreens.controller("initSubscriptionBindings", "SubscriptionController")
     property var partners: MilkScreens.controller("initSubscriptionBindings", "PartnerController")
+    property var inventory: Registry.get("InventoryController")
+    property var product: null
     readonly property var activePartners: partners && partners.list ? partners.list.items.filter((p) => p.status === "ACTIVE") : []
     property string customerType: "CORPORATE_CONSUMER"
     property var partnerId: null
@@ -38,9 +40,7 @@ MilkFormShell {
             if (c === "") e.customer = t("msub_err_customer_req")
             else if (isNaN(whole(c))) e.customer = t("msub_err_customer_bad")
         }
-        const p = productId.text.trim()
-        if (p === "") e.product = t("msub_err_product_req")
-        else if (isNaN(whole(p))) e.product = t("msub_err_product_bad")
+        if (!product) e.product = t("mst_please_select_a_product")
         const q = quantity.text.trim()
         if (q === "") e.quantity = t("msub_err_quantity_req")
         else if (!MilkScreens.isNumber(q) || !(Number(q) > 0)) e.quantity = t("msub_err_quantity_bad")
@@ -49,7 +49,10 @@ MilkFormShell {
         return Object.keys(e).length === 0
     }
 
-    Component.onCompleted: if (partners) partners.loadFirstPage()
+    Component.onCompleted: {
+        if (partners) partners.loadFirstPage()
+        if (inventory && inventory.productList.count === 0) inventory.refreshProducts(false)
+    }
     Connections {
         target: page.controller
         function onActionFinished(action, id, ok) { if (action === "create") page.finished(ok) }
@@ -68,7 +71,7 @@ MilkFormShell {
         const body = {
             customerId: page.customerType === "PARTNER" ? Number(page.partnerId) : page.whole(customerId.text.trim()),
             customerType: page.customerType,
-            productId: page.whole(productId.text.trim()),
+            productId: Number(page.product.id),
             quantity: Number(quantity.text.trim()),
             frequency: page.frequency,
             startDate: page.startDate,
@@ -101,8 +104,8 @@ MilkFormShell {
                   name: page.t("msub_customer_id_req"); hintText: page.t("msub_customer_id_hint"); keyboardType: "number" }
     Text { textFormat: Text.PlainText; objectName: "subscriptionCustomerError"; color: "#E53935"; font.pixelSize: 12
            visible: text !== ""; text: page.errors.partner || page.errors.customer || "" }
-    MyTextField { id: productId; objectName: "subscriptionProductId"; width: parent.width
-                  name: page.t("msub_product_id_req"); hintText: page.t("msub_product_id_hint"); keyboardType: "number" }
+    MilkProductPicker { width: parent.width; namePrefix: "subscriptionProduct"; products: page.inventory ? page.inventory.productList : []
+                        current: page.product; onPicked: (p) => page.product = p }
     Text { textFormat: Text.PlainText; objectName: "subscriptionProductError"; color: "#E53935"; font.pixelSize: 12
            visible: text !== ""; text: page.errors.product || "" }
     MyTextField { id: quantity; objectName: "subscriptionQuantity"; width: parent.width; name: page.t("msub_quantity_req"); keyboardType: "decimal" }

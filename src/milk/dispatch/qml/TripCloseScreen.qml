@@ -79,7 +79,9 @@ Page {
         property color valueColor: "black"
         property bool bold: false
         spacing: 8
-        Text { textFormat: Text.PlainText; text: row.label; color: "grey"; width: 150 }
+        // A long label wraps in its column, never under the value.
+        Text { textFormat: Text.PlainText; objectName: row.valueName === "" ? "" : row.valueName + "Label"; text: row.label; color: "grey"
+               width: 150; wrapMode: Text.Wrap }
         Text { textFormat: Text.PlainText; objectName: row.valueName; text: row.value; color: row.valueColor; font.bold: row.bold; font.weight: row.bold ? Font.Bold : Font.Medium }
     }
 

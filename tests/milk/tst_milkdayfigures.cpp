@@ -1,0 +1,313 @@
+// A seeded dairy day read through the app's own milk services, against the dairy's own model: the day is played
+// against the stand-in by the model's script (tests/milkmodel/days.js), which writes what the model says of it;
+// the trip is then closed and settled here through the dispatch controller as the owner, and each role (the owner,
+// the admin, each partner's own user) reads the figures through the services its screens bind to: a partner's
+// balance, available credit and share of its limit, its outstanding, the crates it holds, the trip's expected,
+// collected and discrepancy and the cash handed over, the factory report, a partner's day sheet and both
+// comprehensive dashboards. Every figure must be the model's.
+
+#include "Await.h"
+#include "TestBackend.h"
+#include "TestEnv.h"
+#include "TestMain.h"
+#include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "milk/MilkBindings.h"
+#include "milk/analytics/ComprehensiveDashboardController.h"
+#include "milk/analytics/DashboardModel.h"
+#include "milk/analytics/FactoryDashboardController.h"
+#include "milk/analytics/PartnerDashboardController.h"
+#include "milk/core/MilkDistributionRepo.h"
+#include "milk/core/UserAccess.h"
+#include "milk/dispatch/Dispatch.h"
+#include "milk/partners/PartnerController.h"
+#include "net/BaseService.h"
+#include "net/SessionManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+using namespace kiravo::test;
+namespace demo = kiravo::test::demo;
+
+namespace {
+constexpr const char *kAdminMobile = "9876543213";
+QString str(const Json &j) { return j.is_string() ? QString::fromStdString(j.get<std::string>()) : json::textForm(j); }
+double num(const Json &j) { return j.is_number() ? j.get<double>() : str(j).toDouble(); }
+bool near(double a, double b) { return std::abs(a - b) < 0.005; }
+// The card of that title among the lists given.
+Json card(const std::vector<const Json *> &lists, const char *title)
+{
+    for (const Json *l : lists)
+        if (l && l->is_array())
+            for (const Json &c : *l)
+                if (c.value("title", Json()) == Json(title))
+                    return c;
+    return Json::object();
+}
+} // namespace
+
+class MilkDayFiguresTest : public QObject
+{
+    Q_OBJECT
+    TestBackend backend;
+    std::shared_ptr<SessionManager> session;
+    std::shared_ptr<MilkDistributionRepo> repo;
+    QStringList differences;
+
+    void same(const QString &what, const QString &model, const QString &seen)
+    {
+        if (model != seen)
+            differences << QStringLiteral("%1: model %2, app %3").arg(what, model, seen);
+    }
+    void same(const QString &what, double model, double seen)
+    {
+        if (!near(model, seen))
+            differences << QStringLiteral("%1: model %2, app %3").arg(what).arg(model).arg(seen);
+    }
+
+    // Signs `mobile` in and loads its access record afresh.
+    void signInAs(const QString &mobile)
+    {
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(session->saveToken(TestBackend::signInToken(mobile)));
+        QVERIFY(session->setSelectedStoreId(QString::fromLatin1(demo::kStoreId)));
+        Registry &r = Registry::instance();
+        r.remove<UserAccessController>(true);
+        MilkDistributionBindings::initCoreDependencies();
+        auto *access = r.tryFind<UserAccessController>();
+        QVERIFY(access);
+        QTest::qWait(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!access->isLoading(), 10000);
+    }
+
+    // Plays one seeded day against the stand-in with the model's script, leaving the close and the settlement.
+    Json playDay(int seed)
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("day.json"));
+        QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (node.isEmpty())
+            node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(node, {QDir(QStringLiteral(KIRAVO_SOURCE_DIR)).filePath(QStringLiteral("tests/milkmodel/days.js")), QStringLiteral("--days"),
+                       QStringLiteral("1"), QStringLiteral("--seed"), QString::number(seed), QStringLiteral("--base"), backend.hostUrl(),
+                       QStringLiteral("--leave-close"), QStringLiteral("--emit"), out});
+        if (!p.waitForFinished(60000))
+            return Json();
+        const QByteArray log = p.readAll();
+        QFile f(out);
+        if (!f.open(QIODevice::ReadOnly)) {
+            qWarning().noquote() << log;
+            return Json();
+        }
+        Json day = json::parse(f.readAll());
+        day["log"] = log.toStdString();
+        return day;
+    }
+
+    void readTrip(const Json &day)
+    {
+        const QString trip = str(day["trip"]);
+        const Json &cash = day["tripCash"];
+        DispatchController c(repo);
+        c.open(trip);
+        QVERIFY(await(c.loadDispatch(trip)));
+        await(c.loadDeliveries(trip));
+        await(c.loadTripDetails(trip));
+        QVERIFY(c.tripDetailsJson().has_value());
+        const Json t = *c.tripDetailsJson();
+        same(QStringLiteral("trip expected"), num(cash["expected"]), num(t["expectedCash"]));
+        same(QStringLiteral("trip collected"), num(cash["collected"]), num(t["collectedCash"]));
+        same(QStringLiteral("trip discrepancy"), num(cash["discrepancy"]), num(t["discrepancy"]));
+        same(QStringLiteral("cash to hand over"), num(cash["inHand"]), milk::dispatch::cashToHandOver(t));
+        // Closed once, settled once, through the screens' own actions.
+        Json close{{"endOdometer", 1060}};
+        if (day["closeReason"].is_string())
+            close["cashDiscrepancyReason"] = day["closeReason"];
+        QVERIFY(await(c.act(QStringLiteral("closeTrip"), trip, close)));
+        QVERIFY(milk::dispatch::tripClosed(*c.tripDetailsJson()));
+        QVERIFY(!await(c.act(QStringLiteral("closeTrip"), trip, close)));
+        const double handOver = milk::dispatch::cashToHandOver(*c.tripDetailsJson());
+        same(QStringLiteral("cash to hand over after the close"), num(day["settled"]), handOver);
+        QVERIFY(await(c.act(QStringLiteral("settle"), trip, Json{{"amount", handOver}, {"settlementType", "CASH_SETTLEMENT"}})));
+        QVERIFY(milk::dispatch::tripSettled(*c.tripDetailsJson()));
+        QVERIFY(!await(c.act(QStringLiteral("settle"), trip, Json{{"amount", handOver}, {"settlementType", "CASH_SETTLEMENT"}})));
+        // One close and one settlement reached the server.
+        QCOMPARE(backend.requests(QStringLiteral("distribution/trips/%1/close").arg(trip)).size(), size_t(1));
+        QCOMPARE(backend.requests(QStringLiteral("distribution/trips/%1/settle").arg(trip)).size(), size_t(1));
+    }
+
+    // A partner's money, crates, day sheet and comprehensive dashboard as `who` reads them.
+    void readPartner(const Json &day, const QString &id, const QString &who, bool factory)
+    {
+        const Json &m = day["partners"][id.toStdString()];
+        const QString of = QStringLiteral(" of %1 (%2)").arg(id, who);
+        PartnerController p(repo);
+        await(p.loadPartnerCreditInfo(id.toLongLong(), QString::fromLatin1(demo::kStoreId)));
+        const QVariantMap credit = p.credit();
+        same(QStringLiteral("balance") + of, num(m["balance"]), credit.value(QStringLiteral("currentBalance")).toDouble());
+        same(QStringLiteral("available credit") + of, num(m["available"]), credit.value(QStringLiteral("availableCredit")).toDouble());
+        same(QStringLiteral("credit used %") + of, num(m["usedPercent"]), credit.value(QStringLiteral("creditLimitPercentage")).toDouble());
+        await(p.loadPartnerLedger(id.toLongLong()));
+        same(QStringLiteral("outstanding") + of, num(m["outstanding"]), p.ledgerTotalOutstanding());
+        const BaseResponse crates = await(repo->call(QStringLiteral("getCrateLedger"), Json{{"partnerId", id.toLongLong()}}));
+        same(QStringLiteral("crates held") + of, num(m["crates"]), crates.ok() ? num(crates.data.value("pending", Json())) : -1);
+
+        // The day sheet.
+        const BaseResponse sheet = await(repo->call(QStringLiteral("getPartnerDashboardReport"),
+                                                    Json{{"storeId", demo::kStoreId}, {"partnerId", id.toLongLong()}}));
+        const Json s = PartnerDashboardController::read(sheet.data)["summary"];
+        const Json &r = m["report"];
+        double stock = 0;
+        for (const auto &[product, litres] : r["stock"].items())
+            stock += num(litres);
+        same(QStringLiteral("closing stock") + of, stock, num(s["totalClosingStock"]));
+        same(QStringLiteral("sales today") + of, num(r["salesLitres"]), num(s["salesTodayQuantity"]));
+        same(QStringLiteral("orders today") + of, num(r["orders"]), num(s["totalOrders"]));
+        same(QStringLiteral("revenue today") + of, num(r["revenue"]), num(s["revenue"]));
+        same(QStringLiteral("dues") + of, num(r["dues"]), num(s["customerDues"]));
+
+        // The comprehensive partner dashboard over the day.
+        ComprehensiveDashboardController d(repo);
+        d.setStartDate(str(day["date"]));
+        d.setEndDate(str(day["date"]));
+        if (factory)
+            d.setSelectedPartnerForDashboard(id);
+        await(d.fetchPartner());
+        QVERIFY2(d.partner().has_value(), qPrintable(d.errorMessage() + of));
+        const Json &pd = m["dashboard"];
+        const Json cards = (*d.partner())["summary"]["summaryCards"];
+        const Json demands = card({&cards}, "Demands"), used = card({&cards}, "Credit Used");
+        same(QStringLiteral("dashboard demands") + of, QStringLiteral("%1 / %2 pending").arg(str(pd["demands"])).arg(str(pd["pendingDemands"])),
+             str(demands.value("value", Json())) + QStringLiteral(" / ") + str(demands.value("change", Json())));
+        same(QStringLiteral("dashboard credit used") + of, str(pd["creditUsed"]) + QLatin1Char(' ') + str(pd["creditShare"]),
+             str(used.value("value", Json())) + QLatin1Char(' ') + str(used.value("change", Json())));
+        const Json b = (*d.partner())["charts"]["deliveryPerformance"]["breakdown"];
+        for (const char *k : {"onTime", "delayed", "failed"})
+            same(QStringLiteral("dashboard %1").arg(QLatin1String(k)) + of, num(pd[k]), num(b.value(k, Json())));
+    }
+
+    // The factory's own views: the factory report and the owner's comprehensive dashboard.
+    void readFactory(const Json &day, const QString &who)
+    {
+        const QString date = str(day["date"]);
+        const BaseResponse report = await(repo->call(QStringLiteral("getFactoryDashboardReport"),
+                                                     Json{{"storeId", demo::kStoreId}, {"startDate", date.toStdString()}, {"endDate", date.toStdString()}}));
+        const Json f = FactoryDashboardController::read(report.data);
+        const Json &mf = day["factoryReport"];
+        for (const char *k : {"totalLitresDispatched", "totalLitresDelivered", "totalLitresMissing", "totalLitresWasted", "leakagePercentage",
+                              "paymentOutstanding"})
+            same(QStringLiteral("factory %1 (%2)").arg(QLatin1String(k), who), num(mf[k]), num(f["summary"][k]));
+        // Lists as their figures, "4,2.5".
+        auto figures = [](const Json &list, const char *key) {
+            QStringList out;
+            for (const Json &x : list)
+                out << QString::number(num(key ? x[key] : x), 'g', 12);
+            return out.join(QLatin1Char(','));
+        };
+        const QString route = figures(f["routeProfitability"], "totalQuantity"), ranking = figures(f["partnerRanking"], "totalReceived"),
+                      delayed = figures(f["driverAccountability"], "delayedStops");
+        auto joined = [&figures](const Json &list) { return figures(list, nullptr); };
+        same(QStringLiteral("factory route litres (%1)").arg(who), joined(mf["routeLitres"]), route);
+        same(QStringLiteral("factory partner ranking (%1)").arg(who), joined(mf["partnerLitres"]), ranking);
+        same(QStringLiteral("factory delayed stops (%1)").arg(who), joined(mf["delayedStops"]), delayed);
+
+        ComprehensiveDashboardController d(repo);
+        d.setStartDate(date);
+        d.setEndDate(date);
+        await(d.fetchOwner());
+        QVERIFY2(d.owner().has_value(), qPrintable(d.errorMessage()));
+        const Json &o = *d.owner();
+        const Json &od = day["ownerDashboard"];
+        const Json &sm = o["summary"];
+        const std::vector<const Json *> lists{&sm["revenueCards"], &sm["operationalCards"], &sm["financialCards"]};
+        const Json demands = card(lists, "Demands"), trips = card(lists, "Dispatches"), cash = card(lists, "Cash Collected");
+        same(QStringLiteral("owner demands (%1)").arg(who), QStringLiteral("%1 / %2 pending").arg(str(od["demands"])).arg(str(od["pendingDemands"])),
+             str(demands.value("value", Json())) + QStringLiteral(" / ") + str(demands.value("change", Json())));
+        same(QStringLiteral("owner dispatches (%1)").arg(who), str(od["dispatches"]), str(trips.value("value", Json())));
+        same(QStringLiteral("owner cash card (%1)").arg(who), str(od["cashCollected"]) + QLatin1Char(' ') + str(od["cashShare"]),
+             str(cash.value("value", Json())) + QLatin1Char(' ') + str(cash.value("change", Json())));
+        const Json &g = o["charts"]["cashCollection"];
+        same(QStringLiteral("owner cash gauge (%1)").arg(who), num(od["gauge"]), num(g["currentValue"]));
+        for (const char *k : {"collected", "pending", "totalExpected"})
+            same(QStringLiteral("owner cash %1 (%2)").arg(QLatin1String(k), who), str(od[k]), str(g["breakdown"].value(k, Json())));
+        for (const Json &t : o["charts"]["demandByPartnerType"]["data"]) {
+            const std::string type = t["partnerType"].get<std::string>();
+            if (!od["byType"].contains(type))
+                continue;
+            same(QStringLiteral("owner %1 litres approved (%2)").arg(QString::fromStdString(type), who), num(od["byType"][type]["fulfilled"]),
+                 num(t["fulfilledDemand"]));
+            same(QStringLiteral("owner %1 litres asked (%2)").arg(QString::fromStdString(type), who), num(od["byType"][type]["pending"]),
+                 num(t["pendingDemand"]));
+        }
+        const Json table = milk::dash::partnerPerformanceTable(o["tables"].value("partnerPerformance", Json::object()));
+        for (const auto &[id, row] : od["rows"].items())
+            for (const Json &x : table["data"])
+                if (x["partnerId"] == Json(id))
+                    for (const char *k : {"revenue", "deliveryRate", "creditUsed"})
+                        same(QStringLiteral("owner row %1 of %2 (%3)").arg(QLatin1String(k), QString::fromStdString(id), who), str(row[k]), str(x[k]));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        isolateHome();
+        QVERIFY(backend.start());
+        backend.pointClientHere();
+        Registry &r = Registry::instance();
+        if (!r.isRegistered<BaseService>())
+            r.lazyPut<BaseService>([] { return new BaseService; });
+        session.reset(new SessionManager);
+        r.putShared(session, true);
+        QVERIFY(session->saveToken(TestBackend::signInToken()));
+        QVERIFY(session->setSelectedStoreId(QString::fromLatin1(demo::kStoreId)));
+        session->saveUserData(Json{{"id", demo::kOwnerId}, {"mobile", demo::kOwnerMobile}});
+        await(DatabaseService::initialize());
+        QVERIFY(DatabaseService::isDatabaseInitialized());
+        repo = std::make_shared<MilkDistributionRepo>();
+    }
+
+    // A few seeded days: paid demands and credit ones, short deliveries, rejections, a return, a transfer, a
+    // payment; each with a trip.
+    void aDayReadsTheSameForEveryRole_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed : {1, 4})
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void aDayReadsTheSameForEveryRole()
+    {
+        QFETCH(int, seed);
+        differences.clear();
+        const Json day = playDay(seed);
+        QVERIFY2(day.is_object(), "the model's script wrote no day");
+        QVERIFY2(day["differences"] == Json(0), day.value("log", std::string()).c_str());
+        QVERIFY(day["trip"].is_string());
+
+        signInAs(QString::fromLatin1(demo::kOwnerMobile));
+        readTrip(day);
+        for (const auto &[mobile, who] : {std::pair{demo::kOwnerMobile, "owner"}, std::pair{kAdminMobile, "admin"}}) {
+            signInAs(QString::fromLatin1(mobile));
+            readFactory(day, QString::fromLatin1(who));
+            for (const auto &[id, figures] : day["partners"].items())
+                readPartner(day, QString::fromStdString(id), QString::fromLatin1(who), true);
+        }
+        for (const auto &[id, mobile] : day["users"].items()) {
+            signInAs(str(mobile));
+            readPartner(day, QString::fromStdString(id), QStringLiteral("partner %1").arg(QString::fromStdString(id)), false);
+        }
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    }
+};
+
+KIRAVO_TEST_MAIN(QGuiApplication, MilkDayFiguresTest)
+#include "tst_milkdayfigures.moc"
