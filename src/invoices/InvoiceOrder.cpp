@@ -1,7 +1,8 @@
 #include "invoices/InvoiceOrder.h"
 
+#include "core/Json.h"
 #include "invoices/InvoiceDocuments.h"
-#include "orders/OrderScreens.h"
+#include "invoices/InvoiceLineTable.h"
 
 InvoiceOrder::InvoiceOrder(OrderModel order, QObject *parent)
     : QObject(parent), m_order(std::make_shared<const OrderModel>(std::move(order)))
@@ -15,7 +16,7 @@ QVariantMap InvoiceOrder::head() const
         // the copy is cheap).
         OrderModel fields = *m_order;
         fields.orderProducts.reset();
-        QVariantMap map = OrderScreens::mapOf(fields);
+        QVariantMap map = screensMap()(fields);
         map.remove(QStringLiteral("orderProducts"));
         m_head = std::move(map);
     }
@@ -24,7 +25,15 @@ QVariantMap InvoiceOrder::head() const
 
 int InvoiceOrder::lineCount() const { return m_order->orderProducts ? int(m_order->orderProducts->size()) : 0; }
 
-QVariantMap InvoiceOrder::whole() const { return OrderScreens::mapOf(*m_order); }
+QVariantMap InvoiceOrder::whole() const { return screensMap()(*m_order); }
+
+std::function<QVariantMap(const OrderModel &)> &InvoiceOrder::screensMap()
+{
+    static std::function<QVariantMap(const OrderModel &)> made = [](const OrderModel &o) {
+        return json::toVariant(o.toJson()).toMap();
+    };
+    return made;
+}
 
 QVariantList InvoiceOrder::summaryLines(const QVariantMap &settings, bool expanded) const
 {
@@ -33,8 +42,9 @@ QVariantList InvoiceOrder::summaryLines(const QVariantMap &settings, bool expand
 
 InvoiceLineTable::InvoiceLineTable(QObject *parent) : QAbstractListModel(parent) {}
 
-void InvoiceLineTable::setInvoice(InvoiceOrder *invoice)
+void InvoiceLineTable::setInvoice(QObject *object)
 {
+    auto *invoice = qobject_cast<InvoiceOrder *>(object);
     if (m_invoice == invoice)
         return;
     m_invoice = invoice;
