@@ -1492,7 +1492,7 @@ Item { SaleDialogs { anchors.fill: parent } })");
         const Json order = orderRecord(++id, lines);
         QPointer<QQuickItem> table;
         Sample r = measure(
-            view.get(), [&] { Q_EMIT s.cart->submission()->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); },
+            view.get(), [&] { Q_EMIT s.cart->submission()->invoiceRequested(new InvoiceOrder(OrderModel::fromJson(order, true), view.get()), false); },
             [&] {
                 if (!table)
                     table = find(view.get(), QStringLiteral("itemTable"));
@@ -1910,7 +1910,7 @@ void openPage(benchmark::State &state, const char *qml, const char *shown, bool 
     ApiRoutes::setHostOverride(server.url());
     SessionManager().saveToken(QStringLiteral("bench-token"));
     double first = -1, firstStall = 0;
-    std::vector<double> later, loads;
+    std::vector<double> later, loads, frames;
     report(state, [&] {
         QPointer<QQuickItem> page;
         double load = 0;
@@ -1934,8 +1934,14 @@ void openPage(benchmark::State &state, const char *qml, const char *shown, bool 
             firstStall = r.stall;
         }
         stretches::print(QByteArray(QByteArray(qml) + " opened, stall " + QByteArray::number(r.stall)).constData());
+        // The frames the page draws in the 1.5 s after it is shown (a page at rest draws none of its own).
+        int drawn = 0;
+        const auto counting = QObject::connect(&hostWindow(), &QQuickWindow::frameSwapped, [&] { ++drawn; });
         later.push_back(stallOver(300)); // the page's later requests answered, its later parts made
         stretches::print(QByteArray(QByteArray(qml) + " after, stall " + QByteArray::number(later.back())).constData());
+        settle(1200);
+        QObject::disconnect(counting);
+        frames.push_back(drawn);
         delete page.data();
         settle(100);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1944,6 +1950,7 @@ void openPage(benchmark::State &state, const char *qml, const char *shown, bool 
     state.counters["first"] = first;
     state.counters["firststall"] = firstStall;
     state.counters["later"] = median(later);
+    state.counters["frames"] = median(frames);
     if (preloaded)
         state.counters["preload"] = median(loads);
     ApiRoutes::clearHostOverride();

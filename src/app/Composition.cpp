@@ -34,6 +34,7 @@
 #include "i18n/LanguageSelectionController.h"
 #include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
+#include "invoices/InvoiceOrder.h"
 #include "live/LiveHandlers.h"
 #include "net/BaseService.h"
 #include "ui/WriteRights.h"
@@ -47,6 +48,7 @@
 #include "marketplace/VendaloController.h"
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
+#include "orders/OrderScreens.h"
 #include "app/StoreDatabaseServices.h"
 #include "catalog/LocalProductRepository.h"
 #include "inventory/InventoryController.h"
@@ -317,6 +319,8 @@ void wireStoreReaders()
     // A tapped card of the billing screen plays its sound; the restaurant tables play the order sound for
     // a new online order and switch table ordering off when the store has no table.
     CartScreenModel::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
+    // An invoice's order as the order screens hold it (its status, history and tickets with it).
+    InvoiceOrder::screensMap() = [](const OrderModel &order) { return OrderScreens::mapOf(order); };
     TableService::hooks().playSound = [](const QString &asset, double volume) { playAudioSafely(asset, volume); };
     TableService::hooks().setTableOrdering = [](bool on) {
         if (auto *store = CurrentStore::find())

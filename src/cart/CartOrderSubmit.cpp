@@ -36,7 +36,6 @@
 #include "orders/OrderController.h"
 #include "orders/OrderJson.h"
 #include "orders/OrderRepo.h"
-#include "orders/OrderScreens.h"
 #include <QDate>
 #include <QCryptographicHash>
 #include <QSet>
@@ -55,6 +54,7 @@
 #include <QLocale>
 #include <QThread>
 #include <QCoroSignal>
+#include <qcoro/qcorotimer.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMetaMethod>
@@ -139,7 +139,11 @@ QCoro::Task<> OrderSubmission::showInvoice(OrderModel order, bool wasEditMode)
     const bool shown = invoiceWatched();
     QPointer<OrderSubmission> self(this);
     setInvoiceOpen(shown);
-    Q_EMIT invoiceRequested(OrderScreens::mapOf(order), wasEditMode);
+    // (the lines stay in C++: the view reads them row by row)
+    if (m_invoice)
+        m_invoice->deleteLater();
+    m_invoice = new InvoiceOrder(std::move(order), this);
+    Q_EMIT invoiceRequested(m_invoice, wasEditMode);
     if (shown && invoiceOpen())
         co_await qCoro(this, &OrderSubmission::invoiceClosed);
     if (self && wasEditMode)
@@ -715,6 +719,10 @@ QCoro::Task<> OrderSubmission::handleOrderSuccess(bool isFromCartPage, bool wasE
     // (the cleared cart left edit mode already)
     m_sale->exitEditMode();
     setIsOrderButtonEnabled(true);
+    // The emptied cart is drawn in a frame of its own before the invoice is made (one frame held both).
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self)
+        co_return;
     // The reloads wait for the invoice to close (its view reads the order, not the lists).
     try {
         co_await showInvoice(std::move(order), wasEditMode);

@@ -9,6 +9,7 @@
 #include "cart/OrderReconcile.h"
 #include "core/Json.h"
 #include "core/Property.h"
+#include "invoices/InvoiceOrder.h"
 #include "net/BaseResponse.h"
 #include "orders/OrderModel.h"
 
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -104,8 +106,9 @@ public:
 
 Q_SIGNALS:
     void confirmationAnswered(bool yes);
-    // The invoice view for a created or edited order; `order` is the order as the invoice view reads it.
-    void invoiceRequested(const QVariantMap &order, bool wasEditMode);
+    // The invoice view for a created or edited order; `invoice` holds the order (this object owns it until
+    // the next invoice).
+    void invoiceRequested(InvoiceOrder *invoice, bool wasEditMode);
     void invoiceClosed();
     // A table's bill is done: its billing page goes before the invoice shows (over the table board).
     void tablePageLeaveRequested();
@@ -139,6 +142,7 @@ private:
     std::shared_ptr<SalePayment> m_payment;
     std::shared_ptr<SaleTable> m_table;
     std::shared_ptr<CustomerForm> m_customer;
+    QPointer<InvoiceOrder> m_invoice; // the last invoice shown
     QByteArray m_orderKey, m_orderFingerprint; // one order per sale, also when a reply was lost
     Json m_orderInDoubtBody; // the body of the create in doubt (its "forDate" is kept for a resend)
     qint64 m_orderDoubtRow = 0; // its row in the store file (written before the create is sent)

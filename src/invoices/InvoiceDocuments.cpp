@@ -217,6 +217,13 @@ Json InvoiceDocuments::sampleOrderJson()
 
 QVariantMap InvoiceDocuments::sampleOrder() { return json::toVariant(sampleOrderJson()).toMap(); }
 
+InvoiceOrder *InvoiceDocuments::invoiceOf(const QVariantMap &order)
+{
+    auto *invoice = new InvoiceOrder(orderOf(order));
+    QQmlEngine::setObjectOwnership(invoice, QQmlEngine::JavaScriptOwnership);
+    return invoice;
+}
+
 QString InvoiceDocuments::formatAmount(double amount, bool hideRupeeSymbol)
 {
     if (!std::isfinite(amount))
@@ -224,8 +231,7 @@ QString InvoiceDocuments::formatAmount(double amount, bool hideRupeeSymbol)
     return (hideRupeeSymbol ? QString() : QStringLiteral("₹")) + money(amount);
 }
 
-QVariantMap InvoiceDocuments::itemTable(const OrderModel &order, const QStringList &sequence, bool hideRupeeSymbol,
-                                       bool isServiceProvider)
+QVariantList InvoiceDocuments::itemColumns(const QStringList &sequence, bool isServiceProvider)
 {
     QVariantList columns;
     for (const QString &name : sequence) {
@@ -233,67 +239,78 @@ QVariantMap InvoiceDocuments::itemTable(const OrderModel &order, const QStringLi
         columns << QVariantMap{{"name", name}, {"title", title}, {"width", columnWidth(name)},
                                {"alignEnd", name == QLatin1String("Amount")}};
     }
-    QVariantList rows;
-    for (const OrderProduct &line : order.orderProducts.value_or(QList<OrderProduct>{})) {
-        const QString unitName = line.unitName.value_or(QString());
-        const bool loose = UnitHelper::isEditableUnit(unitName);
-        QVariantList cells;
-        for (const QString &name : sequence) {
-            QVariantMap cell{{"text", QString()}, {"bold", false}, {"alignEnd", false}};
-            if (name == QLatin1String("Items") || name == QLatin1String("Services")) {
-                QString item = line.productFullName() + QLatin1Char(' ') + line.extraFieldNames();
-                const QList<AddOn> addOns = line.addOnItems.value_or(QList<AddOn>{});
-                if (!addOns.isEmpty()) {
-                    QStringList parts;
-                    for (const AddOn &a : addOns) {
-                        const double base = a.variantPrice ? *a.variantPrice : a.price.value_or(0);
-                        const double shown = PriceTaxUtils::displayPriceFromBase(a.isIncludeTax, a.taxRate, base);
-                        parts << a.name.value_or(QString()) + QLatin1Char('-') + money(shown) + QLatin1Char('X') +
-                                     QString::number(a.selectedQuantity);
-                    }
-                    item += QStringLiteral("\n[") + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    return columns;
+}
+
+QVariantList InvoiceDocuments::itemCells(const OrderProduct &line, const QStringList &sequence, bool hideRupeeSymbol)
+{
+    const QString unitName = line.unitName.value_or(QString());
+    const bool loose = UnitHelper::isEditableUnit(unitName);
+    QVariantList cells;
+    for (const QString &name : sequence) {
+        QVariantMap cell{{"text", QString()}, {"bold", false}, {"alignEnd", false}};
+        if (name == QLatin1String("Items") || name == QLatin1String("Services")) {
+            QString item = line.productFullName() + QLatin1Char(' ') + line.extraFieldNames();
+            const QList<AddOn> addOns = line.addOnItems.value_or(QList<AddOn>{});
+            if (!addOns.isEmpty()) {
+                QStringList parts;
+                for (const AddOn &a : addOns) {
+                    const double base = a.variantPrice ? *a.variantPrice : a.price.value_or(0);
+                    const double shown = PriceTaxUtils::displayPriceFromBase(a.isIncludeTax, a.taxRate, base);
+                    parts << a.name.value_or(QString()) + QLatin1Char('-') + money(shown) + QLatin1Char('X') +
+                                 QString::number(a.selectedQuantity);
                 }
-                cell["text"] = item;
-                cell["remark"] = line.remark.value_or(QString());
-                cell["batch"] = line.batchNumber.value_or(QString());
-                const QStringList serials = line.serialNumbers.value_or(QStringList{});
-                cell["serials"] = serials.isEmpty() ? QString()
-                                                    : word("od_serials") + QStringLiteral(" (%1): ").arg(serials.size()) +
-                                                          serials.join(QStringLiteral(", "));
-                cell["description"] = line.description.value_or(QString());
-            } else if (name == QLatin1String("Qty")) {
-                QString qty;
-                if (loose) {
-                    qty = UnitConverter::formatForDisplay(line.unit.value_or(1), unitName);
-                    cell["bold"] = !qty.isEmpty();
-                }
-                if (qty.isEmpty())
-                    qty = QString::number(line.quantity.value_or(0));
-                cell["text"] = qty;
-            } else if (name == QLatin1String("Price")) {
-                const QString discounted =
-                    Utils::calculateTotalPrice(QString::number(line.price.value_or(0), 'f', 6),
-                                               QString::number(line.discount.value_or(0), 'f', 6),
-                                               line.discountType().value_or(QStringLiteral("0")), 1);
-                const bool plainUnit = (unitName.isEmpty() || unitName == QLatin1String("1") ||
-                                        unitName == QLatin1String("1.0")) &&
-                                       line.unit.value_or(1) == 1.0;
-                if (loose && !plainUnit) {
-                    const double perUnit = line.pricePerUnit ? *line.pricePerUnit : line.price.value_or(0);
-                    cell["text"] = money(perUnit) + word(" per ") +
-                                   (unitName.trimmed().isEmpty() ? word("unit_word") : unitName);
-                } else {
-                    cell["text"] = discounted;
-                }
-            } else if (name == QLatin1String("Amount")) {
-                cell["text"] = (hideRupeeSymbol ? QString() : QStringLiteral("₹ ")) + money(line.displayTotalAfterTax());
-                cell["alignEnd"] = true;
+                item += QStringLiteral("\n[") + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
             }
-            cells << cell;
+            cell["text"] = item;
+            cell["remark"] = line.remark.value_or(QString());
+            cell["batch"] = line.batchNumber.value_or(QString());
+            const QStringList serials = line.serialNumbers.value_or(QStringList{});
+            cell["serials"] = serials.isEmpty() ? QString()
+                                                : word("od_serials") + QStringLiteral(" (%1): ").arg(serials.size()) +
+                                                      serials.join(QStringLiteral(", "));
+            cell["description"] = line.description.value_or(QString());
+        } else if (name == QLatin1String("Qty")) {
+            QString qty;
+            if (loose) {
+                qty = UnitConverter::formatForDisplay(line.unit.value_or(1), unitName);
+                cell["bold"] = !qty.isEmpty();
+            }
+            if (qty.isEmpty())
+                qty = QString::number(line.quantity.value_or(0));
+            cell["text"] = qty;
+        } else if (name == QLatin1String("Price")) {
+            const QString discounted =
+                Utils::calculateTotalPrice(QString::number(line.price.value_or(0), 'f', 6),
+                                           QString::number(line.discount.value_or(0), 'f', 6),
+                                           line.discountType().value_or(QStringLiteral("0")), 1);
+            const bool plainUnit = (unitName.isEmpty() || unitName == QLatin1String("1") ||
+                                    unitName == QLatin1String("1.0")) &&
+                                   line.unit.value_or(1) == 1.0;
+            if (loose && !plainUnit) {
+                const double perUnit = line.pricePerUnit ? *line.pricePerUnit : line.price.value_or(0);
+                cell["text"] = money(perUnit) + word(" per ") +
+                               (unitName.trimmed().isEmpty() ? word("unit_word") : unitName);
+            } else {
+                cell["text"] = discounted;
+            }
+        } else if (name == QLatin1String("Amount")) {
+            cell["text"] = (hideRupeeSymbol ? QString() : QStringLiteral("₹ ")) + money(line.displayTotalAfterTax());
+            cell["alignEnd"] = true;
         }
-        rows << QVariant(cells);
+        cells << cell;
     }
-    return {{"columns", columns}, {"rows", rows}};
+    return cells;
+}
+
+QVariantMap InvoiceDocuments::itemTable(const OrderModel &order, const QStringList &sequence, bool hideRupeeSymbol,
+                                       bool isServiceProvider)
+{
+    QVariantList rows;
+    if (order.orderProducts)
+        for (const OrderProduct &line : *order.orderProducts)
+            rows << QVariant(itemCells(line, sequence, hideRupeeSymbol));
+    return {{"columns", itemColumns(sequence, isServiceProvider)}, {"rows", rows}};
 }
 
 QVariantMap InvoiceDocuments::itemTableOf(const QVariantMap &order, const QStringList &sequence, bool hideRupeeSymbol,
@@ -566,6 +583,11 @@ QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const Sum
 
 QVariantList InvoiceDocuments::summaryLinesOf(const QVariantMap &order, const QVariantMap &settings, bool expanded)
 {
+    return summaryLinesOf(orderOf(order), settings, expanded);
+}
+
+QVariantList InvoiceDocuments::summaryLinesOf(const OrderModel &order, const QVariantMap &settings, bool expanded)
+{
     SummarySettings s;
     s.hideCgstSgst = settings.value("hideCgstSgst").toBool();
     s.hideAmountPaid = settings.value("hideAmountPaid").toBool();
@@ -575,7 +597,7 @@ QVariantList InvoiceDocuments::summaryLinesOf(const QVariantMap &order, const QV
     s.hideAmountReturned = settings.value("hideAmountReturned").toBool();
     s.hideRupeeSymbol = settings.value("hideRupeeSymbol").toBool();
     QVariantList out;
-    for (const SummaryLine &l : summaryLines(orderOf(order), s, expanded))
+    for (const SummaryLine &l : summaryLines(order, s, expanded))
         out << l.toVariant();
     return out;
 }

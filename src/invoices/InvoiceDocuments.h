@@ -6,6 +6,7 @@
 // The invoice service host is InvoicePrinterService::serviceRoot(). Query values are percent-encoded.
 
 #include "core/Json.h"
+#include "invoices/InvoiceOrder.h"
 #include "orders/OrderModel.h"
 
 #include <QObject>
@@ -83,10 +84,15 @@ public:
     // The sample order of the settings mode.
     static Json sampleOrderJson();
     Q_INVOKABLE static QVariantMap sampleOrder();
+    // The order map as an invoice (the sample order's when empty), owned by the caller's engine.
+    Q_INVOKABLE static InvoiceOrder *invoiceOf(const QVariantMap &order);
     // The item table: {"columns": [{"name", "title", "width", "alignEnd"}], "rows": [[cell...]]}, one
     // cell per column: {"text", "bold", "remark", "batch", "serials", "description", "alignEnd"}.
     static QVariantMap itemTable(const OrderModel &order, const QStringList &sequence, bool hideRupeeSymbol,
                                  bool isServiceProvider);
+    // The table's heads, and one line's cells (InvoiceLineTable makes its rows with these).
+    static QVariantList itemColumns(const QStringList &sequence, bool isServiceProvider);
+    static QVariantList itemCells(const OrderProduct &line, const QStringList &sequence, bool hideRupeeSymbol);
     Q_INVOKABLE static QVariantMap itemTableOf(const QVariantMap &order, const QStringList &sequence,
                                                bool hideRupeeSymbol, bool isServiceProvider);
     // "₹" and two decimals (no sign when hidden); unreadable amounts count as 0.
@@ -116,6 +122,7 @@ public:
     // --- price summary -------------------------------------------------------------------------------
     static double addonTax(const OrderModel &order);
     static QList<SummaryLine> summaryLines(const OrderModel &order, const SummarySettings &settings, bool expanded);
+    static QVariantList summaryLinesOf(const OrderModel &order, const QVariantMap &settings, bool expanded);
     // `settings` holds the SummarySettings fields by name.
     Q_INVOKABLE static QVariantList summaryLinesOf(const QVariantMap &order, const QVariantMap &settings,
                                                    bool expanded);

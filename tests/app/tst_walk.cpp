@@ -2332,7 +2332,7 @@ class WalkTest : public QObject
              }},
             {QStringLiteral("OrderSubmission::confirmationQuestion"), QStringLiteral("Confirmation"),
              [=] { cart->submission()->setConfirmationQuestion(QStringLiteral("Are you sure you want to save this order with due amount?")); }},
-            {QStringLiteral("OrderSubmission::invoiceRequested"), QString(), [=] { Q_EMIT cart->submission()->invoiceRequested(OrderScreens::mapOf(OrderModel::fromJson(order, true)), false); }},
+            {QStringLiteral("OrderSubmission::invoiceRequested"), QString(), [=] { Q_EMIT cart->submission()->invoiceRequested(new InvoiceOrder(OrderModel::fromJson(order, true), cart->submission()), false); }},
             {QStringLiteral("CheckoutPanel::question"), QStringLiteral("Sure want to apply ₹ 10.00 Discount for the customer?"),
              [=] {
                  checkout->setQuestionKind(QStringLiteral("discount"));

@@ -489,7 +489,7 @@ private slots:
     {
         QVariantMap shown;
         const auto listener = connect(cart->submission(), &OrderSubmission::invoiceRequested, this,
-                                      [&](const QVariantMap &order, bool) { shown = order; });
+                                      [&](InvoiceOrder *order, bool) { shown = order->whole(); });
         const auto release = qScopeGuard([&] {
             disconnect(listener);
             cart->submission()->closeInvoice();
@@ -707,8 +707,8 @@ private slots:
                                     Json{{"status", true}, {"message", "Order edited successfully"}, {"data", reply}}));
         // The invoice view: what it is given, then closed.
         QVariantMap shown;
-        const auto seen = connect(cart->submission(), &OrderSubmission::invoiceRequested, this, [&](const QVariantMap &o, bool) {
-            shown = o;
+        const auto seen = connect(cart->submission(), &OrderSubmission::invoiceRequested, this, [&](InvoiceOrder *o, bool) {
+            shown = o->whole();
             QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->submission()->invoiceClosed(); });
         });
         run(cart->submission()->createOrderButtonTap(true, 3));
@@ -742,8 +742,8 @@ private slots:
         QVERIFY(backend.queueAnswer(QStringLiteral("order/editOrder"), 200,
                                     Json{{"status", true}, {"message", "Order edited successfully"}, {"data", reply}}));
         QVariantMap shown;
-        const auto seen = connect(cart->submission(), &OrderSubmission::invoiceRequested, this, [&](const QVariantMap &o, bool) {
-            shown = o;
+        const auto seen = connect(cart->submission(), &OrderSubmission::invoiceRequested, this, [&](InvoiceOrder *o, bool) {
+            shown = o->whole();
             QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->submission()->invoiceClosed(); });
         });
         printer->setSelectedPageSize(0);

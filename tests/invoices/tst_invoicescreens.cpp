@@ -16,6 +16,7 @@
 #include "i18n/LocalString.h"
 #include "invoices/InvoiceController.h"
 #include "invoices/InvoiceDocuments.h"
+#include "invoices/InvoiceOrder.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -140,7 +141,7 @@ private Q_SLOTS:
         // The demo store's next bill: the serial after its seeded bills B-101 to B-107.
         QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QString("B-108"));
         QVERIFY(summaryTexts(root).contains(QStringLiteral("Grand Total=₹1173.00")));
-        QCOMPARE(findItem(root, "itemTable")->property("tableData").toMap()["rows"].toList().size(), 5);
+        QCOMPARE(findItem(root, "itemTable")->property("count").toInt(), 5);
         // The preview asks for the store's sample in the stored template.
         QTRY_VERIFY(holder->invoiceUrl().contains(QString("invoiceId=sample-%1&slug=classic&format=a4").arg(demo::kStoreId)));
 
@@ -267,22 +268,29 @@ private Q_SLOTS:
 
     // A long bill's receipt makes the rows in view only (it opens as fast as a short one); the rest come as
     // it scrolls, with their remarks, and the totals below the rows are there from the start. The first and
-    // the last line read whole (name, quantity, price, amount, remark) in the window's language.
+    // the last line read whole (name, quantity, price, amount, remark) in the window's language. A sale's
+    // invoice holds its order in C++ (`held`): the screen's map then carries no lines, and the receipt, its
+    // totals and the actions' whole order read them from the held invoice.
     void longOrderMakesOnlyTheRowsInView_data()
     {
+        QTest::addColumn<bool>("held");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("heads");
         QTest::addColumn<QStringList>("first"); // the first line's texts, cell by cell
         QTest::addColumn<QStringList>("last");
-        QTest::newRow("English") << "en_US" << QStringList{"Items", "Qty", "Price", "Amount"}
-                                 << QStringList{"Line 001 2 KG", "2 KG", "1.00 per KG", "₹ 2.00"}
-                                 << QStringList{"Line 300", "Remark: last one", "2", "300.00", "₹ 600.00"};
-        QTest::newRow("Hindi") << "hi_IN" << QStringList{"आइटम", "मात्रा", "कीमत", "राशि"}
-                               << QStringList{"Line 001 2 KG", "2 KG", "1.00 प्रति KG", "₹ 2.00"}
-                               << QStringList{"Line 300", "टिप्पणी: last one", "2", "300.00", "₹ 600.00"};
+        for (const bool held : {false, true}) {
+            const QByteArray tag = held ? " held" : "";
+            QTest::newRow("English" + tag) << held << "en_US" << QStringList{"Items", "Qty", "Price", "Amount"}
+                                           << QStringList{"Line 001 2 KG", "2 KG", "1.00 per KG", "₹ 2.00"}
+                                           << QStringList{"Line 300", "Remark: last one", "2", "300.00", "₹ 600.00"};
+            QTest::newRow("Hindi" + tag) << held << "hi_IN" << QStringList{"आइटम", "मात्रा", "कीमत", "राशि"}
+                                         << QStringList{"Line 001 2 KG", "2 KG", "1.00 प्रति KG", "₹ 2.00"}
+                                         << QStringList{"Line 300", "टिप्पणी: last one", "2", "300.00", "₹ 600.00"};
+        }
     }
     void longOrderMakesOnlyTheRowsInView()
     {
+        QFETCH(bool, held);
         QFETCH(QString, locale);
         QFETCH(QStringList, heads);
         QFETCH(QStringList, first);
@@ -304,12 +312,23 @@ private Q_SLOTS:
             }
             order["orderProducts"].push_back(line);
         }
-        auto view = show("InvoiceSettings.qml", QVariantMap{{"orderModel", json::toVariant(order)}}, {1366, 768});
+        InvoiceOrder invoice(OrderModel::fromJson(order, true));
+        auto view = show("InvoiceSettings.qml", held ? QVariant() : QVariant(QVariantMap{{"orderModel", json::toVariant(order)}}), {1366, 768});
         QVERIFY(view);
         QQuickItem *root = view->rootObject();
+        if (held) {
+            QVERIFY(!invoice.head().contains(QStringLiteral("orderProducts")));
+            QCOMPARE(invoice.head().value(QStringLiteral("billNo")).toString(), QStringLiteral("B-13"));
+            root->setProperty("invoice", QVariant::fromValue(&invoice));
+            root->setProperty("orderModel", invoice.head());
+        }
         QQuickItem *table = findItem(root, "itemTable");
         QVERIFY(table);
-        QCOMPARE(table->property("tableData").toMap()["rows"].toList().size(), 300);
+        QTRY_COMPARE(table->property("count").toInt(), 300);
+        QCOMPARE(findItem(root, "billNoRow")->property("value").toString(), QStringLiteral("B-13"));
+        QVariant whole;
+        QVERIFY(QMetaObject::invokeMethod(root, "wholeOrder", Q_RETURN_ARG(QVariant, whole)));
+        QCOMPARE(whole.toMap().value(QStringLiteral("orderProducts")).toList().size(), 300);
         const auto made = [&](const QString &prefix) {
             QStringList out;
             std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
@@ -328,7 +347,7 @@ private Q_SLOTS:
         const auto rowsMade = [&] {
             int n = 0;
             for (QQuickItem *child : content->childItems())
-                n += child->property("modelData").isValid() ? 1 : 0;
+                n += child->property("cells").isValid() ? 1 : 0;
             return n;
         };
         // Row `index`'s visible texts in reading order, once it is made.

@@ -9,7 +9,7 @@ Item {
     id: root
     // The sale's order road is registered at start-up, after this window is built: look again on every navigation.
     readonly property var submission: { Navigator.currentRoute; Navigator.depth; return Registry.get("OrderSubmission") }
-    property var shownOrder: null
+    property var shownInvoice: null
     property var invoiceDialog: null
 
     UtilsWidget { id: dialogs }
@@ -21,7 +21,7 @@ Item {
             if (root.submission.confirmationQuestion !== "" && !udhaar.opened)
                 udhaar.open()
         }
-        function onInvoiceRequested(order, wasEditMode) { root.showInvoice(order) }
+        function onInvoiceRequested(invoice, wasEditMode) { root.showInvoice(invoice) }
         // A saved edit's invoice was closed: an invoice still open under it (the one the edit was started
         // from) shows the bill as it was, and goes too.
         function onEditBillingCloseRequested() {
@@ -47,12 +47,13 @@ Item {
         }
     }
 
-    function showInvoice(order) {
-        shownOrder = order
+    // The order stays in C++ (its InvoiceOrder): the invoice reads its fields and, row by row, its lines.
+    function showInvoice(invoice) {
+        shownInvoice = invoice
         const w = Overlay.overlay ? Overlay.overlay.width : 1000
         const h = Overlay.overlay ? Overlay.overlay.height : 700
         dialogs.showWebDialog(invoicePage, { width: w * 0.55, height: h * 0.9 }).then(() => {
-            root.shownOrder = null
+            root.shownInvoice = null
             if (root.submission) root.submission.closeInvoice()
         })
     }
@@ -68,7 +69,10 @@ Item {
             Loader {
                 anchors.fill: parent
                 source: "qrc:/Kiravo/invoices/qml/InvoiceSettings.qml"
-                onLoaded: item.orderModel = root.shownOrder
+                onLoaded: {
+                    item.invoice = root.shownInvoice
+                    item.orderModel = root.shownInvoice ? root.shownInvoice.head : null
+                }
             }
             // Esc closes the invoice, as its close button does.
             Shortcut { sequence: "Esc"; enabled: invoiceView.visible; onActivated: if (invoiceView.dialog) invoiceView.dialog.dismiss() }

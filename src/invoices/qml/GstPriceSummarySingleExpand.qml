@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Kiravo
 
-// The receipt's price summary of one order with its foldable detailed breakdown. The lines come from
-// InvoiceDocuments.summaryLinesOf and follow the holder's receipt settings as they change.
+// The receipt's price summary of one order with its foldable detailed breakdown. The lines come from the
+// order's InvoiceOrder (or InvoiceDocuments.summaryLinesOf of an order map) and follow the holder's
+// receipt settings as they change.
 Column {
     id: root
     objectName: "gstPriceSummary"
     property var order: ({})
+    property var invoice: null
     property var holder: Registry.get("InvoiceController")
     property bool isExpanded: false
     spacing: 0
@@ -19,7 +21,9 @@ Column {
         "hideRupeeSymbol": holder.hideRupeeSymbol
     } : ({})
     // Worded in the window's language: read again when the language changes.
-    readonly property var lines: LocalString.revision >= 0 ? InvoiceDocuments.summaryLinesOf(order || {}, settings, isExpanded) : []
+    readonly property var lines: LocalString.revision < 0 ? []
+                               : invoice ? invoice.summaryLines(settings, isExpanded)
+                               : InvoiceDocuments.summaryLinesOf(order || {}, settings, isExpanded)
 
     function colorOf(name) {
         return name === "" ? "#212529" : name

@@ -10,6 +10,10 @@ Item {
     id: root
     objectName: "invoiceBottomPart"
     property var orderModel: null
+    // The order's InvoiceOrder when the caller holds one (`orderModel` then needs no lines).
+    property var invoice: null
+    // The whole order with its lines, for the actions that send it on.
+    function wholeOrder() { return invoice ? invoice.whole() : orderModel }
     property bool printA4OnOpen: false
     property var holder: Registry.get("InvoiceController")
     property var storeController: Registry.get("StoreController")
@@ -55,7 +59,7 @@ Item {
         }
         const printer = controller("PrinterController")
         if (printer && typeof printer.printBill === "function")
-            printer.printBill(orderModel)
+            printer.printBill(wholeOrder())
         else
             console.log("⚠️ No receipt printing available")
     }
@@ -66,12 +70,12 @@ Item {
         if (currentPage !== 0) {
             const pdf = controller("PdfPrinterController")
             if (pdf && typeof pdf.generateAndShareKotPDF === "function")
-                pdf.generateAndShareKotPDF(orderModel)
+                pdf.generateAndShareKotPDF(wholeOrder())
             return
         }
         const printer = controller("PrinterController")
         if (printer && typeof printer.printPickupDeliveryKot === "function")
-            printer.printPickupDeliveryKot(orderModel)
+            printer.printPickupDeliveryKot(wholeOrder())
     }
 
     // The order goes to the cart in edit mode (its freshest copy), then the billing page opens; an order
@@ -81,7 +85,7 @@ Item {
             Navigator.toNamed("/permissionDenied")
             return
         }
-        orderActions.editOrder(orderModel)
+        orderActions.editOrder(wholeOrder())
     }
     OrderActions { id: orderActions }
 
@@ -201,6 +205,7 @@ Item {
             ThermalReceipt {
                 id: receipt
                 order: root.orderModel
+                invoice: root.invoice
                 holder: root.holder
                 storeController: root.storeController
             }

@@ -12,6 +12,9 @@ Rectangle {
     property var dialog: null
     readonly property var args: Navigator.arguments
     property var orderModel: args && typeof args === "object" && args.orderModel ? args.orderModel : null
+    // The order's InvoiceOrder when the caller holds one (`orderModel` then needs no lines).
+    property var invoice: null
+    function wholeOrder() { return invoice ? invoice.whole() : orderModel }
     property bool printA4OnOpen: !!(args && typeof args === "object" && args.printA4OnOpen === true)
     property var holder: Registry.get("InvoiceController")
     readonly property bool hasOrder: orderModel !== null && orderModel !== undefined
@@ -66,6 +69,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             orderModel: screen.orderModel
+            invoice: screen.invoice
             printA4OnOpen: screen.printA4OnOpen
             holder: screen.holder
             onTabReported: (index) => Qt.callLater(() => {
@@ -84,13 +88,13 @@ Rectangle {
                 objectName: "shareButton"
                 Layout.fillWidth: true
                 label: LocalString.tr("share", LocalString.revision); icon: "share"; color: "#0E7CF4"; fontSize: 18
-                onTapped: InvoiceDocuments.shareInvoice(screen.orderModel, false)
+                onTapped: InvoiceDocuments.shareInvoice(screen.wholeOrder(), false)
             }
             CustomButtons {
                 objectName: "whatsappButton"
                 Layout.fillWidth: true
                 label: LocalString.tr("whats_app", LocalString.revision); icon: "chat"; color: "#43A047"; fontSize: 18
-                onTapped: InvoiceDocuments.shareInvoice(screen.orderModel, true)
+                onTapped: InvoiceDocuments.shareInvoice(screen.wholeOrder(), true)
             }
         }
     }

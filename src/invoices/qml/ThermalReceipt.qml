@@ -6,15 +6,21 @@ import Kiravo
 // bill number and customer, and the sample order's items and totals), each line switched by the holder's
 // receipt settings. It scrolls itself: the item rows are a list's rows, made only while they are in view
 // (a long bill opens as fast as a short one); the header and the totals are the list's header and footer.
+// The lines are read from an `InvoiceOrder` (given, or made from the order map): the list asks its table
+// for the rows it shows, and the lines never cross into QML whole.
 Item {
     id: root
     objectName: "thermalReceipt"
-    property var order: null                  // order map; null: settings mode
+    property var order: null                  // order map (its lines may be left out when `invoice` is given); null: settings mode
+    property var invoice: null                // the order's InvoiceOrder, when the caller holds one
     property var holder: Registry.get("InvoiceController")
     property var storeController: Registry.get("StoreController")
     readonly property var store: storeController ? storeController.selectedStore : ({})
     readonly property bool withOrder: order !== null && order !== undefined && order.id !== undefined && order.id !== null
-    readonly property var shownOrder: withOrder ? order : InvoiceDocuments.sampleOrder()
+    // The invoice shown: the one given, or the order map's (the sample order's, worded in the window's
+    // language, without an order).
+    readonly property var shownInvoice: invoice ? invoice
+                                                : LocalString.revision < 0 ? null : InvoiceDocuments.invoiceOf(withOrder ? order : ({}))
     readonly property bool hideRupee: holder ? holder.hideRupeeSymbol : false
     readonly property real cardWidth: Window.width > 0 && Window.width < 600 ? Window.width * 0.96 : Math.max(320, Window.width * 0.45)
 
@@ -29,8 +35,16 @@ Item {
     // The card's left edge and its text column's width.
     readonly property real cardX: Math.max(0, (width - cardWidth) / 2)
     readonly property real innerWidth: cardWidth - 50
-    readonly property var tableData: LocalString.revision < 0 ? ({}) : InvoiceDocuments.itemTableOf(shownOrder, holder ? holder.thermalItemFieldSequence : [],
-                                                                 hideRupee, storeController ? storeController.isServiceProvider : false)
+    InvoiceLineTable {
+        id: lineTable
+        invoice: root.shownInvoice
+        sequence: root.holder ? root.holder.thermalItemFieldSequence : []
+        hideRupeeSymbol: root.hideRupee
+        serviceProvider: root.storeController ? root.storeController.isServiceProvider : false
+        revision: LocalString.revision
+    }
+    // (read once per change: every cell reads its column's width)
+    readonly property var columns: lineTable.columns
     implicitWidth: cardWidth
     implicitHeight: table.contentHeight
 
@@ -101,8 +115,7 @@ Item {
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        readonly property var tableData: root.tableData
-        model: tableData.rows
+        model: lineTable
         // The white card behind the header, the rows and the footer.
         Rectangle {
             parent: table.contentItem
@@ -216,7 +229,7 @@ Item {
             // Item table
             Row {
                 Repeater {
-                    model: root.tableData.columns
+                    model: root.columns
                     delegate: Text {
                         objectName: "columnHead"
                         textFormat: Text.PlainText
@@ -233,15 +246,15 @@ Item {
         }
 
         delegate: Row {
-            required property var modelData
+            required property var cells
             x: root.cardX + 20
             Repeater {
-                model: parent.modelData
+                model: parent.cells
                 delegate: Column {
                     id: cell
                     required property var modelData
                     required property int index
-                    width: root.innerWidth * root.tableData.columns[index].width
+                    width: root.innerWidth * (index < root.columns.length ? root.columns[index].width : 0)
                     Text {
                         textFormat: Text.PlainText
                         width: parent.width
@@ -303,7 +316,7 @@ Item {
             Rectangle { width: root.innerWidth; height: 1; color: "#828282" }
             GstPriceSummarySingleExpand {
                 width: root.innerWidth
-                order: root.shownOrder
+                invoice: root.shownInvoice
                 holder: root.holder
             }
             Item {

@@ -40,8 +40,8 @@ Item {
         legend.visible: false
         backgroundColor: "transparent"
         margins { left: 4; right: 4; top: 4; bottom: 4 }
-        animationOptions: ChartView.SeriesAnimations
-        animationDuration: 1500
+        // Drawn at once: a series animation drew every frame for 1.5 s after each page opened.
+        animationOptions: ChartView.NoAnimation
 
         function labelsOf(list) {
             const out = []

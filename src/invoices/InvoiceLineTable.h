@@ -1,0 +1,63 @@
+#pragma once
+// The receipt's item table over one InvoiceOrder (see InvoiceOrder.h).
+
+#include "invoices/InvoiceOrder.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+// The receipt's item table over one InvoiceOrder: one row per order line, each row's cells (as
+// InvoiceDocuments::itemTable makes them) computed when the view reads the row; `columns` the heads.
+class InvoiceLineTable : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // (an InvoiceOrder)
+    Q_PROPERTY(QObject *invoice READ invoice WRITE setInvoice NOTIFY invoiceChanged)
+    Q_PROPERTY(QStringList sequence READ sequence WRITE setSequence NOTIFY shapeChanged)
+    Q_PROPERTY(bool hideRupeeSymbol READ hideRupeeSymbol WRITE setHideRupeeSymbol NOTIFY shapeChanged)
+    Q_PROPERTY(bool serviceProvider READ serviceProvider WRITE setServiceProvider NOTIFY shapeChanged)
+    // The language's revision: the cells' own words are read again when it moves.
+    Q_PROPERTY(int revision READ revision WRITE setRevision NOTIFY shapeChanged)
+    Q_PROPERTY(QVariantList columns READ columns NOTIFY shapeChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role { CellsRole = Qt::UserRole + 1 };
+    explicit InvoiceLineTable(QObject *parent = nullptr);
+
+    QObject *invoice() const { return m_invoice; }
+    void setInvoice(QObject *invoice);
+    QStringList sequence() const { return m_sequence; }
+    void setSequence(const QStringList &sequence);
+    bool hideRupeeSymbol() const { return m_hideRupee; }
+    void setHideRupeeSymbol(bool hide);
+    bool serviceProvider() const { return m_serviceProvider; }
+    void setServiceProvider(bool on);
+    int revision() const { return m_revision; }
+    void setRevision(int revision);
+    QVariantList columns() const;
+    int count() const { return rowCount(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void invoiceChanged();
+    void shapeChanged();
+    void countChanged();
+
+private:
+    void relayout();
+    QPointer<InvoiceOrder> m_invoice;
+    // The lines shown (kept with the table: the invoice may go before the view does).
+    std::shared_ptr<const OrderModel> m_order;
+    QStringList m_sequence;
+    bool m_hideRupee = false;
+    bool m_serviceProvider = false;
+    int m_revision = 0;
+};

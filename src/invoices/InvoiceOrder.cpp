@@ -1,0 +1,115 @@
+#include "invoices/InvoiceOrder.h"
+
+#include "core/Json.h"
+#include "invoices/InvoiceDocuments.h"
+#include "invoices/InvoiceLineTable.h"
+
+InvoiceOrder::InvoiceOrder(OrderModel order, QObject *parent)
+    : QObject(parent), m_order(std::make_shared<const OrderModel>(std::move(order)))
+{
+}
+
+QVariantMap InvoiceOrder::head() const
+{
+    if (!m_head) {
+        // The order's fields as the screens' map holds them, less the lines (the lists share their data:
+        // the copy is cheap).
+        OrderModel fields = *m_order;
+        fields.orderProducts.reset();
+        QVariantMap map = screensMap()(fields);
+        map.remove(QStringLiteral("orderProducts"));
+        m_head = std::move(map);
+    }
+    return *m_head;
+}
+
+int InvoiceOrder::lineCount() const { return m_order->orderProducts ? int(m_order->orderProducts->size()) : 0; }
+
+QVariantMap InvoiceOrder::whole() const { return screensMap()(*m_order); }
+
+std::function<QVariantMap(const OrderModel &)> &InvoiceOrder::screensMap()
+{
+    static std::function<QVariantMap(const OrderModel &)> made = [](const OrderModel &o) {
+        return json::toVariant(o.toJson()).toMap();
+    };
+    return made;
+}
+
+QVariantList InvoiceOrder::summaryLines(const QVariantMap &settings, bool expanded) const
+{
+    return InvoiceDocuments::summaryLinesOf(*m_order, settings, expanded);
+}
+
+InvoiceLineTable::InvoiceLineTable(QObject *parent) : QAbstractListModel(parent) {}
+
+void InvoiceLineTable::setInvoice(QObject *object)
+{
+    auto *invoice = qobject_cast<InvoiceOrder *>(object);
+    if (m_invoice == invoice)
+        return;
+    m_invoice = invoice;
+    const int before = rowCount();
+    beginResetModel();
+    m_order = invoice ? invoice->shared() : nullptr;
+    endResetModel();
+    Q_EMIT invoiceChanged();
+    if (rowCount() != before)
+        Q_EMIT countChanged();
+}
+
+void InvoiceLineTable::relayout()
+{
+    beginResetModel();
+    endResetModel();
+    Q_EMIT shapeChanged();
+}
+
+void InvoiceLineTable::setSequence(const QStringList &sequence)
+{
+    if (m_sequence == sequence)
+        return;
+    m_sequence = sequence;
+    relayout();
+}
+
+void InvoiceLineTable::setHideRupeeSymbol(bool hide)
+{
+    if (m_hideRupee == hide)
+        return;
+    m_hideRupee = hide;
+    relayout();
+}
+
+void InvoiceLineTable::setServiceProvider(bool on)
+{
+    if (m_serviceProvider == on)
+        return;
+    m_serviceProvider = on;
+    relayout();
+}
+
+void InvoiceLineTable::setRevision(int revision)
+{
+    if (m_revision == revision)
+        return;
+    m_revision = revision;
+    relayout();
+}
+
+QVariantList InvoiceLineTable::columns() const { return InvoiceDocuments::itemColumns(m_sequence, m_serviceProvider); }
+
+int InvoiceLineTable::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_order || !m_order->orderProducts)
+        return 0;
+    return int(m_order->orderProducts->size());
+}
+
+QVariant InvoiceLineTable::data(const QModelIndex &index, int role) const
+{
+    if (role != CellsRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return InvoiceDocuments::itemCells(m_order->orderProducts->at(index.row()), m_sequence, m_hideRupee);
+}
+
+QHash<int, QByteArray> InvoiceLineTable::roleNames() const { return {{CellsRole, "cells"}}; }
