@@ -186,8 +186,12 @@ public:
     QCoro::Task<> addPendingKotItemsToCart(BulkTables table);
     QCoro::Task<> loadOrderOrTableDataIntoCart(bool editFlag, std::optional<OrderModel> order, BulkTables table);
     QCoro::Task<> clearCart();
-    // "Create Sale": an empty cart and no customer, at once.
-    Q_INVOKABLE void startNewSale();
+    // "Create Sale": an empty cart and no customer, at once; a given order type is the new sale's own.
+    Q_INVOKABLE void startNewSale(const QString &orderType = {});
+    // The counter (0) or the invoice (1) mode; a change of mode empties the other mode's cart.
+    Q_INVOKABLE void enterMode(int mode);
+    // The counter opened from the home tiles: the cart kept, no customer; a given status is the sale's own.
+    Q_INVOKABLE void resumeAtCounter(const QString &orderStatus = {});
     // The screens' empty-the-sale (clearCart, not waited for).
     Q_INVOKABLE void emptySale();
     void clearCartItems();

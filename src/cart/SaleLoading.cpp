@@ -453,10 +453,27 @@ void Sale::clearCartItems()
     scheduleGrandTotal();
 }
 
-void Sale::startNewSale()
+void Sale::startNewSale(const QString &orderType)
 {
     clearLinesAndState(false);
     clearCustomerData();
+    if (!orderType.isEmpty())
+        m_payment->setCustomerType(orderType);
+}
+
+void Sale::enterMode(int mode)
+{
+    if (cartViewMode() == mode)
+        return;
+    emptySale();
+    setCartViewMode(mode);
+}
+
+void Sale::resumeAtCounter(const QString &orderStatus)
+{
+    clearCustomerData();
+    if (!orderStatus.isEmpty())
+        m_payment->setOrderStatus(orderStatus);
 }
 
 void Sale::emptySale()

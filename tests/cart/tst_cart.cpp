@@ -1171,15 +1171,10 @@ private slots:
                                   QStringLiteral("src/cart/"), QStringLiteral("src/appointments/"),
                                   QStringLiteral("src/billing/")};
         // file:service.property, with why it is no figure a later request reads from another screen.
-        const QHash<QString, QString> known{
-            // The home tiles open the counter in a mode: the sale's own start, not a figure of another bill.
-            {QStringLiteral("src/shell/qml/HomeScreen.qml:Sale.cartViewMode"), QStringLiteral("the counter's mode")},
-            {QStringLiteral("src/shell/qml/HomeScreen.qml:SalePayment.orderStatus"), QStringLiteral("a new sale starts completed")},
-            {QStringLiteral("src/shell/qml/WebRootPage.qml:SalePayment.customerType"), QStringLiteral("a new sale's order type")},
-        };
-        static const QRegularExpression named(QStringLiteral(R"re((\w+)\s*[:=]\s*Registry\.get\("(\w+)"\))re"));
+        const QHash<QString, QString> known{};
+        static const QRegularExpression named(QStringLiteral(R"re((\w+)\s*[:=]\s*(?:Registry\.get|controller)\("(\w+)"\))re"));
         static const QRegularExpression write(
-            QStringLiteral(R"re((?:Registry\.get\("(\w+)"\)|\b(\w+))\.(\w+)\s*(?:=(?!=)|\+=|-=)|(?:Registry\.get\("(\w+)"\)|\b(\w+))\.set([A-Z]\w*)\s*\()re"));
+            QStringLiteral(R"re((?:(?:Registry\.get|controller)\("(\w+)"\)|\b(\w+))\.(\w+)\s*(?:=(?!=)|\+=|-=)|(?:(?:Registry\.get|controller)\("(\w+)"\)|\b(\w+))\.set([A-Z]\w*)\s*\()re"));
         QStringList found, seen;
         QDirIterator it(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
                         QDirIterator::Subdirectories);

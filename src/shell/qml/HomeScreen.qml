@@ -65,19 +65,15 @@ Rectangle {
         }
     }
     function quickLink(key) {
-        const sale = Registry.get("Sale"), payment = Registry.get("SalePayment")
+        const sale = Registry.get("Sale")
         switch (key) {
         case "add_sale":
             if (!allowed("kot", "add") && !allowed("order", "add")) { Navigator.toNamed("/permissionDenied"); return }
             // A sale (at the counter or at a table) leaves the invoice mode, emptying the invoice's cart.
-            if (sale) {
-                if (sale.cartViewMode === 1 && typeof sale.emptySale === "function") sale.emptySale()
-                sale.cartViewMode = 0
-            }
+            if (sale) sale.enterMode(0)
             if (store && store.enableTableOrdering === true) { openPage("CartTableScreenGridView"); return }
-            if (sale && typeof sale.clearCustomerData === "function") sale.clearCustomerData()
+            if (sale) sale.resumeAtCounter(home && home.isGridView ? "COMPLETED" : "")
             if (home && home.isGridView) {
-                if (payment) payment.orderStatus = "COMPLETED"
                 openPage("CartScreenGridView")
             } else {
                 open("/cartScreen")
@@ -89,10 +85,7 @@ Rectangle {
             return
         case "invoice":
             if (!allowed("invoice", "add")) { Navigator.toNamed("/permissionDenied"); return }
-            if (sale) {
-                if (sale.cartViewMode === 0 && typeof sale.emptySale === "function") sale.emptySale()
-                sale.cartViewMode = 1
-            }
+            if (sale) sale.enterMode(1)
             if (home && home.isGridView)
                 openPage("CartScreenGridView")
             else
@@ -101,7 +94,7 @@ Rectangle {
         case "orders": guarded("order", "view", "OrderList"); return
         case "exp":
             if (!allowed("expense", "view")) { Navigator.toNamed("/permissionDenied"); return }
-            if (sale) sale.cartViewMode = 0
+            if (sale) sale.enterMode(0)
             open("/expenseHomeScreen")
             return
         case "contacts": guarded("contacts", "view", "/contacts"); return

@@ -60,24 +60,19 @@ Item {
             return
         }
         const store = controller("StoreController")
-        const sale = controller("Sale"), payment = controller("SalePayment")
+        const sale = controller("Sale")
         // A sale (at the counter or at a table) leaves the invoice mode, emptying the invoice's cart.
-        if (sale) {
-            if (sale.cartViewMode === 1 && typeof sale.emptySale === "function")
-                sale.emptySale()
-            sale.cartViewMode = 0
-        }
+        if (sale)
+            sale.enterMode(0)
         if (store && store.enableTableOrdering === true) {
             tablePage.open("CartTableScreenGridView")
             return
         }
-        if (sale && payment) {
+        if (sale) {
             const inventory = controller("InventoryController")
             if (inventory && typeof inventory.getProductList === "function")
                 inventory.getProductList()
-            if (typeof sale.clearCustomerData === "function")
-                sale.clearCustomerData()
-            payment.orderStatus = "COMPLETED"
+            sale.resumeAtCounter("COMPLETED")
         }
         if (home && home.isGridView)
             tablePage.open("CartScreenGridView")

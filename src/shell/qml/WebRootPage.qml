@@ -61,13 +61,10 @@ Item {
         const submission = Registry.get("OrderSubmission")
         // A sale an earlier run left in flight, back in the cart, stays there to be sent.
         if (sale && payment && !(submission && submission.keepsRestoredCart())) {
-            sale.startNewSale()
             const invoices = Registry.get("InvoiceController")
             const tableOrdering = store && store.enableTableOrdering === true
-            if (tableOrdering)
-                payment.customerType = "PICKUP"
-            else if (invoices && invoices.defaultOrderType !== undefined)
-                payment.customerType = invoices.defaultOrderType
+            sale.startNewSale(tableOrdering ? "PICKUP"
+                              : invoices && invoices.defaultOrderType !== undefined ? invoices.defaultOrderType : "")
         }
         if (store && store.enableTableOrdering === true && !(home && home.hideTable)) {
             salePageName = "CartTableScreenGridView"
