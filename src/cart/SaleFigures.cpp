@@ -225,7 +225,8 @@ QCoro::Task<> Sale::applyAutoChargesOnInit()
         // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
         QString store = SessionManager().getSelectedStoreId().value_or(QString());
         const Json definitions = co_await m_storeCharges(std::move(store));
-        if (!self)
+        // An order loaded for an edit meanwhile keeps the charges it was billed with.
+        if (!self || isEditMode())
             co_return;
         co_await applyAutoChargesBasedOnCustomerType(definitions, m_payment->customerType());
         qDebug().noquote() << "✅ Auto-charges applied on initialization";

@@ -137,6 +137,7 @@ HoldCart SaleHolding::heldFormOfCart(std::optional<QString> name) const
     if (!m_sale->charges().isEmpty())
         c.extraCharges = m_sale->charges().items();
     c.previousDue = ifPositive(m_payment->dueAmount());
+    c.roundOff = m_sale->isRoundOffEnabled();
     c.storeId = unlessEmpty(selectedStoreId());
     return c;
 }
@@ -270,6 +271,8 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
         m_sale->setDiscount(*c.billDiscount);
     if (c.productDiscount)
         m_sale->setProductDiscount(*c.productDiscount);
+    if (c.roundOff)
+        m_sale->setIsRoundOffEnabled(true);
     if (c.previousDue && *c.previousDue > 0) {
         m_payment->setDueAmount(*c.previousDue);
         m_customer->takeDueOwner(*c.previousDue);

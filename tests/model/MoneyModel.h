@@ -218,6 +218,7 @@ struct Dashboard
     double totalDueAmount = 0; // what customers owe (the sum of the positive dues)
     int customerWithDueCount = 0;
     double todayExpense = 0, todayPurchase = 0;
+    double todayProfit = 0; // today's sale less its expense and purchase
 };
 
 // Keys: "productId" or "productId/variantId" for a variant with its own stock.
@@ -236,6 +237,7 @@ public:
     std::map<int64_t, Kept> bills; // by the server's id
     std::vector<Split> duesPaid;   // dues paid outside a bill (the Contacts screen)
     double expenses = 0, purchases = 0;
+    std::map<std::string, double> supplierDues; // what the shop owes each supplier (by the supplier's id)
 
     // A bill made: its customer's due moves by what it leaves unpaid (an amount beyond the bill pays the
     // earlier due), its lines take their stock.
@@ -305,6 +307,33 @@ public:
     }
     void spend(double amount) { expenses = paise(expenses + amount); }
 
+    // A purchase from a supplier (Part 20.101): each line's cost is its price times its quantity with its tax,
+    // to the paisa; the bill is the lines less its discount; each line's quantity comes into stock; what was not
+    // paid is owed to the supplier. Answers the purchase's amount.
+    struct PurchaseLine
+    {
+        Item item;
+        int quantity = 1;
+        double price = 0;   // the purchase price of one unit, before tax
+        double taxRate = 0; // percent
+    };
+    static double purchaseLineTotal(const PurchaseLine &l)
+    {
+        return paise(l.price * l.quantity * (1 + l.taxRate / 100.0));
+    }
+    double purchase(const std::string &supplier, const std::vector<PurchaseLine> &lines, double discount, double paid)
+    {
+        double amount = 0;
+        for (const PurchaseLine &l : lines) {
+            amount += purchaseLineTotal(l);
+            buy(l.item, l.quantity, 0);
+        }
+        amount = paise(amount - discount);
+        purchases = paise(purchases + amount);
+        supplierDues[supplier] = paise(supplierDues[supplier] + amount - paid);
+        return amount;
+    }
+
     // The day's Z-report: every bill kept (not deleted), what it collected by method, what it still owes.
     ZReport zReport() const
     {
@@ -369,6 +398,7 @@ public:
         d.totalDueAmount = paise(d.totalDueAmount);
         d.todayExpense = expenses;
         d.todayPurchase = purchases;
+        d.todayProfit = paise(d.todaySale - d.todayExpense - d.todayPurchase);
         return d;
     }
 

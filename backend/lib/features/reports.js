@@ -71,7 +71,7 @@ const inRange = (day, start, end) => (!start || day >= start) && (!end || day <=
 
 const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v
     : typeof v === 'string' && v.trim() !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
-const money = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+const { round2: money } = require('../money');
 const sumOf = (list, value) => money(list.reduce((s, x) => s + (value(x) ?? 0), 0));
 
 // ---- the store's records -------------------------------------------------------------------------
