@@ -64,7 +64,11 @@ struct LineIn
     double discount = 0;   // per unit: an amount, or a percentage of the price
     bool percentage = false;
     std::vector<AddOn> addOns;
+    std::vector<int64_t> addOnIds; // the catalogue's id of each add-on (for the one who rings it up)
+    double weight = 0; // a weighed line: its weight in the product's unit (KG); its quantity is then 1
 };
+// What a line takes from stock and is priced by: its weight when weighed, else its quantity.
+inline double measureOf(const LineIn &l) { return l.weight > 0 ? l.weight : double(l.quantity); }
 
 struct LineOut
 {
@@ -120,8 +124,8 @@ inline LineOut line(const LineIn &in)
     const double p = in.item.price;
     const double off = in.percentage ? in.discount / 100.0 * p : in.discount;
     o.unitNet = paise(std::max(0.0, p - off));
-    o.value = paise(o.unitNet * in.quantity);
-    o.discount = paise((p - o.unitNet) * in.quantity);
+    o.value = paise(o.unitNet * measureOf(in));
+    o.discount = paise((p - o.unitNet) * measureOf(in));
     o.tax = in.item.taxRate / 100.0 * o.value;
     for (const AddOn &a : in.addOns) {
         const double v = a.price * a.quantity * in.quantity;
@@ -344,7 +348,7 @@ public:
             const BillOut &o = k.out;
             ++z.orderCount;
             for (size_t i = 0; i < k.in.lines.size(); ++i)
-                z.grossSales += k.in.lines[i].item.price * k.in.lines[i].quantity;
+                z.grossSales += k.in.lines[i].item.price * measureOf(k.in.lines[i]);
             z.itemsDiscount += o.itemDiscount;
             z.ordersDiscount += o.discount;
             z.cgst += o.cgst;
@@ -418,7 +422,7 @@ private:
     {
         for (const LineIn &l : in.lines)
             if (l.item.managed)
-                stock[stockKey(l.item)] = paise(stock[stockKey(l.item)] + sign * l.quantity);
+                stock[stockKey(l.item)] = paise(stock[stockKey(l.item)] + sign * measureOf(l));
     }
     void owe(const std::string &phone, double amount)
     {

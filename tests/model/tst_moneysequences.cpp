@@ -15,6 +15,8 @@
 #include "TestMain.h"
 #include "billing/BillingControllers.h"
 #include "billingscreen/CartDialogs.h"
+#include "billingscreen/LooseItemDialogs.h"
+#include "catalog/CatalogUnits.h"
 #include "cart/CartController.h"
 #include "cart/OrderSubmission.h"
 #include "cart/Sale.h"
@@ -165,6 +167,11 @@ struct Customer
 {
     QString name, phone;
 };
+
+// The product sold by weight (per KG) on the weight dialog.
+constexpr qint64 kWeighed = 8;
+// The add-ons a line may carry: not counted in stock (Extra Cheese, Extra Sauce).
+const qint64 kAddOns[] = {1, 3};
 } // namespace
 
 class MoneySequencesTest : public QObject
@@ -186,6 +193,7 @@ class MoneySequencesTest : public QObject
     // One sequence's state.
     mm::Shop shop;
     QMap<qint64, Product> products; // by product id, as the server lists them
+    QMap<qint64, AddOn> addOns;     // by add-on id, as the server lists them
     QList<Customer> known;          // the customers the sequence has met (the stand-in's and its own)
     QStringList actions;            // what was done so far, for a failing sequence's report
     QStringList differences;        // what differed from the model so far
@@ -252,6 +260,21 @@ class MoneySequencesTest : public QObject
         i.managed = p.wantToManageStock.value_or(false);
         i.ownStock = e.variantId && !p.isProductWiseStockValue();
         return i;
+    }
+    // The card's options for a line: its add-ons, each at its quantity per unit of the line.
+    CartAddOptions addOptions(const mm::LineIn &l) const
+    {
+        CartAddOptions o;
+        if (l.addOns.empty())
+            return o;
+        QList<AddOn> list;
+        for (size_t i = 0; i < l.addOns.size(); ++i)
+            list << addOns.value(l.addOnIds[i]).copyWithQuantity(l.addOns[i].quantity);
+        if (l.item.variantId)
+            o.selectedVariantAddons = list;
+        else
+            o.selectedProductAddons = list;
+        return o;
     }
     std::optional<Variants> variantOf(const CatalogueEntry &e) const
     {
@@ -324,14 +347,32 @@ class MoneySequencesTest : public QObject
             mm::LineIn line;
             line.item = itemOf(e);
             line.quantity = 1 + pick(3);
+            if (pick(6) == 0 && !addOns.isEmpty()) {
+                const AddOn &a = addOns[kAddOns[pick(int(std::size(kAddOns)))]];
+                if (a.id) {
+                    line.addOns.push_back({a.price.value_or(0), a.taxRate.value_or(0), 1 + pick(2)});
+                    line.addOnIds.push_back(*a.id);
+                }
+            }
             if (pick(4) == 0) {
                 line.percentage = pick(2) == 0;
                 line.discount = line.percentage ? 5.0 * (1 + pick(4)) : double(1 + pick(int(std::max(1.0, line.item.price / 4))));
             }
             in.lines.push_back(line);
-            said << QStringLiteral("%1×%2%3").arg(line.quantity).arg(QString::fromStdString(line.item.name))
+            said << QStringLiteral("%1×%2%3%4").arg(line.quantity).arg(QString::fromStdString(line.item.name))
                         .arg(line.discount > 0 ? QStringLiteral(" less %1%2").arg(line.discount).arg(line.percentage ? "%" : "")
-                                                : QString());
+                                                : QString())
+                        .arg(line.addOns.empty() ? QString()
+                                                 : QStringLiteral(" with %1 add-on %2").arg(line.addOns[0].quantity).arg(line.addOnIds[0]));
+        }
+        // A weighed line (the banana is sold by the KG) after the counted ones, on the weight dialog.
+        if (!in.lines.empty() && pick(5) == 0
+            && std::none_of(in.lines.cbegin(), in.lines.cend(), [](const mm::LineIn &x) { return x.item.productId == kWeighed; })) {
+            mm::LineIn line;
+            line.item = itemOf({kWeighed, {}});
+            line.weight = 0.25 * (1 + pick(8));
+            in.lines.push_back(line);
+            said << QStringLiteral("%1 KG %2 weighed").arg(line.weight).arg(QString::fromStdString(line.item.name));
         }
         if (pick(4) == 0) {
             in.billPercentage = pick(2) == 0;
@@ -403,7 +444,19 @@ class MoneySequencesTest : public QObject
         if (!editing) {
             for (const mm::LineIn &l : in.lines) {
                 const CatalogueEntry e{l.item.productId, l.item.variantId};
-                if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), l.quantity, {}))) {
+                if (l.weight > 0) {
+                    WeightDialogModel weigh;
+                    const Product &p = products[e.productId];
+                    weigh.setup(p, std::nullopt, p, CatalogUnits::fallbackUnits());
+                    weigh.addWeight(l.weight * 1000);
+                    if (!run(weigh.update(false))) {
+                        note(QStringLiteral("the weight dialog refused %1 KG").arg(l.weight));
+                        return false;
+                    }
+                    settle();
+                    continue;
+                }
+                if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), l.quantity, addOptions(l)))) {
                     note(QStringLiteral("the card was refused: %1").arg(QString::fromStdString(l.item.name)));
                     return false;
                 }
@@ -642,7 +695,7 @@ class MoneySequencesTest : public QObject
             settle();
         }
         const CatalogueEntry e{in.lines[0].item.productId, in.lines[0].item.variantId};
-        if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), 1, {}))) {
+        if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), 1, addOptions(in.lines[0])))) {
             note(QStringLiteral("the card was refused in the edit"));
             run(cart->sale()->clearCart());
             return false;
@@ -1002,6 +1055,13 @@ class MoneySequencesTest : public QObject
             listed << product;
         }
         catalog::localProductRepository().saveProductsBatch(listed, QString::fromLatin1(demo::kStoreId));
+        // The store's units, as the counter holds them from its start (the weighed lines' stock reads them).
+        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+            run(inventory->getUnitList(true));
+        addOns.clear();
+        for (const Json &a : at(state, "addons"))
+            if (std::find(std::begin(kAddOns), std::end(kAddOns), a["id"].get<qint64>()) != std::end(kAddOns))
+                addOns[a["id"].get<qint64>()] = AddOn::fromJson(a);
         for (const CatalogueEntry &e : kCatalogue) {
             const mm::Item i = itemOf(e);
             shop.stock[mm::stockKey(i)] = serverStock(i);
@@ -1236,6 +1296,42 @@ private slots:
         QVERIFY(in.previousDue < 0);
         actions << QStringLiteral("sale: 1×Cola, CASH, known %1 holding %2").arg(rahul.phone).arg(-in.previousDue);
         QVERIFY(ring(in, rahul, true, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QVERIFY(editById(shop.bills.begin()->first));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
+    // A line with add-ons (two Extra Cheese on each Cola, taxed at their own rate) under a bill discount, then
+    // edited from Orders with one more of it.
+    void addOnLineAndItsEdit()
+    {
+        prepare(14);
+        mm::BillIn in = oneLine({5, {}}, 2, "CASH");
+        const AddOn &cheese = addOns[1];
+        in.lines[0].addOns.push_back({cheese.price.value_or(0), cheese.taxRate.value_or(0), 2});
+        in.lines[0].addOnIds.push_back(1);
+        in.lines.push_back(oneLine({2, {}}, 1, "CASH").lines[0]);
+        in.billDiscount = 10;
+        in.billPercentage = true;
+        actions << QStringLiteral("sale: 2×Cola with 2 Extra Cheese, 1×Salted Peanuts, bill less 10%, CASH, walk-in");
+        QVERIFY(ring(in, {}, false, true));
+        QVERIFY(mm::bill(in).lines[0].addOnValue > 0);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QVERIFY(editById(shop.bills.begin()->first));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
+    // A weighed line (0.75 KG of bananas on the weight dialog) beside a counted one, then the bill edited.
+    void weighedLineAndItsEdit()
+    {
+        prepare(15);
+        mm::BillIn in = oneLine({5, {}}, 1, "CASH");
+        mm::LineIn w;
+        w.item = itemOf({kWeighed, {}});
+        w.weight = 0.75;
+        in.lines.push_back(w);
+        actions << QStringLiteral("sale: 1×Cola, 0.75 KG Kiravo Banana weighed, CASH, walk-in");
+        QVERIFY(ring(in, {}, false, true));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
         QVERIFY(editById(shop.bills.begin()->first));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
