@@ -1337,6 +1337,18 @@ private slots:
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
     }
 
+    // Cards of products kept by the KG and by the litre, sold counted (found by the long run, seed 1000): the
+    // till takes the count, as the server does.
+    void countedLinesOfMeasuredProducts()
+    {
+        prepare(16);
+        mm::BillIn in = oneLine({8, {}}, 2, "CASH");
+        in.lines.push_back(oneLine({14, {}}, 3, "CASH").lines[0]);
+        actions << QStringLiteral("sale: 2×Kiravo Banana, 3×Kiravo Paneer, CASH, walk-in");
+        QVERIFY(ring(in, {}, false, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
     // An expense paid out, a purchase part paid and a sale of what came in: the stock, the supplier's due and
     // the Dashboard's expense, purchase and profit card move by them.
     void expenseAndPurchaseMoveTheCard()
