@@ -311,7 +311,7 @@ public:
     }
     void spend(double amount) { expenses = paise(expenses + amount); }
 
-    // A purchase from a supplier (Part 20.101): each line's cost is its price times its quantity with its tax,
+    // A purchase from a supplier: each line's cost is its price times its quantity with its tax,
     // to the paisa; the bill is the lines less its discount; each line's quantity comes into stock; what was not
     // paid is owed to the supplier. Answers the purchase's amount.
     struct PurchaseLine
