@@ -292,8 +292,8 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
     SaleActions *actions = m_sale->actions();
     if (!actions)
         co_return;
-    if (c.extraCharges && !c.extraCharges->isEmpty())
-        m_sale->replaceExtraCharges(*c.extraCharges);
+    // The parked charges, none when it had none: an automatic charge read under way keeps off the parked cart.
+    m_sale->replaceExtraCharges(c.extraCharges.value_or(QList<ExtraCharge>{}));
 
     QList<qint64> ids;
     for (const HoldCartItem &i : c.items) {
