@@ -5,7 +5,7 @@
 //   const wrong = checkOrderFigures(body, { discountable: (line) => true }); // null, or "tax is 12.5, the lines make 12.6"
 
 const PAISA = 0.01 + 1e-9;
-const round2 = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+const { round2 } = require('./money');
 const num = (v) => (typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' && !isNaN(Number(v)) ? Number(v) : 0);
 const isPercentage = (type) => ['percentage', 'percent'].includes(String(type ?? '').toLowerCase());
 

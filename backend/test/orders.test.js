@@ -201,6 +201,45 @@ test("an edit moves its customer's due by the change of what the bill leaves unp
     }
 });
 
+test("an edit's payment status counts the previous due the bill carried: an advance pays its part", async () => {
+    const peanuts = [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
+    // Rahul owes 250 and pays 300: an advance of 50, which pays 50 of the bill; 39.60 collected.
+    await call('POST', '/api/customer/updateCustomerDue', { amount: -300, storeId: STORE, customerId: 2, note: 'Paid',
+        forDate: '2026-01-02' });
+    const rahul = { customerName: 'Rahul Gupta', customerPhone: '9123456781', previousDue: -50 };
+    const made = await call('POST', '/api/order/createOrder/new', order(peanuts, { ...rahul, amountCollected: 39.6 }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    assert.strictEqual(await dueOf(2), 0);
+    const steps = [
+        ['the advance and the rest collected', '39.60', 'CASH', 'PAID', 0],
+        ['less collected than the rest', '20', 'CASH', 'PENDING', 19.6],
+        ['put on credit', '0', 'CREDIT', 'PENDING', 39.6],
+    ];
+    for (const [what, collected, method, status, due] of steps) {
+        const r = await call('POST', '/api/order/editOrder', editOf(made.body.data.id, peanuts, {
+            ...rahul, amountCollected: collected, paymentMethod: method }));
+        assert.strictEqual(r.status, 200, `${what}: ${r.body.message}`);
+        assert.strictEqual(r.body.data.paymentStatus, status, what);
+        assert.strictEqual(await dueOf(2), due, what);
+    }
+    // A due carried and only the bill collected: the bill is paid by the counter's rule only with the due.
+    const owing = await call('POST', '/api/order/editOrder', editOf(made.body.data.id, peanuts, {
+        ...rahul, previousDue: 40, amountCollected: '89.60' }));
+    assert.strictEqual(owing.body.data.paymentStatus, 'PENDING');
+});
+
+test('money is rounded to the paisa on its decimal value, halves away from zero', () => {
+    const { round2 } = require('../lib/order-figures');
+    assert.strictEqual(round2(7.5 / 100 * 581.4), 43.61);
+    assert.strictEqual(round2(7.5 / 100 * 353), 26.48);
+    assert.strictEqual(round2(2.675), 2.68);
+    assert.strictEqual(round2(1.005), 1.01);
+    assert.strictEqual(round2(-1.005), -1.01);
+    assert.strictEqual(round2(0.1 + 0.2), 0.3);
+    assert.strictEqual(round2(43.6049), 43.6);
+    assert.strictEqual(Object.is(round2(-0.001), 0), true);
+});
+
 test("a payment update moves its customer's due; the edit reply names the order as a creation's does", async () => {
     const peanuts = [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
     // Rahul owes 250; the bill of 89.60 is left unpaid.

@@ -106,6 +106,22 @@ test('a sale moves every figure of today by its bill, a cancelled one moves none
     assert.ok(categories.find((c) => c.categoryName === 'Snacks').products.some((p) => p.id === 2));
 });
 
+test("a weighed line counts in the Z-report's gross sales and item discount by its weight", async () => {
+    const token = await signIn('9876543210');
+    const day = { startDate: today, endDate: today };
+    const zBefore = (await get(token, '/api/sales/generateZReportJson', day)).billingSuccess;
+    // 0.75 KG of bananas at 306 a KG, 6 off each KG: 229.50 before the discount, 225 after it.
+    const bananas = { name: 'Kiravo Banana', productId: 8, variantId: null, quantity: 1, price: 306, pricePerUnit: 306,
+        discount: 6, discountType: 'amount', tax: 0, remark: null, taxId: null, description: '', taxRate: 0, hsn: null,
+        unitName: 'KG', unit: 0.75, unitId: '1', addons: [], extraFields: '[]', lineTax: null, lineTotal: 225,
+        batchId: null, batchNumber: null, expiryDate: null, manufacturingDate: null, serialNumbers: null };
+    const r = await call('POST', '/api/order/createOrder/new', billOf(225, { items: [bananas] }), token);
+    assert.strictEqual(r.status, 200, r.body.message);
+    const z = (await get(token, '/api/sales/generateZReportJson', day)).billingSuccess;
+    assert.strictEqual(Math.round((z.grossSales - zBefore.grossSales) * 100) / 100, 229.5);
+    assert.strictEqual(Math.round((z.itemsDiscount - zBefore.itemsDiscount) * 100) / 100, 4.5);
+});
+
 // [what the bill is, what it collects, the customer's due before, the payment tile's move, due collected, advance]
 const collections = [
     ['paid in full', { amountCollected: 210.5 }, 0, 210.5, 0, 0],

@@ -8,22 +8,27 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace cartmath {
 
 namespace {
 
-// x written with `digits` decimals and read back. Arithmetic when x·10^digits is clearly off a half (the
-// same double the text reads back as: k / 10^d correctly rounded), the text itself near a half: the totals
-// call this for every line on every change.
+// x to `digits` decimals, halves away from zero, on its decimal value: a figure within a few units in the last
+// place of a half is that half (7.5 % of 581.40 is 43.605, which is 43.61, though the double nearest to it, or
+// the product 0.075 × 581.40, lies a hair below the half). Arithmetic when x·10^digits is inside the range where
+// k / 10^d correctly rounded is the double the text reads back as; the text beyond it: the totals call this for
+// every line on every change.
 double roundDecimals(double x, int digits, double scale)
 {
     const double y = x * scale; // within |y|·2^-53 of the exact product
     if (std::isfinite(y) && std::abs(y) < 1e15) {
-        const double fl = std::floor(y);
-        const double off = std::abs(y - fl - 0.5);
-        if (off > std::abs(y) * 1e-15 + 1e-300)
-            return x == 0 ? 0.0 : std::copysign((y - fl < 0.5 ? fl : fl + 1) / scale, x); // as "-0.00", "0.00"
+        const double a = std::abs(y);
+        const double fl = std::floor(a);
+        const double off = a - fl - 0.5;
+        const double hair = a * 64 * std::numeric_limits<double>::epsilon() + 1e-12;
+        const double whole = std::abs(off) <= hair ? fl + 1 : (off < 0 ? fl : fl + 1);
+        return x == 0 ? 0.0 : std::copysign(whole / scale, x); // as "-0.00", "0.00"
     }
     return QString::number(x, 'f', digits).toDouble();
 }

@@ -869,7 +869,9 @@ void OrderSubmission::nameEditedLines(Json &order) const
 
 QCoro::Task<BaseResponse> OrderSubmission::editOrder()
 {
-    if (m_sale->grandTotal() < 0)
+    // As at creation: a grand total below 0 is refused only when the bill itself is, not when the customer's
+    // advance (a negative previous due) covers it.
+    if (m_sale->grandTotal() < 0 && m_payment->dueAmount() >= 0)
         co_return cartresp::failure(localText("gr_tot_neg"));
     if (!co_await checkForAmountCollected())
         co_return cartresp::failure(LocalString::instance().text(QStringLiteral("Amount Collected is Invalid")));

@@ -264,6 +264,8 @@ Json HoldCart::toJson() const
         j["extraCharges"] = nullptr;
     }
     j["previousDue"] = valueOrNull(previousDue);
+    if (roundOff)
+        j["roundOff"] = true;
     j["storeId"] = textOrNull(storeId);
     return j;
 }
@@ -318,6 +320,7 @@ HoldCart HoldCart::fromJson(const Json &j)
         c.extraCharges = s;
     }
     c.previousDue = optReal(j, "previousDue");
+    c.roundOff = j.contains("roundOff") && j["roundOff"].is_boolean() && j["roundOff"].get<bool>();
     c.storeId = optText(j, "storeId");
     return c;
 }

@@ -59,6 +59,7 @@ struct HoldCart
     std::optional<double> billDiscountValue, productDiscount;
     std::optional<QList<ExtraCharge>> extraCharges;
     std::optional<double> previousDue;
+    bool roundOff = false; // the bill is rounded to the whole rupee (kept only when on)
     std::optional<QString> storeId; // the store the cart was held in; none for carts held before it was kept
 
     Json toJson() const;

@@ -285,6 +285,9 @@ private:
     QList<Cart> m_cartItems;
     // Bumped whenever m_cartItems is rebuilt or emptied.
     quint64 m_linesGeneration = 0;
+    // Bumped whenever the sale takes the charges of a stored sale (an order loaded, a parked cart restored):
+    // an automatic-charge read still under way then leaves them as they are.
+    quint64 m_chargesLoaded = 0;
     QList<Product> m_cartProducts;
     QStringList m_cartProductKeys;
     std::optional<OrderModel> m_orderBeingEdited;

@@ -222,10 +222,12 @@ QCoro::Task<> Sale::applyAutoChargesOnInit()
         if (!m_storeCharges)
             co_return;
         QPointer<Sale> self(this);
+        const quint64 loaded = m_chargesLoaded;
         // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
         QString store = SessionManager().getSelectedStoreId().value_or(QString());
         const Json definitions = co_await m_storeCharges(std::move(store));
-        if (!self)
+        // An order loaded for an edit, or a parked cart restored, meanwhile keeps the charges it came with.
+        if (!self || isEditMode() || loaded != m_chargesLoaded)
             co_return;
         co_await applyAutoChargesBasedOnCustomerType(definitions, m_payment->customerType());
         qDebug().noquote() << "✅ Auto-charges applied on initialization";
@@ -236,6 +238,7 @@ QCoro::Task<> Sale::applyAutoChargesOnInit()
 
 void Sale::replaceExtraCharges(const QList<ExtraCharge> &charges)
 {
+    ++m_chargesLoaded;
     m_charges.clear();
     for (const ExtraCharge &e : charges)
         m_charges.append(e);

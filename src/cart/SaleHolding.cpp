@@ -137,6 +137,7 @@ HoldCart SaleHolding::heldFormOfCart(std::optional<QString> name) const
     if (!m_sale->charges().isEmpty())
         c.extraCharges = m_sale->charges().items();
     c.previousDue = ifPositive(m_payment->dueAmount());
+    c.roundOff = m_sale->isRoundOffEnabled();
     c.storeId = unlessEmpty(selectedStoreId());
     return c;
 }
@@ -270,6 +271,8 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
         m_sale->setDiscount(*c.billDiscount);
     if (c.productDiscount)
         m_sale->setProductDiscount(*c.productDiscount);
+    if (c.roundOff)
+        m_sale->setIsRoundOffEnabled(true);
     if (c.previousDue && *c.previousDue > 0) {
         m_payment->setDueAmount(*c.previousDue);
         m_customer->takeDueOwner(*c.previousDue);
@@ -289,8 +292,8 @@ QCoro::Task<> SaleHolding::restoreCart(HoldCart c)
     SaleActions *actions = m_sale->actions();
     if (!actions)
         co_return;
-    if (c.extraCharges && !c.extraCharges->isEmpty())
-        m_sale->replaceExtraCharges(*c.extraCharges);
+    // The parked charges, none when it had none: an automatic charge read under way keeps off the parked cart.
+    m_sale->replaceExtraCharges(c.extraCharges.value_or(QList<ExtraCharge>{}));
 
     QList<qint64> ids;
     for (const HoldCartItem &i : c.items) {

@@ -233,6 +233,7 @@ QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
     setDiscount(order.discount.value_or(0));
     if (discountValue() > 0)
         setDiscountController(QString::number(discountValue(), 'f', 2));
+    ++m_chargesLoaded;
     m_charges.assign(order.otherCharges.value_or(QList<ExtraCharge>{}));
     m_table->setTableCharges(order.tableCharges());
     m_table->setTableChargesTaxRate(order.tableChargesTaxRate());

@@ -151,6 +151,9 @@ double UnitHelper::getStockValueForOrderProduct(const std::optional<QString> &so
 {
     const double q = quantity ? double(*quantity) : 0.0;
     const double m = multiplier.value_or(1.0);
+    // A line sold without a unit of its own (a counted card of a product kept by the KG) is in the stock's unit.
+    if (isBlank(soldUnit))
+        return q * m;
     double f = getGramsPerUnit(soldUnit, units);
     if (!(f > 0))
         f = 1;

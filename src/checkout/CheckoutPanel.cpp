@@ -246,6 +246,11 @@ void CheckoutPanel::connectSources()
     });
     on(CustomerForm::current(), &CustomerForm::nameChanged, [this] { Q_EMIT customerChanged(); });
     on(CustomerForm::current(), &CustomerForm::mobileChanged, [this] { Q_EMIT customerChanged(); });
+    // A sale cleared (billed, emptied, parked) starts the next one as the panel's start does: with the
+    // automatic charges of its order type.
+    on(figures, &Sale::cleared, [this] {
+        kvsync::startDetached(sale()->applyAutoChargesOnInit(), QStringLiteral("Auto-charges on a new sale"));
+    });
     // The automatic charges follow the order type, which is chosen outside the panel.
     on(paid, &SalePayment::customerTypeChanged, [this] {
         kvsync::startDetached(applyAutoChargesOnTypeChange(), QStringLiteral("Auto-charges"));

@@ -253,10 +253,23 @@ private slots:
         QCOMPARE(cartmath::numText(value), text);
     }
 
-    // Money rounding is "write with 2 (3) decimals and read back", exact halves away from zero; the fast
-    // road must give the same double as the text on halves, near-halves, negatives and large amounts.
+    // Money rounding is on the decimal value, halves away from zero: a figure a hair off a half (the double of
+    // 43.605, the product 0.075 × 353) is that half; any other is the text with 2 (3) decimals read back. The
+    // fast road must give the same double on halves, near-halves, negatives and large amounts.
+    static double decimalRounded(double x, int digits)
+    {
+        const double scale = std::pow(10.0, digits);
+        if (std::isfinite(x) && std::abs(x) < 1e12
+            && QString::number(std::abs(x) * scale, 'g', 13).endsWith(QLatin1String(".5")))
+            return std::copysign((std::floor(std::abs(x) * scale) + 1) / scale, x);
+        return QString::number(x, 'f', digits).toDouble();
+    }
     void roundingMatchesTheText()
     {
+        QCOMPARE(cartmath::round2(7.5 / 100.0 * 581.40), 43.61);
+        QCOMPARE(cartmath::round2(7.5 / 100.0 * 353.0), 26.48);
+        QCOMPARE(cartmath::round2(2.675), 2.68);
+        QCOMPARE(cartmath::round2(-1.005), -1.01);
         QList<double> values = {0.125, 0.375, 2.675, 1.005, 1.015, -0.125, -2.675, -0.001, -0.0, 0.0,
                                 0.0049999999, 0.005, 1e13 + 0.125, 123456789.125, 1e16, -1e16, 0.1 + 0.2,
                                 59.0 * 0.09, 12.5 / 100.0, 1.0 / 3.0, std::nextafter(0.125, 1.0),
@@ -269,8 +282,8 @@ private slots:
             values << double(qint64(money(rng) * 8)) / 8.0;      // exact binary halves of a paisa
         }
         for (const double x : values) {
-            const double two = QString::number(x, 'f', 2).toDouble();
-            const double three = QString::number(x, 'f', 3).toDouble();
+            const double two = decimalRounded(x, 2);
+            const double three = decimalRounded(x, 3);
             QVERIFY2(std::bit_cast<quint64>(cartmath::round2(x)) == std::bit_cast<quint64>(two),
                      qPrintable(QString::number(x, 'g', 17)));
             QVERIFY2(std::bit_cast<quint64>(cartmath::round3(x)) == std::bit_cast<quint64>(three),

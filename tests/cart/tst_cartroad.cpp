@@ -1148,19 +1148,25 @@ private slots:
     void counterIsFreshAfterEachRoad_data()
     {
         QTest::addColumn<QString>("road");
-        QTest::newRow("credit sale") << "credit";
-        QTest::newRow("UPI sale") << "upi";
-        QTest::newRow("cleared") << "clear";
-        QTest::newRow("held") << "hold";
-        QTest::newRow("restored and billed") << "restore";
-        QTest::newRow("edited and updated") << "edit";
+        QTest::addColumn<QString>("type");
+        QTest::newRow("credit sale") << "credit" << "PICKUP";
+        QTest::newRow("UPI sale") << "upi" << "PICKUP";
+        QTest::newRow("cleared") << "clear" << "PICKUP";
+        QTest::newRow("held") << "hold" << "PICKUP";
+        QTest::newRow("restored and billed") << "restore" << "PICKUP";
+        QTest::newRow("edited and updated") << "edit" << "PICKUP";
+        // A type with an automatic charge (the store's service charge for dine-in): the next sale has it again.
+        QTest::newRow("dine-in sale") << "upi" << "DINE_IN";
+        QTest::newRow("dine-in cleared") << "clear" << "DINE_IN";
+        QTest::newRow("dine-in held") << "hold" << "DINE_IN";
     }
     void counterIsFreshAfterEachRoad()
     {
         QFETCH(QString, road);
-        // A type without automatic charges: a counter just made applies them when its panel starts, and the
+        QFETCH(QString, type);
+        // The counter just made applies the automatic charges of the order type when its panel starts, and the
         // one the road ends with when its next sale starts.
-        cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
+        cart->payment()->setCustomerType(type);
         QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
             if (!cart->submission()->confirmationQuestion().isEmpty())
                 QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(true); });
@@ -1171,6 +1177,8 @@ private slots:
         });
         auto panel = std::make_unique<CheckoutPanel>();
         panel->start();
+        if (type == QLatin1String("DINE_IN")) // the charges the panel's start applies, in before the road
+            QTRY_VERIFY_WITH_TIMEOUT(!cart->sale()->extraCharges().isEmpty(), 10000);
         const auto create = [&] {
             const size_t before = requests("order/createOrder/new").size() + requests("order/editOrder").size();
             run(cart->submission()->createOrderButtonTap(true, 3));
@@ -1205,12 +1213,31 @@ private slots:
             create();
         }
         run(cart->sale()->calculateGrandTotal());
+        const auto chargeNames = [](Sale *sale) {
+            QStringList names;
+            for (const ExtraCharge &c : sale->extraCharges())
+                names << c.name;
+            return names;
+        };
+        // The charges the next sale starts with, read before a panel starts on it again.
+        if (type == QLatin1String("DINE_IN"))
+            QTRY_VERIFY_WITH_TIMEOUT(!cart->sale()->extraCharges().isEmpty(), 10000);
+        const QStringList roadCharges = chargeNames(cart->sale());
 
         // A counter just made: its engine, its panel on the same (now empty) sale.
         CartController fresh;
         run(fresh.sale()->calculateGrandTotal());
         CheckoutPanel freshPanel;
         freshPanel.start();
+        if (type == QLatin1String("DINE_IN")) {
+            // The automatic charges come with the store's definitions, read when each sale starts: the next sale
+            // has them before any panel starts again (the panel here starts on the same sale, and a counter
+            // just made applies them as its panel starts).
+            run(fresh.sale()->applyAutoChargesOnInit());
+            QVERIFY(!chargeNames(fresh.sale()).isEmpty());
+            QCOMPARE(roadCharges, chargeNames(fresh.sale()));
+            run(fresh.sale()->calculateGrandTotal());
+        }
         run(cart->sale()->calculateGrandTotal());
         QStringList found;
         found << counterstate::differences(QStringLiteral("Sale"), *cart->sale(), *fresh.sale())
@@ -1221,7 +1248,7 @@ private slots:
               << counterstate::differences(QStringLiteral("OrderSubmission"), *cart->submission(), *fresh.submission())
               << counterstate::differences(QStringLiteral("CheckoutPanel"), *panel, freshPanel);
         // What the sale holds beside its properties.
-        if (!cart->sale()->cartItems().isEmpty() || !cart->sale()->extraCharges().isEmpty())
+        if (!cart->sale()->cartItems().isEmpty() || chargeNames(cart->sale()) != chargeNames(fresh.sale()))
             found << QStringLiteral("lines or charges left");
         if (!cart->payment()->paymentSplit().isEmpty())
             found << QStringLiteral("payment split left");

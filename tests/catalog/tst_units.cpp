@@ -115,6 +115,9 @@ private slots:
         QCOMPARE(UnitHelper::getStockValueForOrderProduct(QString("pcs"), QString("dozen"), 6, 1, {}), 0.5);
         QCOMPARE(UnitHelper::getStockValueForOrderProduct(QString("kg"), std::nullopt, 2, 1.5, {}), 3000.0);
         QCOMPARE(UnitHelper::getStockValueForOrderProduct(QString("kg"), QString("kg"), std::nullopt, 2, {}), 0.0);
+        // A line without a unit of its own is counted in the stock's unit: two cards of a product kept by the KG.
+        QCOMPARE(UnitHelper::getStockValueForOrderProduct(std::nullopt, QString("kg"), 2, 1, {}), 2.0);
+        QCOMPARE(UnitHelper::getStockValueForOrderProduct(QString(), QString("ltr"), 3, 1, {}), 3.0);
         QCOMPARE(UnitHelper::stockEntryToMainUnit(true, "Box", {unit("1", "Box", 12)}, 24), 2.0);
         QCOMPARE(UnitHelper::stockEntryToMainUnit(false, "Box", {unit("1", "Box", 12)}, 24), 24.0);
     }

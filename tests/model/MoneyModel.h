@@ -64,7 +64,11 @@ struct LineIn
     double discount = 0;   // per unit: an amount, or a percentage of the price
     bool percentage = false;
     std::vector<AddOn> addOns;
+    std::vector<int64_t> addOnIds; // the catalogue's id of each add-on (for the one who rings it up)
+    double weight = 0; // a weighed line: its weight in the product's unit (KG); its quantity is then 1
 };
+// What a line takes from stock and is priced by: its weight when weighed, else its quantity.
+inline double measureOf(const LineIn &l) { return l.weight > 0 ? l.weight : double(l.quantity); }
 
 struct LineOut
 {
@@ -120,8 +124,8 @@ inline LineOut line(const LineIn &in)
     const double p = in.item.price;
     const double off = in.percentage ? in.discount / 100.0 * p : in.discount;
     o.unitNet = paise(std::max(0.0, p - off));
-    o.value = paise(o.unitNet * in.quantity);
-    o.discount = paise((p - o.unitNet) * in.quantity);
+    o.value = paise(o.unitNet * measureOf(in));
+    o.discount = paise((p - o.unitNet) * measureOf(in));
     o.tax = in.item.taxRate / 100.0 * o.value;
     for (const AddOn &a : in.addOns) {
         const double v = a.price * a.quantity * in.quantity;
@@ -218,6 +222,7 @@ struct Dashboard
     double totalDueAmount = 0; // what customers owe (the sum of the positive dues)
     int customerWithDueCount = 0;
     double todayExpense = 0, todayPurchase = 0;
+    double todayProfit = 0; // today's sale less its expense and purchase
 };
 
 // Keys: "productId" or "productId/variantId" for a variant with its own stock.
@@ -236,6 +241,7 @@ public:
     std::map<int64_t, Kept> bills; // by the server's id
     std::vector<Split> duesPaid;   // dues paid outside a bill (the Contacts screen)
     double expenses = 0, purchases = 0;
+    std::map<std::string, double> supplierDues; // what the shop owes each supplier (by the supplier's id)
 
     // A bill made: its customer's due moves by what it leaves unpaid (an amount beyond the bill pays the
     // earlier due), its lines take their stock.
@@ -305,6 +311,33 @@ public:
     }
     void spend(double amount) { expenses = paise(expenses + amount); }
 
+    // A purchase from a supplier: each line's cost is its price times its quantity with its tax,
+    // to the paisa; the bill is the lines less its discount; each line's quantity comes into stock; what was not
+    // paid is owed to the supplier. Answers the purchase's amount.
+    struct PurchaseLine
+    {
+        Item item;
+        int quantity = 1;
+        double price = 0;   // the purchase price of one unit, before tax
+        double taxRate = 0; // percent
+    };
+    static double purchaseLineTotal(const PurchaseLine &l)
+    {
+        return paise(l.price * l.quantity * (1 + l.taxRate / 100.0));
+    }
+    double purchase(const std::string &supplier, const std::vector<PurchaseLine> &lines, double discount, double paid)
+    {
+        double amount = 0;
+        for (const PurchaseLine &l : lines) {
+            amount += purchaseLineTotal(l);
+            buy(l.item, l.quantity, 0);
+        }
+        amount = paise(amount - discount);
+        purchases = paise(purchases + amount);
+        supplierDues[supplier] = paise(supplierDues[supplier] + amount - paid);
+        return amount;
+    }
+
     // The day's Z-report: every bill kept (not deleted), what it collected by method, what it still owes.
     ZReport zReport() const
     {
@@ -315,7 +348,7 @@ public:
             const BillOut &o = k.out;
             ++z.orderCount;
             for (size_t i = 0; i < k.in.lines.size(); ++i)
-                z.grossSales += k.in.lines[i].item.price * k.in.lines[i].quantity;
+                z.grossSales += k.in.lines[i].item.price * measureOf(k.in.lines[i]);
             z.itemsDiscount += o.itemDiscount;
             z.ordersDiscount += o.discount;
             z.cgst += o.cgst;
@@ -369,6 +402,7 @@ public:
         d.totalDueAmount = paise(d.totalDueAmount);
         d.todayExpense = expenses;
         d.todayPurchase = purchases;
+        d.todayProfit = paise(d.todaySale - d.todayExpense - d.todayPurchase);
         return d;
     }
 
@@ -388,7 +422,7 @@ private:
     {
         for (const LineIn &l : in.lines)
             if (l.item.managed)
-                stock[stockKey(l.item)] = paise(stock[stockKey(l.item)] + sign * l.quantity);
+                stock[stockKey(l.item)] = paise(stock[stockKey(l.item)] + sign * measureOf(l));
     }
     void owe(const std::string &phone, double amount)
     {

@@ -15,6 +15,8 @@
 #include "TestMain.h"
 #include "billing/BillingControllers.h"
 #include "billingscreen/CartDialogs.h"
+#include "billingscreen/LooseItemDialogs.h"
+#include "catalog/CatalogUnits.h"
 #include "cart/CartController.h"
 #include "cart/OrderSubmission.h"
 #include "cart/Sale.h"
@@ -31,6 +33,9 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
+#include "expenses/ExpenseRepository.h"
+#include "purchases/PurchaseModels.h"
+#include "purchases/PurchaseRepo.h"
 #include "inventory/InventoryController.h"
 #include "invoices/InvoiceController.h"
 #include "net/BaseService.h"
@@ -137,8 +142,8 @@ struct KnownFault
     const char *fault;
 };
 const KnownFault kKnownFaults[] = {
-    {"held cart's round off lost", "known fault: a held cart comes back without its round off"},
-    {"paisa of a percentage discount", "known fault: a percentage discount is rounded on its binary figure, a paisa short at a half"},
+    {"edit's round off lost", "known fault: a bill rounded to a total already whole keeps no round off (0), so the "
+                              "order opened for an edit cannot tell it was rounded; the order bodies carry no choice"},
 };
 const KnownFault *knownFault(const QString &difference)
 {
@@ -162,6 +167,11 @@ struct Customer
 {
     QString name, phone;
 };
+
+// The product sold by weight (per KG) on the weight dialog.
+constexpr qint64 kWeighed = 8;
+// The add-ons a line may carry: not counted in stock (Extra Cheese, Extra Sauce).
+const qint64 kAddOns[] = {1, 3};
 } // namespace
 
 class MoneySequencesTest : public QObject
@@ -183,15 +193,17 @@ class MoneySequencesTest : public QObject
     // One sequence's state.
     mm::Shop shop;
     QMap<qint64, Product> products; // by product id, as the server lists them
+    QMap<qint64, AddOn> addOns;     // by add-on id, as the server lists them
     QList<Customer> known;          // the customers the sequence has met (the stand-in's and its own)
     QStringList actions;            // what was done so far, for a failing sequence's report
     QStringList differences;        // what differed from the model so far
     QStringList knownSeen;          // differences of faults others mend
     QStringList kinds;              // the kind of each difference, for the long run's figures
-    Json zBefore, homeBefore;
+    Json zBefore, homeBefore, cardBefore;
+    QMap<QString, double> supplierDueBefore;
+    QMap<QString, double> tillBehind; // bought since the till's last catalogue pull, by stock key
     int newCustomers = 0;
     bool holdNext = false; // the next sale is held and restored before its customer comes
-    int percentBills = 0; // bills of the day so far with a percentage discount (each may be a paisa off, see differ)
     quint32 seedNow = 0;
     // A new customer's mobile number: the seed's and the customer's, ten digits.
     QString phoneOf(int n) const { return QStringLiteral("9%1%2").arg(seedNow % 100000, 5, 10, QLatin1Char('0')).arg(n, 4, 10, QLatin1Char('0')); }
@@ -208,13 +220,7 @@ class MoneySequencesTest : public QObject
     {
         if (mm::same(app, model))
             return;
-        const QString d = QStringLiteral("%1: %2, the model %3").arg(what).arg(app, 0, 'f', 2).arg(model, 0, 'f', 2);
-        // A percentage discount taken to the paisa on the binary figure instead of the decimal one (7.5 % of
-        // 581.40 is 43.605, 43.61 to the paisa; the counter makes it 43.60): a paisa a bill at most.
-        if (std::abs(app - model) <= 0.01 * percentBills + 1e-6)
-            note(QStringLiteral("paisa of a percentage discount: ") + d, QStringLiteral("paisa of a percentage discount: ") + what);
-        else
-            note(d, what);
+        note(QStringLiteral("%1: %2, the model %3").arg(what).arg(app, 0, 'f', 2).arg(model, 0, 'f', 2), what);
     }
     void differ(const QString &what, const QString &app, const QString &model)
     {
@@ -254,6 +260,21 @@ class MoneySequencesTest : public QObject
         i.managed = p.wantToManageStock.value_or(false);
         i.ownStock = e.variantId && !p.isProductWiseStockValue();
         return i;
+    }
+    // The card's options for a line: its add-ons, each at its quantity per unit of the line.
+    CartAddOptions addOptions(const mm::LineIn &l) const
+    {
+        CartAddOptions o;
+        if (l.addOns.empty())
+            return o;
+        QList<AddOn> list;
+        for (size_t i = 0; i < l.addOns.size(); ++i)
+            list << addOns.value(l.addOnIds[i]).copyWithQuantity(l.addOns[i].quantity);
+        if (l.item.variantId)
+            o.selectedVariantAddons = list;
+        else
+            o.selectedProductAddons = list;
+        return o;
     }
     std::optional<Variants> variantOf(const CatalogueEntry &e) const
     {
@@ -326,14 +347,32 @@ class MoneySequencesTest : public QObject
             mm::LineIn line;
             line.item = itemOf(e);
             line.quantity = 1 + pick(3);
+            if (pick(6) == 0 && !addOns.isEmpty()) {
+                const AddOn &a = addOns[kAddOns[pick(int(std::size(kAddOns)))]];
+                if (a.id) {
+                    line.addOns.push_back({a.price.value_or(0), a.taxRate.value_or(0), 1 + pick(2)});
+                    line.addOnIds.push_back(*a.id);
+                }
+            }
             if (pick(4) == 0) {
                 line.percentage = pick(2) == 0;
                 line.discount = line.percentage ? 5.0 * (1 + pick(4)) : double(1 + pick(int(std::max(1.0, line.item.price / 4))));
             }
             in.lines.push_back(line);
-            said << QStringLiteral("%1×%2%3").arg(line.quantity).arg(QString::fromStdString(line.item.name))
+            said << QStringLiteral("%1×%2%3%4").arg(line.quantity).arg(QString::fromStdString(line.item.name))
                         .arg(line.discount > 0 ? QStringLiteral(" less %1%2").arg(line.discount).arg(line.percentage ? "%" : "")
-                                                : QString());
+                                                : QString())
+                        .arg(line.addOns.empty() ? QString()
+                                                 : QStringLiteral(" with %1 add-on %2").arg(line.addOns[0].quantity).arg(line.addOnIds[0]));
+        }
+        // A weighed line (the banana is sold by the KG) after the counted ones, on the weight dialog.
+        if (!in.lines.empty() && pick(5) == 0
+            && std::none_of(in.lines.cbegin(), in.lines.cend(), [](const mm::LineIn &x) { return x.item.productId == kWeighed; })) {
+            mm::LineIn line;
+            line.item = itemOf({kWeighed, {}});
+            line.weight = 0.25 * (1 + pick(8));
+            in.lines.push_back(line);
+            said << QStringLiteral("%1 KG %2 weighed").arg(line.weight).arg(QString::fromStdString(line.item.name));
         }
         if (pick(4) == 0) {
             in.billPercentage = pick(2) == 0;
@@ -405,7 +444,19 @@ class MoneySequencesTest : public QObject
         if (!editing) {
             for (const mm::LineIn &l : in.lines) {
                 const CatalogueEntry e{l.item.productId, l.item.variantId};
-                if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), l.quantity, {}))) {
+                if (l.weight > 0) {
+                    WeightDialogModel weigh;
+                    const Product &p = products[e.productId];
+                    weigh.setup(p, std::nullopt, p, CatalogUnits::fallbackUnits());
+                    weigh.addWeight(l.weight * 1000);
+                    if (!run(weigh.update(false))) {
+                        note(QStringLiteral("the weight dialog refused %1 KG").arg(l.weight));
+                        return false;
+                    }
+                    settle();
+                    continue;
+                }
+                if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), l.quantity, addOptions(l)))) {
                     note(QStringLiteral("the card was refused: %1").arg(QString::fromStdString(l.item.name)));
                     return false;
                 }
@@ -498,11 +549,6 @@ class MoneySequencesTest : public QObject
 
         // The checkout's figures before CREATE.
         const mm::BillOut want = mm::bill(in);
-        const bool percent = in.billPercentage || std::any_of(in.lines.cbegin(), in.lines.cend(), [](const mm::LineIn &l) {
-            return l.percentage && l.discount > 0;
-        });
-        if (percent)
-            ++percentBills;
         differ(QStringLiteral("screen grand total"), cart->sale()->grandTotal(), want.payable);
         differ(QStringLiteral("screen tax"), cart->sale()->tax(), want.tax);
         differ(QStringLiteral("screen bill discount"), cart->sale()->discount(), want.discount);
@@ -622,7 +668,10 @@ class MoneySequencesTest : public QObject
                 ids << id;
         if (ids.isEmpty())
             return false;
-        const qint64 id = ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))];
+        return editById(ids[int(std::uniform_int_distribution<int>(0, int(ids.size()) - 1)(rng))]);
+    }
+    bool editById(qint64 id)
+    {
         const mm::Kept k = shop.bills.at(id);
         mm::BillIn in = k.in;
         in.lines[0].quantity += 1;
@@ -639,8 +688,14 @@ class MoneySequencesTest : public QObject
             return false;
         }
         settle();
+        if (in.roundOff && !cart->sale()->isRoundOffEnabled()) {
+            // Noted, and turned on again as the cashier who sees it would.
+            note(QStringLiteral("edit's round off lost"));
+            cart->sale()->setIsRoundOffEnabled(true);
+            settle();
+        }
         const CatalogueEntry e{in.lines[0].item.productId, in.lines[0].item.variantId};
-        if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), 1, {}))) {
+        if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), 1, addOptions(in.lines[0])))) {
             note(QStringLiteral("the card was refused in the edit"));
             run(cart->sale()->clearCart());
             return false;
@@ -696,7 +751,11 @@ class MoneySequencesTest : public QObject
             return false;
         const Customer c = owing[int(std::uniform_int_distribution<int>(0, int(owing.size()) - 1)(rng))];
         const double due = shop.dueOf(c.phone.toStdString());
-        const double amount = std::max(1.0, double(int(due / 2)));
+        return payDue(c, std::max(1.0, double(int(due / 2))));
+    }
+    // A customer pays `amount` at the Contacts screen (beyond the due: an advance).
+    bool payDue(const Customer &c, double amount)
+    {
         actions << QStringLiteral("due collected: %1 from %2").arg(amount).arg(c.phone);
         qint64 id = -1;
         const Json state = backend.state();
@@ -715,6 +774,112 @@ class MoneySequencesTest : public QObject
             std::fprintf(stderr, "due entry: %s\n", qPrintable(json::dumpText(requests("customer/updateCustomerDue").back())));
         shop.collectDue(c.phone.toStdString(), amount);
         differ(QStringLiteral("server due of %1").arg(c.phone), serverDue(c.phone), shop.dueOf(c.phone.toStdString()));
+        return true;
+    }
+
+    // An expense of the day paid out (the Expenses screen's save, through its repository): whole rupees, as the
+    // server keeps an expense; the Dashboard's expense and profit follow.
+    bool spend(std::mt19937 &rng)
+    {
+        const double amount = double(10 * (1 + std::uniform_int_distribution<int>(0, 49)(rng)));
+        const qint64 category = 1 + std::uniform_int_distribution<int>(0, 2)(rng);
+        actions << QStringLiteral("expense: %1 under category %2").arg(amount).arg(category);
+        const BaseResponse r = run(ExpenseRepository().addExpense(category, QString::number(amount), QStringLiteral("counter"),
+                                                                QStringLiteral("Model expense"), QDateTime::currentDateTime(),
+                                                                QString::fromLatin1(demo::kStoreId)));
+        if (!r.ok()) {
+            note(QStringLiteral("the expense was refused: %1").arg(r.message.value_or(QString())));
+            return false;
+        }
+        shop.spend(amount);
+        return true;
+    }
+
+    // The stock the till should show: the model's, less what was bought since its last catalogue pull.
+    double tillShould(const mm::Item &i) const
+    {
+        return mm::paise(shop.stockOf(i) - tillBehind.value(QString::fromStdString(mm::stockKey(i))));
+    }
+
+    // A supplier's due on the server: the sum of its ledger in the store.
+    double serverSupplierDue(const QString &supplier)
+    {
+        const Json state = backend.state();
+        double due = 0;
+        for (const Json &d : at(state, "supplierDues"))
+            if (str(at(d, "supplierId")) == supplier && str(at(d, "storeId")) == QLatin1String(demo::kStoreId)
+                && at(d, "deletedAt").is_null())
+                due += num(at(d, "amount"));
+        return mm::paise(due);
+    }
+
+    // A purchase from a supplier, as the purchase form sends it: one or two counted lines at a purchase price
+    // below the selling price, part paid; then the till pulls the catalogue, as the saved purchase asks.
+    bool buy(std::mt19937 &rng)
+    {
+        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        const QString supplier = pick(2) == 0 ? QStringLiteral("sup-1") : QStringLiteral("sup-2");
+        std::vector<mm::Shop::PurchaseLine> lines;
+        QStringList said;
+        for (int n = 1 + pick(2); n > 0; --n) {
+            const CatalogueEntry &e = kCatalogue[pick(int(std::size(kCatalogue)))];
+            if (std::any_of(lines.cbegin(), lines.cend(), [&](const auto &l) { return l.item.productId == e.productId; }))
+                continue;
+            mm::Shop::PurchaseLine l;
+            l.item = itemOf(e);
+            l.quantity = 1 + pick(10);
+            l.price = mm::paise(l.item.price * 0.7);
+            l.taxRate = l.item.taxRate;
+            lines.push_back(l);
+            said << QStringLiteral("%1×%2 at %3").arg(l.quantity).arg(QString::fromStdString(l.item.name)).arg(l.price);
+        }
+        if (lines.empty())
+            return false;
+        double total = 0;
+        for (const auto &l : lines)
+            total += mm::Shop::purchaseLineTotal(l);
+        const double paid = pick(2) == 0 ? mm::paise(total) : double(int(total / 2));
+        actions << QStringLiteral("purchase from %1: %2, paid %3").arg(supplier, said.join(QStringLiteral(", "))).arg(paid);
+        purchase::request::PurchasePayload b;
+        b.supplierId = supplier;
+        b.storeId = QString::fromLatin1(demo::kStoreId);
+        b.purchaseDate = today();
+        b.paymentMode = QStringLiteral("CASH");
+        b.amountPaid = paid;
+        double tax = 0;
+        for (const auto &l : lines) {
+            purchase::request::PurchaseProduct p;
+            p.productId = l.item.productId;
+            p.variantId = l.item.variantId;
+            p.productName = QString::fromStdString(l.item.name);
+            p.quantity = l.quantity;
+            p.purchasePrice = l.price;
+            p.taxRate = QString::number(l.taxRate, 'f', 1);
+            p.totalPrice = mm::Shop::purchaseLineTotal(l);
+            tax += *p.totalPrice - l.price * l.quantity;
+            b.products << p;
+        }
+        b.itemsAmount = mm::paise(total);
+        b.totalTaxAmount = mm::paise(tax);
+        b.totalItems = int(b.products.size());
+        const BaseResponse r = run(PurchaseRepo().createPurchase(b.toJson()));
+        if (!r.ok()) {
+            note(QStringLiteral("the purchase was refused: %1").arg(r.message.value_or(QString())));
+            return false;
+        }
+        const double amount = shop.purchase(supplier.toStdString(), lines, 0, paid);
+        differ(QStringLiteral("server purchase amount"), num(at(r.data, "amount")), amount);
+        differ(QStringLiteral("server supplier due of %1").arg(supplier), serverSupplierDue(supplier) - supplierDueBefore[supplier],
+               shop.supplierDues[supplier.toStdString()]);
+        // The stock came in on the server; the till sees it at its next catalogue pull (the saved purchase asks
+        // for one), which this day does not make: the till's figure stays behind by what was bought.
+        for (const auto &l : lines) {
+            if (l.item.managed)
+                tillBehind[QString::fromStdString(mm::stockKey(l.item))] += l.quantity;
+            const QString name = QString::fromStdString(l.item.name);
+            differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
+            differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), tillShould(l.item));
+        }
         return true;
     }
 
@@ -744,7 +909,7 @@ class MoneySequencesTest : public QObject
                 continue;
             const QString name = QString::fromStdString(l.item.name);
             differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
-            differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), shop.stockOf(l.item));
+            differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), tillShould(l.item));
         }
         if (!in.customerPhone.empty()) {
             const QString phone = QString::fromStdString(in.customerPhone);
@@ -811,6 +976,14 @@ class MoneySequencesTest : public QObject
         differ(QStringLiteral("Dashboard today's sale"), mm::paise(num(at(home, "todaySale")) - num(at(homeBefore, "todaySale"))), d.todaySale);
         differ(QStringLiteral("Dashboard today's orders"), num(at(home, "todaySaleCount")) - num(at(homeBefore, "todaySaleCount")),
                d.todaySaleCount);
+        // The Dashboard's expense and profit card.
+        const Json card = get(QStringLiteral("sales/getSalesData?storeId=%1&type=TODAY&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
+        differ(QStringLiteral("Dashboard today's expense"), mm::paise(num(at(card, "todayExpense")) - num(at(cardBefore, "todayExpense"))),
+               d.todayExpense);
+        differ(QStringLiteral("Dashboard today's purchase"), mm::paise(num(at(card, "todayPurchase")) - num(at(cardBefore, "todayPurchase"))),
+               d.todayPurchase);
+        differ(QStringLiteral("Dashboard today's profit"), mm::paise(num(at(card, "todayProfit")) - num(at(cardBefore, "todayProfit"))),
+               d.todayProfit);
     }
 
     // One sequence: `count` actions of the seed's choosing, then the day's end.
@@ -831,6 +1004,8 @@ class MoneySequencesTest : public QObject
                 done = editBill(rng);
             else if (kind == 12)
                 done = updatePayment(rng);
+            else if (kind == 13)
+                done = std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? spend(rng) : buy(rng);
             if (!done)
                 sell(rng);
             if (qEnvironmentVariableIsSet("KIRAVO_MONEY_TRACE"))
@@ -866,7 +1041,6 @@ class MoneySequencesTest : public QObject
         knownSeen.clear();
         kinds.clear();
         newCustomers = 0;
-        percentBills = 0;
         seedNow = seed;
 
         // The shop as the day starts: the catalogue, its stock on the till and the customers' dues.
@@ -881,6 +1055,13 @@ class MoneySequencesTest : public QObject
             listed << product;
         }
         catalog::localProductRepository().saveProductsBatch(listed, QString::fromLatin1(demo::kStoreId));
+        // The store's units, as the counter holds them from its start (the weighed lines' stock reads them).
+        if (auto *inventory = Registry::instance().tryFind<InventoryController>())
+            run(inventory->getUnitList(true));
+        addOns.clear();
+        for (const Json &a : at(state, "addons"))
+            if (std::find(std::begin(kAddOns), std::end(kAddOns), a["id"].get<qint64>()) != std::end(kAddOns))
+                addOns[a["id"].get<qint64>()] = AddOn::fromJson(a);
         for (const CatalogueEntry &e : kCatalogue) {
             const mm::Item i = itemOf(e);
             shop.stock[mm::stockKey(i)] = serverStock(i);
@@ -892,6 +1073,11 @@ class MoneySequencesTest : public QObject
             }
         zBefore = get(QStringLiteral("sales/generateZReportJson?storeId=%1&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
         homeBefore = get(QStringLiteral("sales/getHomeData?storeId=%1").arg(demo::kStoreId));
+        cardBefore = get(QStringLiteral("sales/getSalesData?storeId=%1&type=TODAY&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
+        supplierDueBefore.clear();
+        tillBehind.clear();
+        for (const QString &supplier : {QStringLiteral("sup-1"), QStringLiteral("sup-2")})
+            supplierDueBefore[supplier] = serverSupplierDue(supplier);
     }
 
     // A scripted bill of one line for the fixed rows.
@@ -1024,25 +1210,160 @@ private slots:
         for (const QString &k : knownSeen)
             if (k.contains(QLatin1String("held cart's round off lost")))
                 lost << k;
-        QEXPECT_FAIL("", "known fault: a held cart comes back without its round off", Continue);
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     }
 
-    // 7.5 % off 581.40 is 43.605: 43.61 to the paisa, a grand total of 537.79.
+    // A percentage discount at a half paisa is the half, away from zero: 7.5 % off 581.40 is 43.605, 43.61 to the
+    // paisa, a grand total of 537.79; 7.5 % off 353.00 is 26.475, 26.48 (found by the long run, seed 1000).
+    void percentageDiscountToThePaisa_data()
+    {
+        QTest::addColumn<int>("colas");
+        QTest::addColumn<int>("bananas");
+        QTest::addColumn<double>("bananaOff");
+        QTest::addColumn<bool>("bananaPercent");
+        QTest::addColumn<double>("discount");
+        QTest::newRow("7.5 % of 581.40") << 0 << 2 << 5.0 << true << 43.61;
+        QTest::newRow("7.5 % of 353.00") << 3 << 1 << 73.0 << false << 26.48;
+    }
     void percentageDiscountToThePaisa()
     {
+        QFETCH(int, colas);
+        QFETCH(int, bananas);
+        QFETCH(double, bananaOff);
+        QFETCH(bool, bananaPercent);
+        QFETCH(double, discount);
         prepare(9);
-        mm::BillIn in = oneLine({8, {}}, 2, "CASH");
-        in.lines[0].discount = 5;
-        in.lines[0].percentage = true;
+        mm::BillIn in = oneLine({8, {}}, bananas, "CASH");
+        in.lines[0].discount = bananaOff;
+        in.lines[0].percentage = bananaPercent;
+        if (colas > 0)
+            in.lines.insert(in.lines.begin(), oneLine({5, {}}, colas, "CASH").lines[0]);
         in.billDiscount = 7.5;
         in.billPercentage = true;
-        actions << QStringLiteral("sale: 2×Kiravo Banana less 5%, bill less 7.5%, CASH, walk-in");
+        actions << QStringLiteral("sale: %1×Cola, %2×Kiravo Banana less %3%4, bill less 7.5%, CASH, walk-in")
+                       .arg(colas).arg(bananas).arg(bananaOff).arg(bananaPercent ? "%" : "");
         QVERIFY(ring(in, {}, false, true));
-        QCOMPARE(mm::bill(in).payable, 537.79);
+        QCOMPARE(mm::bill(in).discount, discount);
+        if (colas == 0)
+            QCOMPARE(mm::bill(in).payable, 537.79);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
-        QEXPECT_FAIL("", "known fault: a percentage discount is rounded on its binary figure, a paisa short at a half", Continue);
         QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
+    }
+
+    // A bill made with round off and opened from Orders for an edit comes back rounded, also when its total
+    // was whole already (5 × 44.80 is 224.00: nothing was taken off).
+    void editedRoundedBillStaysRounded_data()
+    {
+        QTest::addColumn<qint64>("product");
+        QTest::addColumn<int>("quantity");
+        QTest::newRow("rounded down") << qint64(5) << 1; // 51.20 is 51
+        QTest::newRow("whole already") << qint64(2) << 5; // 224.00
+    }
+    void editedRoundedBillStaysRounded()
+    {
+        QFETCH(qint64, product);
+        QFETCH(int, quantity);
+        prepare(11);
+        actions << QStringLiteral("sale: %1×product %2, round off, CASH, walk-in").arg(quantity).arg(product);
+        QVERIFY(ring(oneLine({product, {}}, quantity, "CASH", true), {}, false, true));
+        const qint64 id = shop.bills.begin()->first;
+        QVERIFY(editById(id));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        if (QByteArray(QTest::currentDataTag()) == "whole already")
+            QEXPECT_FAIL("", kKnownFaults[0].fault, Continue);
+        QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
+    }
+
+    // A customer holding an advance (a due paid beyond what was owed): a bill the advance pays in part is paid,
+    // and edited stays paid; a bill the advance covers whole may be edited too (its grand total below 0 is
+    // what the advance leaves over, not a bill below 0).
+    void editWithAnAdvance_data()
+    {
+        QTest::addColumn<double>("paid");
+        QTest::newRow("the advance pays a part") << 300.0; // 250 owed: 50 ahead
+        QTest::newRow("the advance covers the bill") << 450.0; // 200 ahead
+    }
+    void editWithAnAdvance()
+    {
+        QFETCH(double, paid);
+        prepare(12);
+        const Customer rahul{QStringLiteral("Rahul Gupta"), QStringLiteral("9123456781")};
+        QVERIFY(payDue(rahul, paid));
+        mm::BillIn in = oneLine({5, {}}, 1, "CASH");
+        in.customerPhone = rahul.phone.toStdString();
+        in.customerName = rahul.name.toStdString();
+        in.previousDue = shop.dueOf(in.customerPhone);
+        QVERIFY(in.previousDue < 0);
+        actions << QStringLiteral("sale: 1×Cola, CASH, known %1 holding %2").arg(rahul.phone).arg(-in.previousDue);
+        QVERIFY(ring(in, rahul, true, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QVERIFY(editById(shop.bills.begin()->first));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
+    // A line with add-ons (two Extra Cheese on each Cola, taxed at their own rate) under a bill discount, then
+    // edited from Orders with one more of it.
+    void addOnLineAndItsEdit()
+    {
+        prepare(14);
+        mm::BillIn in = oneLine({5, {}}, 2, "CASH");
+        const AddOn &cheese = addOns[1];
+        in.lines[0].addOns.push_back({cheese.price.value_or(0), cheese.taxRate.value_or(0), 2});
+        in.lines[0].addOnIds.push_back(1);
+        in.lines.push_back(oneLine({2, {}}, 1, "CASH").lines[0]);
+        in.billDiscount = 10;
+        in.billPercentage = true;
+        actions << QStringLiteral("sale: 2×Cola with 2 Extra Cheese, 1×Salted Peanuts, bill less 10%, CASH, walk-in");
+        QVERIFY(ring(in, {}, false, true));
+        QVERIFY(mm::bill(in).lines[0].addOnValue > 0);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QVERIFY(editById(shop.bills.begin()->first));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
+    // A weighed line (0.75 KG of bananas on the weight dialog) beside a counted one, then the bill edited.
+    void weighedLineAndItsEdit()
+    {
+        prepare(15);
+        mm::BillIn in = oneLine({5, {}}, 1, "CASH");
+        mm::LineIn w;
+        w.item = itemOf({kWeighed, {}});
+        w.weight = 0.75;
+        in.lines.push_back(w);
+        actions << QStringLiteral("sale: 1×Cola, 0.75 KG Kiravo Banana weighed, CASH, walk-in");
+        QVERIFY(ring(in, {}, false, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        QVERIFY(editById(shop.bills.begin()->first));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
+    // Cards of products kept by the KG and by the litre, sold counted (found by the long run, seed 1000): the
+    // till takes the count, as the server does.
+    void countedLinesOfMeasuredProducts()
+    {
+        prepare(16);
+        mm::BillIn in = oneLine({8, {}}, 2, "CASH");
+        in.lines.push_back(oneLine({14, {}}, 3, "CASH").lines[0]);
+        actions << QStringLiteral("sale: 2×Kiravo Banana, 3×Kiravo Paneer, CASH, walk-in");
+        QVERIFY(ring(in, {}, false, true));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
+    // An expense paid out, a purchase part paid and a sale of what came in: the stock, the supplier's due and
+    // the Dashboard's expense, purchase and profit card move by them.
+    void expenseAndPurchaseMoveTheCard()
+    {
+        prepare(13);
+        std::mt19937 rng(13);
+        QVERIFY(spend(rng));
+        int tries = 0;
+        while (!buy(rng) && ++tries < 5) {
+        }
+        QVERIFY2(tries < 5, qPrintable(report(13)));
+        actions << QStringLiteral("sale: 1×Cola, CASH, walk-in");
+        QVERIFY(ring(oneLine({5, {}}, 1, "CASH"), {}, false, true));
+        endOfDay();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
     }
 
     // The long run: KIRAVO_MONEY_SEQUENCES=<n> sequences of 20 to 50 actions, with the figures.

@@ -23,7 +23,7 @@ function ymd(d) {
 // into its value and its tax), so their figures agree with their lines.
 const { seed: catalogSeed } = require('./catalog');
 
-const round2 = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+const { round2 } = require('../money');
 
 function seededLine(products, id, orderId, productId, variantId, quantity) {
     const product = products.find((p) => p.id === productId);
@@ -146,7 +146,7 @@ function inRange(o, start, end) {
 }
 
 const num = (v) => (typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' && !isNaN(Number(v)) ? Number(v) : null);
-const money = (v) => +Number(v).toFixed(2);
+const money = round2;
 
 // The name the server records for the signed-in user.
 function userName(state, session) {
@@ -522,8 +522,11 @@ function register(router, { state }) {
         delete o.roundedGrandTotal;
         withServerFigures(o);
         // The edit body carries no payment status: the bill is paid when what was collected (with the credits it
-        // was given) covers it, as a payment update says.
-        o.paymentStatus = Number(o.amountCollected) + creditsOf(o) + 0.005 >= Number(o.grandTotal) ? 'PAID' : 'PENDING';
+        // was given) covers what the counter asked, the bill with the previous due it carried (an advance, a
+        // negative due, pays its part), as the counter says at creation.
+        const asked = Number(o.grandTotal) + (Number(b.previousDue) || 0);
+        o.paymentStatus = String(b.paymentMethod).toUpperCase() !== 'CREDIT'
+            && Number(o.amountCollected) + creditsOf(o) + 0.005 >= asked ? 'PAID' : 'PENDING';
         // Tickets added to a waiting table bill are billed with it.
         const kotIds = kotIdsOf(b.kotIds);
         for (const k of state.kots) if (kotIds.includes(k.id) && k.storeId === o.storeId) { k.kotStatus = 'COMPLETED'; k.orderId = o.id; }

@@ -71,7 +71,7 @@ const inRange = (day, start, end) => (!start || day >= start) && (!end || day <=
 
 const num = (v) => (typeof v === 'number' && Number.isFinite(v) ? v
     : typeof v === 'string' && v.trim() !== '' && Number.isFinite(Number(v)) ? Number(v) : null);
-const money = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+const { round2: money } = require('../money');
 const sumOf = (list, value) => money(list.reduce((s, x) => s + (value(x) ?? 0), 0));
 
 // ---- the store's records -------------------------------------------------------------------------
@@ -109,9 +109,14 @@ function lineSale(line) {
 }
 
 // A line's discount is per unit (an amount, or a percentage of the price): the line's is that times its quantity.
+// What a line sold in its product's unit: its count times its measure (a weighed line: 1 × 0.75 KG).
+function measureOf(line) {
+    return (num(line.quantity) ?? 0) * (num(line.unit) ?? 1);
+}
+
 function lineDiscount(line) {
     const value = num(line.discount) ?? 0;
-    const quantity = num(line.quantity) ?? 0;
+    const quantity = measureOf(line);
     if (lower(line.discountType) === 'percentage' || lower(line.discountType) === 'percent')
         return (num(line.price) ?? 0) * quantity * value / 100;
     return value * quantity;
@@ -406,7 +411,7 @@ function zReport(state, all, startText, endText, storeId) {
     const bills = period.filter((o) => !isCancelled(o)).sort((a, b) => Number(a.id) - Number(b.id));
     const cancelled = period.filter(isCancelled);
     const lines = bills.flatMap(linesOf);
-    const gross = sumOf(lines, (l) => (num(l.price) ?? 0) * (num(l.quantity) ?? 0));
+    const gross = sumOf(lines, (l) => (num(l.price) ?? 0) * measureOf(l));
     const itemsDiscount = sumOf(lines, lineDiscount);
     const ordersDiscount = sumOf(bills, (o) => num(o.discount));
     const tax = sumOf(bills, (o) => num(o.totalTax) ?? num(o.tax));

@@ -10,7 +10,7 @@ const scope = require('../scope');
 const ok = (data, message) => ({ status: 200, body: { status: true, message, data } });
 const fail = (status, message, data = null) => ({ status, body: { status: false, message, data } });
 const now = () => new Date().toISOString();
-const round2 = (v) => Math.round((Number(v) + Number.EPSILON) * 100) / 100;
+const { round2 } = require('../money');
 
 const table = (id, tableNo, tableCategoryId, tableCapacity, extra = {}) => ({
     id, tableNo, tableName: null, tableStatus: 'available', tableCharges: 0, tableChargesType: 'FIXED',
