@@ -25,7 +25,19 @@ public:
         }
         Q_EMIT bus.toastRequested(text);
     }
+    // A server's message shown as the server sent it (where a screen shows the reply's own words): not asked
+    // to be a text of the language tables, as every other toast is.
+    static void showAsSent(const QString &text)
+    {
+        ToastBus &bus = instance();
+        if (!bus.isSignalConnected(QMetaMethod::fromSignal(&ToastBus::sentToastRequested))) {
+            qInfo().noquote() << "Toast not shown, no screen: " + text;
+            return;
+        }
+        Q_EMIT bus.sentToastRequested(text);
+    }
 
 Q_SIGNALS:
     void toastRequested(const QString &text);
+    void sentToastRequested(const QString &text);
 };
