@@ -671,7 +671,7 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
     if (!self)
         co_return r;
     if (!r.ok()) {
-        ToastBus::show(r.message.value_or(QString()));
+        ToastBus::showAsSent(r.message.value_or(QString()));
         co_return r;
     }
     if (printBookingConfirmation()) {

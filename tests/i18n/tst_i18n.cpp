@@ -207,7 +207,7 @@ const char *const kAllKeys[] = {
     "mt_resolution_notes_title", "mt_run", "mt_run_reconciliation", "mt_save_configuration", "mt_select_dispute_type", "mt_stock_adjustment_note",
     "mt_stock_adjustment_title", "mt_tolerance", "mt_tolerance_note", "mt_uploading_photos", "mt_window_closed", "mt_window_left_n",
     "mpk_scan_camera_hint", "mpk_error_scanning",
-    "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_phase_addon_categories", "done",
+    "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_op_product_create", "sync_op_product_edit", "sync_op_product_delete", "sync_op_product_change_out_of_stock", "sync_op_variant_create", "sync_op_variant_edit", "sync_op_variant_delete", "sync_op_product_category_create", "sync_op_product_category_edit", "sync_op_product_category_delete", "sync_op_price_category_add", "sync_op_price_category_edit", "sync_op_price_category_delete", "sync_phase_addon_categories", "done",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
     "bk_n_products_shown", "bk_prev", "bk_page_of", "bk_next", "bk_actions", "bk_actions_sub", "bk_sync_again",
@@ -1036,8 +1036,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6151));
-        QCOMPARE(allKeys().size(), 6151);
+        QCOMPARE(std::size(kAllKeys), size_t(6164));
+        QCOMPARE(allKeys().size(), 6164);
     }
 
     void membership_data()
@@ -1045,9 +1045,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6150;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6151;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6150;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6163;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6164;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6163;
     }
     void membership()
     {
@@ -1071,7 +1071,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6150);
+        QCOMPARE(shared, 6163);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

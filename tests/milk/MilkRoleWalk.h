@@ -667,14 +667,14 @@ protected:
         cutSeen.removeDuplicates();
         for (const QString &f : std::as_const(dictionarySeen)) // all of them, whichever check fails first
             fprintf(stderr, "MILK WALK dictionary: %s\n", qPrintable(f));
-        QVERIFY2(englishSeen.isEmpty(), qPrintable(englishSeen.join(QLatin1Char('\n'))));
-        QVERIFY2(dictionarySeen.isEmpty(), qPrintable(QStringLiteral("read as English:\n") + dictionarySeen.join(QLatin1Char('\n'))));
-        QVERIFY2(cutSeen.isEmpty(), qPrintable(cutSeen.join(QLatin1Char('\n'))));
         if (mobile == QString::fromLatin1(demo::kOwnerMobile))
             QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
                                          && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
         toastGone();
-        signOut();
+        signOut(); // before the texts' verdicts, so the next role starts signed out whatever they say
+        QVERIFY2(englishSeen.isEmpty(), qPrintable(englishSeen.join(QLatin1Char('\n'))));
+        QVERIFY2(dictionarySeen.isEmpty(), qPrintable(QStringLiteral("read as English:\n") + dictionarySeen.join(QLatin1Char('\n'))));
+        QVERIFY2(cutSeen.isEmpty(), qPrintable(cutSeen.join(QLatin1Char('\n'))));
     }
 
     QString m_role;

@@ -296,6 +296,9 @@ inline QStringList dictionaryFindings(const QString &text, const QSet<QString> &
         found << QStringLiteral("an identifier \"") + id + '"';
         rest.replace(id, QStringLiteral(" "));
     }
+    // A code of letters and figures (a registration number "KA01AB1234", a coupon "SAVE20") is no word.
+    static const QRegularExpression code(QStringLiteral("(?<![A-Za-z0-9])(?=[A-Za-z]*\\d)(?=\\d*[A-Za-z])[A-Za-z0-9]{3,}(?![A-Za-z0-9])"));
+    rest.replace(code, QStringLiteral(" "));
     const QSet<QString> &dictionary = dictionaryWords();
     for (auto it = word.globalMatch(rest); it.hasNext();) {
         const QString w = it.next().captured();
@@ -360,7 +363,8 @@ inline QSet<QString> namedWords(const QString &english)
         {"temp", "temperature"}, {"req", "requested"}, {"logout", "log out"}, {"addons", "add on"}, {"addon", "add on"},
         {"config", "configuration"}, {"info", "information"}, {"min", "minute"}, {"na", "not available"},
         {"unavailable", "not available"}, {"pvt", "private"}, {"ltd", "limited"}, {"cont", "continue"},
-        {"tod", "today"}, {"ytd", "yesterday"}, {"sal", "sale"}, {"alternative", "alternate"}};
+        {"tod", "today"}, {"ytd", "yesterday"}, {"sal", "sale"}, {"alternative", "alternate"}, {"ons", "on"},
+        {"d", "detail"}};
     // Words of one thing, each with the word it is read as.
     static const QHash<QString, QString> oneThing{
         {"remove", "delete"}, {"dismiss", "delete"}, {"pick", "select"}, {"percentage", "percent"}, {"overall", "total"},

@@ -113,7 +113,7 @@ QCoro::Task<> CrateController::getPolicy()
         Q_EMIT policyChanged();
     } else {
         setPolicyError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     setIsPolicyLoading(false);
 }
@@ -133,7 +133,7 @@ QCoro::Task<bool> CrateController::updatePolicy(Json policy)
         toast(localText("mst_policy_updated"));
     } else {
         setPolicyError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     setIsPolicyLoading(false);
     co_return error.isEmpty();
@@ -162,7 +162,7 @@ QCoro::Task<> CrateController::getLedger(qint64 partnerId)
         Q_EMIT ledgerChanged();
     } else {
         setLedgerError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     setIsLedgerLoading(false);
 }
@@ -234,7 +234,7 @@ QCoro::Task<bool> CrateController::createTransaction(Json body)
     } else if (once.outcome == Once::Refused) {
         const QString error = messageOr(once.answer, "Failed to record transaction");
         setTransactionsError(error);
-        toast(error.toLower().contains(QLatin1String("insufficient crate stock")) ? localText("mst_insufficient_crates") : error);
+        ToastBus::showAsSent(error.toLower().contains(QLatin1String("insufficient crate stock")) ? localText("mst_insufficient_crates") : error);
     } else {
         // Told by sendOnce.
         setTransactionsError(errorMessage());
@@ -262,7 +262,7 @@ QCoro::Task<> CrateController::getAgingReport()
         Q_EMIT agingChanged();
     } else {
         setAgingError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     setIsAgingLoading(false);
 }
@@ -310,7 +310,7 @@ QCoro::Task<bool> CrateController::receiveCrateStock(int quantity, QString reaso
         co_await getCrateInventory();
     } else {
         setInventoryError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     if (self)
         setIsInventoryLoading(false);
@@ -388,7 +388,7 @@ void CrateController::record(const QVariant &partnerId, const QString &type, con
 {
     const milk::Built b = milk::crateTransactionBody(optInt(partnerId), type, quantity, reason, referenceId, date);
     if (!b.ok()) {
-        toast(b.error);
+        ToastBus::showAsSent(b.error); // the server\'s message
         Q_EMIT transactionFinished(false);
         return;
     }
