@@ -34,7 +34,7 @@ Item {
         function cleanup() { tryVerify(() => bubbles().length === 0, 5000) }
 
         function test_topCentreAndGoneAfterASecond() {
-            Toasts.sentToastRequested("Saved")
+            Toasts.requestAsSent("Saved")
             tryVerify(() => bubbles().length === 1 && bubbles()[0].opacity === 1, 2000)
             const b = bubbles()[0]
             compare(textOf(b), "Saved")
@@ -48,8 +48,8 @@ Item {
         }
 
         function test_stackedNewestBelow() {
-            Toasts.sentToastRequested("First")
-            Toasts.sentToastRequested("Second")
+            Toasts.requestAsSent("First")
+            Toasts.requestAsSent("Second")
             tryVerify(() => bubbles().length === 2, 2000)
             const list = bubbles()
             compare(textOf(list[0]), "First")
@@ -60,7 +60,7 @@ Item {
 
         function test_closeButton() {
             overlay.shownMs = 60000
-            Toasts.sentToastRequested("Stays until closed")
+            Toasts.requestAsSent("Stays until closed")
             tryVerify(() => bubbles().length === 1 && bubbles()[0].opacity === 1, 2000)
             const close = findChild(bubbles()[0], "toastClose")
             verify(close && close.visible)
@@ -75,7 +75,7 @@ Item {
                 ignoreWarning(/Empty toast refused/)
                 Toasts.toastRequested(text)
             }
-            Toasts.sentToastRequested("After")
+            Toasts.requestAsSent("After")
             tryVerify(() => bubbles().length === 1, 2000)
             compare(textOf(bubbles()[0]), "After")
         }
@@ -92,7 +92,7 @@ Item {
             tryVerify(() => bubbles().length === 0, 5000)
             ignoreWarning(/Toast text is no key of the language tables: Stock saved, will sync later/)
             Toasts.toastRequested("Stock saved, will sync later")
-            Toasts.sentToastRequested("Product created by the server")
+            Toasts.requestAsSent("Product created by the server")
             tryVerify(() => bubbles().length === 2, 2000)
             compare(textOf(bubbles()[0]), "Stock saved, will sync later")
             compare(textOf(bubbles()[1]), "Product created by the server")

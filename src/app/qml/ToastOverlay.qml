@@ -26,8 +26,7 @@ Item {
 
     Connections {
         target: Toasts
-        function onToastRequested(text) { root.show(text, false) }
-        function onSentToastRequested(text) { root.show(text, true) }
+        function onToastRequested(text) { root.show(text, Toasts.shownAsSent()) }
     }
 
     ListModel { id: messages }
