@@ -150,8 +150,13 @@ bool LocalString::isTableText(const QString &shown) const
             }
             it = m_tableTexts.insert(table, std::move(k));
         }
-        if (it->whole.contains(text))
+        // ... and in capitals, as some screens show a text ("PLEASE ENTER TABLE NO.").
+        if (it->whole.contains(text) || (text == text.toUpper() && it->whole.contains(text.toLower())))
             return true;
+        if (text == text.toUpper())
+            for (const QString &value : it->whole)
+                if (value.compare(text, Qt::CaseInsensitive) == 0)
+                    return true;
         for (const QRegularExpression &re : it->filled)
             if (re.match(text).hasMatch())
                 return true;

@@ -97,7 +97,7 @@ QString AdminPinHelper::deniedSuffix(const QString &name)
     // In English as the server names the right ("PRODUCT (view)"); in another language the module and the action
     // in its words, as the staff form names them ("उत्पाद (देखें)"), never the code.
     const LocalString &tables = LocalString::instance();
-    if (tables.locale().isEmpty() || tables.locale() == LocalString::kFallbackLocale)
+    if (tables.locale().isEmpty() || tables.locale().startsWith(QLatin1String("en")))
         return r.module.toUpper() + QStringLiteral(" (") + r.action + QLatin1Char(')');
     QString module = r.module.toUpper();
     for (const QString &key : {QStringLiteral("staff_module_") + r.module, QStringLiteral("staff_module_") + r.module.toLower()})
