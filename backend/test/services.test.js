@@ -290,3 +290,32 @@ test('invoice formats answer as a bare list; a settings save keeps an image sent
     });
     await reset();
 });
+
+test('a user reads and saves only his own notification settings; an unsaved user reads none', async () => {
+    await reset();
+    const me = (await call('POST', '/api/auth/validateOtp', { mobile: '9876543210', otp: process.env.KIRAVO_DEV_OTP || '123456', deviceToken: 'test' })).body.data;
+    token = me.token;
+    const read = (userId) => call('GET', `/api/notification/getNotificationSettings?userId=${userId}&type=OWNER`);
+    const first = await read(me.id);
+    assert.strictEqual(first.status, 200);
+    assert.deepStrictEqual(first.body.data, []);
+
+    const change = { category: 'kot_add', enabled: false, sound: 'sound3', printKot: true, printOrder: false };
+    const saved = await call('POST', '/api/notification/saveNotificationSettings', { userId: me.id, type: 'OWNER', settings: [change] });
+    assert.strictEqual(saved.status, 200);
+    assert.deepStrictEqual((await read(me.id)).body.data, [change]);
+    // A second save of the category replaces it, another category is added beside it.
+    const again = { ...change, sound: 'sound2' };
+    const other = { category: 'promo', enabled: true, sound: 'sound1', printKot: false, printOrder: false };
+    await call('POST', '/api/notification/saveNotificationSettings', { userId: me.id, type: 'OWNER', settings: [again, other] });
+    assert.deepStrictEqual((await read(me.id)).body.data, [again, other]);
+
+    assert.strictEqual((await read(me.id + 1000)).status, 403);
+    assert.strictEqual((await call('POST', '/api/notification/saveNotificationSettings',
+        { userId: me.id + 1000, type: 'OWNER', settings: [change] })).status, 403);
+    await expectingViolations(async () => {
+        const bad = await call('POST', '/api/notification/saveNotificationSettings',
+            { userId: me.id, type: 'OWNER', settings: [{ ...change, sound: 'bell' }] });
+        assert.strictEqual(bad.status, 422);
+    });
+});

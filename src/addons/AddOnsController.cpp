@@ -1,4 +1,5 @@
 #include "addons/AddOnsController.h"
+#include "core/Toast.h"
 
 #include "db/CreateOnce.h"
 
@@ -578,7 +579,7 @@ QCoro::Task<> AddOnsController::runWrite(Write w)
                 toast(text);
                 co_return;
             }
-            toast(orText(r.message, w.acceptedText));
+            ToastBus::showAsSent(orText(r.message, w.acceptedText)); // the server's message
             if (w.spendsImage)
                 setSelectedImage(QString());
             report(QString());

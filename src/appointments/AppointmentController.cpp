@@ -671,7 +671,7 @@ QCoro::Task<BaseResponse> AppointmentController::editBooking(QString identifier)
     if (!self)
         co_return r;
     if (!r.ok()) {
-        ToastBus::show(r.message.value_or(QString()));
+        ToastBus::showAsSent(r.message.value_or(QString()));
         co_return r;
     }
     if (printBookingConfirmation()) {
@@ -778,7 +778,7 @@ QCoro::Task<> AppointmentController::saveRun(QString mode, QString appointmentId
         if (!self) co_return;
         if (ok) {
             if (r.message && !r.message->isEmpty())
-                ToastBus::show(*r.message);
+                ToastBus::showAsSent(*r.message); // the server's message
             if (!edit)
                 co_await getPendingAppointment();
             if (!self) co_return;

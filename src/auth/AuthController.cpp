@@ -1,4 +1,5 @@
 #include "auth/AuthController.h"
+#include "core/Toast.h"
 
 #include "net/DeviceIdentity.h"
 #include "core/RootPage.h"
@@ -135,7 +136,7 @@ QCoro::Task<> AuthController::sendOtpTask()
         setOtpController({});
         Navigator::instance().toNamed(kOtpRoute);
     } else {
-        Utils::showToast(answer.message.value_or(QString()));
+        ToastBus::showAsSent(answer.message.value_or(QString()));
     }
 }
 
@@ -152,7 +153,7 @@ QCoro::Task<> AuthController::resendOtpTask()
         setOtp({});
         Utils::showToast(localText("otp_sent"));
     } else {
-        Utils::showToast(answer.message.value_or(QString()));
+        ToastBus::showAsSent(answer.message.value_or(QString()));
     }
 }
 
@@ -201,7 +202,7 @@ QCoro::Task<> AuthController::validateOtpTask()
     }
     loading.close();
     if (!answer.ok() || !answer.data.is_object()) {
-        Utils::showToast(answer.message.value_or(QString()) + QStringLiteral("! ") + localText("pl_try_again"));
+        ToastBus::showAsSent(answer.message.value_or(QString()) + QStringLiteral("! ") + localText("pl_try_again"));
         Q_EMIT loginFinished(QStringLiteral("refused"));
         co_return;
     }
@@ -267,7 +268,7 @@ QCoro::Task<> AuthController::validateOtpTask()
     // The account has stores but none could be listed: the splash loads them, or signs in again.
     if (!stores.ok() && haveAnyStore) {
         qWarning().noquote() << "⚠️ Store lookup failed after login:" << stores.message.value_or(QString());
-        Utils::showToast(message);
+        ToastBus::showAsSent(message); // the reply's own message
         Navigator::instance().offAll(kSplashRoute);
         Q_EMIT loginFinished(kSplashRoute);
         co_return;
@@ -328,12 +329,12 @@ void AuthController::navigateToHomeScreen(const Json &data, const QString &messa
             qWarning().noquote() << "❌ The root page could not be opened:" << what(e);
         }
         loadStoresForShell();
-        Utils::showToast(message);
+        ToastBus::showAsSent(message); // the reply's own message
     } else if (!registered) {
-        Utils::showToast(message);
+        ToastBus::showAsSent(message); // the reply's own message
         Navigator::instance().toNamed(kSignupRoute);
     } else {
-        Utils::showToast(message);
+        ToastBus::showAsSent(message); // the reply's own message
         Navigator::instance().offAll(kSignupRoute);
     }
 }

@@ -1,4 +1,5 @@
 #include "auth/UserController.h"
+#include "core/Toast.h"
 
 #include "core/Clock.h"
 #include "core/Registry.h"
@@ -312,7 +313,7 @@ QCoro::Task<bool> UserController::editStaff(qint64 id)
         co_return false;
     }
     if (!answer.ok()) {
-        Utils::showToast(answer.message.value_or(localText("some_wrong")));
+        ToastBus::showAsSent(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     setNameController({});
@@ -349,7 +350,7 @@ QCoro::Task<> memberAction(UserController *self, QCoro::Task<BaseResponse> reque
     if (answer.ok() && !successToast.isEmpty())
         Utils::showToast(successToast);
     else
-        Utils::showToast(answer.message.value_or(QString()));
+        ToastBus::showAsSent(answer.message.value_or(QString()));
 }
 } // namespace
 
@@ -524,7 +525,7 @@ QCoro::Task<> UserController::getUserOrderData(QString endDate, qint64 staffId, 
         const StaffOrdersResponse answer =
             co_await m_repo.getUserOrderData(endDate, std::move(staffText), std::move(pageText), period, startDate);
         if (!answer.status || !answer.data) {
-            Utils::showToast(answer.message);
+            ToastBus::showAsSent(answer.message);
         } else if (!more) {
             m_staffOrderData = *answer.data;
             Q_EMIT staffOrderDataChanged();

@@ -1,4 +1,5 @@
 #include "billingscreen/CartDialogs.h"
+#include "core/Toast.h"
 
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/CartScreenTasks.h"
@@ -417,7 +418,7 @@ QCoro::Task<bool> LineEditModel::apply()
             const AddonVerdict verdict = StockManager::validateAddons(
                 addOns, others.ids().isEmpty() ? std::nullopt : std::optional<AddonUsage>(others), name, double(q));
             if (!verdict.passed) {
-                Utils::showToast(verdict.message.value_or(trText(QStringLiteral("Addon Stock not available"))));
+                ToastBus::showAsSent(verdict.message.value_or(trText(QStringLiteral("Addon Stock not available"))));
                 co_return false;
             }
         }

@@ -1,4 +1,5 @@
 #include "billingscreen/LooseItemDialogs.h"
+#include "core/Toast.h"
 
 #include "addons/AddOnPicker.h"
 #include "addons/AddOnSelection.h"
@@ -94,7 +95,7 @@ bool addonStockFits(const QList<AddOn> &addons, const QString &name)
         addons, usage.ids().isEmpty() ? std::nullopt : std::optional<AddonUsage>(usage), name, 1);
     if (verdict.passed)
         return true;
-    Utils::showToast(verdict.message.value_or(trText(QStringLiteral("addon_stock_na"))));
+    ToastBus::showAsSent(verdict.message.value_or(trText(QStringLiteral("addon_stock_na"))));
     return false;
 }
 

@@ -276,7 +276,7 @@ void BarcodeController::printLabel(const QString &mode, const QVariantMap &produ
         self->setPrintMessage(out.message);
         // A failed send is told by the dispatcher itself.
         if (out.kind != PaperSizePrintController::LabelOutcome::Failed)
-            ToastBus::show(out.message);
+            ToastBus::showAsSent(out.message);
     };
     kvsync::startDetached(run(QPointer<BarcodeController>(this), dispatcher, mode, labelProduct(product), copies),
                           QStringLiteral("Label print"));

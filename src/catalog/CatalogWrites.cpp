@@ -16,10 +16,11 @@
 
 namespace {
 
+// The server's message, shown as it sent it.
 void toast(const QString &message)
 {
     if (!message.isEmpty())
-        ToastBus::show(message);
+        ToastBus::showAsSent(message);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ QCoro::Task<CatalogWriteResult> CatalogWrites::addProduct(Json body, QString ima
     if (!body.is_object() || json::lenient::toString(body, "name").trimmed().isEmpty()) {
         CatalogWriteResult refused;
         refused.message = QStringLiteral("Please enter a product name");
-        toast(refused.message);
+        ToastBus::showAsSent(refused.message); // the server's message
         co_return refused;
     }
     const QString store = storeId();
@@ -107,7 +107,7 @@ QCoro::Task<CatalogWriteResult> CatalogWrites::editProduct(qint64 productId, Jso
         CatalogWriteResult refused;
         refused.id = productId;
         refused.message = QStringLiteral("Please enter a product name");
-        toast(refused.message);
+        ToastBus::showAsSent(refused.message); // the server's message
         co_return refused;
     }
     productId = resolveTemporaryId(IdKind::Product, productId);
@@ -500,7 +500,7 @@ QCoro::Task<bool> CatalogWrites::bulkStock(QList<qint64> ids, bool wholeStore, d
         // The caller's "change" or "reset", as the server takes it.
         const BaseResponse r = co_await m_repo->bulkUpdateOrResetStock(wholeStore, ids, value, type, manage);
         if (!r.ok()) {
-            toast(r.message.value_or(catalogwrite::localText("stock_upd_failed")));
+            ToastBus::showAsSent(r.message.value_or(catalogwrite::localText("stock_upd_failed")));
             co_return false;
         }
         toast(catalogwrite::localText("stock_upd_success"));

@@ -344,7 +344,7 @@ QCoro::Task<bool> CustomerController::saveCustomer(std::optional<qint64> id)
         co_return false;
     }
     if (!r.ok()) {
-        ToastBus::show(r.message.value_or(QString()));
+        ToastBus::showAsSent(r.message.value_or(QString()));
         co_return false;
     }
     clearCustomerForm();
@@ -367,7 +367,7 @@ QCoro::Task<bool> CustomerController::removeCustomer(qint64 id)
         co_return false;
     }
     if (!r.ok()) {
-        ToastBus::show(r.message.value_or(QString()));
+        ToastBus::showAsSent(r.message.value_or(QString()));
         co_return false;
     }
     getCustomerList();

@@ -493,7 +493,7 @@ QCoro::Task<> CustomerController::sendEditedDue(qint64 entryId, qint64 customerI
     }
     if (!r.ok()) {
         Utils::hideLoading();
-        ToastBus::show(r.message.value_or(QStringLiteral(" ")));
+        ToastBus::showAsSent(r.message.value_or(QStringLiteral(" ")));
     } else {
         setDueAmountController({});
         setDueNoteController({});
@@ -517,7 +517,7 @@ QCoro::Task<> CustomerController::sendDeleteDue(qint64 entryId, qint64 customerI
     }
     if (!r.ok()) {
         Utils::hideLoading();
-        ToastBus::show(r.message.value_or(QStringLiteral(" ")));
+        ToastBus::showAsSent(r.message.value_or(QStringLiteral(" ")));
         Q_EMIT topmostCloseRequested();
         co_return;
     }

@@ -160,7 +160,7 @@ QCoro::Task<bool> BankController::editBank(qint64 id)
         Navigator::instance().pop();
         co_return true;
     }
-    ToastBus::show(reply.message.value_or(QString()).isEmpty() ? shown("some_wrong") : *reply.message);
+    ToastBus::showAsSent(reply.message.value_or(QString()).isEmpty() ? shown("some_wrong") : *reply.message);
     co_return false;
 }
 

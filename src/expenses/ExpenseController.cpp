@@ -417,11 +417,11 @@ QCoro::Task<> ExpenseController::addExpenseCategory(QString name)
     if (!self || !reply)
         co_return;
     if (reply->ok()) {
-        ToastBus::show(reply->message.value_or(QString()).isEmpty() ? localText("exp_cat_added") : *reply->message);
+        ToastBus::showAsSent(reply->message.value_or(QString()).isEmpty() ? localText("exp_cat_added") : *reply->message);
         detached::start(getExpenseCategory());
         setCategoryNameController({});
     } else {
-        ToastBus::show(reply->message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply->message);
+        ToastBus::showAsSent(reply->message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply->message);
     }
 }
 
@@ -634,7 +634,7 @@ QCoro::Task<> ExpenseController::addExpenseItem()
             } else if (!reply.ok() && reply.httpStatus && *reply.httpStatus < 500) {
                 // A refusal: nothing was saved.
                 dropExpenseDoubt();
-                ToastBus::show(reply.message.value_or(QString()));
+                ToastBus::showAsSent(reply.message.value_or(QString()));
             } else {
                 // No answer, a 5xx or a 2xx without a readable expense: the server may hold it.
                 qWarning().noquote() << "[Expense] The reply was lost: looking the expense up on the server";
@@ -680,7 +680,7 @@ QCoro::Task<> ExpenseController::editExpenseItem(qint64 id, qint64 categoryId)
             co_return;
         if (!reply.ok() || reply.data.is_null()) {
             qWarning().noquote() << "❌ Edit Expense Failed: " + reply.message.value_or(QString());
-            ToastBus::show(reply.message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply.message);
+            ToastBus::showAsSent(reply.message.value_or(QString()).isEmpty() ? localText("some_wrong") : *reply.message);
         } else {
             setSelectedCategoryId(0);
             Q_EMIT closeDialogRequested();

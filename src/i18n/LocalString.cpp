@@ -1,4 +1,5 @@
 #include "i18n/LocalString.h"
+#include "i18n/LookupRecord.h"
 
 #include <QHash>
 
@@ -93,8 +94,16 @@ void LocalString::resolve()
     addWhere([](const QString &name) { return name == kFallbackLocale; });
 }
 
+namespace {
+QSet<QString> *g_recorded = nullptr; // lookuprecord::start
+} // namespace
+
+void lookuprecord::start(QSet<QString> *keys) { g_recorded = keys; }
+
 QString LocalString::text(const QString &key) const
 {
+    if (g_recorded)
+        g_recorded->insert(key);
     for (const Table *table : m_chain) {
         auto it = table->constFind(key);
         if (it != table->constEnd())
@@ -106,6 +115,53 @@ QString LocalString::text(const QString &key) const
 QString LocalString::tr(const QString &key, int) const
 {
     return text(key);
+}
+
+bool LocalString::isTableText(const QString &shown) const
+{
+    const QString text = shown.trimmed();
+    if (text.isEmpty())
+        return false;
+    for (const auto &[name, table] : m_tables)
+        if (table.contains(shown) || table.contains(text))
+            return true;
+    // The texts of the language in force and of English, each as is and, with placeholders, as a pattern.
+    static const QRegularExpression placeholder(QStringLiteral("%s|%\\d"));
+    std::vector<const Table *> chain = m_chain;
+    for (const auto &[name, table] : m_tables)
+        if (name == kFallbackLocale && std::find(chain.begin(), chain.end(), &table) == chain.end())
+            chain.push_back(&table);
+    for (const Table *table : chain) {
+        auto it = m_tableTexts.find(table);
+        if (it == m_tableTexts.end()) {
+            TableTexts k;
+            for (auto e = table->begin(); e != table->end(); ++e) {
+                const QString value = e.value().trimmed();
+                k.whole.insert(value);
+                // A text of placeholders alone ("%1 %2") would take any text.
+                static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+                if (!placeholder.match(value).hasMatch() || !letter.match(QString(value).remove(placeholder)).hasMatch())
+                    continue;
+                QStringList pieces;
+                for (const QString &piece : value.split(placeholder))
+                    pieces << QRegularExpression::escape(piece);
+                k.filled.emplace_back(QStringLiteral("^") + pieces.join(QStringLiteral(".*")) + QStringLiteral("$"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+            }
+            it = m_tableTexts.insert(table, std::move(k));
+        }
+        // ... and in capitals, as some screens show a text ("PLEASE ENTER TABLE NO.").
+        if (it->whole.contains(text) || (text == text.toUpper() && it->whole.contains(text.toLower())))
+            return true;
+        if (text == text.toUpper())
+            for (const QString &value : it->whole)
+                if (value.compare(text, Qt::CaseInsensitive) == 0)
+                    return true;
+        for (const QRegularExpression &re : it->filled)
+            if (re.match(text).hasMatch())
+                return true;
+    }
+    return false;
 }
 
 QString LocalString::codeKey(const QString &code)

@@ -10,6 +10,8 @@
 //     text: LocalString.trFill("log_as", mobile, LocalString.revision)
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -56,6 +58,10 @@ public:
     Q_INVOKABLE QString codeText(const QString &code, const QString &english, int revision = 0) const;
     // The table key that names a server code ("UPI" -> "upi"); empty for a code without one.
     static QString codeKey(const QString &code);
+    // Whether `text` comes from the tables: a key of any table, or a text of the language in force or of English
+    // (a caller that looked its key up already), its "%s" and "%1" … filled in any way. The toast layer asks it of
+    // every text the app itself shows (a server's message shown as sent is not asked).
+    Q_INVOKABLE bool isTableText(const QString &text) const;
 
     const Tables &tables() const { return m_tables; }
     QString locale() const { return m_locale; }
@@ -77,4 +83,11 @@ private:
     int m_revision = 0;
     // Tables consulted in order for the language in force, the English table last.
     std::vector<const Table *> m_chain;
+    // isTableText's reading of a table: its texts, and those with placeholders as patterns.
+    struct TableTexts
+    {
+        QSet<QString> whole;
+        std::vector<QRegularExpression> filled;
+    };
+    mutable QHash<const Table *, TableTexts> m_tableTexts;
 };

@@ -214,7 +214,7 @@ QCoro::Task<> InvoiceController::getInvoiceSetting()
         setIsSettingLoaded(true);
         co_return;
     }
-    ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : LocalString::instance().text(QStringLiteral("inv_faild_to_load")));
+    ToastBus::showAsSent(r.message && !r.message->isEmpty() ? *r.message : LocalString::instance().text(QStringLiteral("inv_faild_to_load")));
 }
 
 void InvoiceController::refreshInvoiceSetting()
@@ -472,7 +472,7 @@ QCoro::Task<> InvoiceController::updateEnableTableOrderingAsync(bool value)
         if (CurrentStore *store = CurrentStore::find())
             store->setEnableTableOrdering(before);
     }
-    ToastBus::show(r.message && !r.message->trimmed().isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
+    ToastBus::showAsSent(r.message && !r.message->trimmed().isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
 }
 
 QCoro::Task<bool> InvoiceController::resetBillAndKotSerial()
@@ -492,7 +492,7 @@ QCoro::Task<bool> InvoiceController::resetBillAndKotSerial()
     if (!self)
         co_return false;
     if (!r.ok()) {
-        ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
+        ToastBus::showAsSent(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
         co_return false;
     }
     setStoreBillSerial(1);
@@ -751,7 +751,7 @@ QCoro::Task<> InvoiceController::getAllInvoiceFormatsAsync(std::optional<QString
     if (!self)
         co_return;
     if (!r.ok()) {
-        ToastBus::show(r.message && !r.message->trimmed().isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
+        ToastBus::showAsSent(r.message && !r.message->trimmed().isEmpty() ? *r.message : QStringLiteral("Something Went Wrong"));
         co_return;
     }
     m_invoiceFormats = InvoiceFormat::listFromJson(r.data);

@@ -1,4 +1,5 @@
 #include "marketplace/VendaloController.h"
+#include "core/Toast.h"
 
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
@@ -267,7 +268,7 @@ QCoro::Task<> VendaloController::deleteVendaloOrder(QString id)
         const BaseResponse r = co_await m_repo.deleteVendaloOrder(id);
         if (!self)
             co_return;
-        Utils::showToast(r.message.value_or(LocalString::instance().text(QStringLiteral("vnd_action_completed"))));
+        ToastBus::showAsSent(r.message.value_or(LocalString::instance().text(QStringLiteral("vnd_action_completed"))));
         if (r.ok()) {
             auto progress = reload(ListKind::Progress);
             auto fresh = reload(ListKind::New);

@@ -48,7 +48,7 @@ void installNotifications(QQmlEngine *engine, std::function<bool()> orderSoundDi
         };
         c->setHooks(std::move(hooks));
         return c;
-    });
+    }, /*recreate=*/true); // built on a route's first look-up and closed with it: the next look-up builds it again
 }
 
 void notifyStartOrderSound(const QString &asset)

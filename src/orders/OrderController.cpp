@@ -1,4 +1,5 @@
 #include "orders/OrderController.h"
+#include "core/Toast.h"
 #include "net/SessionManager.h"
 #include "orders/OrderControllerHelpers.h"
 #include "core/Seam.h"
@@ -591,7 +592,7 @@ QCoro::Task<> OrderController::deleteOrder(qint64 orderId)
     if (!self)
         co_return;
     if (!r.ok()) {
-        Utils::showToast(r.message.value_or(QString()));
+        ToastBus::showAsSent(r.message.value_or(QString()));
         co_return;
     }
     if (used && used->hasLines()) {
@@ -609,7 +610,7 @@ QCoro::Task<> OrderController::deleteOrder(qint64 orderId)
     }
     if (!self)
         co_return;
-    Utils::showToast(r.message.value_or(QStringLiteral("Order deleted")));
+    ToastBus::showAsSent(r.message.value_or(QStringLiteral("Order deleted")));
     setCurrentPage(1);
     setOnlineCurrentPage(1);
     launch(getOrders());
@@ -695,7 +696,7 @@ QCoro::Task<> OrderController::deleteTicked(bool online)
         co_return;
     // A refusal keeps the ticks: nothing was deleted, the cashier may try again.
     if (!r.ok()) {
-        Utils::showToast(r.message.value_or(QString()));
+        ToastBus::showAsSent(r.message.value_or(QString()));
         co_return;
     }
     selection.removeIf([&ids](const QPair<qint64, bool> &entry) { return ids.contains(entry.first); });
@@ -732,7 +733,7 @@ QCoro::Task<> OrderController::deleteTicked(bool online)
     }
     if (!self)
         co_return;
-    Utils::showToast(r.message.value_or(QStringLiteral("Orders deleted")));
+    ToastBus::showAsSent(r.message.value_or(QStringLiteral("Orders deleted")));
     if (online) {
         setOnlineCurrentPage(1);
         launch(getOnlineOrders(orderStartDate(), orderEndDate()));
@@ -763,10 +764,10 @@ QCoro::Task<bool> OrderController::changeOrderStatus(qint64 orderId, QString sta
     if (!self)
         co_return r.ok();
     if (!r.ok()) {
-        Utils::showToast(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Failed to update order data"));
+        ToastBus::showAsSent(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Failed to update order data"));
         co_return false;
     }
-    Utils::showToast(r.message.value_or(QString()));
+    ToastBus::showAsSent(r.message.value_or(QString()));
     setCurrentPage(1);
     launch(getOrders());
     launch(getOnlineOrders());
@@ -793,11 +794,11 @@ QCoro::Task<bool> OrderController::sendOrderUpdate(qint64 orderId, Json body)
     if (!self)
         co_return r.ok();
     if (!r.ok()) {
-        Utils::showToast(r.message && !r.message->isEmpty() ? *r.message
+        ToastBus::showAsSent(r.message && !r.message->isEmpty() ? *r.message
                                                             : LocalString::instance().tr(QStringLiteral("fail_updt_ord_data")));
         co_return false;
     }
-    Utils::showToast(r.message.value_or(QString()));
+    ToastBus::showAsSent(r.message.value_or(QString()));
     launch(getOrders());
     co_return true;
 }

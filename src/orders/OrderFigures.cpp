@@ -1,5 +1,6 @@
 // OrderController: the dashboard's period figures, the sales series and the report requests.
 #include "orders/OrderController.h"
+#include "core/Toast.h"
 #include "orders/OrderControllerHelpers.h"
 
 #include "net/ApiRoutes.h"
@@ -349,7 +350,7 @@ QCoro::Task<QString> OrderController::getReportUrl(QString reportType)
     if (!self)
         co_return QString();
     if (!r.ok()) {
-        Utils::showToast(r.message.value_or(QString()));
+        ToastBus::showAsSent(r.message.value_or(QString()));
         co_return QString();
     }
     setIsReportRequested(true);

@@ -48,7 +48,7 @@ QCoro::Task<CatalogWriteResult> PriceCategoryEditor::addCategory(QString name, Q
     CatalogWriteResult refused;
     refused.message = validateName(name);
     if (!refused.message.isEmpty() || !m_service) {
-        ToastBus::show(refused.message);
+        ToastBus::showAsSent(refused.message);
         co_return refused;
     }
     QString trimmedName = name.trimmed(), trimmedDescription = description.trimmed();
@@ -61,7 +61,7 @@ QCoro::Task<CatalogWriteResult> PriceCategoryEditor::editCategory(QVariantMap ca
     CatalogWriteResult refused;
     refused.message = validateName(name);
     if (!refused.message.isEmpty() || !m_service) {
-        ToastBus::show(refused.message);
+        ToastBus::showAsSent(refused.message);
         co_return refused;
     }
     PriceCategory c = PriceCategory::fromJson(json::fromQml(category));

@@ -118,7 +118,7 @@ QCoro::Task<> printDetached(QPointer<PaperSizePrintController> printer, QString 
         const auto outcome = co_await printer->startPrintingBarcodeExactMain(mode, label, copies, variant, layout);
         // A failed send is told by the dispatcher itself (with Retry in the failures bar).
         if (outcome.kind != PaperSizePrintController::LabelOutcome::Failed)
-            ToastBus::show(outcome.message);
+            ToastBus::showAsSent(outcome.message);
     }
 }
 
@@ -758,7 +758,7 @@ QCoro::Task<> ProductEditorForm::unitWrite(ProductEditorServices s, QString unit
         r.message = QStringLiteral("Please check your connection and try again");
         qWarning().noquote() << "❌ Unit write: " + QString::fromUtf8(e.what());
     }
-    ToastBus::show(r.message.value_or(r.ok() ? QStringLiteral("Unit saved") : QStringLiteral("Failed")));
+    ToastBus::showAsSent(r.message.value_or(r.ok() ? QStringLiteral("Unit saved") : QStringLiteral("Failed")));
     if (r.ok() && s.units) {
         if (DatabaseService::isDatabaseInitialized() && remove)
             UnitsDao(DatabaseService::database()).deleteByUnitId(unitId);

@@ -219,7 +219,7 @@ QCoro::Task<> ProductEditorForm::keepStockEntry(ProductEditorServices s, bool ed
         b.purchasePrice = (*batch)["purchasePrice"].get<double>();
     const BaseResponse r = co_await BatchRepo().createBatch(b);
     if (!r.ok())
-        ToastBus::show(r.message.value_or(QStringLiteral("Failed to create batch")));
+        ToastBus::showAsSent(r.message.value_or(QStringLiteral("Failed to create batch")));
 }
 
 QCoro::Task<> ProductEditorForm::saveDetached(QPointer<ProductEditorForm> form, bool closeAfter)
@@ -238,12 +238,12 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
     if (!errors.isEmpty()) {
         refused.message = errors.contains(QStringLiteral("name")) ? errors.value(QStringLiteral("name")).toString()
                                                                   : trKey("fill_all_fields");
-        ToastBus::show(refused.message);
+        ToastBus::showAsSent(refused.message);
         co_return refused;
     }
     if (!isEdit() && m_s.form->wantToManageStock() && m_s.form->currentStockController().trimmed().isEmpty()) {
         refused.message = QStringLiteral("Please enter stock value or mark don't want to manage stock");
-        ToastBus::show(refused.message);
+        ToastBus::showAsSent(refused.message);
         co_return refused;
     }
     if (!Utils::checkForPermission(QStringLiteral("product"), isEdit() ? QStringLiteral("edit") : QStringLiteral("add"))) {
@@ -251,7 +251,7 @@ QCoro::Task<CatalogWriteResult> ProductEditorForm::save(bool closeAfter)
         if (!isEdit() && closeAfter)
             Navigator::instance().toNamed(Navigator::kPermissionDenied);
         else
-            ToastBus::show(refused.message);
+            ToastBus::showAsSent(refused.message);
         co_return refused;
     }
     QPointer<ProductEditorForm> self(this);

@@ -28,7 +28,7 @@ QCoro::Task<CatalogWriteResult> producteditor::addUnit(QPointer<CatalogWrites> w
         // Nothing is sent or kept: a unit belongs to a store.
         CatalogWriteResult refused;
         refused.message = QStringLiteral("No store selected");
-        ToastBus::show(refused.message);
+        ToastBus::showAsSent(refused.message);
         co_return refused;
     }
     auto reload = [units](bool force) -> QCoro::Task<> {

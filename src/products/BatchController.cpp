@@ -268,7 +268,7 @@ QCoro::Task<std::optional<Batch>> BatchController::createBatch(qint64 productId,
                 made->availableQty = made->initialQuantity > 0 ? made->initialQuantity : initialQuantity;
             ToastBus::show(QStringLiteral("Batch created successfully"));
         } else {
-            ToastBus::show(r.message.value_or(QStringLiteral("Failed to create batch")));
+            ToastBus::showAsSent(r.message.value_or(QStringLiteral("Failed to create batch")));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Error creating batch: " + QString::fromUtf8(e.what());

@@ -43,7 +43,7 @@ QCoro::Task<> printLabels(QPointer<PaperSizePrintController> printer, QString mo
         const auto outcome = co_await printer->startPrintingBarcodeExactMain(mode, product, copies, variant, layout);
         // A failed send is told by the dispatcher itself (with Retry in the failures bar).
         if (outcome.kind != PaperSizePrintController::LabelOutcome::Failed)
-            ToastBus::show(outcome.message);
+            ToastBus::showAsSent(outcome.message);
     }
 }
 

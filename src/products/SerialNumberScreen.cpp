@@ -170,7 +170,7 @@ QCoro::Task<> SerialNumberScreen::loadSerialNumbers()
         if (r.ok() && r.data.is_array())
             list = json::toVariant(r.data).toList();
         else
-            ToastBus::show(r.message.value_or(QStringLiteral("Failed to load serial numbers")));
+            ToastBus::showAsSent(r.message.value_or(QStringLiteral("Failed to load serial numbers")));
     } catch (const std::exception &e) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("Failed to load serial numbers: ")) + QString::fromUtf8(e.what()));
     }
@@ -189,7 +189,7 @@ QCoro::Task<> SerialNumberScreen::loadBatches()
         if (r.ok() && r.data.is_array())
             list = json::toVariant(r.data).toList();
         else
-            ToastBus::show(r.message.value_or(QStringLiteral("Failed to load batches")));
+            ToastBus::showAsSent(r.message.value_or(QStringLiteral("Failed to load batches")));
     } catch (const std::exception &e) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("Failed to load batches: ")) + QString::fromUtf8(e.what()));
     }
@@ -290,7 +290,7 @@ QCoro::Task<> SerialNumberScreen::runWrite(Write kind, QVariantMap a)
         fallback = r.ok() ? QStringLiteral("Serial numbers linked to batch successfully") : QStringLiteral("Failed to link");
     if (kind == Write::Unlink)
         fallback = r.ok() ? QStringLiteral("Serial number unlinked from batch") : QStringLiteral("Failed to unlink");
-    ToastBus::show(r.message && !r.message->isEmpty() ? *r.message : LocalString::instance().text(fallback));
+    ToastBus::showAsSent(r.message && !r.message->isEmpty() ? *r.message : LocalString::instance().text(fallback));
     if (self)
         Q_EMIT self->changed();
 }

@@ -1,4 +1,5 @@
 #include "reports/DailyReportSettings.h"
+#include "core/Toast.h"
 
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
@@ -427,7 +428,7 @@ QCoro::Task<BaseResponse> DailyReportSettingsController::saveSettingsTask()
     if (!self)
         co_return r;
     setIsSaving(false);
-    Utils::showToast(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Something went wrong"));
+    ToastBus::showAsSent(r.message && !r.message->isEmpty() ? *r.message : QStringLiteral("Something went wrong"));
     co_return r;
 }
 

@@ -1,4 +1,5 @@
 #include "reports/SalesController.h"
+#include "core/Toast.h"
 #include "core/Seam.h"
 
 #include "core/Registry.h"
@@ -128,7 +129,7 @@ QCoro::Task<> SalesController::loadTotalSalesSummary(std::optional<QString> star
     } else {
         m_salesData.reset();
         Q_EMIT salesDataChanged();
-        Utils::showToast(failureText(r));
+        ToastBus::showAsSent(failureText(r)); // the server's message
     }
     Q_EMIT updated();
 }
@@ -156,7 +157,7 @@ QCoro::Task<> SalesController::loadZReport()
     } else {
         m_zReport = Json::object();
         Q_EMIT zReportDataChanged();
-        Utils::showToast(failureText(r));
+        ToastBus::showAsSent(failureText(r)); // the server's message
     }
     Q_EMIT updated();
 }

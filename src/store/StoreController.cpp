@@ -1,4 +1,5 @@
 #include "store/StoreController.h"
+#include "core/Toast.h"
 
 #include "core/Navigator.h"
 #include "core/Preferences.h"
@@ -447,7 +448,7 @@ void StoreController::deleteStore(const QString &ownerId)
                 co_await SessionManager().logout();
                 Navigator::instance().offAll(QStringLiteral("/splashScreen"));
             } else {
-                Utils::showToast(answer.message.value_or(QString()));
+                ToastBus::showAsSent(answer.message.value_or(QString()));
             }
         }(ownerId),
         "deleteStore");

@@ -2,6 +2,7 @@
 // categories and the logo and banner pictures of the store controller.
 
 #include "core/Navigator.h"
+#include "core/Toast.h"
 #include "core/Json.h"
 #include "core/Preferences.h"
 #include "i18n/LocalString.h"
@@ -126,7 +127,7 @@ QCoro::Task<bool> StoreController::editStore()
     if (!self)
         co_return false;
     if (!answer.ok()) {
-        Utils::showToast(answer.message.value_or(localText("some_wrong")));
+        ToastBus::showAsSent(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     // The pictures are the store's now: a later save does not send them again.
@@ -151,7 +152,7 @@ QCoro::Task<bool> StoreController::editStoreMap()
     if (!self)
         co_return false;
     if (!answer.ok()) {
-        Utils::showToast(answer.message.value_or(localText("some_wrong")));
+        ToastBus::showAsSent(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     // The pictures are the store's now: a later save does not send them again.
@@ -206,7 +207,7 @@ QCoro::Task<bool> StoreController::startRegistration()
     }
     if (!answer.ok()) {
         Utils::hideLoading();
-        Utils::showToast(answer.message.value_or(localText("some_wrong")));
+        ToastBus::showAsSent(answer.message.value_or(localText("some_wrong")));
         co_return false;
     }
     SessionManager session;
@@ -266,7 +267,7 @@ void StoreController::updateStoreStatus(bool active, const QString &storeId)
                 self->setIsStoreActive(active);
             } else {
                 self->setIsStoreActive(!active);
-                Utils::showToast(answer.message.value_or(LocalString::instance().text(QStringLiteral("sto_status_fail"))));
+                ToastBus::showAsSent(answer.message.value_or(LocalString::instance().text(QStringLiteral("sto_status_fail"))));
             }
         } catch (const std::exception &e) {
             if (!self)
@@ -321,7 +322,7 @@ QCoro::Task<> StoreController::updateShopSetting(qint64 id)
             co_return;
         const QString name = answer.data.is_object() && answer.data.contains("name") ? textForm(answer.data["name"])
                                                                                      : QString();
-        Utils::showToast(answer.message.value_or(QString()) + QStringLiteral(" for ") + name);
+        ToastBus::showAsSent(answer.message.value_or(QString()) + QStringLiteral(" for ") + name);
         co_await getShopSettings();
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error " + QString::fromUtf8(e.what());
@@ -342,10 +343,10 @@ QCoro::Task<bool> StoreController::bulkSoftDeleteStoreData(QString storeId, QStr
     }
     Utils::hideLoading();
     if (answer.ok()) {
-        Utils::showToast(answer.message.value_or(QStringLiteral("Success")));
+        ToastBus::showAsSent(answer.message.value_or(QStringLiteral("Success")));
         co_return true;
     }
-    Utils::showToast(answer.message.value_or(QStringLiteral("Failed")));
+    ToastBus::showAsSent(answer.message.value_or(QStringLiteral("Failed")));
     co_return false;
 }
 
@@ -370,7 +371,7 @@ void StoreController::getParentCategories()
                     for (const Json &e : answer.data["data"])
                         list.push_back(StoreParentCategory::fromJson(e));
             } else {
-                Utils::showToast(answer.message.value_or(LocalString::instance().text(QStringLiteral("fail_to_get_cat"))));
+                ToastBus::showAsSent(answer.message.value_or(LocalString::instance().text(QStringLiteral("fail_to_get_cat"))));
             }
             self->m_parentCategories = std::move(list);
             self->setSelectedParentCategoryId(QStringLiteral("0"));
@@ -527,7 +528,7 @@ QCoro::Task<> StoreController::saveOnlineItemViewType(QString before)
     }
     if (!before.isEmpty() && onlineStoreViewType() == chosen)
         setOnlineStoreViewType(before);
-    Utils::showToast(answer.message && !answer.message->trimmed().isEmpty() ? *answer.message : localText("some_wrong"));
+    ToastBus::showAsSent(answer.message && !answer.message->trimmed().isEmpty() ? *answer.message : localText("some_wrong"));
 }
 
 QCoro::Task<bool> StoreController::changeOnlinePayment(bool value)

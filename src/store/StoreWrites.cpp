@@ -1,4 +1,5 @@
 #include "store/StoreWrites.h"
+#include "core/Toast.h"
 
 #include "core/Json.h"
 #include "core/Registry.h"
@@ -20,7 +21,7 @@ QCoro::Task<bool> StoreWrites::setDefaultStore(Store store)
     Q_EMIT storeSwitched();
     QString storeId = store.idText();
     BaseResponse answer = co_await m_repo.setDefaultStore(std::move(storeId));
-    Utils::showToast(answer.message.value_or(QString()));
+    ToastBus::showAsSent(answer.message.value_or(QString()));
     if (!answer.ok())
         co_return false;
     SessionManager session;
@@ -59,7 +60,7 @@ QCoro::Task<bool> StoreWrites::moveTable(qint64 newTableNo, QString newTableId, 
         co_return true;
     }
     if (answer.message)
-        Utils::showToast(answer.message->toUpper());
+        ToastBus::showAsSent(answer.message->toUpper());
     co_return false;
 }
 

@@ -278,6 +278,10 @@ QVariantMap SyncStatusController::loadOperations()
 
 QString SyncStatusController::formatType(const QString &type)
 {
+    // The operation in the language in force where the tables name it ("variant_create": "Variant Create").
+    const QString key = QStringLiteral("sync_op_") + type;
+    if (const QString named = LocalString::instance().text(key); named != key)
+        return named;
     QStringList parts = QString(type).replace(QLatin1Char('_'), QLatin1Char(' ')).split(QLatin1Char(' '));
     for (QString &part : parts)
         if (!part.isEmpty())

@@ -265,7 +265,7 @@ QCoro::Task<> TableCategoryController::loadTableCategories()
         if (r.status.value_or(false) && r.data) {
             m_categories = *r.data;
         } else {
-            ToastBus::show(r.message.value_or(QStringLiteral("Failed to load table categories")));
+            ToastBus::showAsSent(r.message.value_or(QStringLiteral("Failed to load table categories")));
             m_categories.clear();
         }
     } catch (const std::exception &e) {
@@ -328,7 +328,7 @@ QCoro::Task<bool> TableCategoryController::saveForm(std::optional<QString> id)
                 co_await loadTableCategories();
                 ok = true;
             } else {
-                ToastBus::show(r.message.value_or(editing ? QStringLiteral("Failed to update table category")
+                ToastBus::showAsSent(r.message.value_or(editing ? QStringLiteral("Failed to update table category")
                                                           : QStringLiteral("Failed to create table category")));
             }
         }
@@ -358,7 +358,7 @@ QCoro::Task<bool> TableCategoryController::deleteTableCategory(QString id)
         if (!self)
             co_return false;
         if (!r.ok()) {
-            ToastBus::show(r.message.value_or(QStringLiteral("Failed to delete table category")));
+            ToastBus::showAsSent(r.message.value_or(QStringLiteral("Failed to delete table category")));
             co_return false;
         }
         ToastBus::show(LocalString::instance().text(QStringLiteral("Table category deleted successfully")));

@@ -22,10 +22,11 @@ QString errorText(const std::exception &e) { return QString::fromUtf8(e.what());
 
 QString storeId() { return SessionManager().getSelectedStoreId().value_or(QString()); }
 
+// The server's message, shown as it sent it.
 void toast(const QString &message)
 {
     if (!message.isEmpty())
-        ToastBus::show(message);
+        ToastBus::showAsSent(message);
 }
 
 Json nullIfEmpty(const QString &text) { return text.trimmed().isEmpty() ? Json() : Json(json::ss(text.trimmed())); }
@@ -399,7 +400,7 @@ QCoro::Task<bool> TableWrites::assignTable(BulkTables table)
 QCoro::Task<bool> TableWrites::mergeSelectedTables()
 {
     if (!canSubmitMergeSelection()) {
-        toast(localText("tblw_merge_pick_two"));
+        ToastBus::show(localText("tblw_merge_pick_two"));
         co_return false;
     }
     const QString store = storeId();

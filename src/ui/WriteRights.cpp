@@ -203,6 +203,8 @@ constexpr Row kRows[] = {
     {"PUT /api/distribution/grn-config", "milk"},
     {"POST /api/distribution/config/reconcile-pos-sync", "milk"},
     {"POST /api/distribution/config/backfill-pos-sync", "milk"},
+    // notify
+    {"POST /api/notification/saveNotificationSettings", "open"},
     // orders
     {"DELETE /api/order/deleteOrder/:id", "order.delete"},
     {"POST /api/order/deleteBulkOrders", "order.delete"},

@@ -34,7 +34,7 @@ Item {
         function cleanup() { tryVerify(() => bubbles().length === 0, 5000) }
 
         function test_topCentreAndGoneAfterASecond() {
-            Toasts.toastRequested("Saved")
+            Toasts.requestAsSent("Saved")
             tryVerify(() => bubbles().length === 1 && bubbles()[0].opacity === 1, 2000)
             const b = bubbles()[0]
             compare(textOf(b), "Saved")
@@ -48,8 +48,8 @@ Item {
         }
 
         function test_stackedNewestBelow() {
-            Toasts.toastRequested("First")
-            Toasts.toastRequested("Second")
+            Toasts.requestAsSent("First")
+            Toasts.requestAsSent("Second")
             tryVerify(() => bubbles().length === 2, 2000)
             const list = bubbles()
             compare(textOf(list[0]), "First")
@@ -60,7 +60,7 @@ Item {
 
         function test_closeButton() {
             overlay.shownMs = 60000
-            Toasts.toastRequested("Stays until closed")
+            Toasts.requestAsSent("Stays until closed")
             tryVerify(() => bubbles().length === 1 && bubbles()[0].opacity === 1, 2000)
             const close = findChild(bubbles()[0], "toastClose")
             verify(close && close.visible)
@@ -75,9 +75,27 @@ Item {
                 ignoreWarning(/Empty toast refused/)
                 Toasts.toastRequested(text)
             }
-            Toasts.toastRequested("After")
+            Toasts.requestAsSent("After")
             tryVerify(() => bubbles().length === 1, 2000)
             compare(textOf(bubbles()[0]), "After")
+        }
+
+        // What the app itself shows is a key or a text of the tables, in the language in force: a key shows in its
+        // words, a text a screen looked up already or filled shows as it is, and any other text shows with a
+        // warning (the whole-app walk fails on it). A server's message shown as sent is not asked.
+        function test_onlyTheTablesTexts() {
+            Toasts.toastRequested("saved_lbl")
+            Toasts.toastRequested(LocalString.tr("Settings saved successfully", LocalString.revision))
+            Toasts.toastRequested(LocalString.trFill("log_as", "98765", LocalString.revision))
+            tryVerify(() => bubbles().length === 3, 2000)
+            compare(textOf(bubbles()[0]), LocalString.tr("saved_lbl", LocalString.revision))
+            tryVerify(() => bubbles().length === 0, 5000)
+            ignoreWarning(/Toast text is no key of the language tables: Stock saved, will sync later/)
+            Toasts.toastRequested("Stock saved, will sync later")
+            Toasts.requestAsSent("Product created by the server")
+            tryVerify(() => bubbles().length === 2, 2000)
+            compare(textOf(bubbles()[0]), "Stock saved, will sync later")
+            compare(textOf(bubbles()[1]), "Product created by the server")
         }
     }
 }

@@ -35,6 +35,7 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
+#include "i18n/LookupRecord.h"
 #include "discounts/DiscountCenterController.h"
 #include "promotions/PromoBuilder.h"
 #include "milk/core/UserAccess.h"
@@ -417,24 +418,16 @@ const QHash<QString, QString> kLanguageKeys{
 // Pieces of shown texts another engineer's branch words in the language: taken out before the dictionary
 // check, each with the branch. The lead removes each after that branch is merged.
 const QList<std::pair<QRegularExpression, QString>> kLanguageElsewhere{
-    {QRegularExpression(QStringLiteral("\\b[A-Z_]{3,} \\([^)]*\\)$")),
-     QStringLiteral("the rights' module names in the permission message: mended on branch rights")},
-    {QRegularExpression(QStringLiteral("\\b(GET|POST|PUT|DELETE) /api/\\S+")),
-     QStringLiteral("the stand-in's 404 names the request it has no route for (the notification settings): the server's "
-                    "message, shown as sent")},
 };
 
 // Screens of another engineer's branch whose texts the walk finds drawn cut, each with the branch: printed, not
 // failed. The lead removes each after that branch is merged.
 const QHash<QString, QString> kCutElsewhere{
-    {QStringLiteral("/milkDistribution/grns/dispute/raise"), QStringLiteral("the dairy's dispute button in Bengali: mended on branch dairy")},
 };
 
 // Screens whose English on a Hindi or Bengali screen is known and left to their own work: the new table form.
 // Their findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
 const QStringList kLanguageOpen{
-    // the dairy's screens and texts: mended on branch dairy
-    QStringLiteral("Milk Distribution /|/milkDistribution/"),
 };
 
 // The tables of the language in force, read once per pass.
@@ -742,6 +735,7 @@ class WalkTest : public QObject
     LanguageTables m_language = languageTables({}); // the pass's language (English: no language check)
     QSet<QString> m_missingKeys;                    // keys the language's table lacks, seen in English
     QSet<QString> m_openShown;                      // the kLanguageOpen screens that showed English
+    QSet<QString> m_screenKeys;                     // the keys looked up since the last screen was checked
     int m_pressed = 0;                              // primary actions pressed in this pass
     int m_pressedFilled = 0;                        // of them, pressed on a form the walk filled
     QSet<QString> m_formsOpened;                    // the "Add …" / "Create …" buttons pressed in this pass
@@ -754,6 +748,35 @@ class WalkTest : public QObject
     QStringList m_presentedLeft;                    // ... of them, those left out (still changing, or under a dim)
     qint64 m_presentedMs = 0;                       // the comparisons' time
 
+    // Two keys this screen looked up (since the screen before it was checked) whose English names different things
+    // and whose one text in the language it shows: a reader cannot tell them apart ("মোট পরিমাণ" for both Total
+    // Amount and Total Quantity).
+    QStringList oneTextForTwoThings(const QStringList &shown)
+    {
+        QStringList found;
+        const auto [en, own] = englishAndOwnTables(m_language.locale);
+        if (!en || !own)
+            return found;
+        QSet<QString> onScreen;
+        for (const QString &t : shown)
+            onScreen.insert(t.trimmed());
+        QHash<QString, QStringList> keysOf; // a text shown -> the keys looked up that give it
+        for (const QString &key : std::as_const(m_screenKeys))
+            if (en->contains(key) && own->contains(key) && onScreen.contains(own->value(key).trimmed()))
+                keysOf[own->value(key).trimmed()] << key;
+        m_screenKeys.clear();
+        for (auto it = keysOf.begin(); it != keysOf.end(); ++it) {
+            QStringList keys = it.value();
+            keys.sort();
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                for (qsizetype j = i + 1; j < keys.size(); ++j)
+                    if (namedWords(en->value(keys[i])) != namedWords(en->value(keys[j])))
+                        found << QStringLiteral("one text \"%1\" for different things: %2 \"%3\", %4 \"%5\"")
+                                     .arg(it.key(), keys[i], en->value(keys[i]), keys[j], en->value(keys[j]));
+        }
+        return found;
+    }
+
     // Every text under `item` and in the toasts is in the pass's language (a Hindi or Bengali pass).
     void checkLanguage(const QString &what, QQuickItem *item)
     {
@@ -763,7 +786,8 @@ class WalkTest : public QObject
         shownTexts(item, texts);
         if (QQuickItem *toasts = findVisible(root(), QStringLiteral("toastOverlay")))
             shownTexts(toasts, texts);
-        const QStringList found = notInLanguage(m_language, texts, missing);
+        QStringList found = notInLanguage(m_language, texts, missing);
+        found << oneTextForTwoThings(texts);
         QString open;
         for (const QString &screen : kLanguageOpen)
             if (QRegularExpression(screen).match(what).hasMatch())
@@ -2569,7 +2593,31 @@ class WalkTest : public QObject
         LocalString::instance().setLocale(locale);
         m_language = languageTables(locale);
         QVERIFY(!m_language.english.isEmpty());
+        lookuprecord::start(&m_screenKeys);
+        const auto stopRecording = qScopeGuard([] { lookuprecord::start(nullptr); });
         pass(who + '-' + locale, mobile, size);
+        languagePassEnd(locale);
+    }
+    // Two shells walked in one process, one after the other, in `locale` (each pass of the walk costs minutes
+    // under the sanitizers on two cores, most of it in starting and signing in): a staff member's desktop, then the
+    // owner's compact shell.
+    void languagePasses(const QString &locale)
+    {
+        QVERIFY2(!dictionaryWords().isEmpty(), "no English word list: scripts/setup installs wamerican");
+        LocalString::instance().setLocale(locale);
+        m_language = languageTables(locale);
+        QVERIFY(!m_language.english.isEmpty());
+        lookuprecord::start(&m_screenKeys);
+        const auto stopRecording = qScopeGuard([] { lookuprecord::start(nullptr); });
+        pass(QStringLiteral("staff-desktop-") + locale, demo::kStaffMobile, {1366, 768});
+        m_formsOpened.clear(); // the owner's shell opens its own forms
+        m_pressed = m_pressedFilled = 0;
+        m_pressedWhere.clear();
+        pass(QStringLiteral("owner-compact-") + locale, demo::kOwnerMobile, {560, 900});
+        languagePassEnd(locale);
+    }
+    void languagePassEnd(const QString &locale)
+    {
         for (const QString &screen : kLanguageOpen)
             if (!m_openShown.contains(screen))
                 faults().append(locale + ": " + screen + " shows no English now: take it out of kLanguageOpen");
@@ -2669,6 +2717,9 @@ private Q_SLOTS:
     // A staff member in the compact shell, in Hindi and in Bengali: the staff's rights and the bottom tabs.
     void compactStaffHindi() { languagePass(QStringLiteral("hi_IN"), QStringLiteral("staff-compact"), demo::kStaffMobile, {560, 900}); }
     void compactStaffBengali() { languagePass(QStringLiteral("bn_IN"), QStringLiteral("staff-compact"), demo::kStaffMobile, {560, 900}); }
+    // A staff member's desktop and the owner's compact shell, in Hindi and in Bengali (two shells a process).
+    void desktopStaffCompactOwnerHindi() { languagePasses(QStringLiteral("hi_IN")); }
+    void desktopStaffCompactOwnerBengali() { languagePasses(QStringLiteral("bn_IN")); }
 
     void noFaults()
     {

@@ -941,6 +941,47 @@ private slots:
                 QVERIFY2(it.value() != QString(it.key()).replace(QLatin1Char('_'), QLatin1Char(' ')), qPrintable(it.key()));
     }
 
+    // Every payment chip shows whole in the panel's strip, in each language and at the counter's narrow width:
+    // Bengali's names ran the last chip off the strip's end.
+    void paymentChipsFitTheirStrip_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void paymentChipsFitTheirStrip()
+    {
+        QFETCH(QString, locale);
+        LocalString::instance().setLocale(locale);
+        const auto back = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")),
+                                             {420, 900});
+        QVERIFY(view);
+        QQuickItem *content = view->contentItem();
+        const QStringList methods = cart->payment()->property("paymentMethods").toStringList();
+        QVERIFY(methods.size() >= 5);
+        QQuickItem *last = nullptr;
+        QTRY_VERIFY((last = kiravo::test::findItem(content, QStringLiteral("payment_") + methods.last())) && last->width() > 0);
+        QQuickItem *strip = last->parentItem()->parentItem(); // the chip's row, in the strip's content
+        while (strip && !strip->inherits("QQuickFlickable"))
+            strip = strip->parentItem();
+        QVERIFY(strip);
+        for (const QString &method : methods) {
+            QQuickItem *chip = kiravo::test::findItem(content, QStringLiteral("payment_") + method);
+            QVERIFY(chip);
+            const QRectF at = chip->mapRectToItem(strip, QRectF(0, 0, chip->width(), chip->height()));
+            QVERIFY2(at.left() >= 0 && at.right() <= strip->width() + 0.5,
+                     qPrintable(QStringLiteral("%1 at %2 to %3 of %4").arg(method).arg(at.left()).arg(at.right()).arg(strip->width())));
+            QQuickItem *label = chip->childItems().isEmpty() ? nullptr : chip->childItems().constFirst();
+            for (QQuickItem *c : chip->childItems())
+                if (c->property("text").isValid())
+                    label = c;
+            QVERIFY(label);
+            QVERIFY2(label->width() <= chip->width(), qPrintable(method));
+        }
+    }
+
     void rules_data()
     {
         QTest::addColumn<QString>("rule");

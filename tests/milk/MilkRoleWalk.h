@@ -210,7 +210,9 @@ inline QtMessageHandler &previousHandler()
 }
 inline void qmlErrorHandler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
-    static const QRegularExpression error(QStringLiteral("\\.qml:\\d+.*(Error|Cannot |is not a function|Unable to assign|is not defined)"));
+    // ... and a toast of the app's own that is no text of the language tables (it shows in English everywhere).
+    static const QRegularExpression error(
+        QStringLiteral("\\.qml:\\d+.*(Error|Cannot |is not a function|Unable to assign|is not defined|Toast text is no key)"));
     if (type != QtDebugMsg && type != QtInfoMsg && error.match(msg).hasMatch())
         qmlErrors() << msg;
     if (previousHandler())
@@ -560,10 +562,6 @@ protected:
         QStringList englishSeen;
         QStringList cutSeen;
         QStringList dictionarySeen;
-        const auto listDictionary = qScopeGuard([&] {
-            for (const QString &f : std::as_const(dictionarySeen))
-                fprintf(stderr, "MILK WALK NOTE: dictionary, mended on branch dairy: %s\n", qPrintable(f));
-        });
         // In Hindi and Bengali, every screen the walk opens (menu entries, forms, details, the screens a tap
         // opens) shows no English but the stand-in's own records, and no text of it is drawn cut.
         auto noEnglish = [&](const QString &screen) {
@@ -572,8 +570,7 @@ protected:
             QQuickItem *shownScreen = waitFor(screen);
             settle(shownScreen); // its rows in, where the screen's own texts sit beside them
             englishSeen << englishWordsOnScreen(window, shownScreen, m_role + QLatin1Char('/') + screen, locale, server);
-            // A word an English dictionary knows, an identifier, an ISO date: the dairy's texts, which the dairy's
-            // own work words (mended on branch dairy), so they are listed here, not failed.
+            // A word an English dictionary knows, an identifier, an ISO date.
             for (const QString &f : dictionaryWordsOnScreen(window, shownScreen, m_role + QLatin1Char('/') + screen, server,
                                                             kMilkLanguageNames))
                 if (!dictionarySeen.contains(f))
@@ -668,13 +665,16 @@ protected:
             fprintf(stderr, "ROLE WALK fault: %s\n", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(m_role + QStringLiteral(": %1 faults (listed above)").arg(faults.size())));
         cutSeen.removeDuplicates();
-        QVERIFY2(englishSeen.isEmpty(), qPrintable(englishSeen.join(QLatin1Char('\n'))));
-        QVERIFY2(cutSeen.isEmpty(), qPrintable(cutSeen.join(QLatin1Char('\n'))));
+        for (const QString &f : std::as_const(dictionarySeen)) // all of them, whichever check fails first
+            fprintf(stderr, "MILK WALK dictionary: %s\n", qPrintable(f));
         if (mobile == QString::fromLatin1(demo::kOwnerMobile))
             QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::isDatabaseInitialized()
                                          && SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull(), 60000);
         toastGone();
-        signOut();
+        signOut(); // before the texts' verdicts, so the next role starts signed out whatever they say
+        QVERIFY2(englishSeen.isEmpty(), qPrintable(englishSeen.join(QLatin1Char('\n'))));
+        QVERIFY2(dictionarySeen.isEmpty(), qPrintable(QStringLiteral("read as English:\n") + dictionarySeen.join(QLatin1Char('\n'))));
+        QVERIFY2(cutSeen.isEmpty(), qPrintable(cutSeen.join(QLatin1Char('\n'))));
     }
 
     QString m_role;

@@ -10,6 +10,7 @@
 #include "net/SessionManager.h"
 #include <QTemporaryDir>
 #include "core/Preferences.h"
+#include "i18n/LocalString.h"
 #include "shell/AdminPinHelper.h"
 #include "shell/CartSettingsSource.h"
 #include "shell/HomeController.h"
@@ -882,6 +883,18 @@ private Q_SLOTS:
         QCOMPARE(r.module, module);
         QCOMPARE(r.action, action);
         QCOMPARE(AdminPinHelper::deniedSuffix(QStringLiteral("product")), QStringLiteral("PRODUCT (view)"));
+    }
+    // In Hindi and Bengali the permission page names the module and the action in the language's words, as the
+    // staff form does, never the code ("BOOKINGPRINTER (view)").
+    void deniedRightInTheLanguage()
+    {
+        const QString before = LocalString::instance().locale();
+        const auto back = qScopeGuard([&] { LocalString::instance().setLocale(before); });
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QCOMPARE(AdminPinHelper::deniedSuffix(QStringLiteral("bookingPrinter")), QStringLiteral("प्रिंटर बुकिंग (देखें)"));
+        LocalString::instance().setLocale(QStringLiteral("bn_IN"));
+        QCOMPARE(AdminPinHelper::deniedSuffix(QStringLiteral("report_add")), LocalString::instance().text(QStringLiteral("staff_module_report")) + QStringLiteral(" (") + LocalString::instance().text(QStringLiteral("Add")) + QLatin1Char(')'));
+        QVERIFY(!AdminPinHelper::deniedSuffix(QStringLiteral("report_add")).contains(QLatin1String("REPORT")));
     }
 
     void rightsFollowTheUser()

@@ -296,6 +296,9 @@ inline QStringList dictionaryFindings(const QString &text, const QSet<QString> &
         found << QStringLiteral("an identifier \"") + id + '"';
         rest.replace(id, QStringLiteral(" "));
     }
+    // A code of letters and figures (a registration number "KA01AB1234", a coupon "SAVE20") is no word.
+    static const QRegularExpression code(QStringLiteral("(?<![A-Za-z0-9])(?=[A-Za-z]*\\d)(?=\\d*[A-Za-z])[A-Za-z0-9]{3,}(?![A-Za-z0-9])"));
+    rest.replace(code, QStringLiteral(" "));
     const QSet<QString> &dictionary = dictionaryWords();
     for (auto it = word.globalMatch(rest); it.hasNext();) {
         const QString w = it.next().captured();
@@ -343,6 +346,55 @@ inline QStringList dictionaryWordsOnScreen(QObject *window, QQuickItem *page, co
             found << what + QStringLiteral(": ") + f + QStringLiteral(" in \"") + t + '"';
     }
     return found;
+}
+
+} // namespace kiravo::test
+
+namespace kiravo::test {
+
+// An English text of the tables as the words it names: lower case, "_" and "-" as spaces, placeholders as "#",
+// without articles and the words of politeness, each word in its singular and its full spelling ("Qty" is
+// "quantity", "Batches" "batch"), words that name one thing as one ("Remove" is "delete"). Two texts whose words
+// differ so name different things, and a language gives them different words.
+inline QSet<QString> namedWords(const QString &english)
+{
+    static const QHash<QString, QString> spelled{
+        {"qty", "quantity"}, {"amt", "amount"}, {"canceled", "cancelled"}, {"disc", "discount"}, {"inv", "invoice"},
+        {"temp", "temperature"}, {"req", "requested"}, {"logout", "log out"}, {"addons", "add on"}, {"addon", "add on"},
+        {"config", "configuration"}, {"info", "information"}, {"min", "minute"}, {"na", "not available"},
+        {"unavailable", "not available"}, {"pvt", "private"}, {"ltd", "limited"}, {"cont", "continue"},
+        {"tod", "today"}, {"ytd", "yesterday"}, {"sal", "sale"}, {"alternative", "alternate"}, {"ons", "on"},
+        {"d", "detail"}};
+    // Words of one thing, each with the word it is read as.
+    static const QHash<QString, QString> oneThing{
+        {"remove", "delete"}, {"dismiss", "delete"}, {"pick", "select"}, {"percentage", "percent"}, {"overall", "total"},
+        {"udhaar", "credit"}, {"error", "failed"}, {"could", "failed"}, {"invalid", "valid"}, {"proceed", "continue"},
+        {"finish", "complete"}, {"configuration", "setting"}, {"mode", "method"}, {"greater", "above"}, {"exceed", "above"},
+        {"than", "above"}, {"more", "above"}, {"comment", "remark"}, {"preview", "view"}, {"fulfilled", "completed"}};
+    static const QSet<QString> stop{"a", "an", "the", "of", "to", "in", "on", "for", "is", "are", "be", "please", "your",
+                                    "this", "that", "it", "by", "with", "and", "you", "do", "want", "sure"};
+    static const QRegularExpression placeholder(QStringLiteral("%\\d|%s"));
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9# ]"));
+    QString text = english.toLower();
+    text.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QStringLiteral("(s)"), QStringLiteral("s"));
+    text.replace(placeholder, QStringLiteral(" # ")).replace(other, QStringLiteral(" "));
+    auto singular = [](QString w) {
+        if (w.size() > 3 && w.endsWith(QLatin1String("ies")))
+            return w.chopped(3) + QLatin1Char('y');
+        if (w.size() > 4 && (w.endsWith(QLatin1String("ches")) || w.endsWith(QLatin1String("shes")) || w.endsWith(QLatin1String("xes"))))
+            return w.chopped(2);
+        if (w.size() > 3 && w.endsWith(QLatin1Char('s')) && !w.endsWith(QLatin1String("ss")))
+            return w.chopped(1);
+        return w;
+    };
+    QSet<QString> out;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const QString &piece : spelled.value(word, word).split(QLatin1Char(' '))) {
+            const QString w = singular(spelled.value(singular(piece), singular(piece)));
+            if (!stop.contains(w))
+                out.insert(oneThing.value(w, w));
+        }
+    return out;
 }
 
 } // namespace kiravo::test

@@ -9,19 +9,24 @@ Item {
     property int fadeMs: 300
 
     // A text that is a key of the language tables shows in the language in force; an empty one is
-    // refused with a warning (window tests fail on it).
-    function show(text) {
-        const shown = text === undefined || text === null ? "" : LocalString.tr(String(text), LocalString.revision)
+    // refused with a warning (window tests fail on it). A text the app shows that is no key nor text of the
+    // tables shows as it is, with a warning (the whole-app walk fails on it): it would show in English in every
+    // language. A server's message shown as sent (`asSent`; in the language's words where the tables hold it) is not asked.
+    function show(text, asSent) {
+        const raw = text === undefined || text === null ? "" : String(text)
+        const shown = LocalString.tr(raw, LocalString.revision)
         if (shown.trim() === "") {
             console.warn("Empty toast refused")
             return
         }
+        if (!asSent && !LocalString.isTableText(raw))
+            console.warn("Toast text is no key of the language tables: " + raw)
         messages.append({ "message": shown })
     }
 
     Connections {
         target: Toasts
-        function onToastRequested(text) { root.show(text) }
+        function onToastRequested(text) { root.show(text, Toasts.shownAsSent()) }
     }
 
     ListModel { id: messages }

@@ -307,11 +307,16 @@ Rectangle {
                     Row {
                         id: chipRow; spacing: 6
                         Repeater {
+                            id: chipRepeater
                             model: panel.payment ? panel.payment.paymentMethods : []
+                            // Every chip in the strip's width: a chip is never wider than its share of the row, and
+                            // its name shrinks to fit it (Bengali's names cut the last chip off).
                             delegate: Rectangle {
                                 readonly property bool chosen: panel.payment && panel.payment.paymentMethod === modelData
+                                readonly property real share: chipRepeater.count > 0
+                                    ? (chipStrip.width - chipRow.spacing * (chipRepeater.count - 1)) / chipRepeater.count : chipStrip.width
                                 objectName: "payment_" + modelData
-                                height: 28; width: chipText.implicitWidth + 20; radius: 14
+                                height: 28; width: Math.min(chipText.implicitWidth + 20, Math.max(24, share)); radius: 14
                                 border.color: activeFocus ? "#0E7CF4" : chosen ? "#2E7D32" : "#E0E0E0"
                                 border.width: chosen || activeFocus ? 2 : 1
                                 activeFocusOnTab: true
@@ -323,6 +328,8 @@ Rectangle {
                                 Label {
                                     textFormat: Text.PlainText
                                     id: chipText; anchors.centerIn: parent
+                                    width: Math.min(implicitWidth, parent.width - 8); horizontalAlignment: Text.AlignHCenter
+                                    fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8
                                     text: (chosen ? "✓ " : "") + panel.methodLabel(modelData)
                                     color: chosen ? "#2E7D32" : "#333333"; font.pixelSize: 12
                                 }

@@ -157,10 +157,10 @@ QCoro::Task<bool> ShiftCutoffController::saveToBackend()
             co_return false;
         if (answer.ok()) {
             m_metadata = args["metadata"];
-            ToastBus::show(answer.message.value_or(LocalString::instance().text(QStringLiteral("msc_saved"))));
+            ToastBus::showAsSent(answer.message.value_or(LocalString::instance().text(QStringLiteral("msc_saved"))));
             saved = true;
         } else {
-            ToastBus::show(answer.message.value_or(LocalString::instance().text(QStringLiteral("msc_save_failed"))));
+            ToastBus::showAsSent(answer.message.value_or(LocalString::instance().text(QStringLiteral("msc_save_failed"))));
         }
     } catch (const std::exception &e) {
         if (!self)

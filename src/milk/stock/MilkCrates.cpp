@@ -114,7 +114,7 @@ QCoro::Task<> CrateController::getPolicy()
         Q_EMIT policyChanged();
     } else {
         setPolicyError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     setIsPolicyLoading(false);
 }
@@ -134,7 +134,7 @@ QCoro::Task<bool> CrateController::updatePolicy(Json policy)
         toast(localText("mst_policy_updated"));
     } else {
         setPolicyError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     setIsPolicyLoading(false);
     co_return error.isEmpty();
@@ -163,7 +163,7 @@ QCoro::Task<> CrateController::getLedger(qint64 partnerId)
         Q_EMIT ledgerChanged();
     } else {
         setLedgerError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     setIsLedgerLoading(false);
 }
@@ -235,7 +235,7 @@ QCoro::Task<bool> CrateController::createTransaction(Json body)
     } else if (once.outcome == Once::Refused) {
         const QString error = messageOr(once.answer, "Failed to record transaction");
         setTransactionsError(error);
-        toast(error.toLower().contains(QLatin1String("insufficient crate stock")) ? localText("mst_insufficient_crates") : error);
+        ToastBus::showAsSent(error.toLower().contains(QLatin1String("insufficient crate stock")) ? localText("mst_insufficient_crates") : error);
     } else {
         // Told by sendOnce.
         setTransactionsError(errorMessage());
@@ -263,7 +263,7 @@ QCoro::Task<> CrateController::getAgingReport()
         Q_EMIT agingChanged();
     } else {
         setAgingError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     setIsAgingLoading(false);
 }
@@ -330,7 +330,7 @@ QCoro::Task<bool> CrateController::receiveCrateStock(int quantity, QString reaso
                     : once.outcome == createonce::Outcome::NotMade ? localText("mst_create_not_made")
                                                                    : createonce::windowText("receiveCrateStock", once, "mst_crates_added");
         setInventoryError(error);
-        toast(error);
+        ToastBus::showAsSent(error); // the server\'s message
     }
     if (self)
         setIsInventoryLoading(false);
@@ -408,7 +408,7 @@ void CrateController::record(const QVariant &partnerId, const QString &type, con
 {
     const milk::Built b = milk::crateTransactionBody(optInt(partnerId), type, quantity, reason, referenceId, date);
     if (!b.ok()) {
-        toast(b.error);
+        ToastBus::showAsSent(b.error); // the server\'s message
         Q_EMIT transactionFinished(false);
         return;
     }

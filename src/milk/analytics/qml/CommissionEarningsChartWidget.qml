@@ -31,7 +31,7 @@ Item {
                 Repeater {
                     model: [{ label: "md_total", value: MilkDraw.rupees(w.total) },
                             { label: "md_average", value: MilkDraw.rupees(w.points.length ? w.total / w.points.length : 0) },
-                            { label: "md_period", value: String(w.chart.period || "") }]
+                            { label: "md_period", value: MilkScreens.serverText(w.chart.period || "", LocalString.revision) }]
                     delegate: Column {
                         required property var modelData
                         objectName: "commissionSummary_" + modelData.label

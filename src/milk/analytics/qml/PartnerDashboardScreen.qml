@@ -69,7 +69,7 @@ Page {
                         readonly property bool more: !!page.partnerCtl && !!page.partnerCtl.list && page.partnerCtl.list.hasMore
                         delegate: ItemDelegate { required property var modelData; objectName: "dayPartnerOption_" + modelData.id; text: modelData.label; width: ListView.view ? ListView.view.width : 300
                                                  font.italic: modelData.id === "__more" }
-                        model: [{ id: "", label: page.tt("md_select_partner_none") }].concat(page.candidates.map(p => ({ id: String(p.id), label: (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType || "") + ")" })))
+                        model: [{ id: "", label: page.tt("md_select_partner_none") }].concat(page.candidates.map(p => ({ id: String(p.id), label: (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + MilkScreens.codeText(p.partnerType || "", LocalString.revision) + ")" })))
                                    .concat(more ? [{ id: "__more", label: page.tt("md_load_more_partners") }] : [])
                         function held() { const id = page.c ? page.c.selectedPartnerId : ""; if (id === "") return 0; const i = page.candidates.findIndex(p => String(p.id) === id); return i < 0 ? 0 : i + 1 }
                         currentIndex: held()

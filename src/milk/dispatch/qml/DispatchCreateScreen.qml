@@ -338,7 +338,7 @@ Page {
                                     width: demandColumn.width
                                     spacing: 4
                                     Text { textFormat: Text.PlainText; text: (line.productName || LocalString.tr("N/A", LocalString.revision)) + (line.variantName ? "  •  " + page.t("mt_variant") + ": " + line.variantName : "")
-                                           + "   " + Number(line.approvedQuantity !== null && line.approvedQuantity !== undefined ? line.approvedQuantity : line.quantity || 0).toFixed(2) + " " + (line.unit || "") }
+                                           + "   " + Number(line.approvedQuantity !== null && line.approvedQuantity !== undefined ? line.approvedQuantity : line.quantity || 0).toFixed(2) + " " + MilkScreens.codeText(line.unit || "", LocalString.revision) }
                                     Row {
                                         spacing: 8
                                         Text { textFormat: Text.PlainText; text: page.t("mt_crate_quantity"); anchors.verticalCenter: parent.verticalCenter }

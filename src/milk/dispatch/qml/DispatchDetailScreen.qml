@@ -241,7 +241,7 @@ Page {
                             [page.t("mt_shift"), page.d.shift ? page.code(page.d.shift) : LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_status"), page.d.status ? page.code(page.d.status) : LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_route"), page.d.routeName || LocalString.tr("N/A", LocalString.revision), true],
-                            [page.t("mt_territory"), (page.d.territoryName || "") + (page.d.territoryType ? " (" + page.d.territoryType + ")" : ""), page.has(page.d.territoryName)],
+                            [page.t("mt_territory"), (page.d.territoryName || "") + (page.d.territoryType ? " (" + MilkScreens.codeText(page.d.territoryType, LocalString.revision) + ")" : ""), page.has(page.d.territoryName)],
                             [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.code(page.d.deliveryMode) : LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.code(page.d.items[0].unit) : "L"), page.has(page.d.totalQuantity)]
                         ]

@@ -114,7 +114,7 @@ Page {
                     Repeater {
                         model: [[page.t("mpk_dispatch_id"), page.d.id || LocalString.tr("N/A", LocalString.revision)], [page.t("mpk_date"), page.d.date || LocalString.tr("N/A", LocalString.revision)],
                                 [page.t("mpk_shift"), page.d.shift || LocalString.tr("N/A", LocalString.revision)], [page.t("mpk_route"), page.d.routeName || LocalString.tr("N/A", LocalString.revision)],
-                                [page.t("mpk_total_quantity"), page.qty(page.d.totalQuantity) + " " + (page.items.length > 0 && page.items[0].unit ? page.items[0].unit : "L")]]
+                                [page.t("mpk_total_quantity"), page.qty(page.d.totalQuantity) + " " + (page.items.length > 0 && page.items[0].unit ? MilkScreens.codeText(page.items[0].unit, LocalString.revision) : "L")]]
                         delegate: Item {
                             width: column.width - 24; height: 22
                             Text { textFormat: Text.PlainText; text: modelData[0]; color: "grey" }
@@ -233,7 +233,7 @@ Page {
                                 width: parent.width
                                 spacing: 12
                                 Text { textFormat: Text.PlainText; width: parent.width * 0.35; anchors.verticalCenter: parent.verticalCenter
-                                       text: page.t("mpk_dispatched") + ": " + page.qty(modelData.quantity) + " " + (modelData.unit || "L") }
+                                       text: page.t("mpk_dispatched") + ": " + page.qty(modelData.quantity) + " " + MilkScreens.codeText(modelData.unit || "L", LocalString.revision) }
                                 MyTextField {
                                     objectName: "ackReceived_" + parent.parent.itemId
                                     visible: parent.parent.itemId !== ""

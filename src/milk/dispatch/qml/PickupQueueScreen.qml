@@ -215,8 +215,8 @@ Page {
                             x: 8; y: 8
                             spacing: 2
                             Text { textFormat: Text.PlainText; text: (modelData.productName || LocalString.tr("N/A", LocalString.revision)) + " - " + (modelData.variantName || LocalString.tr("N/A", LocalString.revision)); font.weight: Font.Medium }
-                            Text { textFormat: Text.PlainText; text: page.t("mpk_dispatched") + ": " + page.qty(modelData.quantityDispatched) + " " + (modelData.unit || "L"); font.pixelSize: 12 }
-                            Text { textFormat: Text.PlainText; objectName: "pickupReceived_" + index; text: page.t("mpk_received") + ": " + page.qty(modelData.quantityReceived) + " " + (modelData.unit || "L"); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; text: page.t("mpk_dispatched") + ": " + page.qty(modelData.quantityDispatched) + " " + MilkScreens.codeText(modelData.unit || "L", LocalString.revision); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; objectName: "pickupReceived_" + index; text: page.t("mpk_received") + ": " + page.qty(modelData.quantityReceived) + " " + MilkScreens.codeText(modelData.unit || "L", LocalString.revision); font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; visible: page.has(modelData.batchNumber); text: page.t("mpk_batch") + ": " + (modelData.batchNumber || ""); font.pixelSize: 12; color: "#757575" }
                         }
                     }

@@ -137,7 +137,6 @@ Page {
             CustomButtons {
                 objectName: "submitDispute"
                 width: parent.width
-                height: 48
                 readonly property bool ready: page.disputeType !== "" && description.text !== "" && !page.busy
                 label: (page.busy ? "⏳ " : "➤ ") + page.t("mt_raise_dispute")
                 color: ready ? "#FF9800" : "#BDBDBD"

@@ -13,7 +13,7 @@ MilkFormShell {
     property var controller: MilkScreens.controller("initRoutesBindings", "RouteController")
     property var territories: MilkScreens.controller("initTerritoryBindings", "TerritoryController")
     readonly property var territoryRows: territories ? territories.territories : null
-    function territoryLabel(t) { return (t.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (t.type || "") + ")" }
+    function territoryLabel(t) { return (t.name || LocalString.tr("N/A", LocalString.revision)) + " (" + MilkScreens.codeText(t.type || "", LocalString.revision) + ")" }
     // The row of the chosen territory (-1 when none is or the list does not hold it).
     function territoryRow(id) {
         if (!territoryRows || id === "") return -1

@@ -85,7 +85,7 @@ MilkFormShell {
             currentIndex: page.candidates.findIndex((p) => p.id === page.selectedParentId)
             onActivated: (i) => { page.selectedParentId = page.candidates[i].id; parentError.visible = false }
             contentItem: Text { textFormat: Text.PlainText; leftPadding: 10; verticalAlignment: Text.AlignVCenter; text: parentBox.currentIndex < 0
-                ? page.t("mms_select_parent") : (page.candidates[parentBox.currentIndex].name + " (" + page.candidates[parentBox.currentIndex].type + ")") }
+                ? page.t("mms_select_parent") : (page.candidates[parentBox.currentIndex].name + " (" + MilkScreens.codeText(page.candidates[parentBox.currentIndex].type || "", LocalString.revision) + ")") }
         }
         Text { textFormat: Text.PlainText; id: parentError; visible: false; text: page.t("mms_err_parent"); color: "#E53935"; font.pixelSize: 12 }
         Text { textFormat: Text.PlainText; text: page.t("mms_valid_parents") + (page.selectedType === "" ? page.t("mms_none")

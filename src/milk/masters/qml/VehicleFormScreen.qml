@@ -54,7 +54,7 @@ MilkFormShell {
                            labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["TRUCK", "VAN", "BIKE", "CYCLE"]; current: page.vehicleType
                            onChosen: (v) => page.vehicleType = v }
             MyTextField { id: capacity; objectName: "vehicleCapacity"; width: parent.width; name: page.t("mms_capacity_req")
-                          keyboardType: "decimal"; hintText: "e.g. 500"
+                          keyboardType: "decimal"; hintText: LocalString.tr("vehicle_capacity_eg", LocalString.revision)
                           validator: (t) => t === "" ? page.t("mms_err_capacity")
                                           : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? page.t("mms_err_capacity_bad") : "" }
             MilkDropdown { width: parent.width; label: page.t("mms_status_req"); namePrefix: "vehicleStatus"

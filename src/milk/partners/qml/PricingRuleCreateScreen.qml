@@ -175,7 +175,7 @@ MilkFormShell {
         objectName: "pricingRulePartner"
         visible: page.ruleType === "PARTNER_SPECIFIC"
         width: parent.width
-        model: page.activePartners.map((p) => (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType || LocalString.tr("N/A", LocalString.revision)) + ")")
+        model: page.activePartners.map((p) => (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType ? MilkScreens.codeText(p.partnerType, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) + ")")
         currentIndex: page.activePartners.findIndex((p) => Number(p.id) === Number(page.partnerId))
         displayText: currentIndex < 0 ? page.t("mpr_select") : currentText
         onActivated: (i) => page.partnerId = page.activePartners[i].id

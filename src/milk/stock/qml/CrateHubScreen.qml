@@ -83,9 +83,9 @@ Page {
             readonly property var choices: (page.partners && page.partners.list ? page.partners.list.items : [])
                                            .filter((p) => !!p.partnerType && p.partnerType !== "AGENT")
             MilkDropdown { width: Math.min(page.width - 80, 420); label: tt("mst_partner"); namePrefix: "cratePartner"
-                           choices: [tt("mst_all_partners_overview")].concat(filterBar.choices.map((p) => (p.name || tt("mst_partner")) + " (" + p.partnerType + ")"))
+                           choices: [tt("mst_all_partners_overview")].concat(filterBar.choices.map((p) => (p.name || tt("mst_partner")) + " (" + MilkScreens.codeText(p.partnerType || "", LocalString.revision) + ")"))
                            current: page.selected === null ? tt("mst_all_partners_overview")
-                                    : (filterBar.choices.filter((p) => p.id === page.selected).map((p) => (p.name || tt("mst_partner")) + " (" + p.partnerType + ")")[0] || "")
+                                    : (filterBar.choices.filter((p) => p.id === page.selected).map((p) => (p.name || tt("mst_partner")) + " (" + MilkScreens.codeText(p.partnerType || "", LocalString.revision) + ")")[0] || "")
                            onChosen: (v) => { const i = choices.indexOf(v); page.pick(i <= 0 ? null : filterBar.choices[i - 1].id) } }
             RoundButton { objectName: "crateOverview"; visible: page.selected !== null; text: "×"; ToolTip.text: tt("mst_back_to_overview"); ToolTip.visible: hovered
                           anchors.bottom: parent.bottom; onClicked: page.selected = null }

@@ -17,7 +17,7 @@ MilkFormShell {
     property string type: ""
     readonly property bool needsReason: type === "DAMAGE" || type === "LOSS" || type === "ADJUSTMENT"
     readonly property var choices: partners && partners.list ? partners.list.items : []
-    function label(p) { return (p.name || "") + " (" + (p.partnerType || "") + ")" }
+    function label(p) { return (p.name || "") + " (" + MilkScreens.codeText(p.partnerType || "", LocalString.revision) + ")" }
     title: tt("mst_record_crate_transaction")
     saveLabel: controller && ctl().isTransactionsLoading ? "…" : tt("mst_record_transaction")
     saveName: "recordCrateTransaction"

@@ -12,7 +12,7 @@ Page {
     MilkStockIdle { id: idle }
     readonly property var rows: controller ? controller.nearExpiry : null
     readonly property int shownCount: rows ? rows.count : 0
-    function qty(v, unit) { return MilkScreens.realText(Number(v) || 0) + " " + (unit || "LITER") }
+    function qty(v, unit) { return MilkScreens.realText(Number(v) || 0) + " " + MilkScreens.codeText(unit || "LITER", LocalString.revision) }
 
     header: Rectangle {
         height: 56; color: "#0E7CF4"

@@ -31,7 +31,7 @@ MilkFormShell {
     saveName: "submitReturn"
 
     readonly property var partnerChoices: partnerController && partnerController.list ? partnerController.list.items : []
-    function partnerLabel(p) { return (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType || "-") + ")" }
+    function partnerLabel(p) { return (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType ? MilkScreens.codeText(p.partnerType, LocalString.revision) : "-") + ")" }
     function partnerIdNow() {
         if (factory) return partner ? partner.id : null
         const a = access ? access.userAccess : null
@@ -199,7 +199,7 @@ MilkFormShell {
                 Text { textFormat: Text.PlainText; text: l.productName || tt("menu_product"); font.bold: true }
                 Text { textFormat: Text.PlainText; color: "grey"; font.pixelSize: 12
                        text: [l.variantName ? tt("mst_variant_2") + l.variantName : "", l.batchNumber ? tt("mst_batch_2") + l.batchNumber : "",
-                              tt("mst_qty") + page.qty(l.quantityRequested) + " " + (l.unit || "LITER"), tt("mst_condition") + (l.condition || "OTHER")]
+                              tt("mst_qty") + page.qty(l.quantityRequested) + " " + MilkScreens.codeText(l.unit || "LITER", LocalString.revision), tt("mst_condition") + MilkScreens.codeText(l.condition || "OTHER", LocalString.revision)]
                              .filter((x) => x !== "").join("  •  ") }
             }
             RoundButton { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "🗑"

@@ -39,7 +39,7 @@ MilkFormShell {
         const v = variant && variant.price !== undefined && variant.price !== null ? Number(variant.price) : NaN
         return isFinite(v) ? v : (Number(product.price) || 0)
     }
-    function label(p) { return (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType || LocalString.tr("N/A", LocalString.revision)) + ")" }
+    function label(p) { return (p.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (p.partnerType ? MilkScreens.codeText(p.partnerType, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) + ")" }
     readonly property real total: items.reduce((s, i) => s + (Number(i.quantity) || 0) * (Number(i.unitPrice) || 0), 0)
     // Read again as the used credit arrives (the call alone does not follow it).
     readonly property var credit: controller ? (ctl().creditUsed, ctl().credit(recipient ? recipient.creditLimit : null, total, pricingMode, recipient !== null)) : ({})
@@ -166,7 +166,7 @@ MilkFormShell {
                 Text { textFormat: Text.PlainText; text: it.productName || LocalString.tr("N/A", LocalString.revision); font.bold: true }
                 Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
                        text: [it.variantName ? tt("mst_variant_2") + it.variantName : "", it.batchNumber ? tt("mst_batch_2") + it.batchNumber : "",
-                              tt("mst_quantity_2") + MilkScreens.realText(Number(it.quantity) || 0) + " " + (it.unit || "LITER")].filter((x) => x !== "").join("  ") }
+                              tt("mst_quantity_2") + MilkScreens.realText(Number(it.quantity) || 0) + " " + MilkScreens.codeText(it.unit || "LITER", LocalString.revision)].filter((x) => x !== "").join("  ") }
                 Text { textFormat: Text.PlainText; objectName: "transferLinePrice_" + index; visible: page.pricingMode !== "FREE"; font.pixelSize: 12
                        text: tt("mst_price") + (Number(it.unitPrice) || 0).toFixed(2) + tt("mst_per_unit_total") + ((Number(it.quantity) || 0) * (Number(it.unitPrice) || 0)).toFixed(2) }
             }
