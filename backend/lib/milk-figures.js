@@ -75,14 +75,19 @@ function group(rows, keyOf) {
 const sum = (rows, key) => round2(rows.reduce((s, r) => s + number(r[key]), 0));
 const pct = (part, whole) => (whole ? round2((part / whole) * 100) : 0);
 
-// Cash the deliveries of the range ask for (what their stops expect) and what was recorded at them.
+// What a delivery's cash record paid: any method of payment, but nothing for an amount left "DUE" (the
+// partner's balance keeps that owed).
+const paidAt = (d) => (d.cash && d.cash.paymentMethod !== 'DUE' ? number(d.cash.amountCollected) : 0);
+
+// Cash the deliveries of the range ask for (what their stops expect) and what was paid at them (an amount left
+// "DUE" pays nothing).
 function cash(state, from, to) {
     const rows = lines(state, from, to);
     const expected = sum(rows, 'expected');
     const collected = round2((state.milkDeliveries || []).filter((d) => {
         const x = (state.milkDispatches || []).find((y) => y.id === d.dispatchId);
-        return x && within(x.date, from, to) && d.cash;
-    }).reduce((s, d) => s + number(d.cash.amountCollected), 0));
+        return x && within(x.date, from, to);
+    }).reduce((s, d) => s + paidAt(d), 0));
     return { expected, collected };
 }
 
@@ -169,5 +174,5 @@ function revenueByPartner(state, from, to) {
     return out;
 }
 
-module.exports = { lines, returned, group, sum, pct, cash, within, round2, number, partnerDay, chain, revenueByPartner,
+module.exports = { lines, returned, group, sum, pct, cash, paidAt, within, round2, number, partnerDay, chain, revenueByPartner,
                    COMMISSION_RATES, PROFIT_SHARE_RATES };

@@ -187,6 +187,50 @@ test('a stop\'s cash sums its deliveries and names a method only while they shar
     }
 });
 
+test('an amount left due is not collected: the trip, its list, the settlement and the report keep it owed', async () => {
+    // Partner 1 owes ₹1200 and leaves it due; partner 2 pays its ₹2400 in cash.
+    await partnerOneDemand(tomorrow(), 'MORNING');
+    const items = [{ partnerId: 1, productId: 3, variantId: 302, quantity: 20, crateQuantity: 0, unit: 'L' }, ...plan().items];
+    const id = (await call('POST', '/api/distribution/dispatches', plan(0, { items }), owner)).body.data.id;
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/start`, { startOdometer: 100 }, owner)).status, 200);
+    const balance = async () => (await state()).milkPartners.find((p) => p.id === 1).currentBalance;
+    const opening = await balance();
+    for (const partnerId of [1, 2]) {
+        assert.strictEqual((await call('POST', `/api/distribution/dispatches/${id}/stops/deliver`, { partnerId, items: [] }, owner)).status, 200);
+    }
+    const rows = (await state()).milkDeliveries.filter((d) => d.dispatchId === id);
+    for (const [partnerId, amountCollected, paymentMethod] of [[1, 1200, 'DUE'], [2, 2400, 'CASH']]) {
+        const r = await call('POST', `/api/distribution/deliveries/${rows.find((d) => d.partnerId === partnerId).id}/cash`,
+            { amountCollected, paymentMethod }, owner);
+        assert.strictEqual(r.status, 200, r.body.message);
+    }
+    assert.strictEqual(await balance(), opening + 1200);
+    const trip = (await call('GET', `/api/distribution/trips/${id}/details`, undefined, owner)).body.data;
+    assert.deepStrictEqual([trip.expectedCash, trip.collectedCash, trip.discrepancy], [3600, 2400, -1200]);
+    const listed = (await call('GET', `/api/distribution/dispatches/${id}`, undefined, owner)).body.data;
+    assert.strictEqual(listed.totalCashCollected, 2400);
+    const day = tomorrow();
+    const summary = (await call('GET', `/api/distribution/dispatches/summary?dateFrom=${day}&dateTo=${day}`, undefined, owner)).body.data;
+    assert.deepStrictEqual([summary.totalExpectedToCollect, summary.totalCollected], [3600, 2400]);
+    const { cash } = require('../lib/milk-figures');
+    assert.deepStrictEqual(cash(await state(), day, day), { expected: 3600, collected: 2400 });
+
+    // The ₹1200 short needs a reason; closed, the driver hands over the ₹2400 paid and the report agrees.
+    assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${id}/complete`, { endOdometer: 140 }, owner)).status, 200);
+    assert.strictEqual((await call('PUT', `/api/distribution/trips/${id}/close`, { endOdometer: 140 }, owner)).status, 400);
+    const closed = await call('PUT', `/api/distribution/trips/${id}/close`, { endOdometer: 140, cashDiscrepancyReason: 'Left due' }, owner);
+    assert.strictEqual(closed.status, 200, closed.body.message);
+    assert.deepStrictEqual([closed.body.data.collectedCash, closed.body.data.discrepancy], [2400, -1200]);
+    assert.strictEqual(closed.body.data.dispatch.status, 'CASH_DISCREPANCY');
+    const closedOn = closed.body.data.dispatch.closedAt.slice(0, 10);
+    const answer = await call('GET', `/api/distribution/reports/cash-reconciliation?startDate=${closedOn}&endDate=${closedOn}`, undefined, owner);
+    assert.strictEqual(answer.status, 200, JSON.stringify(answer.body));
+    const report = answer.body.data;
+    const row = report.trips.find((t) => t.dispatchId === id);
+    assert.deepStrictEqual([row.cashCollected, row.expectedCash, row.discrepancy], [2400, 3600, -1200]);
+    assert.strictEqual(report.totalCashCollected, 2400);
+});
+
 test('a partner lists the transfers it sends or receives, not the whole store\'s', async () => {
     const q = `storeId=${require('../lib/demo').STORE_ID}&page=1&limit=20`;
     const whole = await call('GET', `/api/distribution/transfers?${q}`, undefined, staff);

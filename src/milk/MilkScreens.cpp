@@ -311,6 +311,14 @@ QString MilkScreens::serverText(const QVariant &value, int)
     return text;
 }
 
+QString MilkScreens::balanceText(const QVariant &value, int revision)
+{
+    static const QRegularExpression advance(QStringLiteral("^₹\\s*-\\s*(\\d[\\d,]*(\\.\\d+)?)$"));
+    if (const auto m = advance.match(value.toString().trimmed()); m.hasMatch())
+        return LocalString::instance().text(QStringLiteral("md_balance_advance")).arg(QStringLiteral("₹") + m.captured(1));
+    return serverText(value, revision);
+}
+
 QString MilkScreens::codeText(const QString &code, int)
 {
     if (code.isEmpty())

@@ -57,6 +57,9 @@ public:
     // "<date> to <date>" in their words, a code ("ACTIVE", "view") as codeText shows it; any other text (a
     // name, an amount, the server's own sentence) stays as it is.
     Q_INVOKABLE static QString serverText(const QVariant &text, int revision = 0);
+    // A partner's balance as the server writes it ("₹1,240"): a balance below zero is money the partner paid
+    // ahead, shown as that advance in words ("₹124 advance"), not as "₹-124"; any other text as serverText.
+    Q_INVOKABLE static QString balanceText(const QVariant &text, int revision = 0);
     // A server's ISO date-time as the local time, in the language in force ("29 Dec 2026, 09:11"), a bare
     // date as that day ("29 Dec 2026"); a text that is no date stays as it is.
     Q_INVOKABLE static QString dateTime(const QString &iso, int revision = 0);

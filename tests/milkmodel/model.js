@@ -10,6 +10,8 @@
 
 const r2 = (v) => Math.round(v * 100) / 100;
 const PAID_AT_CREATION = ['PAY_AT_CREATION', 'CASH'];
+// What a delivery's cash record paid: every method but "DUE", which leaves the amount owed.
+const paidOf = (x) => (x.cash && x.cash.method !== 'DUE' ? x.cash.amount : 0);
 
 class DairyDay {
     // partners: {id: {limit, balance, type}}; prices: {partnerId: {"product:variant": price}}, with "plan" the
@@ -116,10 +118,9 @@ class DairyDay {
     }
     // Money taken for a delivery; an amount left due is accounted for at the stop but pays nothing.
     recordCash(x, amount, method) {
-        const paid = (c) => (c && c.method !== 'DUE' ? c.amount : 0);
-        const before = paid(x.cash);
+        const before = paidOf(x);
         x.cash = { amount, method };
-        this.post(x.partnerId, -(paid(x.cash) - before));
+        this.post(x.partnerId, -(paidOf(x) - before));
     }
     // The partner receives its GRN: the rejected litres of each line are credited back at the line's price and
     // the invoice is the accepted litres.
@@ -172,12 +173,13 @@ class DairyDay {
         this.trip.completed = true;
         return this.trip;
     }
-    // The trip's cash: what the handed-over deliveries ask for, what was recorded by every method, the
-    // difference, and the cash in hand (the "CASH" records) that the driver settles.
+    // The trip's cash: what the handed-over deliveries ask for, what was paid by every method (an amount left
+    // due pays nothing and stays owed), the difference, and the cash in hand (the "CASH" records) that the
+    // driver settles.
     tripCash() {
         const handed = this.deliveries.filter((x) => x.status === 'DELIVERED' || x.status === 'PARTIAL');
         const expected = r2(handed.reduce((s, x) => s + x.expected, 0));
-        const collected = r2(this.deliveries.reduce((s, x) => s + (x.cash ? x.cash.amount : 0), 0));
+        const collected = r2(this.deliveries.reduce((s, x) => s + paidOf(x), 0));
         const inHand = r2(this.deliveries.reduce((s, x) => s + (x.cash && x.cash.method === 'CASH' ? x.cash.amount : 0), 0));
         return { expected, collected, discrepancy: r2(collected - expected), inHand };
     }
@@ -218,7 +220,7 @@ class DairyDay {
         const handed = rows.filter((x) => x.status === 'DELIVERED' || x.status === 'PARTIAL');
         return { totalLiters: r2(rows.reduce((s, x) => s + x.dispatched, 0)),
                  totalExpectedToCollect: r2(handed.reduce((s, x) => s + x.expected, 0)),
-                 totalCollected: r2(rows.reduce((s, x) => s + (x.cash ? x.cash.amount : 0), 0)) };
+                 totalCollected: r2(rows.reduce((s, x) => s + paidOf(x), 0)) };
     }
     cashReport() {
         return { totalTripsClosed: this.reconciled.length,

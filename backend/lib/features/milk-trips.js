@@ -15,6 +15,7 @@ const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates, heldCrates } = require('../milk-crates');
 const milk = require('../milk-access');
 const ledger = require('../milk-ledger');
+const { paidAt } = require('../milk-figures');
 
 const PAGE = 20;
 const pad = (n) => String(n).padStart(2, '0');
@@ -133,7 +134,8 @@ function register(router, { state, control = {} }) {
         const rows = state.milkDeliveries.filter((x) => x.dispatchId === dispatch.id && (partnerId === null || x.partnerId === partnerId));
         const owed = rows.filter((d) => d.status === 'DELIVERED' || d.status === 'PARTIAL');
         const expected = round2(owed.reduce((s, d) => s + number(d.expectedAmount), 0));
-        const collected = round2(rows.reduce((s, d) => s + (d.cash ? number(d.cash.amountCollected) : 0), 0));
+        // Collected is what was paid, by any method; an amount left "DUE" pays nothing and stays owed.
+        const collected = round2(rows.reduce((s, d) => s + paidAt(d), 0));
         return { expected, collected, discrepancy: round2(collected - expected) };
     };
     const dispatchOut = (x) => {
@@ -629,11 +631,10 @@ function register(router, { state, control = {} }) {
         const body = ctx.body;
         // Cash recorded again replaces the earlier figure: only the difference moves the balance.
         // An amount left "DUE" is accounted for at the stop but paid nothing: the balance keeps it.
-        const paid = (c) => (c && c.paymentMethod !== 'DUE' ? Number(c.amountCollected) || 0 : 0);
-        const before = paid(d.cash);
+        const before = paidAt(d);
         d.cash = { amountCollected: body.amountCollected, paymentMethod: body.paymentMethod, notes: body.notes ?? null,
                    collectionTimestamp: now() };
-        postToPartner(d.partnerId, -(paid(d.cash) - before), 'PAYMENT', d.id, body.paymentMethod);
+        postToPartner(d.partnerId, -(paidAt(d) - before), 'PAYMENT', d.id, body.paymentMethod);
         return ok(deliveryOut(d), 'Cash recorded successfully');
     }, auth);
 

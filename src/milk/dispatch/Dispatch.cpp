@@ -247,7 +247,11 @@ double cashToHandOver(const Json &trip)
             if (!l.is_object())
                 continue;
             const Json *method = field(l, "paymentMethod");
-            if (method && method->is_string() && !method->get<std::string>().empty() && method->get<std::string>() != "CASH")
+            if (!method || !method->is_string())
+                continue;
+            // An amount left "DUE" paid nothing, so the server's collected cash never held it.
+            const std::string m = method->get<std::string>();
+            if (!m.empty() && m != "CASH" && m != "DUE")
                 cash -= amount(l.value("cashCollected", Json()));
         }
     return std::max(0.0, std::round(cash * 100.0) / 100.0);

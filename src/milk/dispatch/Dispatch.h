@@ -52,8 +52,8 @@ struct Plan
 };
 Json createBody(const Plan &plan, const Json &demands, const QVariantMap &crates);
 // The cash a driver hands over for a trip, the one figure of the close and settlement screens: the server's
-// "collectedCash", less what the deliveries that name another method than "CASH" collected (UPI or card
-// went to the factory); never below 0, 0 when the server sends none.
+// "collectedCash" (what was paid, never an amount left "DUE"), less what the deliveries paid by another method
+// than "CASH" collected (UPI or card went to the factory); never below 0, 0 when the server sends none.
 double cashToHandOver(const Json &trip);
 // A trip's details whose dispatch was closed (it carries its "closedAt"); its settlement done ("SETTLED").
 bool tripClosed(const Json &trip);

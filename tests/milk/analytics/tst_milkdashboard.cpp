@@ -479,6 +479,30 @@ private Q_SLOTS:
         QCOMPARE(got, shown);
     }
 
+    // A partner's balance below zero is an advance in words, in every language; any other balance as sent.
+    void balanceBelowZeroIsAnAdvance_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("advance") << "en_US" << "₹-124" << "₹124 advance";
+        QTest::newRow("advance with grouping") << "hi_IN" << "₹-1,240" << "₹1,240 अग्रिम";
+        QTest::newRow("advance in bengali") << "bn_IN" << "₹-124" << "₹124 অগ্রিম";
+        QTest::newRow("owed") << "hi_IN" << "₹1,240" << "₹1,240";
+        QTest::newRow("nothing owed") << "en_US" << "₹0" << "₹0";
+        QTest::newRow("not an amount") << "en_US" << "-124" << "-124";
+    }
+    void balanceBelowZeroIsAnAdvance()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        LocalString::instance().setLocale(locale);
+        const QString got = MilkScreens::balanceText(sent);
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(got, shown);
+    }
+
     // The stand-in's owner answer: every card's title, change and period, every chart's and the table's
     // title and period, every column and the table's type and status cells read otherwise in Hindi and
     // in Bengali (none is shown as the server's English).

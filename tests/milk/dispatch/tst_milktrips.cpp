@@ -169,8 +169,8 @@ private Q_SLOTS:
         QVERIFY(dispatch::cashMismatch(95.0, 100.0));
     }
 
-    // The cash a driver hands over: the server's collectedCash, less the collections of deliveries that name
-    // another method than cash.
+    // The cash a driver hands over: the server's collectedCash (what was paid), less the collections of
+    // deliveries paid by another method than cash; an amount left due is in neither.
     void cashToHandOver_data()
     {
         QTest::addColumn<QByteArray>("trip");
@@ -181,6 +181,9 @@ private Q_SLOTS:
             << QByteArray(R"({"collectedCash":900,"deliveries":[{"cashCollected":600},{"cashCollected":275}]})") << 900.0;
         QTest::newRow("a UPI delivery went to the factory")
             << QByteArray(R"({"collectedCash":875,"deliveries":[{"cashCollected":600,"paymentMethod":"UPI"},{"cashCollected":275,"paymentMethod":"CASH"}]})")
+            << 275.0;
+        QTest::newRow("an amount left due was never in the collected cash")
+            << QByteArray(R"({"collectedCash":275,"deliveries":[{"cashCollected":600,"paymentMethod":"DUE"},{"cashCollected":275,"paymentMethod":"CASH"}]})")
             << 275.0;
         QTest::newRow("a numeric text and a null method")
             << QByteArray(R"({"collectedCash":"500.25","deliveries":[{"cashCollected":"100","paymentMethod":"CARD"},{"cashCollected":50,"paymentMethod":null}]})")

@@ -97,7 +97,9 @@ Item {
                                     objectName: "perfCell_" + modelData
                                     width: w.colWidth - 8; height: 36; verticalAlignment: Text.AlignVCenter; elide: Text.ElideRight
                                     horizontalAlignment: w.numeric(w.columns[index] || "") ? Text.AlignRight : Text.AlignLeft
-                                    text: MilkScreens.serverText(rowItem.modelData[modelData] || "", LocalString.revision); font.pixelSize: 12
+                                    text: modelData === "creditUsed" ? MilkScreens.balanceText(rowItem.modelData[modelData] || "", LocalString.revision)
+                                                                     : MilkScreens.serverText(rowItem.modelData[modelData] || "", LocalString.revision)
+                                    font.pixelSize: 12
                                 }
                             }
                             Item {
