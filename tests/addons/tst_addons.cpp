@@ -1471,7 +1471,8 @@ private Q_SLOTS:
         tax->setProperty("text", QString());
         const QString put = QStringLiteral("cart-settings/") + demo::kStoreId + "/other-charges/oc-2";
         QVERIFY(kiravo::test::click(*view, "chargeSave"));
-        QTRY_COMPARE(in(form, "chargeTaxError")->property("text").toString(), QString("Please enter tax rate"));
+        // The shared number rule refuses the empty rate under the field, naming it.
+        QTRY_COMPARE(tax->property("numberError").toString(), QString("Tax Rate (%): enter a number"));
         QVERIFY(backend.requests(put).empty());
         tax->setProperty("text", QString("12"));
         QVERIFY(kiravo::test::click(*view, "chargeSave"));

@@ -9,6 +9,8 @@
 #include "auth/DeviceAuth.h"
 #include "ui/Theme.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -1037,8 +1039,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6153));
-        QCOMPARE(allKeys().size(), 6153);
+        QCOMPARE(std::size(kAllKeys), size_t(6171));
+        QCOMPARE(allKeys().size(), 6171);
     }
 
     void membership_data()
@@ -1046,9 +1048,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6152;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6153;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6152;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6170;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6171;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6170;
     }
     void membership()
     {
@@ -1072,7 +1074,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6152);
+        QCOMPARE(shared, 6170);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -2057,7 +2059,11 @@ private Q_SLOTS:
         if (!DeviceAuth::instance().prompting())
             QSKIP("no password prompt on this platform");
         QTest::qWait(100);
-        const QStringList english = englishShown();
+        // The prompt names the signed-in system account ("root" on a build machine): the user's own name.
+        const passwd *account = getpwuid(getuid());
+        const QString user = account ? QString::fromLocal8Bit(account->pw_name) : QString();
+        QStringList english = englishShown();
+        english.removeIf([&](const QString &w) { return !user.isEmpty() && w.startsWith(user + QLatin1String(" in \"")); });
         DeviceAuth::instance().cancel();
         QVERIFY2(english.isEmpty(), qPrintable(english.join(", ")));
     }
