@@ -27,6 +27,9 @@ QString isolateHome()
         return own.path();
     }();
     QDir().mkpath(home + "/.config");
+    // Temporary files too: two suites on one machine never see each other's (a poster a test counts, say).
+    QDir().mkpath(home + "/tmp");
+    qputenv("TMPDIR", (home + "/tmp").toUtf8());
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
