@@ -64,36 +64,35 @@ void InvoiceLineTable::relayout()
     Q_EMIT shapeChanged();
 }
 
+// A shape field changed: every row's cells are made again.
+template <typename T>
+static bool takeInvoiceShape(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 void InvoiceLineTable::setSequence(const QStringList &sequence)
 {
-    if (m_sequence == sequence)
-        return;
-    m_sequence = sequence;
-    relayout();
+    if (takeInvoiceShape(m_sequence, sequence))
+        relayout();
 }
-
 void InvoiceLineTable::setHideRupeeSymbol(bool hide)
 {
-    if (m_hideRupee == hide)
-        return;
-    m_hideRupee = hide;
-    relayout();
+    if (takeInvoiceShape(m_hideRupee, hide))
+        relayout();
 }
-
 void InvoiceLineTable::setServiceProvider(bool on)
 {
-    if (m_serviceProvider == on)
-        return;
-    m_serviceProvider = on;
-    relayout();
+    if (takeInvoiceShape(m_serviceProvider, on))
+        relayout();
 }
-
 void InvoiceLineTable::setRevision(int revision)
 {
-    if (m_revision == revision)
-        return;
-    m_revision = revision;
-    relayout();
+    if (takeInvoiceShape(m_revision, revision))
+        relayout();
 }
 
 QVariantList InvoiceLineTable::columns() const { return InvoiceDocuments::itemColumns(m_sequence, m_serviceProvider); }
