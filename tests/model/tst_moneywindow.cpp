@@ -140,10 +140,6 @@ struct KnownFault
     const char *fault;
 };
 const KnownFault kKnownFaults[] = {
-    {"held cart's round off lost", "known fault: a held cart comes back without its round off"},
-    {"paisa of a percentage discount", "known fault: a percentage discount is rounded on its binary figure, a paisa short at a half"},
-    {"QML error: qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml:396: TypeError: Cannot read property 'customerFocusWanted'",
-     "known fault: the customer section's later focus call can run after its screen is gone (an edit's billing page closed)"},
     {"edited bill paid by an advance", "known fault: an edited bill that an advance helped pay reads PENDING on the server (its edit counts no advance)"},
 };
 

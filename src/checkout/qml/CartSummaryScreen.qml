@@ -399,6 +399,9 @@ Rectangle {
             visible: panel.payment && panel.payment.showCustomerSection
             height: visible ? implicitHeight : 0
             function takeWantedFocus() {
+                // A later call can come after the screen is gone (an edit's billing page closed).
+                if (typeof panel === "undefined" || !panel)
+                    return
                 // Only the section in the panel's layout (a removed one lingers until it is deleted).
                 if (visible && panel.customerFocusWanted && panel.findByName(sectionColumn, "customerNameField") === nameField) {
                     panel.customerFocusWanted = false

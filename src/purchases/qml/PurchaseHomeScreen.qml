@@ -46,7 +46,7 @@ Page {
         const po = String(p.purchaseInvoiceNumber || "")
         if (po !== "" && po !== "NA") return po
         const o = String(p.originalInvoiceNumber || "")
-        return o !== "" ? o : "NA"
+        return o !== "" && o !== "NA" ? o : LocalString.tr("NA", LocalString.revision)
     }
 
     // A summary card of the list's period.

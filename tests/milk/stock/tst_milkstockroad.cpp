@@ -1002,9 +1002,9 @@ private Q_SLOTS:
         QCOMPARE(text(asked[asked.size() - 1]["query"]["status"]), QStringLiteral("REQUESTED"));
         QVERIFY(!text(asked[asked.size() - 1]["query"]["storeId"]).isEmpty());
         snap(QStringLiteral("hindi-returns"));
-        // The transfer form's partner pickers in Hindi.
-        factoryTransfers(4, QStringLiteral("Partner 04 Distributors (DISTRIBUTOR)"), 5,
-                         QStringLiteral("Partner 05 Distributors (DISTRIBUTOR)"));
+        // The transfer form's partner pickers in Hindi: the partner's type in the language's word.
+        factoryTransfers(4, QStringLiteral("Partner 04 Distributors (वितरक)"), 5,
+                         QStringLiteral("Partner 05 Distributors (वितरक)"));
     }
 };
 
