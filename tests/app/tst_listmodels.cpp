@@ -96,6 +96,8 @@ const QList<Row> &table()
         {"price categories", "PriceCategoryEditor", {"priceCategories"}, {}},
         // The ten colours of A4 invoices: a constant palette.
         {"invoice settings", "InvoiceController", {"invoiceFormats"}, {"invoiceColors"}},
+        // The receipt's few column heads, laid out once by a row of heads; its lines are the model itself.
+        {"invoice line table", "InvoiceLineTable", {}, {"columns"}},
         {"bulk update", "BulkUpdatePage", {"categories"}, {}},
 
         {"cart screen", "CartScreenModel", {"customerTypeChips", "priceChips", "categories"}, {}},

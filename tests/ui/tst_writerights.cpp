@@ -105,6 +105,11 @@ QList<Json> bodiesOf(const writerights::Row &row)
             b["discount"] = discount;
             out << b;
         }
+    } else if (needs == QLatin1String("open")) {
+        // An open route is sent by the staff member, as himself (a route of the user's own records asks it).
+        Json b = base;
+        b["userId"] = demo::kStaffId;
+        out << b;
     } else {
         out << base;
     }
