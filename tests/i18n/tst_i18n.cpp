@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -1026,6 +1027,177 @@ QString trailingBlanks(const QString &s)
     return QRegularExpression(QStringLiteral("\\s*$")).match(s).captured();
 }
 
+// One English word as the tables' texts are compared: short forms spelled out, a plural as its singular.
+QString englishWord(QString w)
+{
+    static const QHash<QString, QString> spelled{
+        {"qty", "quantity"}, {"amt", "amount"},     {"canceled", "cancelled"}, {"rej", "rejected"},
+        {"acc", "accepted"}, {"disc", "discount"},   {"inv", "invoice"},        {"temp", "temperature"},
+        {"min", "minute"},   {"mar", "march"},       {"apr", "april"},          {"jun", "june"},
+        {"pvt", "private"},  {"ltd", "limited"},     {"liter", "litre"},        {"logout", "log"},
+        {"req", "requested"}, {"g", "grand"},        {"config", "configuration"}, {"d", "details"},
+        {"p", "purchase"},   {"na", "n"},
+    };
+    w = spelled.value(w, w);
+    if (w.size() > 3 && w.endsWith(QLatin1String("ies")))
+        w = w.chopped(3) + 'y';
+    else if (w.size() > 3 && (w.endsWith(QLatin1String("ches")) || w.endsWith(QLatin1String("shes"))
+                              || w.endsWith(QLatin1String("xes"))))
+        w.chop(2);
+    else if (w.size() > 3 && w.endsWith('s') && !w.endsWith(QLatin1String("ss")) && !w.endsWith(QLatin1String("us")))
+        w.chop(1);
+    return spelled.value(w, w);
+}
+
+// The words of an English text, without figures, placeholders and filler words, sorted: two texts with the
+// same words are one text.
+QStringList englishWords(const QString &text)
+{
+    static const QSet<QString> filler{"a", "an", "the", "s", "please", "is", "are", "you", "in", "of", "for", "at"};
+    static const QRegularExpression word(QStringLiteral("[a-z0-9]+"));
+    QString lower = text.toLower();
+    lower.replace('&', QLatin1String(" and "));
+    lower.replace(QRegularExpression(QStringLiteral("(?<=[a-z])-(?=[a-z])")), QString());
+    QSet<QString> out;
+    for (auto it = word.globalMatch(lower); it.hasNext();) {
+        const QString w = it.next().captured();
+        bool figure = false;
+        w.toLongLong(&figure);
+        if (!figure && !filler.contains(w))
+            out.insert(englishWord(w));
+    }
+    QStringList sorted(out.begin(), out.end());
+    sorted.sort();
+    return sorted;
+}
+
+// Pairs of English wordings of one thing, which may share a translation; each with the reason it was kept.
+// Two wordings that name different things get their own words in the tables instead.
+struct SameThing
+{
+    QStringList texts;
+    const char *why;
+};
+const SameThing kSameThing[] = {
+    {{"%s selected", "%s selections"}, "the count of chosen rows, worded by two screens"},
+    {{"A percentage cannot be above 100", "Percentage cannot exceed 100"}, "one refusal of one field"},
+    {{"ABSOLUTE", "Fixed Amount"}, "the code of a fixed-amount charge and its label"},
+    {{"Absolute", "FIXED", "FLAT"}, "a fixed charge or discount against a percentage one, named three ways"},
+    {{"Activate", "Enable"}, "one switch turned on"},
+    {{"Active", "Enabled"}, "the state of a switch turned on"},
+    {{"Add Image", "Add Photo"}, "one picture picked for a record"},
+    {{"Alert", "WARNING"}, "a warning notice and its code"},
+    {{"Alternate mobile number", "Alternative Mobile Number"}, "one field, spelled two ways"},
+    {{"Analytics", "Insights"}, "the reports' figures page, named by two screens"},
+    {{"Are you sure you want to accept this order?", "Do you want to accept the order?"}, "one question"},
+    {{"At: ", "Time: "}, "the time a thing happened"},
+    {{"Bill Details", "Invoice Information"}, "a sale's bill, which is its invoice"},
+    {{"Bill upload failed", "Failed to upload bills"}, "one failure"},
+    {{"Cart Details", "Cart Information"}, "one panel of the held cart"},
+    {{"Comments:", "Remark:"}, "a free note on a record"},
+    {{"Complete", "Execute", "Finish"}, "a button that ends a task"},
+    {{"Completed", "Done", "Fulfilled"}, "the state of a task, demand or order that is ended"},
+    {{"Continue", "Proceed"}, "go on to the next step"},
+    {{"Cost", "P. Price"}, "the purchase price, which is what a product cost"},
+    {{"Could not load the batches", "Failed to load batches"}, "one failure"},
+    {{"Create", "Generate"}, "a button that makes a new report or record"},
+    {{"Created", "Generated"}, "the state of a report or record just made"},
+    {{"Credit", "Udhaar"}, "udhaar is the shop's word for credit"},
+    {{"Credit Limit Exceeded", "Credit limit has been exceeded"}, "one notice"},
+    {{"Current Due", "Current outstanding"}, "the balance still owed"},
+    {{"DECLINED", "REJECTED"}, "two codes for one refusal"},
+    {{"DUE", "Outstanding"}, "the balance still owed and its code"},
+    {{"Deactivate", "Disable"}, "one switch turned off"},
+    {{"Decline", "Reject"}, "one refusal"},
+    {{"Delete", "Remove"}, "a record taken away"},
+    {{"Delivery Breakdown", "Delivery Details"}, "one panel of a delivery's lines"},
+    {{"Disabled", "INACTIVE"}, "the state of a switch turned off and its code"},
+    {{"Discounts", "OFF"}, "a discount, as a label and as the word after its figure"},
+    {{"Dispatched", "Sent"}, "milk sent out is milk dispatched"},
+    {{"Email is not valid", "Invalid email"}, "one refusal of one field"},
+    {{"End Date", "To date"}, "the last day of a range"},
+    {{"Enter or Scan Serial Number", "Type or scan serial number"}, "one field's hint"},
+    {{"Error creating batch", "Failed to create batch"}, "one failure"},
+    {{"Expires", "Expiry"}, "when a batch or offer ends"},
+    {{"Failed to load partner", "The partner could not be loaded"}, "one failure"},
+    {{"From", "to"}, "a range reads 'A से B' / 'A থেকে B': the word after the first date joins the two"},
+    {{"From date", "Start Date"}, "the first day of a range"},
+    {{"Get Started", "Start"}, "begin"},
+    {{"ISSUE", "Issued"}, "stock issued and its code"},
+    {{"Item", "Product"}, "a product sold is an item of the catalogue"},
+    {{"Know More", "Learn more"}, "one link to more help"},
+    {{"Log Out", "Logout"}, "one action, spelled two ways"},
+    {{"N/A", "Not available", "Unavailable"}, "a value the record does not have"},
+    {{"NEW ORDER", "PLACED"}, "an order placed is a new order to the kitchen"},
+    {{"No Add-Ons Available", "No AddOns"}, "one empty list"},
+    {{"No batches expiring soon", "No near-expiry batches"}, "one empty list"},
+    {{"No predictions available", "No predictive insights available"}, "one empty list"},
+    {{"No variants", "No variants available"}, "one empty list"},
+    {{"Overall", "Total"}, "the sum of all"},
+    {{"Overview", "Summary"}, "a page's first tab of figures"},
+    {{"PICKED", "PICKED_UP"}, "two codes for one pickup done"},
+    {{"Payment Methods", "Payment Modes"}, "how a sale is paid"},
+    {{"Percent", "Percentage"}, "a share of a hundred"},
+    {{"Pick", "Select"}, "choose"},
+    {{"Pick time", "Select time"}, "choose a time"},
+    {{"Please add items in cart", "Please add items to cart"}, "one notice"},
+    {{"Preview File", "View File"}, "open a file to read"},
+    {{"Quantity must be > 0", "Quantity must be greater than 0"}, "one refusal of one field"},
+    {{"Reject qty", "Rejected qty"}, "the quantity turned back"},
+    {{"Return Completed", "Return has been completed"}, "one notice"},
+    {{"Save Configuration", "Save Settings"}, "store the settings of a page"},
+    {{"Schedule Time", "Scheduled Time"}, "the time a delivery is set for"},
+    {{"To Paid", "To Pay"}, "the amount the shop owes a supplier"},
+    {{"Transaction ID", "Txn Id"}, "one payment's reference"},
+    {{"Validate", "Verify"}, "check an entry"},
+    {{"Validation", "Verification"}, "the check of an entry"},
+};
+
+// 1 + the index in kSameThing of the pair the two texts' words make, or 0.
+int reviewedAsOneThing(const QStringList &a, const QStringList &b)
+{
+    for (qsizetype i = 0; i < qsizetype(std::size(kSameThing)); ++i) {
+        bool hasA = false, hasB = false;
+        for (const QString &text : kSameThing[i].texts) {
+            const QStringList words = englishWords(text);
+            hasA = hasA || words == a;
+            hasB = hasB || words == b;
+        }
+        if (hasA && hasB)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+// Two keys of a table with one translation and English texts of different words.
+struct SharedTranslation
+{
+    QString text, keyA, englishA, keyB, englishB;
+    QStringList a, b;
+};
+QList<SharedTranslation> sharedTranslations(const LocalString::Table &own)
+{
+    const LocalString::Table &en = table("en_US");
+    QHash<QString, QStringList> keysOf; // a translation -> the keys giving it
+    for (auto it = own.begin(); it != own.end(); ++it)
+        if (en.contains(it.key()))
+            keysOf[it.value().trimmed()] << it.key();
+    QList<SharedTranslation> out;
+    for (auto t = keysOf.begin(); t != keysOf.end(); ++t) {
+        QMap<QStringList, QString> keyOfWords; // each wording once, by its first key
+        QStringList keys = t.value();
+        keys.sort();
+        for (const QString &key : keys)
+            if (!keyOfWords.contains(englishWords(en.value(key))))
+                keyOfWords.insert(englishWords(en.value(key)), key);
+        for (auto i = keyOfWords.begin(); i != keyOfWords.end(); ++i)
+            for (auto j = std::next(i); j != keyOfWords.end(); ++j)
+                out.push_back({t.key(), i.value(), en.value(i.value()), j.value(), en.value(j.value()), i.key(),
+                               j.key()});
+    }
+    return out;
+}
+
 } // namespace
 
 // The three tables as shipped: membership, the texts that are fixed, placeholders and blanks.
@@ -1187,7 +1359,7 @@ private Q_SLOTS:
             {"Serial numbers linked to batch successfully", "Serial numbers linked to batch successfully", "सीरियल नंबर बैच से जोड़ दिए गए", "সিরিয়াল নম্বরগুলি ব্যাচের সঙ্গে যুক্ত করা হয়েছে"},
             // The order filters' statuses, the contact history's figures and ledger rows, and the Z-report's GST card.
             {"Confirmed", "Confirmed", "कन्फ़र्म", "কনফার্মড"},
-            {"Preparing", "Preparing", "तैयार हो रहा है", "তৈরি হচ্ছে"},
+            {"Preparing", "Preparing", "तैयार हो रहा है", "প্রস্তুত হচ্ছে"},
             {"Out for Delivery", "Out for Delivery", "डिलीवरी के लिए निकला", "ডেলিভারির পথে"},
             {"Delivered", "Delivered", "डिलीवर हो गया", "ডেলিভারি হয়েছে"},
             {"TOTAL SALES", "TOTAL SALES", "कुल बिक्री", "মোট বিক্রি"},
@@ -1319,8 +1491,10 @@ private Q_SLOTS:
     }
 
     // Two English texts that name different things never share one Hindi or Bengali text: "Total Amount" and
-    // "Total Quantity" one "মোট পরিমাণ" leave a reader unable to tell the columns apart. Two texts differ so when
-    // one holds a word of a pair below that the other lacks, and the other the pair's second word.
+    // "Total Quantity" one "মোট পরিমাণ" leave a reader unable to tell the columns apart. Every pair of keys with
+    // one translation is compared: their English texts must be one text (alike but for case, punctuation,
+    // figures, a plural, a short form or a filler word), or one pair of kSameThing below, reviewed as two
+    // wordings of one thing.
     void distinctTextsDistinctTranslations_data()
     {
         QTest::addColumn<QString>("locale");
@@ -1330,47 +1504,40 @@ private Q_SLOTS:
     void distinctTextsDistinctTranslations()
     {
         QFETCH(QString, locale);
-        // Words that name different things (an abbreviation is read as its word first).
+        QStringList shared;
+        for (const SharedTranslation &s : sharedTranslations(table(locale)))
+            if (!reviewedAsOneThing(s.a, s.b))
+                shared << s.text + ": " + s.keyA + " \"" + s.englishA + "\", " + s.keyB + " \"" + s.englishB + '"';
+        shared.sort();
+        QVERIFY2(shared.isEmpty(), qPrintable(locale + ": one text for different things:\n" + shared.join('\n')));
+    }
+
+    // The reviewed list holds only what a table still needs, and none of its pairs sets apart two words that
+    // name different things (amount and quantity, received and accepted, ...).
+    void reviewedSynonymsAreNeededAndAlike()
+    {
+        QSet<int> used;
+        for (const QString locale : {"hi_IN", "bn_IN"})
+            for (const SharedTranslation &s : sharedTranslations(table(locale)))
+                if (const int i = reviewedAsOneThing(s.a, s.b); i)
+                    used.insert(i - 1);
         static const QList<std::pair<QString, QString>> different{
             {"amount", "quantity"}, {"price", "quantity"}, {"received", "accepted"}, {"accept", "reject"},
             {"cancelled", "rejected"}, {"credit", "pending"}, {"debit", "credit"}, {"expired", "overdue"},
             {"clear", "delete"}, {"paid", "received"}, {"profit", "loss"}, {"customer", "supplier"},
+            {"tomorrow", "yesterday"}, {"approved", "accepted"}, {"close", "disable"}, {"volume", "quantity"},
         };
-        static const QHash<QString, QString> spelled{{"qty", "quantity"}, {"amt", "amount"}, {"canceled", "cancelled"},
-                                                     {"rej", "rejected"}, {"acc", "accepted"}};
-        auto words = [](const QString &text) {
-            static const QRegularExpression word(QStringLiteral("[a-z]+"));
-            QSet<QString> out;
-            for (auto it = word.globalMatch(text.toLower()); it.hasNext();) {
-                const QString w = it.next().captured();
-                out.insert(spelled.value(w, w));
-            }
-            return out;
-        };
-        const LocalString::Table &en = table("en_US");
-        const LocalString::Table &own = table(locale);
-        QVERIFY(!en.isEmpty() && !own.isEmpty());
-        QHash<QString, QStringList> keysOf; // a translation -> the keys giving it
-        for (auto it = own.begin(); it != own.end(); ++it)
-            if (en.contains(it.key()))
-                keysOf[it.value().trimmed()] << it.key();
-        QStringList shared;
-        for (auto t = keysOf.begin(); t != keysOf.end(); ++t) {
-            const QStringList &keys = t.value();
-            for (qsizetype i = 0; i < keys.size(); ++i)
-                for (qsizetype j = i + 1; j < keys.size(); ++j) {
-                    const QSet<QString> a = words(en.value(keys[i])), b = words(en.value(keys[j]));
-                    for (const auto &[x, y] : different)
-                        if ((a.contains(x) && b.contains(y) && !a.contains(y) && !b.contains(x))
-                            || (a.contains(y) && b.contains(x) && !a.contains(x) && !b.contains(y))) {
-                            shared << t.key() + ": " + keys[i] + " \"" + en.value(keys[i]) + "\", " + keys[j] + " \""
-                                          + en.value(keys[j]) + '"';
-                            break;
-                        }
-                }
+        for (qsizetype i = 0; i < std::size(kSameThing); ++i) {
+            QVERIFY2(used.contains(i), qPrintable(QStringLiteral("no table needs the reviewed pair ")
+                                                  + kSameThing[i].texts.join(" / ")));
+            QSet<QString> all;
+            for (const QString &text : kSameThing[i].texts)
+                for (const QString &w : englishWords(text))
+                    all.insert(w);
+            for (const auto &[x, y] : different)
+                QVERIFY2(!(all.contains(englishWord(x)) && all.contains(englishWord(y))),
+                         qPrintable(kSameThing[i].texts.join(" / ") + ": " + x + " and " + y));
         }
-        shared.sort();
-        QVERIFY2(shared.isEmpty(), qPrintable(locale + ": one text for different things:\n" + shared.join('\n')));
     }
 
     // A Hindi or Bengali text is in its own script, unless it is an abbreviation or brand kept as is.

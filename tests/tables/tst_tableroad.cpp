@@ -1049,7 +1049,7 @@ private slots:
         QQuickItem *submit = drive.waitFor(QStringLiteral("mergeSubmit"));
         QVERIFY(submit);
         QCOMPARE(submit->property("text").toString(), QStringLiteral("✓ ") + LocalString::instance().text("merge_btn"));
-        QCOMPARE(LocalString::instance().text("merge_btn"), QStringLiteral("जोड़ें"));
+        QCOMPARE(LocalString::instance().text("merge_btn"), QStringLiteral("मिलाएँ"));
         toasts.clear();
         QVERIFY(drive.click(QStringLiteral("tableTile_52")));
         QTRY_VERIFY_WITH_TIMEOUT(toasts.contains(QStringLiteral("टेबल पहले से किसी जोड़े गए समूह में है")), 10000);
