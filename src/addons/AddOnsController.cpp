@@ -111,16 +111,7 @@ AddOnsController *AddOnsController::ensureRegistered()
 
 QString AddOnsController::storeId() const { return InventoryRepo::selectedStoreId().value_or(QString()); }
 
-QCoro::Task<bool> AddOnsController::offline()
-{
-    if (!isOffline)
-        co_return false;
-    try {
-        co_return co_await isOffline();
-    } catch (const std::exception &) {
-        co_return false;
-    }
-}
+QCoro::Task<bool> AddOnsController::offline() { return InventoryRepo::offlineBy(isOffline); }
 
 QVariantList AddOnsController::addOnsVariant() const { return toVariants(m_addOns); }
 QVariantList AddOnsController::allAddOnsVariant() const { return toVariants(m_allAddOns); }

@@ -4,6 +4,7 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
+#include "net/RequestConduct.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -20,25 +21,8 @@ BaseResponse envelope(bool status, std::optional<QString> message, Json data = n
     return r;
 }
 
-std::optional<QString> replyMessage(const RequestFailure &f)
-{
-    if (!f.hasResponse || f.bodyForm != RequestFailure::BodyForm::Json || !f.jsonBody.is_object())
-        return std::nullopt;
-    auto it = f.jsonBody.find("message");
-    if (it == f.jsonBody.end() || it->is_null())
-        return std::nullopt;
-    return json::textForm(*it);
-}
-
 // The error reply's "message", else the client's own text.
-std::optional<QString> failureMessage(const RequestFailure &f)
-{
-    if (auto m = replyMessage(f))
-        return m;
-    if (f.description.isEmpty())
-        return std::nullopt;
-    return f.description;
-}
+std::optional<QString> failureMessage(const RequestFailure &f) { return requestconduct::messageRule(f); }
 
 std::optional<QString> optMessage(const Json &reply)
 {

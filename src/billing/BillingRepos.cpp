@@ -3,25 +3,18 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
+#include "net/RequestConduct.h"
 
 #include <QDebug>
 #include <QVariantMap>
 
 namespace {
 
-std::optional<QString> replyMessage(const RequestFailure &f)
-{
-    if (!f.hasResponse || f.bodyForm != RequestFailure::BodyForm::Json || !f.jsonBody.is_object())
-        return std::nullopt;
-    auto it = f.jsonBody.find("message");
-    if (it == f.jsonBody.end() || it->is_null())
-        return std::nullopt;
-    return json::textForm(*it);
-}
+using requestconduct::bodyMessage;
 
 QString failureText(const RequestFailure &f, const char *fallback)
 {
-    if (auto m = replyMessage(f))
+    if (auto m = requestconduct::replyMessage(f))
         return *m;
     if (!f.description.isEmpty())
         return f.description;
@@ -41,16 +34,6 @@ QString cartPath(const QString &storeId) { return ApiRoutes::getCartSettings + Q
 QString chargesPath(const QString &storeId)
 {
     return ApiRoutes::otherCharges + QLatin1Char('/') + storeId + QStringLiteral("/other-charges");
-}
-
-std::optional<QString> bodyMessage(const Json &body)
-{
-    if (!body.is_object())
-        return std::nullopt;
-    auto it = body.find("message");
-    if (it == body.end() || it->is_null())
-        return std::nullopt;
-    return json::textForm(*it);
 }
 
 // {status (false when absent), message ("Success" when absent), data} of a reply object.

@@ -29,16 +29,7 @@ void CatalogListing::setRepo(std::shared_ptr<InventoryRepo> repo) { m_repo = std
 
 QString CatalogListing::storeId() const { return InventoryRepo::selectedStoreId().value_or(QString()); }
 
-QCoro::Task<bool> CatalogListing::offline()
-{
-    if (!isOffline)
-        co_return false;
-    try {
-        co_return co_await isOffline();
-    } catch (const std::exception &) {
-        co_return false;
-    }
-}
+QCoro::Task<bool> CatalogListing::offline() { return InventoryRepo::offlineBy(isOffline); }
 
 void CatalogListing::pullInBackground(bool force)
 {

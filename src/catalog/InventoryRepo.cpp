@@ -218,6 +218,17 @@ std::optional<QString> InventoryRepo::selectedStoreId()
     return SessionManager().getSelectedStoreId();
 }
 
+QCoro::Task<bool> InventoryRepo::offlineBy(std::function<QCoro::Task<bool>()> isOffline)
+{
+    if (!isOffline)
+        co_return false;
+    try {
+        co_return co_await isOffline();
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
 // ---- products and variants -------------------------------------------------------------------
 
 void InventoryRepo::cancelPullPage()

@@ -128,4 +128,7 @@ public:
     // The selected store's id as the store profile holds it; defaults to the session's selected store.
     static void setSelectedStoreIdProvider(std::function<std::optional<QString>()> provider);
     static std::optional<QString> selectedStoreId();
+    // Whether the store works offline, as a screen's `isOffline` hook answers: no hook, or a hook that fails
+    // to answer, reads as online.
+    static QCoro::Task<bool> offlineBy(std::function<QCoro::Task<bool>()> isOffline);
 };

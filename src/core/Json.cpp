@@ -56,6 +56,16 @@ QString textForm(const Json &value)
 
 const char *typeName(const Json &value) { return value.type_name(); }
 
+const Json *present(const Json &obj, const char *key)
+{
+    if (!obj.is_object())
+        return nullptr;
+    const auto it = obj.find(key);
+    if (it == obj.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
 namespace {
 const Json *member(const Json &obj, const char *key)
 {

@@ -36,6 +36,10 @@ QString textForm(const Json &value);
 
 const char *typeName(const Json &value);
 
+// The member `key` of an object where it is there and not null; nullptr otherwise (a value that is no object
+// has no members).
+const Json *present(const Json &obj, const char *key);
+
 // --- strict readers ------------------------------------------------------------------------
 // Missing key or null -> std::nullopt; present with another type -> JsonTypeError.
 std::optional<bool> optBool(const Json &obj, const char *key);

@@ -220,16 +220,7 @@ void InventoryController::onInit()
 
 QString InventoryController::storeId() const { return InventoryRepo::selectedStoreId().value_or(QString()); }
 
-QCoro::Task<bool> InventoryController::offline()
-{
-    if (!isOffline)
-        co_return false;
-    try {
-        co_return co_await isOffline();
-    } catch (const std::exception &) {
-        co_return false;
-    }
-}
+QCoro::Task<bool> InventoryController::offline() { return InventoryRepo::offlineBy(isOffline); }
 
 SyncQueueService *InventoryController::queue() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The receipt's item table over one InvoiceOrder (see InvoiceOrder.h).
 
+#include "core/Property.h"
 #include "invoices/InvoiceOrder.h"
 
 #include <QAbstractListModel>
@@ -18,11 +19,12 @@ class InvoiceLineTable : public QAbstractListModel
     QML_ELEMENT
     // (an InvoiceOrder)
     Q_PROPERTY(QObject *invoice READ invoice WRITE setInvoice NOTIFY invoiceChanged)
-    Q_PROPERTY(QStringList sequence READ sequence WRITE setSequence NOTIFY shapeChanged)
-    Q_PROPERTY(bool hideRupeeSymbol READ hideRupeeSymbol WRITE setHideRupeeSymbol NOTIFY shapeChanged)
-    Q_PROPERTY(bool serviceProvider READ serviceProvider WRITE setServiceProvider NOTIFY shapeChanged)
+    // The table's shape: a change of any of them makes every row's cells again (shapeChanged).
+    KV_PROPERTY(QStringList, sequence, setSequence, {})
+    KV_PROPERTY(bool, hideRupeeSymbol, setHideRupeeSymbol, false)
+    KV_PROPERTY(bool, serviceProvider, setServiceProvider, false)
     // The language's revision: the cells' own words are read again when it moves.
-    Q_PROPERTY(int revision READ revision WRITE setRevision NOTIFY shapeChanged)
+    KV_PROPERTY(int, revision, setRevision, 0)
     Q_PROPERTY(QVariantList columns READ columns NOTIFY shapeChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
@@ -31,14 +33,6 @@ public:
 
     QObject *invoice() const { return m_invoice; }
     void setInvoice(QObject *invoice);
-    QStringList sequence() const { return m_sequence; }
-    void setSequence(const QStringList &sequence);
-    bool hideRupeeSymbol() const { return m_hideRupee; }
-    void setHideRupeeSymbol(bool hide);
-    bool serviceProvider() const { return m_serviceProvider; }
-    void setServiceProvider(bool on);
-    int revision() const { return m_revision; }
-    void setRevision(int revision);
     QVariantList columns() const;
     int count() const { return rowCount(); }
 
@@ -56,8 +50,4 @@ private:
     QPointer<InvoiceOrder> m_invoice;
     // The lines shown (kept with the table: the invoice may go before the view does).
     std::shared_ptr<const OrderModel> m_order;
-    QStringList m_sequence;
-    bool m_hideRupee = false;
-    bool m_serviceProvider = false;
-    int m_revision = 0;
 };

@@ -40,7 +40,13 @@ QVariantList InvoiceOrder::summaryLines(const QVariantMap &settings, bool expand
     return InvoiceDocuments::summaryLinesOf(*m_order, settings, expanded);
 }
 
-InvoiceLineTable::InvoiceLineTable(QObject *parent) : QAbstractListModel(parent) {}
+InvoiceLineTable::InvoiceLineTable(QObject *parent) : QAbstractListModel(parent)
+{
+    // A shape setting changed: every row's cells are made again.
+    for (auto changed : {&InvoiceLineTable::sequenceChanged, &InvoiceLineTable::hideRupeeSymbolChanged,
+                         &InvoiceLineTable::serviceProviderChanged, &InvoiceLineTable::revisionChanged})
+        connect(this, changed, this, &InvoiceLineTable::relayout);
+}
 
 void InvoiceLineTable::setInvoice(QObject *object)
 {
@@ -64,37 +70,6 @@ void InvoiceLineTable::relayout()
     Q_EMIT shapeChanged();
 }
 
-// A shape field changed: every row's cells are made again.
-template <typename T>
-static bool takeInvoiceShape(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-void InvoiceLineTable::setSequence(const QStringList &sequence)
-{
-    if (takeInvoiceShape(m_sequence, sequence))
-        relayout();
-}
-void InvoiceLineTable::setHideRupeeSymbol(bool hide)
-{
-    if (takeInvoiceShape(m_hideRupee, hide))
-        relayout();
-}
-void InvoiceLineTable::setServiceProvider(bool on)
-{
-    if (takeInvoiceShape(m_serviceProvider, on))
-        relayout();
-}
-void InvoiceLineTable::setRevision(int revision)
-{
-    if (takeInvoiceShape(m_revision, revision))
-        relayout();
-}
-
 QVariantList InvoiceLineTable::columns() const { return InvoiceDocuments::itemColumns(m_sequence, m_serviceProvider); }
 
 int InvoiceLineTable::rowCount(const QModelIndex &parent) const
@@ -108,7 +83,7 @@ QVariant InvoiceLineTable::data(const QModelIndex &index, int role) const
 {
     if (role != CellsRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    return InvoiceDocuments::itemCells(m_order->orderProducts->at(index.row()), m_sequence, m_hideRupee);
+    return InvoiceDocuments::itemCells(m_order->orderProducts->at(index.row()), m_sequence, m_hideRupeeSymbol);
 }
 
 QHash<int, QByteArray> InvoiceLineTable::roleNames() const { return {{CellsRole, "cells"}}; }

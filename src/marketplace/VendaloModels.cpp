@@ -6,13 +6,7 @@
 using namespace json;
 
 namespace {
-const Json *present(const Json &obj, const char *key)
-{
-    const auto it = obj.find(key);
-    if (it == obj.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
+using json::present;
 
 std::optional<qint64> lenientInt(const Json &obj, const char *key)
 {

@@ -4,14 +4,21 @@
 
 namespace requestconduct {
 
-std::optional<QString> replyMessage(const RequestFailure &f)
+std::optional<QString> bodyMessage(const Json &body)
 {
-    if (!f.hasResponse || f.bodyForm != RequestFailure::BodyForm::Json || !f.jsonBody.is_object())
+    if (!body.is_object())
         return std::nullopt;
-    auto it = f.jsonBody.find("message");
-    if (it == f.jsonBody.end() || it->is_null())
+    auto it = body.find("message");
+    if (it == body.end() || it->is_null())
         return std::nullopt;
     return json::textForm(*it);
+}
+
+std::optional<QString> replyMessage(const RequestFailure &f)
+{
+    if (!f.hasResponse || f.bodyForm != RequestFailure::BodyForm::Json)
+        return std::nullopt;
+    return bodyMessage(f.jsonBody);
 }
 
 std::optional<QString> ownText(const RequestFailure &f)

@@ -22,6 +22,8 @@ namespace requestconduct {
 
 enum class Conduct { CatchAll, RequestsOnly, OfflineAware };
 
+// A reply body's "message" (as text), when it is an object with one.
+std::optional<QString> bodyMessage(const Json &body);
 // The error reply's "message" (as text), when the failure carries one.
 std::optional<QString> replyMessage(const RequestFailure &f);
 // The failure's own description, when it has one.

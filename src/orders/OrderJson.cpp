@@ -15,15 +15,7 @@ QString textForm(const Json &value)
     return json::dumpText(value);
 }
 
-const Json *find(const Json &obj, const char *key)
-{
-    if (!obj.is_object())
-        return nullptr;
-    auto it = obj.find(key);
-    if (it == obj.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
+const Json *find(const Json &obj, const char *key) { return json::present(obj, key); }
 
 bool present(const Json &obj, const char *key)
 {

@@ -78,27 +78,28 @@ void ProductSelection::setBusy(bool on)
 
 QCoro::Task<bool> ProductSelection::bulkDelete()
 {
-    setBusy(true);
-    QPointer<ProductSelection> self(this);
-    QList<qint64> ids = idList();
-    const bool ok = co_await m_writes.bulkDelete(std::move(ids), coversStore());
-    if (!self)
-        co_return ok;
-    setBusy(false);
-    if (!ok)
-        co_return false;
-    co_await m_listing.getProductList(true, 1);
-    if (self)
-        clear();
-    co_return true;
+    return bulkWrite([](CatalogWrites &writes, QList<qint64> ids, bool wholeStore) {
+        return writes.bulkDelete(std::move(ids), wholeStore);
+    });
 }
 
 QCoro::Task<bool> ProductSelection::bulkStock(double value, QString type, bool doNotManage)
 {
+    return bulkWrite([value, type, doNotManage](CatalogWrites &writes, QList<qint64> ids, bool wholeStore) {
+        return writes.bulkStock(std::move(ids), wholeStore, value, type, !doNotManage);
+    });
+}
+
+// One bulk request on the selection, busy while it waits; on success the listing's first page is read again
+// and the selection emptied.
+QCoro::Task<bool> ProductSelection::bulkWrite(
+    std::function<QCoro::Task<bool>(CatalogWrites &, QList<qint64>, bool)> write)
+{
     setBusy(true);
     QPointer<ProductSelection> self(this);
     QList<qint64> ids = idList();
-    const bool ok = co_await m_writes.bulkStock(std::move(ids), coversStore(), value, std::move(type), !doNotManage);
+    const bool wholeStore = coversStore();
+    const bool ok = co_await write(m_writes, std::move(ids), wholeStore);
     if (!self)
         co_return ok;
     setBusy(false);

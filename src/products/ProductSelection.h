@@ -53,6 +53,7 @@ private:
     void set(QVariantList ids, bool selectAllChosen = false);
     QList<qint64> idList() const;
     void setBusy(bool on);
+    QCoro::Task<bool> bulkWrite(std::function<QCoro::Task<bool>(CatalogWrites &, QList<qint64>, bool)> write);
 
     CatalogListing &m_listing;
     CatalogWrites &m_writes;

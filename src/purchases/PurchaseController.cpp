@@ -182,13 +182,7 @@ bool PurchaseController::addProduct(const QVariantMap &product)
     if (!line)
         return false;
     takeCatalogueFigures(*line, product);
-    m_products.append(*line);
-    setQuantityController({});
-    setPurchasePriceController({});
-    setLineTotalController({});
-    clearBatchControllers();
-    clearSerialControllers();
-    afterLinesChanged();
+    appendFormLine(*line);
     return true;
 }
 
@@ -199,14 +193,20 @@ bool PurchaseController::addVariant(const QVariantMap &product, const QVariantMa
     if (!line)
         return false;
     takeCatalogueFigures(*line, product, variant);
-    m_products.append(*line);
+    appendFormLine(*line);
+    return true;
+}
+
+// A line made from the form joins the purchase, and the form's line fields start empty for the next.
+void PurchaseController::appendFormLine(const PurchaseProduct &line)
+{
+    m_products.append(line);
     setQuantityController({});
     setPurchasePriceController({});
     setLineTotalController({});
     clearBatchControllers();
     clearSerialControllers();
     afterLinesChanged();
-    return true;
 }
 
 bool PurchaseController::updateProduct(int index)

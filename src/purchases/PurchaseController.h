@@ -215,6 +215,7 @@ private:
                                                                    std::optional<qint64> variantId);
     QStringList formSerials() const;
     void afterLinesChanged();
+    void appendFormLine(const purchase::request::PurchaseProduct &line);
     void mergePaged(const Json &data, bool isRefresh);
     void mergeFlat(const Json &data);
     std::optional<QString> periodKey() const;

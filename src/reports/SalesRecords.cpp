@@ -7,15 +7,7 @@
 #include <cmath>
 
 namespace {
-const Json *member(const Json &obj, const char *key)
-{
-    if (!obj.is_object())
-        return nullptr;
-    const auto it = obj.find(key);
-    if (it == obj.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
+const Json *member(const Json &obj, const char *key) { return json::present(obj, key); }
 
 [[noreturn]] void fail(const std::string &what)
 {

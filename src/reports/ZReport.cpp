@@ -7,15 +7,7 @@
 
 namespace zreport {
 namespace {
-const Json *at(const Json &obj, const char *key)
-{
-    if (!obj.is_object())
-        return nullptr;
-    const auto it = obj.find(key);
-    if (it == obj.end() || it->is_null())
-        return nullptr;
-    return &*it;
-}
+const Json *at(const Json &obj, const char *key) { return json::present(obj, key); }
 
 const Json &objectAt(const Json &obj, const char *key)
 {

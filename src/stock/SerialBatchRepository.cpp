@@ -9,6 +9,7 @@
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/NetworkErrors.h"
+#include "net/RequestConduct.h"
 #include "net/SessionManager.h"
 #include "stock/SerialBatchService.h"
 
@@ -16,6 +17,8 @@
 #include <QVariantMap>
 
 namespace {
+
+using requestconduct::bodyMessage;
 
 BaseResponse result(bool status, const QString &message, Json data = nullptr)
 {
@@ -45,16 +48,6 @@ bool succeeded(const Json &body)
         return false;
     auto it = body.find("status");
     return it != body.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::optional<QString> bodyMessage(const Json &body)
-{
-    if (!body.is_object())
-        return std::nullopt;
-    auto it = body.find("message");
-    if (it == body.end() || it->is_null())
-        return std::nullopt;
-    return json::textForm(*it);
 }
 
 // The reply body's "message" when a reply came with one, else the transport's description.
@@ -213,6 +206,45 @@ QCoro::Task<LocalCreate> createOnce(const char *op, QString path, Json body, QSt
     co_return out;
 }
 
+// What a screen's create leaves of its local row once sent: the server's id on it (Synced), the row taken back
+// (Refused) or kept in doubt; nothing where the create goes to the queue. The texts name the record.
+struct LocalCreateTexts
+{
+    QString synced, notRolledBack, inDoubt;
+};
+
+std::optional<BaseResponse> settleLocalCreate(const LocalCreate &sent, qint64 localId, const Json &pending,
+                                              const LocalCreateTexts &texts,
+                                              const std::function<void(qint64, qint64)> &markSynced,
+                                              const std::function<void(qint64)> &takeBack)
+{
+    switch (sent.then) {
+    case LocalCreate::Then::Synced: {
+        Json data = Json::object();
+        data["localId"] = localId;
+        data["serverId"] = sent.serverId ? Json(*sent.serverId) : Json();
+        if (sent.serverId)
+            markSynced(localId, *sent.serverId);
+        return result(true, texts.synced, data);
+    }
+    case LocalCreate::Then::Refused:
+        // A refusal, or nothing on the server, takes the local row back.
+        try {
+            takeBack(localId);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << texts.notRolledBack + QString::fromUtf8(e.what());
+        }
+        return result(false, sent.text);
+    case LocalCreate::Then::InDoubt:
+        // The server may hold it: the local row stays, nothing is queued (the doubt is looked up first).
+        qWarning().noquote() << texts.inDoubt + sent.text;
+        return result(true, sent.text, pending);
+    case LocalCreate::Then::Queue:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> SerialBatchRepository::storeId()
@@ -365,30 +397,13 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addBatch(QString batchNumber, q
         body["expiryDate"] = json::ss(expiryDate->toString(Qt::ISODateWithMs));
     body["purchasePrice"] = purchasePrice;
     const LocalCreate sent = co_await createOnce("createBatch", ApiRoutes::createBatch, body, QStringLiteral("Failed to add batch"));
-    switch (sent.then) {
-    case LocalCreate::Then::Synced: {
-        Json data = Json::object();
-        data["localId"] = localId;
-        data["serverId"] = sent.serverId ? Json(*sent.serverId) : Json();
-        if (sent.serverId)
-            m_service.markBatchSynced(localId, *sent.serverId);
-        co_return result(true, QStringLiteral("Batch added and synced successfully"), data);
-    }
-    case LocalCreate::Then::Refused:
-        // A refusal, or nothing on the server, takes the local row back.
-        try {
-            m_service.deleteBatch(localId);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ Refused batch not rolled back: " + QString::fromUtf8(e.what());
-        }
-        co_return result(false, sent.text);
-    case LocalCreate::Then::InDoubt:
-        // The server may hold it: the local row stays, nothing is queued (the doubt is looked up first).
-        qWarning().noquote() << "⚠️ Batch kept locally, in doubt: " + sent.text;
-        co_return result(true, sent.text, pending);
-    case LocalCreate::Then::Queue:
-        break;
-    }
+    if (auto settled = settleLocalCreate(
+            sent, localId, pending,
+            {QStringLiteral("Batch added and synced successfully"), QStringLiteral("❌ Refused batch not rolled back: "),
+             QStringLiteral("⚠️ Batch kept locally, in doubt: ")},
+            [this](qint64 local, qint64 server) { m_service.markBatchSynced(local, server); },
+            [this](qint64 local) { m_service.deleteBatch(local); }))
+        co_return *settled;
     try {
         queueCreation("batch_create", "batch", body, localId);
     } catch (const std::exception &e) {
@@ -461,30 +476,14 @@ QCoro::Task<BaseResponse> SerialBatchRepository::addSerialNumber(QString serialN
     qDebug().noquote() << "➕ Serial number request: " + json::dumpText(body);
     const LocalCreate sent = co_await createOnce("addSerialNumber", ApiRoutes::createManualSerialNumber, body,
                                                  QStringLiteral("Failed to add serial number"));
-    switch (sent.then) {
-    case LocalCreate::Then::Synced: {
-        Json data = Json::object();
-        data["localId"] = localId;
-        data["serverId"] = sent.serverId ? Json(*sent.serverId) : Json();
-        if (sent.serverId)
-            m_service.markSerialNumberSynced(localId, *sent.serverId);
-        co_return result(true, QStringLiteral("Serial number added and synced successfully"), data);
-    }
-    case LocalCreate::Then::Refused:
-        // A refusal, or nothing on the server, takes the local row back.
-        try {
-            m_service.deleteSerialNumber(localId);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "❌ Refused serial number not rolled back: " + QString::fromUtf8(e.what());
-        }
-        co_return result(false, sent.text);
-    case LocalCreate::Then::InDoubt:
-        // The server may hold it: the local row stays, nothing is queued (the doubt is looked up first).
-        qWarning().noquote() << "⚠️ Serial number kept locally, in doubt: " + sent.text;
-        co_return result(true, sent.text, pending);
-    case LocalCreate::Then::Queue:
-        break;
-    }
+    if (auto settled = settleLocalCreate(
+            sent, localId, pending,
+            {QStringLiteral("Serial number added and synced successfully"),
+             QStringLiteral("❌ Refused serial number not rolled back: "),
+             QStringLiteral("⚠️ Serial number kept locally, in doubt: ")},
+            [this](qint64 local, qint64 server) { m_service.markSerialNumberSynced(local, server); },
+            [this](qint64 local) { m_service.deleteSerialNumber(local); }))
+        co_return *settled;
     try {
         queueCreation("serial_create", "serial_number", body, localId);
     } catch (const std::exception &e) {

@@ -1,4 +1,5 @@
 #include "store/DeliveryController.h"
+#include "store/StoreSettingsFetch.h"
 
 #include "core/Registry.h"
 #include "net/ApiRoutes.h"
@@ -48,27 +49,12 @@ void DeliveryController::setAllValues()
 
 void DeliveryController::getStoreSettings(const QString &storeId)
 {
-    [](QPointer<DeliveryController> self, QString id) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->fetchStoreSettings(id);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Delivery settings: " + QString::fromUtf8(e.what());
-        }
-    }(this, storeId);
+    storesettings::start(this, storeId, "Delivery settings: ");
 }
 
 QCoro::Task<bool> DeliveryController::fetchStoreSettings(QString storeId)
 {
-    QPointer<DeliveryController> self(this);
-    BaseResponse answer = co_await SettingRepo().getStoreSetting(storeId);
-    if (!self || !answer.ok() || !answer.data.is_object())
-        co_return false;
-    Json cached = answer.data;
-    cached.erase("adminPin");
-    Utils::saveStoreSettingsToPrefs(cached);
-    updateStoreSettingsFromData(answer.data);
-    co_return true;
+    return storesettings::fetchInto(this, std::move(storeId));
 }
 
 void DeliveryController::updateStoreSettingsFromData(const Json &settings)

@@ -1,4 +1,5 @@
 #include "store/StoreController.h"
+#include "store/StoreSettingsFetch.h"
 #include "core/Toast.h"
 
 #include "core/Navigator.h"
@@ -274,28 +275,12 @@ void StoreController::requestNoInternetDialog(std::function<void()> onSuccess)
 
 void StoreController::getStoreSettings(const QString &storeId)
 {
-    [](QPointer<StoreController> self, QString id) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->fetchStoreSettings(id);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Store settings not applied: " + QString::fromUtf8(e.what());
-        }
-    }(this, storeId);
+    storesettings::start(this, storeId, "Store settings not applied: ");
 }
 
 QCoro::Task<bool> StoreController::fetchStoreSettings(QString storeId)
 {
-    QPointer<StoreController> self(this);
-    BaseResponse answer = co_await SettingRepo().getStoreSetting(storeId);
-    if (!self || !answer.ok() || !answer.data.is_object())
-        co_return false;
-    // The cached copy never holds the admin PIN.
-    Json cached = answer.data;
-    cached.erase("adminPin");
-    Utils::saveStoreSettingsToPrefs(cached);
-    updateStoreSettingsFromData(answer.data);
-    co_return true;
+    return storesettings::fetchInto(this, std::move(storeId));
 }
 
 QString StoreController::twoDecimalAmount(const Json &value)
