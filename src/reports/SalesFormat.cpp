@@ -167,7 +167,8 @@ QVariantList SalesFormat::productsOfCategory(const QVariant &products, qint64 ca
 }
 
 namespace {
-// A month the server names in English ("Jan", "January") in the language in force ("जन॰"); any other text as sent.
+// A month or a day the server names in English ("Jan", "January", "Fri") in the language in force ("जन॰", "शुक्र");
+// any other text as sent.
 QString shownMonth(const QString &month)
 {
     static const QStringList names{QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
@@ -178,6 +179,11 @@ QString shownMonth(const QString &month)
     for (int i = 0; i < names.size(); ++i)
         if (m.size() >= 3 && (m == names[i] || QLocale(QLocale::English).monthName(i + 1).toLower() == m))
             return DateTimeUtils::shown(QDate(2000, i + 1, 1), QStringLiteral("MMM"));
+    // A day of the week ("Fri", "Friday"), as the sales trend's week names its bars.
+    for (int day = 1; day <= 7; ++day)
+        if (m.size() >= 3 && (m == QLocale(QLocale::English).dayName(day, QLocale::ShortFormat).toLower()
+                              || m == QLocale(QLocale::English).dayName(day).toLower()))
+            return LocalString::instance().text(QStringLiteral("weekday_short_%1").arg(day));
     return month;
 }
 } // namespace

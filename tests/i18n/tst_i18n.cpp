@@ -35,6 +35,7 @@ namespace {
 const char *const kAllKeys[] = {
     "month_1", "month_2", "month_3", "month_4", "month_5", "month_6", "month_7", "month_8", "month_9", "month_10", "month_11", "month_12",
     "month_short_1", "month_short_2", "month_short_3", "month_short_4", "month_short_5", "month_short_6", "month_short_7", "month_short_8", "month_short_9", "month_short_10", "month_short_11", "month_short_12",
+    "weekday_short_1", "weekday_short_2", "weekday_short_3", "weekday_short_4", "weekday_short_5", "weekday_short_6", "weekday_short_7",
     // the dairy's last screens and toasts; the names and codes of the dashboards' answers; the milk events' default notices
     "mnt_t_batch_expiring", "mnt_m_batches_nearing", "mnt_t_demand_created", "mnt_m_demand_created", "mnt_t_demand_approved", "mnt_m_demand_approved", "mnt_t_demand_dispatched", "mnt_m_demand_dispatched", "mnt_t_demand_fulfilled", "mnt_m_demand_fulfilled", "mnt_t_dispatch_created", "mnt_m_dispatch_created", "mnt_t_vehicle_departed", "mnt_m_vehicle_departed", "mnt_t_delivery_confirmed", "mnt_m_delivery_confirmed", "mnt_t_low_stock", "mnt_m_low_stock", "mnt_t_credit_exceeded", "mnt_m_credit_exceeded", "mnt_t_return_completed", "mnt_m_return_completed", "mnt_t_expiry_wastage", "mnt_m_expiry_wastage", "mnt_t_crate_aging", "mnt_m_crate_aging", "mnt_t_demand_submitted", "mnt_m_demand_submitted", "mnt_t_demand_rejected", "mnt_m_demand_rejected", "mnt_t_demand_cancelled", "mnt_m_demand_cancelled", "mnt_t_dispatch_cancelled", "mnt_m_dispatch_cancelled", "mnt_t_trip_closed", "mnt_m_trip_closed", "mnt_t_delivery_arrived", "mnt_m_delivery_arrived", "mnt_t_partial_delivery", "mnt_m_partial_delivery", "mnt_t_delivery_failed", "mnt_m_delivery_failed", "mnt_t_return_requested", "mnt_m_return_requested", "mnt_t_return_decision", "mnt_m_return_decision", "mnt_t_grn_received", "mnt_m_grn_received", "mnt_t_crates_charged", "mnt_m_crates_charged", "mnt_m_batches_expiring", "mnt_t_notification",
     "md_srv_cash_collected", "md_srv_credit_used", "md_balance_advance", "md_srv_this_week", "md_srv_now", "md_srv_revenue_trend", "md_srv_demand_by_type", "md_srv_route_efficiency", "md_srv_delivery_performance", "md_srv_stock_levels", "md_srv_commission_earnings", "md_srv_delivery_rate", "md_srv_n_active", "md_srv_n_pending", "mcode_VIEW", "mcode_EDIT", "mcode_OK", "mcode_CORPORATE", "mcode_RETAILER",
@@ -1211,8 +1212,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6171));
-        QCOMPARE(allKeys().size(), 6171);
+        QCOMPARE(std::size(kAllKeys), size_t(6178));
+        QCOMPARE(allKeys().size(), 6178);
     }
 
     void membership_data()
@@ -1220,9 +1221,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6170;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6171;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6170;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6177;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6178;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6177;
     }
     void membership()
     {
@@ -1246,7 +1247,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6170);
+        QCOMPARE(shared, 6177);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -275,7 +275,8 @@ private slots:
         QTEST(SalesFormat::chartLabel(period, key), "label");
     }
 
-    // The P & L chart's months, which the server names in English ("Jan"), in the language in force.
+    // The P & L chart's months and the sales trend's days, which the server names in English ("Jan", "Fri"), in
+    // the language in force.
     void chartMonths_data()
     {
         QTest::addColumn<QString>("locale");
@@ -284,6 +285,10 @@ private slots:
         QTest::newRow("English") << "en_US" << "Jan" << "Jan";
         QTest::newRow("Hindi") << "hi_IN" << "Jan" << QString::fromUtf8("जन॰");
         QTest::newRow("Bengali, long name") << "bn_IN" << "December" << QString::fromUtf8("ডিসে");
+        // The week's bars name their days in English too ("Fri").
+        QTest::newRow("Hindi day") << "hi_IN" << "Fri" << QString::fromUtf8("शुक्र");
+        QTest::newRow("Bengali day, long name") << "bn_IN" << "Thursday" << QString::fromUtf8("বৃহস্পতি");
+        QTest::newRow("English day") << "en_US" << "Sun" << "Sun";
         QTest::newRow("not a month") << "hi_IN" << "Week 1" << "Week 1";
     }
     void chartMonths()
