@@ -1522,6 +1522,7 @@ class WalkTest : public QObject
         QSet<char32_t> reported;
         checkGlyphs(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")), reported);
         checkTextsWhole(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
+        checkTagsWhole(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkIconsDrawn(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkLanguage(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkPresented(what);
@@ -1627,6 +1628,34 @@ class WalkTest : public QObject
             if (!elsewhere)
                 faults().append(what + ": " + describe(cut));
         }
+    }
+
+    // A missing right's tag shows its whole line where its place has room for it: a tag whose words scroll
+    // through its 180 wide box while the widget it stands in could hold them whole is cut (`wholeTag`).
+    void checkTagsWhole(const QString &what, QQuickItem *item)
+    {
+        if (!item || !item->isVisible())
+            return;
+        if (item->objectName() == QLatin1String("noPermissionLine")) {
+            QQuickItem *tag = item->parentItem();
+            QQuickItem *widget = tag ? tag->parentItem() : nullptr;
+            if (widget && item->property("overflow").toReal() > 0 && widget->width() >= item->width() + 12) {
+                QString words;
+                for (QQuickItem *child : item->childItems())
+                    if (child->objectName() == QLatin1String("noPermissionText"))
+                        words = child->property("text").toString();
+                if (const QString seen = QStringLiteral("tag ") + what + words; !m_cutSeen.contains(seen)) {
+                    m_cutSeen.insert(seen);
+                    faults().append(what + QStringLiteral(": the tag \"%1\" scrolls in %2 of the %3 its place has")
+                                               .arg(words)
+                                               .arg(tag->width())
+                                               .arg(widget->width()));
+                }
+            }
+            return;
+        }
+        for (QQuickItem *child : item->childItems())
+            checkTagsWhole(what, child);
     }
 
     // Every shown icon has a drawing for its name (an unknown name shows only a placeholder box), each name
@@ -2017,6 +2046,10 @@ class WalkTest : public QObject
         QCOMPARE(Navigator::instance().currentRoute(), PageRoutes::kRoot);
         QQuickItem *shell = findVisible(root(), QStringLiteral("rootPage"));
         QVERIFY(shell);
+        // The home header names the store whole beside its chips, in every language.
+        if (QQuickItem *name = findVisible(shell, QStringLiteral("homeStoreName")); name && name->property("truncated").toBool())
+            faults().append(who + QStringLiteral(": the store's name \"%1\" is cut short in the home header")
+                                      .arg(name->property("text").toString()));
         for (const char *tap : {"tapHome", "tapInventory", "tapSales", "tapProfile"}) {
             context() = who + " compact tab " + tap;
             QMetaObject::invokeMethod(shell, tap);
@@ -2028,6 +2061,10 @@ class WalkTest : public QObject
                 Navigator::instance().popUntil(PageRoutes::kRoot);
                 settle();
             }
+            // A tab of the shell itself: the sales summary and the profile (the inventory tab's cards show the
+            // catalogue's own tags, "bestseller,new", which no table words).
+            else if (qstrcmp(tap, "tapSales") == 0 || qstrcmp(tap, "tapProfile") == 0)
+                checkPage(context());
         }
         QMetaObject::invokeMethod(shell, "tapHome");
         settle();

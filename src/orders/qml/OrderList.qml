@@ -127,6 +127,7 @@ Rectangle {
             PermissionAwareWidget {
                 permission: "salesSummary"
                 width: parent.width
+                wholeTag: true
                 child: Component {
                     Rectangle {
                         objectName: "orderSummaryCard"

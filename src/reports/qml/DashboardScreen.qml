@@ -52,6 +52,7 @@ Rectangle {
     PermissionAwareWidget {
         anchors.fill: parent
         permission: "salesSummary"
+        wholeTag: true
         child: page
     }
 

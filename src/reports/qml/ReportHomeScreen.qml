@@ -50,12 +50,12 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: tabs.currentIndex
-            PermissionAwareWidget { permission: "report"; fill: true; child: reportTab }
+            PermissionAwareWidget { permission: "report"; fill: true; wholeTag: true; child: reportTab }
             // Made when its tab is first chosen, then kept.
             PermissionAwareWidget {
                 id: settingsPage
                 property bool opened: false
-                permission: "report"; fill: true
+                permission: "report"; fill: true; wholeTag: true
                 child: opened ? settingsScreen : null
                 Component { id: settingsScreen; DailyReportSettingsScreen { } }
             }

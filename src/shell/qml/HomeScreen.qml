@@ -176,6 +176,7 @@ Rectangle {
                 }
                 Text {
                     textFormat: Text.PlainText
+                    id: storeNameText
                     objectName: "homeStoreName"
                     visible: !root.storeLoading
                     width: Math.max(0, Math.min(implicitWidth, root.width * 0.39, headerRight.x - 82))
@@ -191,6 +192,11 @@ Rectangle {
             }
         }
         MouseArea { width: parent.width * 0.55; height: parent.height; onClicked: root.setIndex(3) }
+        // The help chip's words give way where the store's name would not show whole beside them (a staff
+        // member's header holds the notifications tag too, and the Hindi and Bengali words are long).
+        readonly property real nameRoom: 12 + 40 + 10 + Math.min(storeNameText.implicitWidth, root.width * 0.39) + 20
+        readonly property bool helpWordsFit: nameRoom + notificationTag.width + 10 + helpMark.implicitWidth + 4
+                                             + helpWords.implicitWidth + 16 + 12 <= width
         Row {
             id: headerRight
             anchors.right: parent.right
@@ -198,6 +204,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 10
             PermissionAwareWidget {
+                id: notificationTag
                 permission: "notification"
                 size: 9
                 anchors.verticalCenter: parent.verticalCenter
@@ -224,8 +231,8 @@ Rectangle {
                     id: helpRow
                     anchors.centerIn: parent
                     spacing: 4
-                    Text { textFormat: Text.PlainText; text: "?"; font.bold: true; color: "#2E7D32"; font.pixelSize: 13 }
-                    Text { textFormat: Text.PlainText; text: LocalString.tr("need_help2", LocalString.revision); color: "#2E7D32"; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { id: helpMark; textFormat: Text.PlainText; text: "?"; font.bold: true; color: "#2E7D32"; font.pixelSize: 13 }
+                    Text { id: helpWords; textFormat: Text.PlainText; visible: header.helpWordsFit; text: LocalString.tr("need_help2", LocalString.revision); color: "#2E7D32"; font.family: Theme.fontFamily; font.pixelSize: 12 }
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.openPage("HelpSupportHomeScreen") }
             }
@@ -295,6 +302,7 @@ Rectangle {
             PermissionAwareWidget {
                 permission: "order"
                 width: content.width
+                wholeTag: true
                 child: Component {
                     Rectangle {
                         objectName: "onlineOrderCard"
@@ -319,6 +327,7 @@ Rectangle {
             PermissionAwareWidget {
                 permission: "salesSummary"
                 width: content.width
+                wholeTag: true
                 child: Component {
                     Rectangle {
                         objectName: "salesCard"
@@ -426,6 +435,7 @@ Rectangle {
             PermissionAwareWidget {
                 permission: "businessTools"
                 width: content.width
+                wholeTag: true
                 child: Component {
                     Rectangle {
                         objectName: "businessToolsCard"
@@ -447,6 +457,7 @@ Rectangle {
                                     required property var modelData
                                     permission: modelData.module
                                     width: tools.width
+                                    wholeTag: true
                                     child: Component {
                                         Rectangle {
                                             implicitWidth: tools.width; implicitHeight: 54
@@ -471,6 +482,7 @@ Rectangle {
             PermissionAwareWidget {
                 permission: "store"
                 width: content.width
+                wholeTag: true
                 child: Component {
                     Rectangle {
                         objectName: "registrationCard"
