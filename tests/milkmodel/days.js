@@ -85,6 +85,18 @@ const dayText = (offset) => {
 };
 const today = () => new Date().toISOString().slice(0, 10);
 
+// The day's activities a dashboard lists, as the model names them: kind, partner and litres.
+const timelineOf = (d, date) => {
+    const day = ((d.activities && d.activities.pastActivities && d.activities.pastActivities.timeline) || []).find((x) => x.date === date);
+    return day ? day.activities.map((a) => `${a.type}:${a.partnerId ?? ''}:${a.type === 'payment' ? '' : a.quantity ?? ''}`).sort() : [];
+};
+// The credit alerts of a dashboard for the day's partners: partner id and the whole percentage of its limit used.
+const creditAlertsOf = (d) => Object.fromEntries(((d.activities && d.activities.criticalAlerts) || [])
+    .filter((a) => PARTNERS.some((id) => a.id === `CREDIT-${id}`))
+    .map((a) => [a.id.slice(7), Number((/(\d+)%/.exec(a.message) || [])[1])]));
+// The partner's stock chart names its product; the model keeps stock by product id.
+const productKey = (name) => (name === 'Toned Milk' ? '3' : name);
+
 // One day: returns the differences found ({what, model, seen}) and the number of actions sent.
 async function playDay(api, seed, { leaveClose = false } = {}) {
     const rnd = random(seed);
@@ -140,6 +152,28 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
     }
     const m = new DairyDay({ partners: start, prices, crates: { factory: factoryCrates, held } });
     const date = dayText(2);
+    // The factory's batches and the product's price, each partner's commission rate and the most stock it held at
+    // the end of an earlier day of the week: what the day's charts start from.
+    const product = (await owner.get('/api/product/getProductById/3')).body.data || {};
+    const productPrice = { 3: Number(product.price) };
+    const batchesNow = async () => ((await owner.get('/api/distribution/batches')).body.data.data || [])
+        .map((b) => ({ id: b.id, productId: b.productId, expiry: String(b.expiryDate), available: Number(b.availableQuantity), status: b.status }));
+    const batches = await batchesNow();
+    const rates = {};
+    const stockBefore = {};
+    for (const id of PARTNERS) {
+        const d = (await partner(id).get(`/api/distribution/dashboard/partner?storeId=${STORE}`)).body.data;
+        rates[id] = Number(String(d.charts.commissionEarnings.summary.rate).replace('%', ''));
+        stockBefore[id] = Object.fromEntries(d.charts.stockLevels.data.map((x) => [x.product, x.capacity]));
+    }
+    // Now and then the factory makes a batch that runs out within the next days.
+    if (rnd.chance(0.5)) {
+        const expiry = dayText(rnd.int(0, 3));
+        const litres = rnd.int(0, 40);
+        const made = must('batch', await owner.send('POST', '/api/distribution/batches', { productId: 3,
+            productionDate: dayText(-1), expiryDate: expiry, initialQuantity: 40, availableQuantity: litres, unit: 'L', batchNumber: `DAY-${seed}` }));
+        if (made) batches.push({ id: made.id, productId: 3, expiry, available: litres, status: 'AVAILABLE' });
+    }
     // The opening figures of the reports: what the partners outside the day owe, and each partner's day sheet.
     const factoryUrl = `/api/distribution/reports/factory?storeId=${STORE}&startDate=${date}&endDate=${date}`;
     const openingFactory = (await owner.get(factoryUrl)).body.data.summary;
@@ -238,6 +272,7 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
     }
     if (trip) {
         must('start', await owner.send('PUT', `/api/distribution/dispatches/${trip}/start`, { startOdometer: 1000 }));
+        m.start();
         const deliveries = (await owner.get(`/api/distribution/deliveries?dispatchId=${trip}`)).body.data;
         // Each stop: some delivered short, crates back up to what the partner holds.
         for (const id of [...new Set(approved.map((d) => d.partnerId))]) {
@@ -442,6 +477,37 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
         for (const id of PARTNERS) {
             const row = d.tables.partnerPerformance.data.find((x) => x.partnerId === String(id)) || {};
             same(`owner dashboard row of ${id} (${who})`, od.rows[id], { revenue: row.revenue, deliveryRate: row.deliveryRate, creditUsed: row.creditUsed });
+        }
+    }
+    // The charts, the timeline and the alerts over the day, as the owner and the admin read them.
+    const oc = m.ownerCharts(date);
+    const expiry = m.expiring(batches, productPrice, today());
+    for (const [who, view] of [['owner', owner], ['admin', admin]]) {
+        const d = (await view.get(`/api/distribution/dashboard/owner?${range}`)).body.data || {};
+        const card = (title) => [...(d.summary.revenueCards || []), ...(d.summary.operationalCards || [])].find((c) => c.title === title) || {};
+        const t = d.charts.revenueTrend;
+        same(`owner revenue trend (${who})`, oc.trend, t.data.map((p) => ({ date: p.date, morningRevenue: p.morningRevenue, eveningRevenue: p.eveningRevenue })));
+        same(`owner revenue metrics (${who})`, oc.metrics, t.metrics);
+        same(`owner revenue card (${who})`, oc.revenueCard, card('Total Revenue').value);
+        same(`owner dispatches on the road (${who})`, oc.onTheRoad, card('Dispatches').change);
+        same(`owner route efficiency (${who})`, oc.efficiency, d.charts.routeEfficiency.data.map((r) => r.days));
+        same(`owner timeline (${who})`, m.activities(), timelineOf(d, date));
+        same(`owner credit alerts (${who})`, m.creditAlerts(PARTNERS), creditAlertsOf(d));
+        same(`owner cash overdue alerts of the day's partners (${who})`, [],
+             d.activities.criticalAlerts.filter((a) => PARTNERS.some((id) => a.id === `CASH-${id}`)).map((a) => a.id));
+        same(`owner stock expiry (${who})`, expiry, d.charts.stockExpiry.alerts.map((a) => ({ batchId: a.batchId, on: a.expiryDate,
+            litres: a.quantity, urgency: a.urgency, value: a.value })));
+    }
+    for (const id of PARTNERS) {
+        for (const [who, url] of [[`partner ${id}`, `/api/distribution/dashboard/partner?${range}`], ['owner', `/api/distribution/dashboard/partner?${range}&partnerId=${id}`]]) {
+            const d = (await (who === 'owner' ? owner : partner(id)).get(url)).body.data || {};
+            same(`partner ${id} commission (${who})`, [{ date, commission: m.commission(id, rates[id]) }],
+                 d.charts.commissionEarnings.data.map((p) => ({ date: p.date, commission: p.commission })));
+            same(`partner ${id} timeline (${who})`, m.activities([id]), timelineOf(d, date));
+            same(`partner ${id} credit alert (${who})`, m.creditAlerts([id]), creditAlertsOf(d));
+            same(`partner ${id} stock levels (${who})`, m.stockLevels(id, opening[id], stockBefore[id]),
+                 Object.fromEntries(d.charts.stockLevels.data.map((x) => [productKey(x.product), { current: x.current, capacity: x.capacity,
+                     percentage: x.percentage, status: x.status }])));
         }
     }
     for (const id of PARTNERS) {
