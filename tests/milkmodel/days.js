@@ -72,6 +72,7 @@ function client(base) {
         return tokens[mobile];
     };
     const by = (mobile) => ({
+        mobile,
         get: async (url) => call('GET', url, undefined, await as(mobile)),
         send: async (method, url, body) => call(method, url, body, await as(mobile)),
     });
@@ -98,7 +99,7 @@ const creditAlertsOf = (d) => Object.fromEntries(((d.activities && d.activities.
 const productKey = (name) => (name === 'Toned Milk' ? '3' : name);
 
 // One day: returns the differences found ({what, model, seen}) and the number of actions sent.
-async function playDay(api, seed, { leaveClose = false } = {}) {
+async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
     const rnd = random(seed);
     const diffs = [];
     let actions = 0;
@@ -109,6 +110,13 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
         const a = typeof model === 'number' ? r2(model) : model;
         const b = typeof seen === 'number' ? r2(seen) : seen;
         if (JSON.stringify(a) !== JSON.stringify(b)) diffs.push({ seed, what, model: a, seen: b });
+    };
+    // A write the app's screens make: asked of the caller's app when it relays them, else sent here; the reply as
+    // the server's {status, body}.
+    const write = async (step, who, args, method, url, body) => {
+        if (!relay) return who.send(method, url, body);
+        const said = await relay(step, who.mobile, args);
+        return { status: said.ok ? 200 : 400, body: { status: !!said.ok, message: said.message || null, data: {} } };
     };
     const must = (what, reply) => {
         actions += 1;
@@ -215,13 +223,17 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
                        products: lines.map((l) => ({ productId: l.productId, variantId: l.variantId, requestedQuantity: l.quantity, unit: 'L',
                                                      unitPrice: m.price(id, l.productId, l.variantId) })) };
         if (mode !== 'CREDIT') body.paymentMode = mode;
-        const r = await partner(id).send('POST', '/api/distribution/demands', body);
+        const r = await write('createDemand', partner(id), { body }, 'POST', '/api/distribution/demands', body);
         actions += 1;
         same(`demand of ${id} (${mode}) accepted`, !d.refused, r.status === 200);
         if (d.refused || r.status !== 200) continue;
-        d.id = r.body.data.id;
-        same(`demand ${d.id} value`, d.value, r.body.data.estimatedTotal);
-        if (!must(`submit ${d.id}`, await partner(id).send('PUT', `/api/distribution/demands/${d.id}/submit`, {}))) continue;
+        // Made through the app: the partner's own list names it.
+        const made = relay ? ((await partner(id).get(`/api/distribution/demands?page=1&limit=20&partnerId=${id}`)).body.data.data || [])
+            .find((x) => x.partnerId === id && x.date === date && x.shift === 'MORNING') : r.body.data;
+        if (!made) { diffs.push({ seed, what: `demand of ${id} listed`, model: 'present', seen: 'none' }); continue; }
+        d.id = made.id;
+        same(`demand ${d.id} value`, d.value, made.estimatedTotal);
+        if (!must(`submit ${d.id}`, await write('submitDemand', partner(id), { id: d.id }, 'PUT', `/api/distribution/demands/${d.id}/submit`, {}))) continue;
         m.submit(d);
         open.push(d);
     }
@@ -230,7 +242,8 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
     for (const d of open) {
         const roll = rnd.next();
         if (roll < 0.1) {
-            must(`reject ${d.id}`, await factory().send('PUT', `/api/distribution/demands/${d.id}/approve`, { status: 'REJECTED', reason: 'Not today' }));
+            const no = { status: 'REJECTED', reason: 'Not today' };
+            must(`reject ${d.id}`, await write('approveDemand', factory(), { id: d.id, body: no }, 'PUT', `/api/distribution/demands/${d.id}/approve`, no));
             m.reject(d);
             continue;
         }
@@ -241,7 +254,7 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             ? { status: 'MODIFIED', approvedQuantities: d.lines.map((l, n) => ({ productId: l.productId, variantId: l.variantId, quantity: quantities[n], unit: 'L' })) }
             : { status: 'APPROVED' };
         if (collected > 0) body.amountCollectedAtCreation = collected;
-        if (!must(`approve ${d.id}`, await factory().send('PUT', `/api/distribution/demands/${d.id}/approve`, body))) continue;
+        if (!must(`approve ${d.id}`, await write('approveDemand', factory(), { id: d.id, body }, 'PUT', `/api/distribution/demands/${d.id}/approve`, body))) continue;
         m.approve(d, { quantities, collected });
         approved.push(d);
     }
@@ -264,14 +277,18 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             });
             if (n) cratesPer[d.partnerId] = n;
         }
-        const made = must('dispatch', await owner.send('POST', '/api/distribution/dispatches', { routeId: 'R90', date, shift: 'MORNING',
-            vehicleId: 1, driverId: 1, deliveryMode: 'FACTORY_DELIVERY', items }));
+        const plan = { routeId: 'R90', date, shift: 'MORNING', vehicleId: 1, driverId: 1, deliveryMode: 'FACTORY_DELIVERY' };
+        // The crates as the dispatch screen takes them: on each demand's first line.
+        const crates = approved.map((d) => ({ demandId: d.id, partnerId: d.partnerId, productId: d.lines[0].productId,
+                                              variantId: d.lines[0].variantId, crates: cratesPer[d.partnerId] || 0 }));
+        let made = must('dispatch', await write('createDispatch', owner, { ...plan, crates }, 'POST', '/api/distribution/dispatches', { ...plan, items }));
+        if (made && relay) made = ((await owner.get('/api/distribution/dispatches')).body.data || []).find((x) => x.date === date && x.routeId === 'R90' && x.status !== 'CANCELLED');
         const planned = m.dispatch(approved, cratesPer);
         same('dispatch accepted', !planned.refused, !!made);
         if (made && !planned.refused) trip = made.id;
     }
     if (trip) {
-        must('start', await owner.send('PUT', `/api/distribution/dispatches/${trip}/start`, { startOdometer: 1000 }));
+        must('start', await write('start', owner, { id: trip, input: { startOdometer: 1000 } }, 'PUT', `/api/distribution/dispatches/${trip}/start`, { startOdometer: 1000 }));
         m.start();
         const deliveries = (await owner.get(`/api/distribution/deliveries?dispatchId=${trip}`)).body.data;
         // Each stop: some delivered short, crates back up to what the partner holds.
@@ -284,7 +301,7 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
                 && y.variantId === x.line.variantId).id, quantityDelivered: delivered[n] })) };
             if (back) body.cratesReturned = back;
             rows.forEach((x, n) => { x.id = body.items[n].deliveryId; });
-            must(`deliver stop ${id}`, await owner.send('POST', `/api/distribution/dispatches/${trip}/stops/deliver`, body));
+            must(`deliver stop ${id}`, await write('deliverStop', owner, { id: trip, input: body }, 'POST', `/api/distribution/dispatches/${trip}/stops/deliver`, body));
             m.deliver(id, delivered, back);
         }
         // Cash at each delivery that asks for some: most in full, some short, by cash, UPI or left due.
@@ -295,8 +312,8 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             if (!(x.expected > 0) || rnd.chance(0.15)) continue;
             const method = rnd.pick(['CASH', 'CASH', 'UPI', 'DUE']);
             const amount = rnd.chance(0.2) ? r2(Math.max(1, x.expected - rnd.int(1, 30))) : x.expected;
-            must(`cash ${x.id}`, await owner.send('POST', `/api/distribution/deliveries/${x.id}/cash`,
-                { amountCollected: amount, paymentMethod: method }));
+            must(`cash ${x.id}`, await write('recordCash', owner, { id: trip, input: { deliveryId: x.id, amountCollected: amount, paymentMethod: method } },
+                'POST', `/api/distribution/deliveries/${x.id}/cash`, { amountCollected: amount, paymentMethod: method }));
             m.recordCash(x, amount, method);
         }
         // Each partner receives its GRN, rejecting some litres now and then.
@@ -308,7 +325,8 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             const rejected = g.lines.map((l) => (rnd.chance(0.3) && l.dispatched > 0 ? rnd.int(0, Math.min(3, l.dispatched)) : 0));
             const items = grn.items.map((i, n) => ({ grnItemId: i.id, quantityReceived: g.lines[n].dispatched,
                                                      quantityAccepted: g.lines[n].dispatched - rejected[n], quantityRejected: rejected[n] }));
-            must(`receive ${grn.id}`, await partner(g.partnerId).send('POST', `/api/distribution/grns/${grn.id}/auto-receive`, { storeId: STORE, items }));
+            must(`receive ${grn.id}`, await write('receiveGrn', partner(g.partnerId), { id: grn.id, input: { items } },
+                'POST', `/api/distribution/grns/${grn.id}/auto-receive`, { storeId: STORE, items }));
             m.receive(g, rejected);
         }
     }
@@ -533,10 +551,12 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
     // What the model says of the day, for a caller that reads it through other roads.
     const figures = { seed, date, trip, closeReason: trip ? (Math.abs(m.tripCash().discrepancy) > 1 ? 'Short at a stop' : null) : null,
         tripCash: trip ? m.tripCash() : null, settled: trip ? m.trip.settled : null, users: USERS, factoryReport: fr,
-        ownerDashboard: od, partners: {} };
+        ownerDashboard: od, ownerCharts: oc, activities: m.activities(), creditAlerts: m.creditAlerts(PARTNERS), partners: {} };
     for (const id of PARTNERS) {
         figures.partners[id] = { ...m.partnerFigures(id), crates: m.cratesHeld(id), dashboard: m.partnerDashboard(id),
-                                 report: m.partnerReport(id, opening[id]) };
+                                 report: m.partnerReport(id, opening[id]), commission: m.commission(id, rates[id]),
+                                 activities: m.activities([id]), creditAlert: m.creditAlerts([id]),
+                                 stockLevels: m.stockLevels(id, opening[id], stockBefore[id]) };
     }
     return { diffs, actions, figures };
 }
@@ -553,6 +573,19 @@ async function main() {
     // --leave-close leaves each trip's close and settlement to the caller.
     const text = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : null; };
     const leaveClose = args.includes('--leave-close');
+    // --relay: the day's writes from the demands to the GRNs are made by the caller through the app: each is one
+    // line "STEP {step, as, args}" on stdout, answered by one line {"ok", "message"} on stdin.
+    let relay = null;
+    let reader = null;
+    if (args.includes('--relay')) {
+        reader = require('node:readline').createInterface({ input: process.stdin });
+        const lines = reader[Symbol.asyncIterator]();
+        relay = async (step, as, stepArgs) => {
+            process.stdout.write(`STEP ${JSON.stringify({ step, as, args: stepArgs })}\n`);
+            const { value, done } = await lines.next();
+            return done ? { ok: false, message: 'the caller went away' } : JSON.parse(value);
+        };
+    }
     const standIn = text('--base') ? { base: text('--base').replace(/\/$/, ''), server: { kill() {} } } : await startStandIn();
     let last = null;
     let actions = 0;
@@ -560,7 +593,7 @@ async function main() {
     try {
         const api = client(standIn.base);
         for (let s = first; s < first + days; s++) {
-            const day = await playDay(api, s, { leaveClose });
+            const day = await playDay(api, s, { leaveClose, relay });
             last = day.figures;
             actions += day.actions;
             diffs.push(...day.diffs);
@@ -570,6 +603,7 @@ async function main() {
         if (Array.isArray(list) && list.length) diffs.push({ seed: '-', what: 'contract violations', model: 0, seen: list.slice(0, 5) });
     } finally {
         standIn.server.kill();
+        if (reader) reader.close();
     }
     if (text('--emit')) require('node:fs').writeFileSync(text('--emit'), JSON.stringify({ ...last, differences: diffs.length }));
     console.log(`dairy days: ${days} days, ${actions} actions, ${diffs.length} differences`);
