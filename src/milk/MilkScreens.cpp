@@ -306,6 +306,10 @@ QString MilkScreens::serverText(const QVariant &value, int)
     static const QRegularExpression range(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}) to (\\d{4}-\\d{2}-\\d{2})$"));
     if (const auto m = range.match(bare); m.hasMatch())
         return local("date_to_date").arg(dateTime(m.captured(1)), dateTime(m.captured(2)));
+    // A day ("bestDay" of the revenue trend) in the language's date.
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (day.match(bare).hasMatch())
+        return dateTime(bare);
     static const QRegularExpression code(QStringLiteral("^[A-Za-z]+(_[A-Za-z]+)*$"));
     if (code.match(bare).hasMatch()) {
         // Only a word the tables hold as a code: a plain English word of the server ("pickup") stays.

@@ -548,8 +548,12 @@ protected:
                                    {"endDate", json::ss(QDate::currentDate().addDays(30).toString(Qt::ISODate))}, {"preferredDeliveryTime", "06:30"}},
                               owner);
         QVERIFY2(ends.value("status", false), ends.dump().c_str());
-        QCOMPARE(backend.control("POST", QStringLiteral("/__control/generateSubscriptionDemand"),
-                                 Json{{"subscriptionId", ends["data"]["id"]}}).status, 200);
+        const TestBackend::Reply generated = backend.control("POST", QStringLiteral("/__control/generateSubscriptionDemand"),
+                                                             Json{{"subscriptionId", ends["data"]["id"]}});
+        QCOMPARE(generated.status, 200);
+        // Approved, as the route's other demands are.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDemands"}, {"id", generated.body["data"]["id"]}, {"fields", {{"status", "APPROVED"}}}}).status, 200);
         // Today's run on the route, closed with its cash short.
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),

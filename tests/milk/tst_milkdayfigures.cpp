@@ -40,6 +40,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 using namespace kiravo::test;
@@ -191,10 +192,25 @@ class MilkDayFiguresTest : public QObject
             *said = c.errorMessage();
             return finished && done.first().first().toBool();
         }
+        // The trip's screen opened: its record in, and on the road the deliveries the step names.
+        QStringList named;
+        if (a["input"].contains("deliveryId"))
+            named << str(a["input"]["deliveryId"]);
+        for (const Json &i : a["input"].value("items", Json::array()))
+            named << str(i["deliveryId"]);
         c.open(id);
-        if (!await(c.loadDispatch(id)))
+        const bool shown = QTest::qWaitFor([&] {
+            if (c.selected()->recordId() != id || !c.selected()->record())
+                return false;
+            QStringList listed;
+            for (const QVariant &d : c.deliveryList())
+                listed << d.toMap().value(QStringLiteral("id")).toString();
+            return std::all_of(named.begin(), named.end(), [&listed](const QString &n) { return listed.contains(n); });
+        }, 20000);
+        if (!shown) {
+            *said = QStringLiteral("the trip's screen did not load");
             return false;
-        await(c.loadDeliveries(id));
+        }
         const bool ok = await(c.act(step, id, a["input"]));
         *said = c.errorMessage();
         return ok;
