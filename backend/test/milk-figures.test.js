@@ -229,3 +229,32 @@ test('the owner dashboard schedules today\'s dispatches and raises alerts from t
 
     assert.strictEqual((await call('GET', url, undefined, await as('9876543211'))).status, 403);
 });
+
+test('the owner dashboard counts the dispatches of its range, shift and partners only', async () => {
+    await call('POST', '/__control/seedHistory');
+    const yesterday = new Date(Date.now() - 864e5).toISOString().slice(0, 10);
+    const card = async (query) => {
+        const d = await get(`/api/distribution/dashboard/owner?storeId=${STORE}${query}`);
+        const c = d.summary.operationalCards.find((x) => x.title === 'Dispatches');
+        return [c.value, c.change];
+    };
+    const state = (await call('GET', '/__control/state')).body;
+    const before = state.milkDispatches.filter((x) => x.date === yesterday && x.status !== 'CANCELLED');
+    assert.ok(before.length > 0, 'the history has dispatches yesterday');
+    // Yesterday's runs lie outside a range of today.
+    assert.deepStrictEqual(await card(`&startDate=${today()}&endDate=${today()}`), [0, '0 in progress']);
+    assert.deepStrictEqual(await card(`&startDate=${yesterday}&endDate=${yesterday}`), [before.length, '0 in progress']);
+    const trip = await deliverToday(40);
+    await trip.start();
+    assert.deepStrictEqual(await card(`&startDate=${today()}&endDate=${today()}`), [1, '1 in progress']);
+    assert.deepStrictEqual(await card(`&startDate=${today()}&endDate=${today()}&shift=EVENING`), [0, '0 in progress']);
+    // A partner filter keeps the trips that carry one of its partners.
+    assert.deepStrictEqual(await card(`&startDate=${today()}&endDate=${today()}&partnerIds=1`), [0, '0 in progress']);
+    assert.deepStrictEqual(await card(`&startDate=${today()}&endDate=${today()}&partnerIds=2`), [1, '1 in progress']);
+    // The revenue trend and the commission chart run over the days of the range.
+    const owner = await get(`/api/distribution/dashboard/owner?storeId=${STORE}&startDate=${yesterday}&endDate=${today()}`);
+    assert.deepStrictEqual(owner.charts.revenueTrend.data.map((p) => p.date), [yesterday, today()]);
+    assert.strictEqual(owner.charts.revenueTrend.period, `${yesterday} to ${today()}`);
+    const partner = await get(`/api/distribution/dashboard/partner?storeId=${STORE}&partnerId=2&startDate=${today()}&endDate=${today()}`);
+    assert.deepStrictEqual(partner.charts.commissionEarnings.data.map((p) => p.date), [today()]);
+});

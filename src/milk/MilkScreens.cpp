@@ -295,12 +295,21 @@ QString MilkScreens::serverText(const QVariant &value, int)
     const auto local = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
     if (const auto it = names.constFind(bare); it != names.constEnd())
         return local(*it);
-    static const QRegularExpression counted(QStringLiteral("^(\\d+) (active|pending)$"));
-    if (const auto m = counted.match(bare); m.hasMatch())
-        return local(m.captured(2) == QLatin1String("active") ? "md_srv_n_active" : "md_srv_n_pending").arg(m.captured(1));
+    static const QRegularExpression counted(QStringLiteral("^(\\d+) (active|pending|in progress)$"));
+    if (const auto m = counted.match(bare); m.hasMatch()) {
+        const QString word = m.captured(2);
+        return local(word == QLatin1String("active")    ? "md_srv_n_active"
+                     : word == QLatin1String("pending") ? "md_srv_n_pending"
+                                                        : "md_srv_n_in_progress")
+            .arg(m.captured(1));
+    }
     static const QRegularExpression range(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}) to (\\d{4}-\\d{2}-\\d{2})$"));
     if (const auto m = range.match(bare); m.hasMatch())
         return local("date_to_date").arg(dateTime(m.captured(1)), dateTime(m.captured(2)));
+    // A day ("bestDay" of the revenue trend) in the language's date.
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (day.match(bare).hasMatch())
+        return dateTime(bare);
     static const QRegularExpression code(QStringLiteral("^[A-Za-z]+(_[A-Za-z]+)*$"));
     if (code.match(bare).hasMatch()) {
         // Only a word the tables hold as a code: a plain English word of the server ("pickup") stays.

@@ -38,7 +38,7 @@ const char *const kAllKeys[] = {
     "weekday_short_1", "weekday_short_2", "weekday_short_3", "weekday_short_4", "weekday_short_5", "weekday_short_6", "weekday_short_7",
     // the dairy's last screens and toasts; the names and codes of the dashboards' answers; the milk events' default notices
     "mnt_t_batch_expiring", "mnt_m_batches_nearing", "mnt_t_demand_created", "mnt_m_demand_created", "mnt_t_demand_approved", "mnt_m_demand_approved", "mnt_t_demand_dispatched", "mnt_m_demand_dispatched", "mnt_t_demand_fulfilled", "mnt_m_demand_fulfilled", "mnt_t_dispatch_created", "mnt_m_dispatch_created", "mnt_t_vehicle_departed", "mnt_m_vehicle_departed", "mnt_t_delivery_confirmed", "mnt_m_delivery_confirmed", "mnt_t_low_stock", "mnt_m_low_stock", "mnt_t_credit_exceeded", "mnt_m_credit_exceeded", "mnt_t_return_completed", "mnt_m_return_completed", "mnt_t_expiry_wastage", "mnt_m_expiry_wastage", "mnt_t_crate_aging", "mnt_m_crate_aging", "mnt_t_demand_submitted", "mnt_m_demand_submitted", "mnt_t_demand_rejected", "mnt_m_demand_rejected", "mnt_t_demand_cancelled", "mnt_m_demand_cancelled", "mnt_t_dispatch_cancelled", "mnt_m_dispatch_cancelled", "mnt_t_trip_closed", "mnt_m_trip_closed", "mnt_t_delivery_arrived", "mnt_m_delivery_arrived", "mnt_t_partial_delivery", "mnt_m_partial_delivery", "mnt_t_delivery_failed", "mnt_m_delivery_failed", "mnt_t_return_requested", "mnt_m_return_requested", "mnt_t_return_decision", "mnt_m_return_decision", "mnt_t_grn_received", "mnt_m_grn_received", "mnt_t_crates_charged", "mnt_m_crates_charged", "mnt_m_batches_expiring", "mnt_t_notification",
-    "md_srv_cash_collected", "md_srv_credit_used", "md_balance_advance", "md_srv_this_week", "md_srv_now", "md_srv_revenue_trend", "md_srv_demand_by_type", "md_srv_route_efficiency", "md_srv_delivery_performance", "md_srv_stock_levels", "md_srv_commission_earnings", "md_srv_delivery_rate", "md_srv_n_active", "md_srv_n_pending", "mcode_VIEW", "mcode_EDIT", "mcode_OK", "mcode_CORPORATE", "mcode_RETAILER",
+    "md_srv_cash_collected", "md_srv_credit_used", "md_balance_advance", "md_srv_this_week", "md_srv_now", "md_srv_revenue_trend", "md_srv_demand_by_type", "md_srv_route_efficiency", "md_srv_delivery_performance", "md_srv_stock_levels", "md_srv_commission_earnings", "md_srv_delivery_rate", "md_srv_n_active", "md_srv_n_pending", "md_srv_n_in_progress", "mcode_SUB_BOOTH", "mcode_VIEW", "mcode_EDIT", "mcode_OK", "mcode_CORPORATE", "mcode_RETAILER",
     "mk_details_unavailable", "mtg_grn_hash_n", "mtg_grn_colon_n", "mcode_MISMATCH", "mcode_DISPUTED", "mcode_EXCEEDED", "mcode_WARNING", "mnt_title", "mnt_mark_all_read", "mnt_all_marked_read", "mnt_clear_q", "mnt_all_cleared", "mnt_none_yet", "mnt_link_failed", "mnt_delete_q", "mnt_deleted", "mst_expiring", "mpt_variant_id_n", "mpt_vid_n", "lkg_field_product_id", "lkg_field_batch_id", "lkg_field_partner_id", "lkg_field_route_id", "lkg_field_driver_id", "lkg_field_dispatch_id", "lkg_field_delivery_id", "mst_per_unit", "mt_agent_no_crates_n", "mpk_scan_or_enter_dispatch", "mpk_enter_temperature", "mpk_dispatch_partial_load", "mpk_ack_done", "mpk_verified", "mpk_qr_unreadable", "mpk_qr_none",
     "mcode_SCHEDULED", "mcode_ACKNOWLEDGED", "mcode_PICKED_UP",
     "mcode_TRANSIT_LOSS", "mcode_QUALITY_ISSUE", "mcode_RETURN_LOSS", "mcode_PRODUCTION_LOSS", "mcode_DELIVERY_SHORTAGE", "mcode_OVER_SUPPLY", "mcode_SPOILED", "mcode_DAMAGED", "mcode_AUTO_EXPIRY", "mcode_WRITE_OFF", "mcode_LOW", "mcode_MEDIUM", "mcode_HIGH", "mcode_CRITICAL", "mcode_INCREASING", "mcode_DECREASING", "mcode_STABLE", "mcode_REPORTED", "mcode_INVESTIGATING", "mcode_RESOLVED", "mcode_OPEN", "mcode_CLOSED", "mcode_FREE", "mcode_FACTORY_PRICE", "mcode_CUSTOM", "mcode_REQUESTED", "mcode_RECEIVED", "mcode_IN_TRANSIT", "mcode_IN_REVIEW", "mcode_PERCENTAGE", "mcode_ABSOLUTE", "mcode_AUTO_CHARGE_PENDING", "mcode_UNKNOWN", "mcode_FACTORY_APPROVAL", "mcode_LEDGER_ADJUST", "mcode_QC_CHECK", "mcode_DAMAGE", "mcode_EXPIRY", "mcode_QUALITY",
@@ -1212,8 +1212,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6178));
-        QCOMPARE(allKeys().size(), 6178);
+        QCOMPARE(std::size(kAllKeys), size_t(6180));
+        QCOMPARE(allKeys().size(), 6180);
     }
 
     void membership_data()
@@ -1221,9 +1221,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6177;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6178;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6177;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6179;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6180;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6179;
     }
     void membership()
     {
@@ -1247,7 +1247,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6177);
+        QCOMPARE(shared, 6179);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

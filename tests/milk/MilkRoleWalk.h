@@ -526,7 +526,7 @@ protected:
         startWindow(engine, window, driver);
         if (QTest::currentTestFailed())
             return;
-        // A route with demands, a territory and a subscription, so every list has a card to open.
+        // A route with demands, a territory, subscriptions and transfers, so every list has a card to open.
         const Json signedIn = api("POST", QStringLiteral("auth/validateOtp"),
                                   Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())},
                                        {"deviceToken", "Windows_test"}},
@@ -541,6 +541,51 @@ protected:
                                   {"endDate", nullptr}, {"preferredDeliveryTime", "07:00"}},
                              owner);
         QVERIFY2(sub.value("status", false), sub.dump().c_str());
+        // A subscription that ends, with a demand it generated: its dates and its history's.
+        const Json ends = api("POST", QStringLiteral("distribution/subscriptions"),
+                              Json{{"customerId", 2}, {"customerType", "PARTNER"}, {"productId", 3}, {"quantity", 3},
+                                   {"frequency", "DAILY"}, {"startDate", json::ss(QDate::currentDate().toString(Qt::ISODate))},
+                                   {"endDate", json::ss(QDate::currentDate().addDays(30).toString(Qt::ISODate))}, {"preferredDeliveryTime", "06:30"}},
+                              owner);
+        QVERIFY2(ends.value("status", false), ends.dump().c_str());
+        const TestBackend::Reply generated = backend.control("POST", QStringLiteral("/__control/generateSubscriptionDemand"),
+                                                             Json{{"subscriptionId", ends["data"]["id"]}});
+        QCOMPARE(generated.status, 200);
+        // Approved, as the route's other demands are.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDemands"}, {"id", generated.body["data"]["id"]}, {"fields", {{"status", "APPROVED"}}}}).status, 200);
+        // Today's run on the route, closed with its cash short.
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDemands"}, {"id", "D9001"}, {"fields", {{"date", json::ss(today)}}}}).status, 200);
+        const Json run = api("POST", QStringLiteral("distribution/dispatches"),
+                             Json{{"routeId", "R90"}, {"date", json::ss(today)}, {"shift", "MORNING"}, {"vehicleId", 1}, {"driverId", 1},
+                                  {"deliveryMode", "FACTORY_DELIVERY"},
+                                  {"items", Json::array({Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 40},
+                                                              {"crateQuantity", 0}, {"unit", "L"}}})}},
+                             owner);
+        QVERIFY2(run.value("status", false), run.dump().c_str());
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "milkDispatches"}, {"id", run["data"]["id"]}, {"fields", {{"status", "CASH_DISCREPANCY"}}}}).status, 200);
+        // Transfers of the distributor's at the factory's price, one in each state: asked, approved, made.
+        const Json partnerIn = api("POST", QStringLiteral("auth/validateOtp"),
+                                   Json{{"mobile", "9876543211"}, {"otp", json::ss(TestBackend::devOtp())}, {"deviceToken", "Windows_test"}}, {});
+        const QString distributor = json::qs(partnerIn["data"]["token"].get<std::string>());
+        for (int steps = 0; steps < 3; ++steps) {
+            const Json made = api("POST", QStringLiteral("distribution/transfers"),
+                                  Json{{"storeId", demo::kStoreId}, {"recipientPartnerId", 2}, {"pricingMode", "FACTORY_PRICE"},
+                                       {"items", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"quantity", 2 + steps}, {"unit", "LITER"}}})}},
+                                  distributor);
+            QVERIFY2(made.value("status", false), made.dump().c_str());
+            const QString id = json::textForm(made["data"]["id"]);
+            for (const char *step : {"approve", "transfer"}) {
+                if (steps < (step == std::string_view("approve") ? 1 : 2))
+                    break;
+                const Json moved = api("PUT", QStringLiteral("distribution/transfers/%1/%2").arg(id, QString::fromLatin1(step)),
+                                       Json{{"storeId", demo::kStoreId}}, distributor);
+                QVERIFY2(moved.value("status", false), moved.dump().c_str());
+            }
+        }
     }
 
     // Signs in as `mobile`, in `locale`, walks every entry of the role's milk menu (the add buttons and first

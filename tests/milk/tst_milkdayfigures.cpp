@@ -1,10 +1,13 @@
-// A seeded dairy day read through the app's own milk services, against the dairy's own model: the day is played
-// against the stand-in by the model's script (tests/milkmodel/days.js), which writes what the model says of it;
-// the trip is then closed and settled here through the dispatch controller as the owner, and each role (the owner,
+// A seeded dairy day made and read through the app's own milk services, against the dairy's own model: the day is
+// played by the model's script (tests/milkmodel/days.js), which relays its writes from the demands to the GRNs here,
+// where each is made as its screen makes it, as the role that takes it (the demand form's save and submit, the
+// decision, the dispatch created from the approved demands with its crates, the start, each stop, each delivery's
+// cash, the partner's GRN receipt); the script writes what the model says of the day. The trip is then closed and
+// settled here through the dispatch controller as the owner, and each role (the owner,
 // the admin, each partner's own user) reads the figures through the services its screens bind to: a partner's
 // balance, available credit and share of its limit, its outstanding, the crates it holds, the trip's expected,
 // collected and discrepancy and the cash handed over, the factory report, a partner's day sheet and both
-// comprehensive dashboards. Every figure must be the model's.
+// comprehensive dashboards with their charts, timelines and alerts. Every figure must be the model's.
 
 #include "Await.h"
 #include "TestBackend.h"
@@ -19,18 +22,25 @@
 #include "milk/analytics/PartnerDashboardController.h"
 #include "milk/core/MilkDistributionRepo.h"
 #include "milk/core/UserAccess.h"
+#include "milk/demands/Demands.h"
 #include "milk/dispatch/Dispatch.h"
+#include "milk/grn/GrnController.h"
 #include "milk/partners/PartnerController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 using namespace kiravo::test;
@@ -41,6 +51,49 @@ constexpr const char *kAdminMobile = "9876543213";
 QString str(const Json &j) { return j.is_string() ? QString::fromStdString(j.get<std::string>()) : json::textForm(j); }
 double num(const Json &j) { return j.is_number() ? j.get<double>() : str(j).toDouble(); }
 bool near(double a, double b) { return std::abs(a - b) < 0.005; }
+QString figure(const Json &j) { return QString::number(num(j), 'g', 12); }
+// The day's activities of a timeline as the model names them, "kind:partner:litres" in order of the text.
+QString activitiesOn(const Json &timeline, const QString &date)
+{
+    QStringList out;
+    for (const Json &day : timeline["pastActivities"]["timeline"])
+        if (str(day["date"]) == date)
+            for (const Json &a : day["activities"]) {
+                const QString type = str(a["type"]);
+                const QString litres = type == QLatin1String("payment") || !a.contains("quantity") || a["quantity"].is_null() ? QString() : figure(a["quantity"]);
+                out << QStringLiteral("%1:%2:%3").arg(type, a.contains("partnerId") && !a["partnerId"].is_null() ? str(a["partnerId"]) : QString(), litres);
+            }
+    out.sort();
+    return out.join(QLatin1Char(','));
+}
+QString listed(const Json &list)
+{
+    QStringList out;
+    for (const Json &x : list)
+        out << str(x);
+    out.sort();
+    return out.join(QLatin1Char(','));
+}
+// The credit alerts of the partners named, "id=percent used", and the model's.
+QString creditAlerts(const Json &alerts, const Json &ids)
+{
+    QStringList out;
+    static const QRegularExpression used(QStringLiteral("(\\d+)%"));
+    for (const Json &a : alerts)
+        for (const auto &[id, _] : ids.items())
+            if (str(a["id"]) == QStringLiteral("CREDIT-") + QString::fromStdString(id))
+                out << QString::fromStdString(id) + QLatin1Char('=') + used.match(str(a["message"])).captured(1);
+    out.sort();
+    return out.join(QLatin1Char(','));
+}
+QString modelAlerts(const Json &alerts)
+{
+    QStringList out;
+    for (const auto &[id, pct] : alerts.items())
+        out << QString::fromStdString(id) + QLatin1Char('=') + figure(pct);
+    out.sort();
+    return out.join(QLatin1Char(','));
+}
 // The card of that title among the lists given.
 Json card(const std::vector<const Json *> &lists, const char *title)
 {
@@ -60,6 +113,8 @@ class MilkDayFiguresTest : public QObject
     std::shared_ptr<SessionManager> session;
     std::shared_ptr<MilkDistributionRepo> repo;
     QStringList differences;
+    QString m_signedIn;
+    QSet<QString> m_made; // the kinds of write the app made this day
 
     void same(const QString &what, const QString &model, const QString &seen)
     {
@@ -86,9 +141,83 @@ class MilkDayFiguresTest : public QObject
         QVERIFY(access);
         QTest::qWait(1);
         QTRY_VERIFY_WITH_TIMEOUT(!access->isLoading(), 10000);
+        m_signedIn = mobile;
     }
 
-    // Plays one seeded day against the stand-in with the model's script, leaving the close and the settlement.
+    void actAs(const QString &mobile)
+    {
+        if (mobile != m_signedIn)
+            signInAs(mobile);
+        m_signedIn = mobile;
+    }
+    // One of the day's writes, made as the screen makes it: the demand form's save, the demand's submit and
+    // decision, the dispatch screen's create from the approved demands with its crates, the trip's start, a
+    // stop's delivery, a delivery's cash, the partner's GRN receipt. True when the app took it.
+    bool makeStep(const Json &s, QString *said)
+    {
+        const QString step = str(s["step"]);
+        const Json &a = s["args"];
+        actAs(str(s["as"]));
+        const QString id = a.contains("id") ? str(a["id"]) : QString();
+        if (step == QLatin1String("createDemand") || step == QLatin1String("submitDemand") || step == QLatin1String("approveDemand")) {
+            DemandController c(repo);
+            bool ok = false;
+            if (step == QLatin1String("createDemand"))
+                ok = await(c.createFromForm(a["body"]));
+            else if (await(c.getDemandById(id)))
+                ok = step == QLatin1String("submitDemand") ? await(c.submitDemand(id)) : await(c.approveDemand(id, a["body"]));
+            *said = c.errorMessage();
+            return ok;
+        }
+        if (step == QLatin1String("receiveGrn")) {
+            GrnController g(repo);
+            const bool ok = await(g.getGrnById(id)) && await(g.act(QStringLiteral("autoReceive"), id, a["input"]));
+            *said = g.errorMessage();
+            return ok;
+        }
+        DispatchController c(repo);
+        if (step == QLatin1String("createDispatch")) {
+            await(c.loadApprovedDemands(str(a["routeId"]), str(a["date"]), str(a["shift"])));
+            for (const Json &k : a["crates"])
+                if (!c.setCrateQuantity(str(k["demandId"]), json::toVariant(k["partnerId"]), json::toVariant(k["productId"]),
+                                        json::toVariant(k["variantId"]), int(num(k["crates"])))) {
+                    *said = QStringLiteral("crates refused");
+                    return false;
+                }
+            QSignalSpy done(&c, &DispatchController::createFinished);
+            c.create(QVariantMap{{QStringLiteral("routeId"), str(a["routeId"])}, {QStringLiteral("date"), str(a["date"])},
+                                 {QStringLiteral("shift"), str(a["shift"])}, {QStringLiteral("mode"), str(a["deliveryMode"])},
+                                 {QStringLiteral("vehicleId"), json::toVariant(a["vehicleId"])}, {QStringLiteral("driverId"), json::toVariant(a["driverId"])}});
+            const bool finished = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000);
+            *said = c.errorMessage();
+            return finished && done.first().first().toBool();
+        }
+        // The trip's screen opened: its record in, and on the road the deliveries the step names.
+        QStringList named;
+        if (a["input"].contains("deliveryId"))
+            named << str(a["input"]["deliveryId"]);
+        for (const Json &i : a["input"].value("items", Json::array()))
+            named << str(i["deliveryId"]);
+        c.open(id);
+        const bool shown = QTest::qWaitFor([&] {
+            if (c.selected()->recordId() != id || !c.selected()->record())
+                return false;
+            QStringList listed;
+            for (const QVariant &d : c.deliveryList())
+                listed << d.toMap().value(QStringLiteral("id")).toString();
+            return std::all_of(named.begin(), named.end(), [&listed](const QString &n) { return listed.contains(n); });
+        }, 20000);
+        if (!shown) {
+            *said = QStringLiteral("the trip's screen did not load");
+            return false;
+        }
+        const bool ok = await(c.act(step, id, a["input"]));
+        *said = c.errorMessage();
+        return ok;
+    }
+
+    // Plays one seeded day against the stand-in with the model's script, making its writes through the app
+    // (the script relays them here) and leaving the close and the settlement.
     Json playDay(int seed)
     {
         QTemporaryDir dir;
@@ -100,10 +229,34 @@ class MilkDayFiguresTest : public QObject
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(node, {QDir(QStringLiteral(KIRAVO_SOURCE_DIR)).filePath(QStringLiteral("tests/milkmodel/days.js")), QStringLiteral("--days"),
                        QStringLiteral("1"), QStringLiteral("--seed"), QString::number(seed), QStringLiteral("--base"), backend.hostUrl(),
-                       QStringLiteral("--leave-close"), QStringLiteral("--emit"), out});
-        if (!p.waitForFinished(60000))
+                       QStringLiteral("--leave-close"), QStringLiteral("--relay"), QStringLiteral("--emit"), out});
+        QByteArray log;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 180000) {
+            while (p.canReadLine()) {
+                const QByteArray line = p.readLine();
+                if (!line.startsWith("STEP ")) {
+                    log += line;
+                    continue;
+                }
+                QString said;
+                const Json step = json::parse(line.mid(5));
+                const bool ok = makeStep(step, &said);
+                if (ok)
+                    m_made.insert(str(step["step"]));
+                p.write(QByteArray::fromStdString(Json{{"ok", ok}, {"message", said.toStdString()}}.dump()) + '\n');
+            }
+            if (p.state() == QProcess::NotRunning)
+                break;
+            p.waitForReadyRead(100);
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
             return Json();
-        const QByteArray log = p.readAll();
+        }
+        log += p.readAll();
         QFile f(out);
         if (!f.open(QIODevice::ReadOnly)) {
             qWarning().noquote() << log;
@@ -194,6 +347,23 @@ class MilkDayFiguresTest : public QObject
         const Json b = (*d.partner())["charts"]["deliveryPerformance"]["breakdown"];
         for (const char *k : {"onTime", "delayed", "failed"})
             same(QStringLiteral("dashboard %1").arg(QLatin1String(k)) + of, num(pd[k]), num(b.value(k, Json())));
+        // Its commission per day, its stock levels, its timeline and its credit alert.
+        const Json &charts = (*d.partner())["charts"];
+        QStringList commission;
+        for (const Json &x : charts["commissionEarnings"]["data"])
+            commission << str(x["date"]) + QLatin1Char('=') + figure(x["commission"]);
+        same(QStringLiteral("dashboard commission") + of, str(day["date"]) + QLatin1Char('=') + figure(m["commission"]), commission.join(QLatin1Char(',')));
+        for (const Json &x : charts["stockLevels"]["data"]) {
+            const Json want = m["stockLevels"].value(str(x["product"]) == QLatin1String("Toned Milk") ? "3" : str(x["product"]).toStdString(), Json::object());
+            same(QStringLiteral("dashboard stock of %1").arg(str(x["product"])) + of,
+                 QStringLiteral("%1/%2 %3% %4").arg(figure(want.value("current", Json())), figure(want.value("capacity", Json())),
+                                                   figure(want.value("percentage", Json())), str(want.value("status", Json()))),
+                 QStringLiteral("%1/%2 %3% %4").arg(figure(x["current"]), figure(x["capacity"]), figure(x["percentage"]), str(x["status"])));
+        }
+        const Json timeline = milk::dash::activityTimeline((*d.partner())["activities"]);
+        same(QStringLiteral("dashboard timeline") + of, listed(m["activities"]), activitiesOn(timeline, str(day["date"])));
+        same(QStringLiteral("dashboard credit alert") + of, modelAlerts(m["creditAlert"]),
+             creditAlerts(timeline["criticalAlerts"], Json::object({{id.toStdString(), 0}})));
     }
 
     // The factory's own views: the factory report and the owner's comprehensive dashboard.
@@ -249,6 +419,23 @@ class MilkDayFiguresTest : public QObject
             same(QStringLiteral("owner %1 litres asked (%2)").arg(QString::fromStdString(type), who), num(od["byType"][type]["pending"]),
                  num(t["pendingDemand"]));
         }
+        // The revenue trend and its metrics, the trips on the road, the timeline and the credit alerts.
+        const Json &oc = day["ownerCharts"];
+        QStringList trend, wanted;
+        for (const Json &p : o["charts"]["revenueTrend"]["data"])
+            trend << QStringLiteral("%1 %2/%3").arg(str(p["date"]), figure(p["morningRevenue"]), figure(p["eveningRevenue"]));
+        for (const Json &p : oc["trend"])
+            wanted << QStringLiteral("%1 %2/%3").arg(str(p["date"]), figure(p["morningRevenue"]), figure(p["eveningRevenue"]));
+        same(QStringLiteral("owner revenue trend (%1)").arg(who), wanted.join(QLatin1Char(',')), trend.join(QLatin1Char(',')));
+        const Json &metrics = o["charts"]["revenueTrend"]["metrics"];
+        for (const char *k : {"averageDaily", "growthRate", "bestDay"})
+            same(QStringLiteral("owner revenue %1 (%2)").arg(QLatin1String(k), who), str(oc["metrics"].value(k, Json(""))),
+                 str(metrics.value(k, Json("")).is_null() ? Json("") : metrics.value(k, Json(""))));
+        same(QStringLiteral("owner trips on the road (%1)").arg(who), str(oc["onTheRoad"]),
+             str(trips.value("change", Json())));
+        same(QStringLiteral("owner timeline (%1)").arg(who), listed(day["activities"]), activitiesOn(o["activities"], date));
+        same(QStringLiteral("owner credit alerts (%1)").arg(who), modelAlerts(day["creditAlerts"]),
+             creditAlerts(o["activities"]["criticalAlerts"], day["partners"]));
         const Json table = milk::dash::partnerPerformanceTable(o["tables"].value("partnerPerformance", Json::object()));
         for (const auto &[id, row] : od["rows"].items())
             for (const Json &x : table["data"])
@@ -288,9 +475,13 @@ private Q_SLOTS:
     {
         QFETCH(int, seed);
         differences.clear();
+        m_made.clear();
         const Json day = playDay(seed);
         QVERIFY2(day.is_object(), "the model's script wrote no day");
         QVERIFY2(day["differences"] == Json(0), day.value("log", std::string()).c_str());
+        // Every kind of the day's writes went through the app.
+        for (const char *kind : {"createDemand", "submitDemand", "approveDemand", "createDispatch", "start", "deliverStop", "recordCash", "receiveGrn"})
+            QVERIFY2(m_made.contains(QString::fromLatin1(kind)), kind);
         QVERIFY(day["trip"].is_string());
 
         signInAs(QString::fromLatin1(demo::kOwnerMobile));

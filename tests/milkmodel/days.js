@@ -72,6 +72,7 @@ function client(base) {
         return tokens[mobile];
     };
     const by = (mobile) => ({
+        mobile,
         get: async (url) => call('GET', url, undefined, await as(mobile)),
         send: async (method, url, body) => call(method, url, body, await as(mobile)),
     });
@@ -85,8 +86,20 @@ const dayText = (offset) => {
 };
 const today = () => new Date().toISOString().slice(0, 10);
 
+// The day's activities a dashboard lists, as the model names them: kind, partner and litres.
+const timelineOf = (d, date) => {
+    const day = ((d.activities && d.activities.pastActivities && d.activities.pastActivities.timeline) || []).find((x) => x.date === date);
+    return day ? day.activities.map((a) => `${a.type}:${a.partnerId ?? ''}:${a.type === 'payment' ? '' : a.quantity ?? ''}`).sort() : [];
+};
+// The credit alerts of a dashboard for the day's partners: partner id and the whole percentage of its limit used.
+const creditAlertsOf = (d) => Object.fromEntries(((d.activities && d.activities.criticalAlerts) || [])
+    .filter((a) => PARTNERS.some((id) => a.id === `CREDIT-${id}`))
+    .map((a) => [a.id.slice(7), Number((/(\d+)%/.exec(a.message) || [])[1])]));
+// The partner's stock chart names its product; the model keeps stock by product id.
+const productKey = (name) => (name === 'Toned Milk' ? '3' : name);
+
 // One day: returns the differences found ({what, model, seen}) and the number of actions sent.
-async function playDay(api, seed, { leaveClose = false } = {}) {
+async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
     const rnd = random(seed);
     const diffs = [];
     let actions = 0;
@@ -97,6 +110,13 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
         const a = typeof model === 'number' ? r2(model) : model;
         const b = typeof seen === 'number' ? r2(seen) : seen;
         if (JSON.stringify(a) !== JSON.stringify(b)) diffs.push({ seed, what, model: a, seen: b });
+    };
+    // A write the app's screens make: asked of the caller's app when it relays them, else sent here; the reply as
+    // the server's {status, body}.
+    const write = async (step, who, args, method, url, body) => {
+        if (!relay) return who.send(method, url, body);
+        const said = await relay(step, who.mobile, args);
+        return { status: said.ok ? 200 : 400, body: { status: !!said.ok, message: said.message || null, data: {} } };
     };
     const must = (what, reply) => {
         actions += 1;
@@ -140,6 +160,28 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
     }
     const m = new DairyDay({ partners: start, prices, crates: { factory: factoryCrates, held } });
     const date = dayText(2);
+    // The factory's batches and the product's price, each partner's commission rate and the most stock it held at
+    // the end of an earlier day of the week: what the day's charts start from.
+    const product = (await owner.get('/api/product/getProductById/3')).body.data || {};
+    const productPrice = { 3: Number(product.price) };
+    const batchesNow = async () => ((await owner.get('/api/distribution/batches')).body.data.data || [])
+        .map((b) => ({ id: b.id, productId: b.productId, expiry: String(b.expiryDate), available: Number(b.availableQuantity), status: b.status }));
+    const batches = await batchesNow();
+    const rates = {};
+    const stockBefore = {};
+    for (const id of PARTNERS) {
+        const d = (await partner(id).get(`/api/distribution/dashboard/partner?storeId=${STORE}`)).body.data;
+        rates[id] = Number(String(d.charts.commissionEarnings.summary.rate).replace('%', ''));
+        stockBefore[id] = Object.fromEntries(d.charts.stockLevels.data.map((x) => [x.product, x.capacity]));
+    }
+    // Now and then the factory makes a batch that runs out within the next days.
+    if (rnd.chance(0.5)) {
+        const expiry = dayText(rnd.int(0, 3));
+        const litres = rnd.int(0, 40);
+        const made = must('batch', await owner.send('POST', '/api/distribution/batches', { productId: 3,
+            productionDate: dayText(-1), expiryDate: expiry, initialQuantity: 40, availableQuantity: litres, unit: 'L', batchNumber: `DAY-${seed}` }));
+        if (made) batches.push({ id: made.id, productId: 3, expiry, available: litres, status: 'AVAILABLE' });
+    }
     // The opening figures of the reports: what the partners outside the day owe, and each partner's day sheet.
     const factoryUrl = `/api/distribution/reports/factory?storeId=${STORE}&startDate=${date}&endDate=${date}`;
     const openingFactory = (await owner.get(factoryUrl)).body.data.summary;
@@ -181,13 +223,17 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
                        products: lines.map((l) => ({ productId: l.productId, variantId: l.variantId, requestedQuantity: l.quantity, unit: 'L',
                                                      unitPrice: m.price(id, l.productId, l.variantId) })) };
         if (mode !== 'CREDIT') body.paymentMode = mode;
-        const r = await partner(id).send('POST', '/api/distribution/demands', body);
+        const r = await write('createDemand', partner(id), { body }, 'POST', '/api/distribution/demands', body);
         actions += 1;
         same(`demand of ${id} (${mode}) accepted`, !d.refused, r.status === 200);
         if (d.refused || r.status !== 200) continue;
-        d.id = r.body.data.id;
-        same(`demand ${d.id} value`, d.value, r.body.data.estimatedTotal);
-        if (!must(`submit ${d.id}`, await partner(id).send('PUT', `/api/distribution/demands/${d.id}/submit`, {}))) continue;
+        // Made through the app: the partner's own list names it.
+        const made = relay ? ((await partner(id).get(`/api/distribution/demands?page=1&limit=20&partnerId=${id}`)).body.data.data || [])
+            .find((x) => x.partnerId === id && x.date === date && x.shift === 'MORNING') : r.body.data;
+        if (!made) { diffs.push({ seed, what: `demand of ${id} listed`, model: 'present', seen: 'none' }); continue; }
+        d.id = made.id;
+        same(`demand ${d.id} value`, d.value, made.estimatedTotal);
+        if (!must(`submit ${d.id}`, await write('submitDemand', partner(id), { id: d.id }, 'PUT', `/api/distribution/demands/${d.id}/submit`, {}))) continue;
         m.submit(d);
         open.push(d);
     }
@@ -196,7 +242,8 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
     for (const d of open) {
         const roll = rnd.next();
         if (roll < 0.1) {
-            must(`reject ${d.id}`, await factory().send('PUT', `/api/distribution/demands/${d.id}/approve`, { status: 'REJECTED', reason: 'Not today' }));
+            const no = { status: 'REJECTED', reason: 'Not today' };
+            must(`reject ${d.id}`, await write('approveDemand', factory(), { id: d.id, body: no }, 'PUT', `/api/distribution/demands/${d.id}/approve`, no));
             m.reject(d);
             continue;
         }
@@ -207,7 +254,7 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             ? { status: 'MODIFIED', approvedQuantities: d.lines.map((l, n) => ({ productId: l.productId, variantId: l.variantId, quantity: quantities[n], unit: 'L' })) }
             : { status: 'APPROVED' };
         if (collected > 0) body.amountCollectedAtCreation = collected;
-        if (!must(`approve ${d.id}`, await factory().send('PUT', `/api/distribution/demands/${d.id}/approve`, body))) continue;
+        if (!must(`approve ${d.id}`, await write('approveDemand', factory(), { id: d.id, body }, 'PUT', `/api/distribution/demands/${d.id}/approve`, body))) continue;
         m.approve(d, { quantities, collected });
         approved.push(d);
     }
@@ -230,14 +277,19 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             });
             if (n) cratesPer[d.partnerId] = n;
         }
-        const made = must('dispatch', await owner.send('POST', '/api/distribution/dispatches', { routeId: 'R90', date, shift: 'MORNING',
-            vehicleId: 1, driverId: 1, deliveryMode: 'FACTORY_DELIVERY', items }));
+        const plan = { routeId: 'R90', date, shift: 'MORNING', vehicleId: 1, driverId: 1, deliveryMode: 'FACTORY_DELIVERY' };
+        // The crates as the dispatch screen takes them: on each demand's first line.
+        const crates = approved.map((d) => ({ demandId: d.id, partnerId: d.partnerId, productId: d.lines[0].productId,
+                                              variantId: d.lines[0].variantId, crates: cratesPer[d.partnerId] || 0 }));
+        let made = must('dispatch', await write('createDispatch', owner, { ...plan, crates }, 'POST', '/api/distribution/dispatches', { ...plan, items }));
+        if (made && relay) made = ((await owner.get('/api/distribution/dispatches')).body.data || []).find((x) => x.date === date && x.routeId === 'R90' && x.status !== 'CANCELLED');
         const planned = m.dispatch(approved, cratesPer);
         same('dispatch accepted', !planned.refused, !!made);
         if (made && !planned.refused) trip = made.id;
     }
     if (trip) {
-        must('start', await owner.send('PUT', `/api/distribution/dispatches/${trip}/start`, { startOdometer: 1000 }));
+        must('start', await write('start', owner, { id: trip, input: { startOdometer: 1000 } }, 'PUT', `/api/distribution/dispatches/${trip}/start`, { startOdometer: 1000 }));
+        m.start();
         const deliveries = (await owner.get(`/api/distribution/deliveries?dispatchId=${trip}`)).body.data;
         // Each stop: some delivered short, crates back up to what the partner holds.
         for (const id of [...new Set(approved.map((d) => d.partnerId))]) {
@@ -249,7 +301,7 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
                 && y.variantId === x.line.variantId).id, quantityDelivered: delivered[n] })) };
             if (back) body.cratesReturned = back;
             rows.forEach((x, n) => { x.id = body.items[n].deliveryId; });
-            must(`deliver stop ${id}`, await owner.send('POST', `/api/distribution/dispatches/${trip}/stops/deliver`, body));
+            must(`deliver stop ${id}`, await write('deliverStop', owner, { id: trip, input: body }, 'POST', `/api/distribution/dispatches/${trip}/stops/deliver`, body));
             m.deliver(id, delivered, back);
         }
         // Cash at each delivery that asks for some: most in full, some short, by cash, UPI or left due.
@@ -260,8 +312,8 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             if (!(x.expected > 0) || rnd.chance(0.15)) continue;
             const method = rnd.pick(['CASH', 'CASH', 'UPI', 'DUE']);
             const amount = rnd.chance(0.2) ? r2(Math.max(1, x.expected - rnd.int(1, 30))) : x.expected;
-            must(`cash ${x.id}`, await owner.send('POST', `/api/distribution/deliveries/${x.id}/cash`,
-                { amountCollected: amount, paymentMethod: method }));
+            must(`cash ${x.id}`, await write('recordCash', owner, { id: trip, input: { deliveryId: x.id, amountCollected: amount, paymentMethod: method } },
+                'POST', `/api/distribution/deliveries/${x.id}/cash`, { amountCollected: amount, paymentMethod: method }));
             m.recordCash(x, amount, method);
         }
         // Each partner receives its GRN, rejecting some litres now and then.
@@ -273,7 +325,8 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             const rejected = g.lines.map((l) => (rnd.chance(0.3) && l.dispatched > 0 ? rnd.int(0, Math.min(3, l.dispatched)) : 0));
             const items = grn.items.map((i, n) => ({ grnItemId: i.id, quantityReceived: g.lines[n].dispatched,
                                                      quantityAccepted: g.lines[n].dispatched - rejected[n], quantityRejected: rejected[n] }));
-            must(`receive ${grn.id}`, await partner(g.partnerId).send('POST', `/api/distribution/grns/${grn.id}/auto-receive`, { storeId: STORE, items }));
+            must(`receive ${grn.id}`, await write('receiveGrn', partner(g.partnerId), { id: grn.id, input: { items } },
+                'POST', `/api/distribution/grns/${grn.id}/auto-receive`, { storeId: STORE, items }));
             m.receive(g, rejected);
         }
     }
@@ -444,6 +497,37 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
             same(`owner dashboard row of ${id} (${who})`, od.rows[id], { revenue: row.revenue, deliveryRate: row.deliveryRate, creditUsed: row.creditUsed });
         }
     }
+    // The charts, the timeline and the alerts over the day, as the owner and the admin read them.
+    const oc = m.ownerCharts(date);
+    const expiry = m.expiring(batches, productPrice, today());
+    for (const [who, view] of [['owner', owner], ['admin', admin]]) {
+        const d = (await view.get(`/api/distribution/dashboard/owner?${range}`)).body.data || {};
+        const card = (title) => [...(d.summary.revenueCards || []), ...(d.summary.operationalCards || [])].find((c) => c.title === title) || {};
+        const t = d.charts.revenueTrend;
+        same(`owner revenue trend (${who})`, oc.trend, t.data.map((p) => ({ date: p.date, morningRevenue: p.morningRevenue, eveningRevenue: p.eveningRevenue })));
+        same(`owner revenue metrics (${who})`, oc.metrics, t.metrics);
+        same(`owner revenue card (${who})`, oc.revenueCard, card('Total Revenue').value);
+        same(`owner dispatches on the road (${who})`, oc.onTheRoad, card('Dispatches').change);
+        same(`owner route efficiency (${who})`, oc.efficiency, d.charts.routeEfficiency.data.map((r) => r.days));
+        same(`owner timeline (${who})`, m.activities(), timelineOf(d, date));
+        same(`owner credit alerts (${who})`, m.creditAlerts(PARTNERS), creditAlertsOf(d));
+        same(`owner cash overdue alerts of the day's partners (${who})`, [],
+             d.activities.criticalAlerts.filter((a) => PARTNERS.some((id) => a.id === `CASH-${id}`)).map((a) => a.id));
+        same(`owner stock expiry (${who})`, expiry, d.charts.stockExpiry.alerts.map((a) => ({ batchId: a.batchId, on: a.expiryDate,
+            litres: a.quantity, urgency: a.urgency, value: a.value })));
+    }
+    for (const id of PARTNERS) {
+        for (const [who, url] of [[`partner ${id}`, `/api/distribution/dashboard/partner?${range}`], ['owner', `/api/distribution/dashboard/partner?${range}&partnerId=${id}`]]) {
+            const d = (await (who === 'owner' ? owner : partner(id)).get(url)).body.data || {};
+            same(`partner ${id} commission (${who})`, [{ date, commission: m.commission(id, rates[id]) }],
+                 d.charts.commissionEarnings.data.map((p) => ({ date: p.date, commission: p.commission })));
+            same(`partner ${id} timeline (${who})`, m.activities([id]), timelineOf(d, date));
+            same(`partner ${id} credit alert (${who})`, m.creditAlerts([id]), creditAlertsOf(d));
+            same(`partner ${id} stock levels (${who})`, m.stockLevels(id, opening[id], stockBefore[id]),
+                 Object.fromEntries(d.charts.stockLevels.data.map((x) => [productKey(x.product), { current: x.current, capacity: x.capacity,
+                     percentage: x.percentage, status: x.status }])));
+        }
+    }
     for (const id of PARTNERS) {
         const pd = m.partnerDashboard(id);
         for (const [who, url] of [[`partner ${id}`, `/api/distribution/dashboard/partner?${range}`], ['owner', `/api/distribution/dashboard/partner?${range}&partnerId=${id}`]]) {
@@ -467,10 +551,12 @@ async function playDay(api, seed, { leaveClose = false } = {}) {
     // What the model says of the day, for a caller that reads it through other roads.
     const figures = { seed, date, trip, closeReason: trip ? (Math.abs(m.tripCash().discrepancy) > 1 ? 'Short at a stop' : null) : null,
         tripCash: trip ? m.tripCash() : null, settled: trip ? m.trip.settled : null, users: USERS, factoryReport: fr,
-        ownerDashboard: od, partners: {} };
+        ownerDashboard: od, ownerCharts: oc, activities: m.activities(), creditAlerts: m.creditAlerts(PARTNERS), partners: {} };
     for (const id of PARTNERS) {
         figures.partners[id] = { ...m.partnerFigures(id), crates: m.cratesHeld(id), dashboard: m.partnerDashboard(id),
-                                 report: m.partnerReport(id, opening[id]) };
+                                 report: m.partnerReport(id, opening[id]), commission: m.commission(id, rates[id]),
+                                 activities: m.activities([id]), creditAlert: m.creditAlerts([id]),
+                                 stockLevels: m.stockLevels(id, opening[id], stockBefore[id]) };
     }
     return { diffs, actions, figures };
 }
@@ -487,6 +573,19 @@ async function main() {
     // --leave-close leaves each trip's close and settlement to the caller.
     const text = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : null; };
     const leaveClose = args.includes('--leave-close');
+    // --relay: the day's writes from the demands to the GRNs are made by the caller through the app: each is one
+    // line "STEP {step, as, args}" on stdout, answered by one line {"ok", "message"} on stdin.
+    let relay = null;
+    let reader = null;
+    if (args.includes('--relay')) {
+        reader = require('node:readline').createInterface({ input: process.stdin });
+        const lines = reader[Symbol.asyncIterator]();
+        relay = async (step, as, stepArgs) => {
+            process.stdout.write(`STEP ${JSON.stringify({ step, as, args: stepArgs })}\n`);
+            const { value, done } = await lines.next();
+            return done ? { ok: false, message: 'the caller went away' } : JSON.parse(value);
+        };
+    }
     const standIn = text('--base') ? { base: text('--base').replace(/\/$/, ''), server: { kill() {} } } : await startStandIn();
     let last = null;
     let actions = 0;
@@ -494,7 +593,7 @@ async function main() {
     try {
         const api = client(standIn.base);
         for (let s = first; s < first + days; s++) {
-            const day = await playDay(api, s, { leaveClose });
+            const day = await playDay(api, s, { leaveClose, relay });
             last = day.figures;
             actions += day.actions;
             diffs.push(...day.diffs);
@@ -504,6 +603,7 @@ async function main() {
         if (Array.isArray(list) && list.length) diffs.push({ seed: '-', what: 'contract violations', model: 0, seen: list.slice(0, 5) });
     } finally {
         standIn.server.kill();
+        if (reader) reader.close();
     }
     if (text('--emit')) require('node:fs').writeFileSync(text('--emit'), JSON.stringify({ ...last, differences: diffs.length }));
     console.log(`dairy days: ${days} days, ${actions} actions, ${diffs.length} differences`);

@@ -79,7 +79,7 @@ class DairyDay {
         if (issued > this.crates.factory) return { refused: 'crates' };
         this.crates.factory -= issued;
         for (const [pid, n] of Object.entries(cratesPerPartner)) this.crates.held[pid] = (this.crates.held[pid] || 0) + n;
-        this.trip = { demands, litres: 0, closed: false, settled: null, cratesIssued: cratesPerPartner };
+        this.trip = { demands, litres: 0, closed: false, settled: null, cratesIssued: cratesPerPartner, shift: 'MORNING', started: false };
         for (const d of demands) {
             d.status = 'DISPATCHED';
             let prepaid = d.collected;
@@ -94,6 +94,7 @@ class DairyDay {
         }
         return this.trip;
     }
+    start() { this.trip.started = true; }
     stop(partnerId) { return this.deliveries.filter((x) => x.partnerId === partnerId); }
     // A stop's delivery: each line's litres handed over (all when none given), its value debited, its crates back.
     deliver(partnerId, delivered = null, cratesReturned = 0) {
@@ -295,6 +296,72 @@ class DairyDay {
                  gauge: cash.expected ? Math.round((cash.collected / cash.expected) * 1000) / 10 : 0,
                  collected: rupees(cash.collected), pending: rupees(Math.max(0, cash.expected - cash.collected)),
                  totalExpected: rupees(cash.expected), byType, rows };
+    }
+    // The owner's charts over the day (a range of that one day): the revenue trend (the kept litres' value of the
+    // trip by its shift; the average over the range's one day; the best day when there was revenue; no growth
+    // without revenue before), the trips of the range and those still on the road, and the route's efficiency
+    // on the day's weekday (the share of the litres handed over, the stops left short).
+    ownerCharts(date) {
+        const handed = this.deliveries.filter((x) => x.delivered !== null);
+        const revenue = r2(handed.reduce((s, x) => s + this.revenueOf(x), 0));
+        const shift = this.trip ? this.trip.shift : null;
+        const point = { date, morningRevenue: shift === 'MORNING' ? revenue : 0, eveningRevenue: shift === 'EVENING' ? revenue : 0 };
+        const sent = handed.reduce((s, x) => s + x.dispatched, 0);
+        const weekday = ['sun', 'mon', 'tue', 'wed', 'thu', 'fri', 'sat'][new Date(`${date}T00:00:00Z`).getUTCDay()];
+        return { trend: [point],
+                 metrics: { averageDaily: rupees(revenue), growthRate: '0%', ...(revenue ? { bestDay: date } : {}) },
+                 revenueCard: rupees(revenue),
+                 dispatches: this.trip ? 1 : 0, onTheRoad: `${this.trip && this.trip.started && !this.trip.completed ? 1 : 0} in progress`,
+                 efficiency: handed.length ? [{ [weekday]: { efficiency: sent ? r2((handed.reduce((s, x) => s + x.delivered, 0) / sent) * 100) : 0,
+                                                             issues: handed.filter((x) => x.delivered < x.dispatched).length } }] : [] };
+    }
+    // The day's activities as the timeline lists them, for the partners named (all when none): the trip leaving,
+    // each delivery handed over with its litres, each payment taken at a delivery (an amount left due pays nothing).
+    activities(partnerIds = null) {
+        if (!this.trip) return [];
+        const mine = (x) => partnerIds === null || partnerIds.includes(x.partnerId);
+        // A partner sees the trip that carries its milk, with its own litres.
+        const carried = this.deliveries.filter(mine);
+        const out = carried.length ? [`dispatch::${r2(carried.reduce((t, x) => t + x.dispatched, 0))}`] : [];
+        for (const x of this.deliveries.filter((y) => mine(y) && y.delivered !== null)) out.push(`delivery:${x.partnerId}:${x.delivered}`);
+        for (const x of this.deliveries.filter((y) => mine(y) && paidOf(y) > 0)) out.push(`payment:${x.partnerId}:`);
+        return out.sort();
+    }
+    // A partner's commission per day of the range: its kept litres' value at its rate.
+    commission(id, rate) {
+        const value = this.deliveries.filter((x) => x.partnerId === id && x.delivered !== null).reduce((s, x) => s + this.revenueOf(x), 0);
+        return r2((value * rate) / 100);
+    }
+    // The credit alerts: each partner named at 90 % of a limit above 0 or more, with the whole percentage used.
+    creditAlerts(ids) {
+        const out = {};
+        for (const id of ids) {
+            const p = this.partners[id];
+            if (p.limit > 0 && p.balance >= 0.9 * p.limit) out[id] = Math.round((p.balance / p.limit) * 100);
+        }
+        return out;
+    }
+    // A partner's stock levels: the litres it holds of each product now, against the most it held at the end of
+    // any day of the week (`before`: the most before today, by product); low under a fifth of that.
+    stockLevels(id, opening, before = {}) {
+        const now = this.partnerReport(id, opening).stock;
+        const out = {};
+        for (const [product, current] of Object.entries(now)) {
+            const capacity = Math.max(current, before[product] || 0);
+            const percentage = capacity ? r2((current / capacity) * 100) : 0;
+            out[product] = { current, capacity, percentage, status: percentage < 20 ? 'LOW' : 'OK' };
+        }
+        return out;
+    }
+    // The factory's batches with litres left that expire before the third day from today: today's CRITICAL,
+    // tomorrow's HIGH, the day after's MEDIUM, by day (a day's batches as they were made); their value at the product's price in whole rupees.
+    expiring(batches, productPrice, today) {
+        const next = (n) => new Date(Date.parse(`${today}T00:00:00Z`) + n * 864e5).toISOString().slice(0, 10);
+        return batches.filter((b) => b.status === 'AVAILABLE' && b.available > 0 && b.expiry.slice(0, 10) < next(3))
+            .map((b) => ({ batchId: String(b.id), on: b.expiry.slice(0, 10), litres: b.available,
+                           urgency: b.expiry.slice(0, 10) <= today ? 'CRITICAL' : b.expiry.slice(0, 10) === next(1) ? 'HIGH' : 'MEDIUM',
+                           value: rupees(b.available * productPrice[b.productId]) }))
+            .sort((a, b) => a.on.localeCompare(b.on) || Number(a.batchId) - Number(b.batchId));
     }
     // A partner's comprehensive dashboard over the day: its demands, its balance against its limit, and the share
     // of its deliveries handed over in full, short and not at all.

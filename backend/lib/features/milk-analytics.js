@@ -86,6 +86,26 @@ function register(router, { state }) {
         return out;
     };
     const period = (q) => (q.startDate && q.endDate ? `${q.startDate} to ${q.endDate}` : 'Last 30 days');
+    // The days a chart runs over: every day of the asked range (at most a year of them, the last ones), else the
+    // last n days; with the label of that span.
+    const DAY_TEXT = /^\d{4}-\d{2}-\d{2}$/;
+    const spanOf = (q, n) => {
+        if (!DAY_TEXT.test(String(q.startDate || '')) || !DAY_TEXT.test(String(q.endDate || '')) || q.startDate > q.endDate) {
+            return { dates: days(n), label: `Last ${n} days` };
+        }
+        const out = [];
+        for (let d = new Date(`${q.endDate}T00:00:00Z`); out.length < 366; d.setUTCDate(d.getUTCDate() - 1)) {
+            const text = d.toISOString().slice(0, 10);
+            if (text < q.startDate) break;
+            out.unshift(text);
+        }
+        return { dates: out, label: period(q) };
+    };
+    // The span of the same length just before one.
+    const spanBefore = (dates) => {
+        const first = new Date(`${dates[0]}T00:00:00Z`);
+        return dates.map((_, i) => new Date(first.getTime() - (dates.length - i) * 864e5).toISOString().slice(0, 10));
+    };
 
     // Today's schedule: each of today's dispatches (cancelled ones left out) under its shift, its status PENDING until
     // it starts, then IN_PROGRESS, COMPLETED once closed; its stops are the partners it carries, a stop done once
@@ -110,11 +130,11 @@ function register(router, { state }) {
         return { morningShift: { startTime: '05:00', endTime: '09:00', routes: routes('MORNING') },
                  eveningShift: { startTime: '16:00', endTime: '20:00', routes: routes('EVENING') } };
     };
-    // Route efficiency over the last 7 days: per route and weekday ("mon".."sun") of its dispatches, the percentage
+    // Route efficiency over the chart's days: per route and weekday ("mon".."sun") of its dispatches, the percentage
     // of the dispatched litres delivered and the stops left short or failed.
     const WEEKDAYS = ['sun', 'mon', 'tue', 'wed', 'thu', 'fri', 'sat'];
-    const efficiency = (rows) => {
-        const week = new Set(days(7));
+    const efficiency = (rows, dates) => {
+        const week = new Set(dates);
         const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id || '';
         return [...figures.group(rows.filter((r) => week.has(r.dispatch.date) && r.settled), (r) => r.dispatch.routeId)]
             .map(([routeId, part]) => ({ routeId, routeName: routeName(routeId),
@@ -140,28 +160,33 @@ function register(router, { state }) {
         return { chartType: 'timeline', title: 'Stock Expiry', period: 'Next 3 days', alerts,
                  summary: { totalBatches: alerts.length, totalQuantity: figures.round2(alerts.reduce((s, a) => s + a.quantity, 0)) } };
     };
-    // The last three days' activities, today first (days without any left out): each dispatch when it left (else
+    // The activities of the dashboard's range (the last three days without one), the latest day first (days without any left out): each dispatch when it left (else
     // when it was planned), each settled delivery to a partner shown when it was settled, and each cash
-    // collection, in time order; hours and minutes in UTC.
-    const timeline = (shown, shift) => {
+    // collection, in time order; hours and minutes in UTC. Only the trips that carry a partner shown.
+    const timeline = (shown, shift, dates, own = false) => {
         const keep = new Set(shown.map((p) => p.id));
         const clock = (at) => String(at || '').slice(11, 16);
         const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id || 'pickup';
-        return days(3).reverse().map((date) => {
+        return [...dates].reverse().map((date) => {
             const activities = [];
-            for (const x of dispatches().filter((y) => y.date === date && y.status !== 'CANCELLED' && (!shift || shift === 'ALL' || y.shift === shift))) {
+            for (const x of dispatches().filter((y) => y.date === date && y.status !== 'CANCELLED' && (!shift || shift === 'ALL' || y.shift === shift)
+                && (y.items || []).some((i) => keep.has(i.partnerId)))) {
                 const stops = new Set((x.items || []).map((i) => i.partnerId)).size;
+                // A partner's own timeline shows the litres the trip carries for it, not the whole load.
+                const litres = own ? figures.round2((x.items || []).filter((i) => keep.has(i.partnerId)).reduce((s, i) => s + number(i.quantity), 0))
+                    : number(x.totalQuantity);
                 activities.push({ at: x.actualStartTime || x.createdAt, time: clock(x.actualStartTime || x.createdAt), type: 'dispatch',
-                                  description: `Dispatch left for ${routeName(x.routeId)} (${stops} stops)`, quantity: number(x.totalQuantity) });
+                                  description: `Dispatch left for ${routeName(x.routeId)} (${stops} stops)`, quantity: litres });
                 for (const d of deliveries().filter((y) => y.dispatchId === x.id && keep.has(y.partnerId))) {
                     const name = (partnerOf(d.partnerId) || {}).name || `Partner ${d.partnerId}`;
                     if (d.quantityDelivered !== null && d.quantityDelivered !== undefined) {
                         activities.push({ at: d.deliveredAt || d.updatedAt, time: clock(d.deliveredAt || d.updatedAt), type: 'delivery', description: `${name} received ${number(d.quantityDelivered)} L`,
                                           partnerId: String(d.partnerId), quantity: number(d.quantityDelivered), status: d.status });
                     }
-                    if (d.cash && number(d.cash.amountCollected) > 0) {
+                    // An amount left due was not collected.
+                    if (figures.paidAt(d) > 0) {
                         activities.push({ at: d.cash.collectionTimestamp || d.updatedAt, time: clock(d.cash.collectionTimestamp || d.updatedAt), type: 'payment',
-                                          description: `Cash ${rupees(number(d.cash.amountCollected))} collected from ${name}`, partnerId: String(d.partnerId) });
+                                          description: `Cash ${rupees(figures.paidAt(d))} collected from ${name}`, partnerId: String(d.partnerId) });
                     }
                 }
             }
@@ -235,16 +260,22 @@ function register(router, { state }) {
         const delivered = figures.lines(state, q.startDate, q.endDate).filter((r) => keep.has(r.item.partnerId)
             && (!shift || shift === 'ALL' || r.dispatch.shift === shift));
         const revenueOf = (rows) => figures.sum(rows, 'value');
+        // The dispatches of the range and shift that carry a partner shown (cancelled ones left out).
+        const trips = dispatches().filter((x) => x.status !== 'CANCELLED' && figures.within(x.date, q.startDate, q.endDate)
+            && (!shift || shift === 'ALL' || x.shift === shift) && (x.items || []).some((i) => keep.has(i.partnerId)));
         const types = [...new Set(shown.map((p) => p.partnerType))];
-        const trend = days(7).map((date) => {
+        const span = spanOf(q, 7);
+        const trend = span.dates.map((date) => {
             const point = { date };
             const on = delivered.filter((r) => r.dispatch.date === date);
             if (shift !== 'EVENING') point.morningRevenue = revenueOf(on.filter((r) => r.dispatch.shift === 'MORNING'));
             if (shift !== 'MORNING') point.eveningRevenue = revenueOf(on.filter((r) => r.dispatch.shift === 'EVENING'));
             return point;
         });
-        const lastWeek = revenueOf(figures.lines(state, days(14)[0], days(8)[0]).filter((r) => keep.has(r.item.partnerId)));
-        // The change against the week before, "+12.5%"; "0%" without a week before.
+        const before = spanBefore(span.dates);
+        const lastWeek = revenueOf(figures.lines(state, before[0], before[before.length - 1]).filter((r) => keep.has(r.item.partnerId)
+            && (!shift || shift === 'ALL' || r.dispatch.shift === shift)));
+        // The change against the span before, "+12.5%"; "0%" without revenue then.
         const signed = (now, before) => (before ? `${now >= before ? '+' : ''}${figures.pct(now - before, before)}%` : '0%');
         const weekRevenue = trend.reduce((s, p) => s + (p.morningRevenue || 0) + (p.eveningRevenue || 0), 0);
         const best = trend.reduce((b, p) => ((p.morningRevenue || 0) + (p.eveningRevenue || 0) > (b.total ?? -1)
@@ -266,30 +297,30 @@ function register(router, { state }) {
         return {
             summary: {
                 revenueCards: [
-                    { title: 'Total Revenue', value: rupees(weekRevenue), change: signed(weekRevenue, lastWeek), changeType: weekRevenue >= lastWeek ? 'positive' : 'negative', period: 'This week', icon: 'trending_up', color: '#4CAF50' },
+                    { title: 'Total Revenue', value: rupees(weekRevenue), change: signed(weekRevenue, lastWeek), changeType: weekRevenue >= lastWeek ? 'positive' : 'negative', period: span.label, icon: 'trending_up', color: '#4CAF50' },
                 ],
                 operationalCards: [
                     { title: 'Partners', value: shown.length, change: `${shown.filter((p) => p.status === 'ACTIVE').length} active`, changeType: 'neutral', period: 'Now', icon: 'group', color: '#2196F3' },
                     { title: 'Demands', value: ds.length, change: `${ds.filter(open).length} pending`, changeType: ds.some(open) ? 'warning' : 'neutral', period: period(q), icon: 'pending', color: '#FF9800' },
-                    { title: 'Dispatches', value: dispatches().length, change: '0', changeType: 'neutral', period: period(q), icon: 'route', color: '#9C27B0' },
+                    { title: 'Dispatches', value: trips.length, change: `${trips.filter((x) => x.status === 'IN_PROGRESS').length} in progress`, changeType: 'neutral', period: period(q), icon: 'route', color: '#9C27B0' },
                 ],
                 financialCards: [
                     { title: 'Cash Collected', value: rupees(collected), change: `${figures.pct(collected, expected)}%`, changeType: collected < expected ? 'negative' : 'positive', period: period(q), icon: 'payments', color: '#F44336' },
                 ],
             },
             activities: {
-                pastActivities: { timeline: timeline(shown, shift), summary: {} },
+                pastActivities: { timeline: timeline(shown, shift, spanOf(q, 3).dates), summary: {} },
                 todaySchedule: schedule(shift),
                 futureActivities: {},
                 criticalAlerts: alerts(shown),
             },
             charts: {
-                revenueTrend: { chartType: 'line', title: 'Revenue Trend', period: 'Last 7 days', data: trend,
-                                metrics: { averageDaily: rupees(weekRevenue / 7), growthRate: signed(weekRevenue, lastWeek),
+                revenueTrend: { chartType: 'line', title: 'Revenue Trend', period: span.label, data: trend,
+                                metrics: { averageDaily: rupees(weekRevenue / span.dates.length), growthRate: signed(weekRevenue, lastWeek),
                                            ...(best.total ? { bestDay: best.date } : {}) } },
                 demandByPartnerType: { chartType: 'bar', title: 'Demand by Partner Type', period: period(q),
                                        data: types.map((t) => ({ partnerType: t, fulfilledDemand: fulfilled(t), pendingDemand: pending(t), totalDemand: fulfilled(t) + pending(t) })) },
-                routeEfficiency: { chartType: 'heatmap', title: 'Route Efficiency', period: 'This week', data: efficiency(delivered) },
+                routeEfficiency: { chartType: 'heatmap', title: 'Route Efficiency', period: spanOf(q, 7).label, data: efficiency(delivered, spanOf(q, 7).dates) },
                 cashCollection: { chartType: 'gauge', title: 'Cash Collection', period: period(q),
                                   currentValue: expected ? Math.round((collected / expected) * 1000) / 10 : 0, targetValue: 90,
                                   status: !expected || collected / expected >= 0.9 ? 'good' : 'warning',
@@ -341,8 +372,10 @@ function register(router, { state }) {
         });
         // Commission per day: its deliveries of the day at its chain rate.
         const rate = (figures.chain(state, p.storeId).get(p.id) || { commissionRate: 0 }).commissionRate;
-        const earnings = days(7).map((date) => ({ date, commission: figures.round2(figures.lines(state, date, date)
-            .filter((r) => r.item.partnerId === p.id).reduce((s, r) => s + (r.value * rate) / 100, 0)) }));
+        const span = spanOf(q, 7);
+        const earnings = span.dates.map((date) => ({ date, commission: figures.round2(figures.lines(state, date, date)
+            .filter((r) => r.item.partnerId === p.id && (!q.shift || q.shift === 'ALL' || r.dispatch.shift === q.shift))
+            .reduce((s, r) => s + (r.value * rate) / 100, 0)) }));
         const earned = earnings.reduce((s, e) => s + e.commission, 0);
         // The share of its limit it owes; a partner without a limit has used none of one.
         const limit = number(p.creditLimit);
@@ -353,14 +386,14 @@ function register(router, { state }) {
                 { title: 'Credit Used', value: rupees(p.currentBalance), change: `${used}%`, changeType: used > 80 ? 'warning' : 'positive', period: 'Now', icon: 'account_balance', color: '#2196F3' },
                 { title: 'Partner', value: p.name, change: p.partnerType, changeType: 'neutral', period: p.code, icon: 'group', color: '#4CAF50' },
             ] },
-            activities: { pastActivities: { timeline: timeline([p], q.shift), summary: {} }, todaySchedule: schedule(q.shift, p.id),
+            activities: { pastActivities: { timeline: timeline([p], q.shift, spanOf(q, 3).dates, true), summary: {} }, todaySchedule: schedule(q.shift, p.id),
                           criticalAlerts: alerts([p]).filter((a) => !a.id.startsWith('STOCK-') && !a.id.startsWith('EXPIRY-') && a.id !== 'DEMANDS-WAITING') },
             charts: {
                 deliveryPerformance: { title: 'Delivery Performance', period: period(q), currentValue: onTime, targetValue: 95,
                                        status: onTime >= 95 ? 'good' : onTime >= 80 ? 'warning' : 'critical',
                                        breakdown: { onTime, delayed: share((r) => r.delivered > 0 && r.delivered < r.dispatched), failed } },
                 stockLevels: { title: 'Stock Levels', data: stockLevels },
-                commissionEarnings: { title: 'Commission Earnings', period: 'Last 7 days', data: earnings,
+                commissionEarnings: { title: 'Commission Earnings', period: span.label, data: earnings,
                                       summary: { total: rupees(earned), rate: `${rate}%` } },
             },
             tables: {},

@@ -456,7 +456,9 @@ private Q_SLOTS:
         QTest::newRow("period") << "bn_IN" << "This week" << "এই সপ্তাহ";
         QTest::newRow("count active") << "hi_IN" << "3 active" << "3 सक्रिय";
         QTest::newRow("count pending") << "bn_IN" << "12 pending" << "12টি বাকি";
+        QTest::newRow("count in progress") << "hi_IN" << "1 in progress" << "1 चल रहे";
         QTest::newRow("range") << "hi_IN" << "2026-12-01 to 2026-12-30" << "01 दिस॰ 2026 से 30 दिस॰ 2026";
+        QTest::newRow("best day") << "hi_IN" << "2026-12-31" << "31 दिस॰ 2026";
         QTest::newRow("status code") << "hi_IN" << "ACTIVE" << "सक्रिय";
         QTest::newRow("partner type") << "hi_IN" << "DISTRIBUTOR" << "वितरक";
         QTest::newRow("action upper") << "hi_IN" << "VIEW" << "देखें";

@@ -46,7 +46,7 @@ Item {
                             required property var modelData
                             width: 180
                             Text { textFormat: Text.PlainText; text: w.tt(parent.modelData.label); color: "#757575"; font.pixelSize: 11 }
-                            Text { textFormat: Text.PlainText; text: String(parent.modelData.value || ""); font.bold: true; elide: Text.ElideRight; width: 180 }
+                            Text { textFormat: Text.PlainText; text: MilkScreens.serverText(String(parent.modelData.value || ""), LocalString.revision); font.bold: true; elide: Text.ElideRight; width: 180 }
                         }
                     }
                 }

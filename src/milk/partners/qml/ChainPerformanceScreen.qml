@@ -66,7 +66,7 @@ Page {
                             model: page.p && page.p.performanceByLevel ? page.p.performanceByLevel : []
                             delegate: Column {
                                 width: levels.width; spacing: 4
-                                Text { textFormat: Text.PlainText; text: modelData.key; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: MilkScreens.codeText(String(modelData.key || ""), LocalString.revision); font.bold: true }
                                 Row { spacing: 24
                                     Repeater {
                                         model: [["chn_revenue", "₹" + page.n(modelData.revenue, 2), "#212121"],
@@ -100,7 +100,7 @@ Page {
                                     Column {
                                         Text { textFormat: Text.PlainText; text: modelData.partnerName || page.t("lkg_unknown"); font.bold: true }
                                         Text { textFormat: Text.PlainText; font.pixelSize: 12; color: "grey"
-                                               text: page.t("chn_level_score_n").arg(modelData.level || page.t("lkg_unknown")).arg(page.n(modelData.performanceScore, 1)) } } }
+                                               text: page.t("chn_level_score_n").arg(modelData.level ? MilkScreens.codeText(String(modelData.level), LocalString.revision) : page.t("lkg_unknown")).arg(page.n(modelData.performanceScore, 1)) } } }
                                 Column { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                                     Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "₹" + page.n(modelData.revenue, 0); font.bold: true }
                                     MilkChip { anchors.right: parent.right; visible: parent.parent.under; text: page.t("chn_underperforming"); tone: "#F44336" } }

@@ -49,8 +49,8 @@ Page {
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
                     Text { textFormat: Text.PlainText; text: tt("mst_transfer_information"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
-                        model: [[tt("mst_transfer_number"), page.t.transferNumber || LocalString.tr("N/A", LocalString.revision), true], [tt("mst_status"), page.t.status || LocalString.tr("N/A", LocalString.revision), true],
-                                [tt("mst_pricing_mode_2"), page.t.pricingMode || LocalString.tr("N/A", LocalString.revision), true], [tt("mst_sender"), page.t.senderPartnerName || LocalString.tr("N/A", LocalString.revision), true],
+                        model: [[tt("mst_transfer_number"), page.t.transferNumber || LocalString.tr("N/A", LocalString.revision), true], [tt("mst_status"), page.t.status ? MilkScreens.codeText(page.t.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true],
+                                [tt("mst_pricing_mode_2"), page.t.pricingMode ? MilkScreens.codeText(page.t.pricingMode, LocalString.revision) : LocalString.tr("N/A", LocalString.revision), true], [tt("mst_sender"), page.t.senderPartnerName || LocalString.tr("N/A", LocalString.revision), true],
                                 [tt("mst_recipient"), page.t.recipientPartnerName || LocalString.tr("N/A", LocalString.revision), true], [tt("mst_requested_2"), page.stamp(page.t.requestedAt), !!page.t.requestedAt],
                                 [tt("mst_approved"), page.stamp(page.t.approvedAt), !!page.t.approvedAt], [tt("mst_transferred"), page.stamp(page.t.transferredAt), !!page.t.transferredAt]]
                         delegate: Item {

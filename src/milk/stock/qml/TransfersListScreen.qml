@@ -107,7 +107,7 @@ Page {
                     spacing: 6; anchors.right: parent.right
                     MilkChip { objectName: "transferStatus_" + t.id; text: t.status ? (page.labels[t.status] || t.status) : tt("appt_unknown")
                                tone: page.tones[t.status] || "#9E9E9E" }
-                    MilkChip { text: t.pricingMode || LocalString.tr("N/A", LocalString.revision); tone: page.modeTones[t.pricingMode] || "#9E9E9E" }
+                    MilkChip { text: t.pricingMode ? MilkScreens.codeText(t.pricingMode, LocalString.revision) : LocalString.tr("N/A", LocalString.revision); tone: page.modeTones[t.pricingMode] || "#9E9E9E" }
                 }
             }
         }
