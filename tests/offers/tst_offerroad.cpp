@@ -105,6 +105,14 @@ class OfferRoadTest : public QObject
                 out.push_back(r);
         return out;
     }
+    // The picker row's name around an item of it (its check box or the text inside).
+    static QString pickItemName(const QQuickItem *item)
+    {
+        for (; item; item = item->parentItem())
+            if (item->objectName().startsWith(QLatin1String("pickItem_")))
+                return item->objectName();
+        return QString();
+    }
     DiscountCenterController *controller() { return Registry::instance().tryFind<DiscountCenterController>(); }
     // The picker's search of the store catalogue runs beside the typing (one per key): its rows are taken once
     // the search of the whole text has answered, never from an earlier prefix's answer that a later one replaces.
@@ -237,7 +245,8 @@ private Q_SLOTS:
         QQuickItem *tea = waitForText(QStringLiteral("Masala Chai"), false, 20000);
         QVERIFY2(tea, "the picker lists the catalogue");
         const QString teaName = tea->property("text").toString();
-        QVERIFY(click(tea)); // single select: the first tap closes it
+        // Pressed by its name: a search's answer may make the row's item again between the look and the press.
+        QVERIFY(ui.click(pickItemName(tea), 15000)); // single select: the first tap closes it
         QTRY_VERIFY(!shown(QStringLiteral("pickerList")));
         QVERIFY(waitForText(QStringLiteral("(") + teaName + QStringLiteral(")."), false));
         QVERIFY(clickName(QStringLiteral("offerSaveButton")));
@@ -897,7 +906,7 @@ private Q_SLOTS:
         QVERIFY2(tea, "the store catalogue's match is listed");
         const QString teaId = idOf(tea);
         QVERIFY(!teaId.isEmpty() && teaId != scrolledId);
-        QVERIFY(click(tea));
+        QVERIFY(ui.click(pickItemName(tea), 15000));
         QTRY_COMPARE(shown(QStringLiteral("pickerSelectedCount"))->property("text").toString(), QStringLiteral("2") + selected);
         QVERIFY(clickText(addSelected));
         QTRY_VERIFY(!shown(QStringLiteral("pickerList")));

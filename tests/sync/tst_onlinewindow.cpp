@@ -510,7 +510,8 @@ private slots:
         QVERIFY(!run(isOffline()));
         QVERIFY(tapStar());
         QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(1), 20000);
-        QVERIFY(!status()->isOnline());
+        // The change is queued before its request fails; the failure then turns the status offline.
+        QTRY_VERIFY_WITH_TIMEOUT(!status()->isOnline(), 20000);
         QCOMPARE(backend.requests().size(), sent); // nothing reached the server
 
         QSignalSpy pushed(&QueueLinkWatch::instance(), &QueueLinkWatch::pushStarted);
