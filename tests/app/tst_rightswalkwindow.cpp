@@ -1,6 +1,7 @@
-// The rights walk: a staff member who may view the tables, the orders, the discount center, the purchases and the
-// printers but not change them, signed in once in the application's window, presses every button that would send
-// one of those writes. Each button is either not offered (absent, hidden or disabled) or opens the permission page,
+// The rights walk: a staff member who may view the tables, the orders, the discount center, the purchases, the
+// printers, the catalogue, the contacts and suppliers, the store's details, website and reports but not change them,
+// and may not see the online orders, signed in once in the application's window, presses every button that would
+// send one of those writes. Each button is either not offered (absent, hidden or disabled) or opens the permission page,
 // and the stand-in receives none of the writes. The walk is held to the rights table: a button's write has its row
 // there and the row asks for the walk's right, and every right of the table has its walk rows or says why not.
 
@@ -73,31 +74,62 @@ const QList<Press> kPresses = {
      {"scanTab"}, "scanNearbyButton", "addNetworkPrinterButton", "POST /api/printer/addPrinter"},
     {"printerSetting.edit", "Settings/Printer Settings", "savedTab", {"savedTab", "savedMenuButton"}, "connectItem", "editSavedItem", "PUT /api/printer/editPrinter/:id"},
     {"printerSetting.delete", "Settings/Printer Settings", "savedTab", {"savedTab", "savedMenuButton"}, "connectItem", "deleteSavedItem", "DELETE /api/printer/deletePrinter/:id"},
+    // Orders: a row's menu, then the ticked list (last: the list stays ticked)
+    {"order.delete", "Orders", "text:B-101", {"orderMenuButton"}, "orderEditItem", "orderDeleteItem", "DELETE /api/order/deleteOrder/:id"},
+    {"order.delete", "Orders", "text:B-101", {"selectAllToggle"}, "bulkDeleteButton", "bulkDeleteButton", "POST /api/order/deleteBulkOrders"},
+    // Online orders: their tab, without the right that changes them
+    {"onlineorder.view", "Orders", "text:B-101", {"homeOnlineTab"}, "", "acceptButton", "POST /api/external/changeOrderStatus"},
+    // Customers
+    {"contacts.add", "Contacts", "customersTab", {"customersTab"}, "customerRowMenu", "addContactButton", "POST /api/customer"},
+    {"contacts.edit", "Contacts", "customersTab", {"customersTab", "customerRowMenu"}, "customerEditItem", "customerEditItem", "PUT /api/customer/:id"},
+    {"contacts.edit", "Contacts", "customersTab", {"customersTab", "customerRowMenu"}, "customerDueItem", "customerDueItem", "POST /api/customer/updateCustomerDue"},
+    {"contacts.delete", "Contacts", "customersTab", {"customersTab", "customerRowMenu"}, "customerDeleteItem", "customerDeleteItem", "DELETE /api/customer/:id"},
+    // Suppliers
+    {"supplier.add", "Contacts", "customersTab", {"suppliersTab"}, "supplierRowMenu", "addSupplierButton", "POST /api/suppliers/addSupplier"},
+    {"supplier.edit", "Contacts", "customersTab", {"suppliersTab", "supplierRowMenu"}, "supplierEditItem", "supplierEditItem", "PUT /api/suppliers/editSupplier"},
+    {"supplier.edit", "Contacts", "customersTab", {"suppliersTab", "supplierRowMenu"}, "supplierDueItem", "supplierDueItem", "POST /api/suppliers/createSupplierDue"},
+    {"supplier.delete", "Contacts", "customersTab", {"suppliersTab", "supplierRowMenu"}, "supplierDeleteItem", "supplierDeleteItem", "DELETE /api/suppliers/deleteSupplier"},
+    // The catalogue: the list's buttons, a product's own actions, then the ticked list (last: it stays ticked)
+    {"product.add", "Inventory/Product", "productsTab", {"productsTab"}, "text:Amrit Milk Bread", "addProductButton", "POST /api/product"},
+    {"product.add", "Inventory/Product", "productsTab", {"productsTab"}, "text:Amrit Milk Bread", "bulkUploadButton", "POST /api/bulkupload"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab"}, "text:Amrit Milk Bread", "bulkUpdateButton", "POST /api/stock/update-bulk"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab"}, "text:Amrit Milk Bread", "favoriteStar", "PUT /api/product/changeFav/:id"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab", "text:Amrit Milk Bread"}, "productAction_1", "productAction_1", "PUT /api/product/:id"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab", "text:Amrit Milk Bread"}, "productAction_4", "productAction_4", "POST /api/stock"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab", "text:Amrit Milk Bread"}, "productAction_5", "productAction_5", "POST /api/product/changeOutOfStock/:id"},
+    {"product.delete", "Inventory/Product", "productsTab", {"productsTab", "text:Amrit Milk Bread"}, "productAction_2", "productAction_2", "DELETE /api/product/:id"},
+    {"category.add", "Inventory/Product", "productsTab", {"categoriesTab"}, "categoryRows", "addCategoryButton", "POST /api/productCategory"},
+    {"category.edit", "Inventory/Product", "productsTab", {"categoriesTab", "categoryMenu"}, "categoryEditItem", "categoryEditItem", "PUT /api/productCategory/:id"},
+    {"category.delete", "Inventory/Product", "productsTab", {"categoriesTab", "categoryMenu"}, "categoryDeleteItem", "categoryDeleteItem", "DELETE /api/productCategory/:id"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab", "selectAllToggle"}, "bulkDeleteSelected", "bulkUpdateStock", "POST /api/product/bulkUpdateOrResetStock"},
+    {"product.delete", "Inventory/Product", "productsTab", {"productsTab", "selectAllToggle"}, "bulkDeleteSelected", "bulkDeleteSelected", "POST /api/product/bulkDeleteProduct"},
+    // The store's details and its website
+    {"store.edit", "Settings/Store Settings", "storeNameField", {}, "", "saveButton", "POST /api/store/:id"},
+    {"store.edit", "Store Website", "storeStatusSwitch", {}, "", "storeStatusSwitch", "POST /api/store/updateStoreStatus"},
+    {"website.edit", "Store Website", "storeStatusSwitch", {}, "bankLink", "bankLink", "POST /api/banks/addBank"},
+    {"website.edit", "Store Website", "storeStatusSwitch", {}, "editDeliveryCharges", "editDeliveryCharges", "POST /api/storeSetting/updateDeliveryCharge"},
+    {"website.edit", "Store Website", "storeStatusSwitch", {}, "deliverySwitch", "deliverySwitch", "POST /api/storeSetting/updateDeliveryCharge"},
+    {"website.edit", "Store Website", "storeStatusSwitch", {}, "onlinePaymentTileCheck", "onlinePaymentTileCheck", "POST /api/storeSetting/update/:storeId"},
+    // The tables' ordering switch is a store setting
+    {"table.edit", "Store Table", "tablesTab", {"tablesTab"}, "manageTable_1", "tableOrderingSwitch", "POST /api/storeSetting/update/:storeId"},
+    // Expenses and their categories
+    {"expense.add", "Expense", "expenseTabs", {"expenseTab_expense"}, "expenseMenuButton", "addExpenseButton", "POST /api/expense"},
+    {"expense.edit", "Expense", "expenseTabs", {"expenseTab_expense", "expenseMenuButton"}, "expenseEditItem", "expenseEditItem", "PUT /api/expense/:id"},
+    {"expense.delete", "Expense", "expenseTabs", {"expenseTab_expense", "expenseMenuButton"}, "expenseDeleteItem", "expenseDeleteItem", "DELETE /api/expense/:id"},
+    {"expense.add", "Expense", "expenseTabs", {"expenseTab_category"}, "categoryMenuButton", "addCategoryButton", "POST /api/expenseCategory"},
+    {"expense.edit", "Expense", "expenseTabs", {"expenseTab_category", "categoryMenuButton"}, "expenseCategoryEditItem", "expenseCategoryEditItem", "PUT /api/expenseCategory/:id"},
+    {"expense.delete", "Expense", "expenseTabs", {"expenseTab_category", "categoryMenuButton"}, "expenseCategoryDeleteItem", "expenseCategoryDeleteItem", "DELETE /api/expenseCategory/:id"},
+    // The daily report's settings
+    {"report.edit", "Reports", "reportSettingTab", {"reportSettingTab"}, "saveDailyReport", "saveDailyReport", "POST /api/sales/upsertDailyReportSettings"},
 };
 // clang-format on
 
 // The rights of the table the walk does not press yet, each with why. Every other write right of the table has
 // its presses above; the list only shrinks.
 const QHash<QString, const char *> kNotWalked = {
-    {"product.add", "the catalogue's writes: walked by the catalogue's own window tests"},
-    {"product.edit", "the catalogue's writes: walked by the catalogue's own window tests"},
-    {"product.delete", "the catalogue's writes: walked by the catalogue's own window tests"},
-    {"category.add", "the catalogue's writes: not walked yet"},
-    {"category.edit", "the catalogue's writes: not walked yet"},
-    {"category.delete", "the catalogue's writes: not walked yet"},
     {"appointment.add", "the bookings: a service store's, not walked yet"},
     {"appointment.edit", "the bookings: a service store's, not walked yet"},
     {"appointment.delete", "the bookings: a service store's, not walked yet"},
-    {"contacts.add", "the contacts: not walked yet"},
-    {"contacts.edit", "the contacts: not walked yet"},
-    {"contacts.delete", "the contacts: not walked yet"},
-    {"supplier.add", "the suppliers: not walked yet"},
-    {"supplier.edit", "the suppliers: not walked yet"},
-    {"supplier.delete", "the suppliers: not walked yet"},
-    {"expense.add", "the expenses: refused on screen in app/tst_staffrightswindow"},
-    {"expense.edit", "the expenses: refused on screen in app/tst_staffrightswindow"},
-    {"expense.delete", "the expenses: refused on screen in app/tst_staffrightswindow"},
-    {"order.delete", "an order's delete: refused by the service in app/tst_staffrightswindow; the list's ticking not walked yet"},
     {"order.add", "the sale itself: every staff member's"},
     {"kot.add", "the kitchen ticket: every staff member's"},
     {"kot.edit", "the kitchen ticket's edit: not walked yet"},
@@ -105,13 +137,8 @@ const QHash<QString, const char *> kNotWalked = {
     {"sale.add", "the sale itself: every staff member's"},
     {"deliverybill.add", "the sale itself: every staff member's"},
     {"pickupbill.add", "the sale itself: every staff member's"},
-    {"onlineorder.view", "the marketplace's orders: not walked yet"},
-    {"website.edit", "the store's website and banks: not walked yet"},
-    {"store.edit", "the store's details: not walked yet"},
     {"invoice.edit", "the invoice settings: not walked yet"},
     {"invoiceSetting.edit", "the invoice settings: not walked yet"},
-    {"table.edit", "another spelling of the tables' right"},
-    {"report.edit", "the daily report settings: not walked yet"},
     {"promotion.view", "no write of its own"},
 };
 // clang-format on
@@ -225,8 +252,11 @@ private Q_SLOTS:
         // The staff member may view what the walk opens and change none of it.
         Json rights = Utils::staffPermission();
         auto viewOnly = [] { return Json{{"view", true}, {"edit", false}, {"delete", false}, {"add", false}}; };
-        for (const char *module : {"tables", "Discount_Setting", "purchase", "printerSetting"})
+        for (const char *module : {"tables", "Discount_Setting", "purchase", "printerSetting", "product", "category", "contacts",
+                                   "supplier", "setting", "store", "website", "report", "invoice", "invoiceSetting", "expense"})
             rights[module] = viewOnly();
+        // The online orders' changes are the right to see them: without it, neither.
+        rights["onlineorder"] = Json{{"view", false}, {"edit", false}, {"delete", false}, {"add", false}};
         rights["order"] = Json{{"view", true}, {"edit", false}, {"delete", false}, {"add", true}};
         const auto set = backend.control("POST", QStringLiteral("/__control/record"),
                                          Json{{"collection", "staff"}, {"id", 7}, {"fields", {{"assignedPermissions", rights}}}});
