@@ -121,6 +121,18 @@ const QList<Press> kPresses = {
     {"expense.delete", "Expense", "expenseTabs", {"expenseTab_category", "categoryMenuButton"}, "expenseCategoryDeleteItem", "expenseCategoryDeleteItem", "DELETE /api/expenseCategory/:id"},
     // The daily report's settings
     {"report.edit", "Reports", "reportSettingTab", {"reportSettingTab"}, "saveDailyReport", "saveDailyReport", "POST /api/sales/upsertDailyReportSettings"},
+    // A running table's kitchen ticket on Create Sale's board (last: the sale's page stays open)
+    {"kot.delete", "Orders", "createSaleButton", {"createSaleButton", "tableTile_4"}, "kotPanel", "deleteKotLine_0_0", "DELETE /api/kot/deleteItemFromKot/:id"},
+};
+// clang-format on
+
+// The ticket's changes, pressed on the one panel the board keeps open (after the walk above: Create Sale's page
+// covers the menu).
+// clang-format off
+const QList<Press> kTicketPresses = {
+    {"kot.edit", "Orders", "createSaleButton", {"createSaleButton", "tableTile_4"}, "kotPanel", "editKotLine_0_0", "PUT /api/kot/update/:id"},
+    {"kot.edit", "Orders", "createSaleButton", {"createSaleButton", "tableTile_4"}, "kotPanel", "stepPlus", "PUT /api/kot/update/:id"},
+    {"kot.edit", "Orders", "createSaleButton", {"createSaleButton", "tableTile_4"}, "kotPanel", "changeTableButton", "POST /api/kot/moveTable"},
 };
 // clang-format on
 
@@ -132,8 +144,6 @@ const QHash<QString, const char *> kNotWalked = {
     {"appointment.delete", "the bookings: a service store's, not walked yet"},
     {"order.add", "the sale itself: every staff member's"},
     {"kot.add", "the kitchen ticket: every staff member's"},
-    {"kot.edit", "the kitchen ticket's edit: not walked yet"},
-    {"kot.delete", "the kitchen ticket's line delete: not walked yet"},
     {"sale.add", "the sale itself: every staff member's"},
     {"deliverybill.add", "the sale itself: every staff member's"},
     {"pickupbill.add", "the sale itself: every staff member's"},
@@ -242,6 +252,15 @@ private Q_SLOTS:
                  {"storeId", demo::kStoreId}, {"ownerId", 1}, {"staffId", nullptr}, {"assignedOperations", Json::array()}},
             owner);
         QCOMPARE(made.status, 200);
+        // Table ordering on, as the owner switches it, so Create Sale opens the table board.
+        QCOMPARE(backend.control("POST", QStringLiteral("/api/storeSetting/update/") + QLatin1String(demo::kStoreId),
+                                 Json{{"storeId", demo::kStoreId}, {"enableTableOrdering", "true"}}, owner).status,
+                 200);
+        // Table 4's ticket still running, its bill not yet made: the board opens the ticket's panel.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "orders"}, {"id", 102}, {"fields", {{"tableSettled", true}}}})
+                     .status,
+                 200);
         // The demo purchase made today, so the purchase list shows it.
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
@@ -271,7 +290,7 @@ private Q_SLOTS:
     {
         QStringList bad;
         QSet<QString> walked;
-        for (const Press &p : kPresses) {
+        for (const Press &p : kPresses + kTicketPresses) {
             const writerights::Row *row = tableRow(QString::fromLatin1(p.write));
             if (!row) {
                 bad << QString::fromLatin1(p.write) + QStringLiteral(": a button whose write has no row");
@@ -336,6 +355,39 @@ private Q_SLOTS:
         for (const Press &p : kPresses)
             if (writesTo(QString::fromLatin1(p.write)) != atStart.value(QString::fromLatin1(p.write)))
                 bad << QString::fromLatin1(p.write) + QStringLiteral(" reached the stand-in");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
+    // The ticket's own buttons on a running table's panel, for a member who may view tickets and make them but
+    // not change them: not offered, or the permission page; nothing is sent.
+    void eachTicketButtonWithoutItsRight()
+    {
+        QStringList bad;
+        for (const Press &p : kTicketPresses) {
+            const QString write = QString::fromLatin1(p.write);
+            const QString what = QString::fromLatin1(p.right) + QStringLiteral(" › ") + QLatin1String(p.button);
+            closePopups();
+            if (Navigator::instance().currentRoute() == Navigator::kPermissionDenied)
+                Navigator::instance().pop();
+            // The board, then the table's panel.
+            if (QQuickItem *open = drive.find(QStringLiteral("createSaleButton")))
+                QVERIFY2(drive.click(open), qPrintable(what));
+            QVERIFY2(drive.click(stepItem(QStringLiteral("tableTile_4"))), qPrintable(what + QStringLiteral(": no table 4")));
+            QVERIFY2(stepItem(QString::fromLatin1(p.shown)), qPrintable(what + QStringLiteral(": no ticket panel")));
+            const int before = writesTo(write);
+            QQuickItem *button = drive.find(QString::fromLatin1(p.button));
+            QString outcome = QStringLiteral("not offered");
+            if (button && button->isVisible() && button->isEnabled() && button->width() > 0 && button->height() > 0) {
+                QVERIFY(drive.click(button));
+                if (!QTest::qWaitFor([] { return Navigator::instance().currentRoute() == Navigator::kPermissionDenied; }, 8000))
+                    bad << what + QStringLiteral(": pressed, and no permission page");
+                else
+                    outcome = QStringLiteral("permission page");
+            }
+            if (writesTo(write) != before)
+                bad << what + QStringLiteral(": sent ") + write;
+            qInfo().noquote() << what + QStringLiteral(": ") + outcome;
+        }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 
