@@ -17,12 +17,15 @@
 #include "ui/WriteRights.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QDate>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 using kiravo::test::TestBackend;
 using kiravo::test::WindowDriver;
@@ -309,6 +312,64 @@ private Q_SLOTS:
         for (auto it = kNotWalked.cbegin(); it != kNotWalked.cend(); ++it)
             if (walked.contains(it.key()) || !tableRights().contains(it.key()))
                 bad << it.key() + QStringLiteral(": listed as not walked, but walked or no right of the table");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
+    // Store Table's two tabs: the tab marked is the tab shown, through every way between them (a press on the
+    // other tab, on the shown one, the keys, leaving for another page and coming back).
+    void storeTableMarksTheTabItShows()
+    {
+        QVERIFY(openMenu(QStringLiteral("Store Table")));
+        QVERIFY(stepItem(QStringLiteral("tablesTab")));
+        // How much of a tab's foot is drawn in the accent, of its width.
+        auto marked = [&](const QImage &image, QQuickItem *tab) {
+            const QRectF r = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+            const qreal dpr = image.devicePixelRatio();
+            int hits = 0, all = 0;
+            for (int y = int((r.bottom() - 3) * dpr); y < int(r.bottom() * dpr); ++y)
+                for (int x = int(r.left() * dpr); x < int(r.right() * dpr); ++x, ++all)
+                    hits += QColor(image.pixel(x, y)) == QColor(QStringLiteral("#0E7CF4")) ? 1 : 0;
+            return all ? double(hits) / all : 0.0;
+        };
+        // Which tab the screen shows: a table's tile, or a category's row.
+        auto shows = [&]() -> QString {
+            if (drive.find(QStringLiteral("manageTable_1")))
+                return QStringLiteral("tablesTab");
+            if (drive.find(QStringLiteral("categoryItem_Main Hall")))
+                return QStringLiteral("categoriesTab");
+            return {};
+        };
+        struct Step { const char *what; std::function<void()> act; const char *shown; };
+        const QList<Step> steps = {
+            {"the categories tab pressed", [&] { drive.click(drive.find(QStringLiteral("categoriesTab"))); }, "categoriesTab"},
+            {"the shown tab pressed again", [&] { drive.click(drive.find(QStringLiteral("categoriesTab"))); }, "categoriesTab"},
+            {"away and back", [&] { openMenu(QStringLiteral("Orders")); openMenu(QStringLiteral("Store Table")); }, "categoriesTab"},
+            {"the tables tab pressed", [&] { drive.click(drive.find(QStringLiteral("tablesTab"))); }, "tablesTab"},
+            {"the right key on the tab", [&] { drive.key(Qt::Key_Right); }, "categoriesTab"},
+            {"the left key on the tab", [&] { drive.key(Qt::Key_Left); }, "tablesTab"},
+        };
+        QStringList bad;
+        for (const Step &step : steps) {
+            step.act();
+            const QString shown = QString::fromLatin1(step.shown);
+            const QString other = shown == QLatin1String("tablesTab") ? QStringLiteral("categoriesTab") : QStringLiteral("tablesTab");
+            if (!QTest::qWaitFor([&] { return shows() == shown; }, 10000)) {
+                bad << QLatin1String(step.what) + QStringLiteral(": shows ") + shows() + QStringLiteral(", not ") + shown;
+                continue;
+            }
+            QQuickItem *on = drive.find(shown), *off = drive.find(other);
+            QVERIFY(on && off);
+            double onMark = 0, offMark = 1;
+            QTest::qWaitFor([&] {
+                const QImage image = kiravo::test::drawnAfresh(window);
+                onMark = marked(image, on);
+                offMark = marked(image, off);
+                return onMark > 0.9 && offMark < 0.1;
+            }, 5000);
+            if (onMark <= 0.9 || offMark >= 0.1)
+                bad << QLatin1String(step.what) + QStringLiteral(": shows ") + shown + QStringLiteral(", marked ") +
+                           QString::number(onMark) + QStringLiteral(" and ") + other + QStringLiteral(" ") + QString::number(offMark);
+        }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 
