@@ -109,6 +109,7 @@ const QList<Press> kPresses = {
     // The store's details and its website
     {"store.edit", "Settings/Store Settings", "storeNameField", {}, "", "saveButton", "POST /api/store/:id"},
     {"store.edit", "Store Website", "storeStatusSwitch", {}, "", "storeStatusSwitch", "POST /api/store/updateStoreStatus"},
+    {"store.edit", "Store Website", "storeStatusSwitch", {}, "serviceSwitch_1", "serviceSwitch_1", "PATCH /api/store/shop-settings/:id/toggle"},
     {"website.edit", "Store Website", "storeStatusSwitch", {}, "bankLink", "bankLink", "POST /api/banks/addBank"},
     {"website.edit", "Store Website", "storeStatusSwitch", {}, "editDeliveryCharges", "editDeliveryCharges", "POST /api/storeSetting/updateDeliveryCharge"},
     {"website.edit", "Store Website", "storeStatusSwitch", {}, "deliverySwitch", "deliverySwitch", "POST /api/storeSetting/updateDeliveryCharge"},
@@ -142,17 +143,17 @@ const QList<Press> kTicketPresses = {
 // The rights of the table the walk does not press yet, each with why. Every other write right of the table has
 // its presses above; the list only shrinks.
 const QHash<QString, const char *> kNotWalked = {
-    {"appointment.add", "the bookings: a service store's, not walked yet"},
-    {"appointment.edit", "the bookings: a service store's, not walked yet"},
-    {"appointment.delete", "the bookings: a service store's, not walked yet"},
-    {"order.add", "the sale itself: every staff member's"},
-    {"kot.add", "the kitchen ticket: every staff member's"},
-    {"sale.add", "the sale itself: every staff member's"},
-    {"deliverybill.add", "the sale itself: every staff member's"},
-    {"pickupbill.add", "the sale itself: every staff member's"},
-    {"invoice.edit", "the invoice settings: not walked yet"},
-    {"invoiceSetting.edit", "the invoice settings: not walked yet"},
-    {"promotion.view", "no write of its own"},
+    {"appointment.add", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
+    {"appointment.edit", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
+    {"appointment.delete", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
+    {"order.add", "the sale itself: the walker's own (a ticket and a sale are every staff member's); refused by the service in ui/tst_writerights"},
+    {"kot.add", "the kitchen ticket: the walker's own; refused by the service in ui/tst_writerights"},
+    {"sale.add", "the sale itself: the walker's own; refused by the service in ui/tst_writerights"},
+    {"deliverybill.add", "the sale itself: the walker's own; refused by the service in ui/tst_writerights"},
+    {"pickupbill.add", "the sale itself: the walker's own; refused by the service in ui/tst_writerights"},
+    {"invoice.edit", "the invoice settings: without their edit right the menu leaves them out (shell/tst_shell) and their page shows the permission page in their place"},
+    {"invoiceSetting.edit", "the invoice settings: as invoice.edit"},
+    {"promotion.view", "the promotions' writes ask only to see them: without it the menu leaves them out (shell/tst_shell)"},
 };
 // clang-format on
 
