@@ -10,6 +10,7 @@
 #include "orders/OrderRepo.h"
 #include "store/CurrentStore.h"
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QCoroTask>
 #include <QDebug>
@@ -420,6 +421,9 @@ DailyReportSettings DailyReportSettingsController::currentSettings() const
 QCoro::Task<BaseResponse> DailyReportSettingsController::saveSettingsTask()
 {
     QPointer<DailyReportSettingsController> self(this);
+    // Without the right the permission page opens and nothing is sent.
+    if (!writerights::permitted(QStringLiteral("report"), QStringLiteral("edit")))
+        co_return failedWith(std::nullopt);
     if (!validateBeforeSave())
         co_return failedWith(std::nullopt);
     setIsSaving(true);

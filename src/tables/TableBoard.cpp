@@ -865,7 +865,11 @@ void TableBoard::makePaymentTableAvailable()
 
 void TableBoard::stepQuantity(int kotIndex, int lineIndex, int delta)
 {
-    if (!can("kot", "edit") || !m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
+    if (!can("kot", "edit")) {
+        denied();
+        return;
+    }
+    if (!m_kotTable || kotIndex < 0 || kotIndex >= m_kotTable->pendingKots.size())
         return;
     KOT &k = m_kotTable->pendingKots[kotIndex];
     if (!k.kotItems || lineIndex < 0 || lineIndex >= k.kotItems->size())

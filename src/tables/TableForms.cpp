@@ -15,6 +15,7 @@
 #include "ui/ExternalLauncher.h"
 #include "ui/MediaUtils.h"
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -210,10 +211,8 @@ void TableForms::setAvailability(const QVariant &value, bool available)
 
 void TableForms::setTableOrdering(bool on)
 {
-    if (!can("edit")) {
-        ToastBus::show(translated("permission_denied"));
+    if (!writerights::permitted(QStringLiteral("tables"), QStringLiteral("edit")))
         return;
-    }
     if (auto *store = CurrentStore::find())
         store->setEnableTableOrdering(on);
     if (auto *invoices = Registry::instance().tryFind<InvoiceController>()) {

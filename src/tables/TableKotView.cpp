@@ -123,7 +123,8 @@ QVariantList TableBoard::kotLines(int kotIndex) const
         m[QStringLiteral("itemCancelled")] = i.isVoid && !kotVoid;
         m[QStringLiteral("totalRight")] = pendingTable || voided;
         m[QStringLiteral("total")] = QStringLiteral("₹") + money(total);
-        m[QStringLiteral("showStepper")] = !pendingTable && !voided && !editable && viewKot;
+        // The stepper changes the ticket: offered with the right to change it (the title shows the quantity).
+        m[QStringLiteral("showStepper")] = !pendingTable && !voided && !editable && viewKot && editKot;
         m[QStringLiteral("showEdit")] = !pendingTable && !voided && !editable && editKot;
         m[QStringLiteral("showDelete")] = !pendingTable && !voided && deleteKot;
         m[QStringLiteral("hasPrice")] = i.price.has_value();

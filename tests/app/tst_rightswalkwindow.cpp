@@ -1,6 +1,7 @@
-// The rights walk: a staff member who may view the tables, the orders, the discount center, the purchases and the
-// printers but not change them, signed in once in the application's window, presses every button that would send
-// one of those writes. Each button is either not offered (absent, hidden or disabled) or opens the permission page,
+// The rights walk: a staff member who may view the tables, the orders, the discount center, the purchases, the
+// printers, the catalogue, the contacts and suppliers, the store's details, website and reports but not change them,
+// and may not see the online orders, signed in once in the application's window, presses every button that would
+// send one of those writes. Each button is either not offered (absent, hidden or disabled) or opens the permission page,
 // and the stand-in receives none of the writes. The walk is held to the rights table: a button's write has its row
 // there and the row asks for the walk's right, and every right of the table has its walk rows or says why not.
 
@@ -16,12 +17,15 @@
 #include "ui/WriteRights.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QDate>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
+#include <functional>
 
 using kiravo::test::TestBackend;
 using kiravo::test::WindowDriver;
@@ -73,46 +77,83 @@ const QList<Press> kPresses = {
      {"scanTab"}, "scanNearbyButton", "addNetworkPrinterButton", "POST /api/printer/addPrinter"},
     {"printerSetting.edit", "Settings/Printer Settings", "savedTab", {"savedTab", "savedMenuButton"}, "connectItem", "editSavedItem", "PUT /api/printer/editPrinter/:id"},
     {"printerSetting.delete", "Settings/Printer Settings", "savedTab", {"savedTab", "savedMenuButton"}, "connectItem", "deleteSavedItem", "DELETE /api/printer/deletePrinter/:id"},
+    // Orders: a row's menu, then the ticked list (last: the list stays ticked)
+    {"order.delete", "Orders", "text:B-101", {"orderMenuButton"}, "orderEditItem", "orderDeleteItem", "DELETE /api/order/deleteOrder/:id"},
+    {"order.delete", "Orders", "text:B-101", {"selectAllToggle"}, "bulkDeleteButton", "bulkDeleteButton", "POST /api/order/deleteBulkOrders"},
+    // Online orders: their tab, without the right that changes them
+    {"onlineorder.view", "Orders", "text:B-101", {"homeOnlineTab"}, "", "acceptButton", "POST /api/external/changeOrderStatus"},
+    // Customers
+    {"contacts.add", "Contacts", "customersTab", {"customersTab"}, "customerRowMenu", "addContactButton", "POST /api/customer"},
+    {"contacts.edit", "Contacts", "customersTab", {"customersTab", "customerRowMenu"}, "customerEditItem", "customerEditItem", "PUT /api/customer/:id"},
+    {"contacts.edit", "Contacts", "customersTab", {"customersTab", "customerRowMenu"}, "customerDueItem", "customerDueItem", "POST /api/customer/updateCustomerDue"},
+    {"contacts.delete", "Contacts", "customersTab", {"customersTab", "customerRowMenu"}, "customerDeleteItem", "customerDeleteItem", "DELETE /api/customer/:id"},
+    // Suppliers
+    {"supplier.add", "Contacts", "customersTab", {"suppliersTab"}, "supplierRowMenu", "addSupplierButton", "POST /api/suppliers/addSupplier"},
+    {"supplier.edit", "Contacts", "customersTab", {"suppliersTab", "supplierRowMenu"}, "supplierEditItem", "supplierEditItem", "PUT /api/suppliers/editSupplier"},
+    {"supplier.edit", "Contacts", "customersTab", {"suppliersTab", "supplierRowMenu"}, "supplierDueItem", "supplierDueItem", "POST /api/suppliers/createSupplierDue"},
+    {"supplier.delete", "Contacts", "customersTab", {"suppliersTab", "supplierRowMenu"}, "supplierDeleteItem", "supplierDeleteItem", "DELETE /api/suppliers/deleteSupplier"},
+    // The catalogue: the list's buttons, a product's own actions, then the ticked list (last: it stays ticked)
+    {"product.add", "Inventory/Product", "productsTab", {"productsTab"}, "text:Amrit Milk Bread", "addProductButton", "POST /api/product"},
+    {"product.add", "Inventory/Product", "productsTab", {"productsTab"}, "text:Amrit Milk Bread", "bulkUploadButton", "POST /api/bulkupload"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab"}, "text:Amrit Milk Bread", "bulkUpdateButton", "POST /api/stock/update-bulk"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab"}, "text:Amrit Milk Bread", "favoriteStar", "PUT /api/product/changeFav/:id"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab", "text:Amrit Milk Bread"}, "productAction_1", "productAction_1", "PUT /api/product/:id"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab", "text:Amrit Milk Bread"}, "productAction_4", "productAction_4", "POST /api/stock"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab", "text:Amrit Milk Bread"}, "productAction_5", "productAction_5", "POST /api/product/changeOutOfStock/:id"},
+    {"product.delete", "Inventory/Product", "productsTab", {"productsTab", "text:Amrit Milk Bread"}, "productAction_2", "productAction_2", "DELETE /api/product/:id"},
+    {"category.add", "Inventory/Product", "productsTab", {"categoriesTab"}, "categoryRows", "addCategoryButton", "POST /api/productCategory"},
+    {"category.edit", "Inventory/Product", "productsTab", {"categoriesTab", "categoryMenu"}, "categoryEditItem", "categoryEditItem", "PUT /api/productCategory/:id"},
+    {"category.delete", "Inventory/Product", "productsTab", {"categoriesTab", "categoryMenu"}, "categoryDeleteItem", "categoryDeleteItem", "DELETE /api/productCategory/:id"},
+    {"product.edit", "Inventory/Product", "productsTab", {"productsTab", "selectAllToggle"}, "bulkDeleteSelected", "bulkUpdateStock", "POST /api/product/bulkUpdateOrResetStock"},
+    {"product.delete", "Inventory/Product", "productsTab", {"productsTab", "selectAllToggle"}, "bulkDeleteSelected", "bulkDeleteSelected", "POST /api/product/bulkDeleteProduct"},
+    // The store's details and its website
+    {"store.edit", "Settings/Store Settings", "storeNameField", {}, "", "saveButton", "POST /api/store/:id"},
+    {"store.edit", "Store Website", "storeStatusSwitch", {}, "", "storeStatusSwitch", "POST /api/store/updateStoreStatus"},
+    {"store.edit", "Store Website", "storeStatusSwitch", {}, "serviceSwitch_1", "serviceSwitch_1", "PATCH /api/store/shop-settings/:id/toggle"},
+    {"website.edit", "Store Website", "storeStatusSwitch", {}, "bankLink", "bankLink", "POST /api/banks/addBank"},
+    {"website.edit", "Store Website", "storeStatusSwitch", {}, "editDeliveryCharges", "editDeliveryCharges", "POST /api/storeSetting/updateDeliveryCharge"},
+    {"website.edit", "Store Website", "storeStatusSwitch", {}, "deliverySwitch", "deliverySwitch", "POST /api/storeSetting/updateDeliveryCharge"},
+    {"website.edit", "Store Website", "storeStatusSwitch", {}, "onlinePaymentTileCheck", "onlinePaymentTileCheck", "POST /api/storeSetting/update/:storeId"},
+    // The tables' ordering switch is a store setting
+    {"table.edit", "Store Table", "tablesTab", {"tablesTab"}, "manageTable_1", "tableOrderingSwitch", "POST /api/storeSetting/update/:storeId"},
+    // Expenses and their categories
+    {"expense.add", "Expense", "expenseTabs", {"expenseTab_expense"}, "expenseMenuButton", "addExpenseButton", "POST /api/expense"},
+    {"expense.edit", "Expense", "expenseTabs", {"expenseTab_expense", "expenseMenuButton"}, "expenseEditItem", "expenseEditItem", "PUT /api/expense/:id"},
+    {"expense.delete", "Expense", "expenseTabs", {"expenseTab_expense", "expenseMenuButton"}, "expenseDeleteItem", "expenseDeleteItem", "DELETE /api/expense/:id"},
+    {"expense.add", "Expense", "expenseTabs", {"expenseTab_category"}, "categoryMenuButton", "addCategoryButton", "POST /api/expenseCategory"},
+    {"expense.edit", "Expense", "expenseTabs", {"expenseTab_category", "categoryMenuButton"}, "expenseCategoryEditItem", "expenseCategoryEditItem", "PUT /api/expenseCategory/:id"},
+    {"expense.delete", "Expense", "expenseTabs", {"expenseTab_category", "categoryMenuButton"}, "expenseCategoryDeleteItem", "expenseCategoryDeleteItem", "DELETE /api/expenseCategory/:id"},
+    // The daily report's settings
+    {"report.edit", "Reports", "reportSettingTab", {"reportSettingTab"}, "saveDailyReport", "saveDailyReport", "POST /api/sales/upsertDailyReportSettings"},
+    // A running table's kitchen ticket on Create Sale's board (last: the sale's page stays open)
+    {"kot.delete", "Orders", "createSaleButton", {"createSaleButton", "tableTile_4"}, "kotPanel", "deleteKotLine_0_0", "DELETE /api/kot/deleteItemFromKot/:id"},
+};
+// clang-format on
+
+// The ticket's changes, pressed on the one panel the board keeps open (after the walk above: Create Sale's page
+// covers the menu).
+// clang-format off
+const QList<Press> kTicketPresses = {
+    {"kot.edit", "Orders", "createSaleButton", {"createSaleButton", "tableTile_4"}, "kotPanel", "editKotLine_0_0", "PUT /api/kot/update/:id"},
+    {"kot.edit", "Orders", "createSaleButton", {"createSaleButton", "tableTile_4"}, "kotPanel", "stepPlus", "PUT /api/kot/update/:id"},
+    {"kot.edit", "Orders", "createSaleButton", {"createSaleButton", "tableTile_4"}, "kotPanel", "changeTableButton", "POST /api/kot/moveTable"},
 };
 // clang-format on
 
 // The rights of the table the walk does not press yet, each with why. Every other write right of the table has
 // its presses above; the list only shrinks.
 const QHash<QString, const char *> kNotWalked = {
-    {"product.add", "the catalogue's writes: walked by the catalogue's own window tests"},
-    {"product.edit", "the catalogue's writes: walked by the catalogue's own window tests"},
-    {"product.delete", "the catalogue's writes: walked by the catalogue's own window tests"},
-    {"category.add", "the catalogue's writes: not walked yet"},
-    {"category.edit", "the catalogue's writes: not walked yet"},
-    {"category.delete", "the catalogue's writes: not walked yet"},
-    {"appointment.add", "the bookings: a service store's, not walked yet"},
-    {"appointment.edit", "the bookings: a service store's, not walked yet"},
-    {"appointment.delete", "the bookings: a service store's, not walked yet"},
-    {"contacts.add", "the contacts: not walked yet"},
-    {"contacts.edit", "the contacts: not walked yet"},
-    {"contacts.delete", "the contacts: not walked yet"},
-    {"supplier.add", "the suppliers: not walked yet"},
-    {"supplier.edit", "the suppliers: not walked yet"},
-    {"supplier.delete", "the suppliers: not walked yet"},
-    {"expense.add", "the expenses: refused on screen in app/tst_staffrightswindow"},
-    {"expense.edit", "the expenses: refused on screen in app/tst_staffrightswindow"},
-    {"expense.delete", "the expenses: refused on screen in app/tst_staffrightswindow"},
-    {"order.delete", "an order's delete: refused by the service in app/tst_staffrightswindow; the list's ticking not walked yet"},
-    {"order.add", "the sale itself: every staff member's"},
-    {"kot.add", "the kitchen ticket: every staff member's"},
-    {"kot.edit", "the kitchen ticket's edit: not walked yet"},
-    {"kot.delete", "the kitchen ticket's line delete: not walked yet"},
-    {"sale.add", "the sale itself: every staff member's"},
-    {"deliverybill.add", "the sale itself: every staff member's"},
-    {"pickupbill.add", "the sale itself: every staff member's"},
-    {"onlineorder.view", "the marketplace's orders: not walked yet"},
-    {"website.edit", "the store's website and banks: not walked yet"},
-    {"store.edit", "the store's details: not walked yet"},
-    {"invoice.edit", "the invoice settings: not walked yet"},
-    {"invoiceSetting.edit", "the invoice settings: not walked yet"},
-    {"table.edit", "another spelling of the tables' right"},
-    {"report.edit", "the daily report settings: not walked yet"},
-    {"promotion.view", "no write of its own"},
+    {"appointment.add", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
+    {"appointment.edit", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
+    {"appointment.delete", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
+    {"order.add", "the sale itself: the walker's own (a ticket and a sale are every staff member's); refused by the service in ui/tst_writerights"},
+    {"kot.add", "the kitchen ticket: the walker's own; refused by the service in ui/tst_writerights"},
+    {"sale.add", "the sale itself: the walker's own; refused by the service in ui/tst_writerights"},
+    {"deliverybill.add", "the sale itself: the walker's own; refused by the service in ui/tst_writerights"},
+    {"pickupbill.add", "the sale itself: the walker's own; refused by the service in ui/tst_writerights"},
+    {"invoice.edit", "the invoice settings: without their edit right the menu leaves them out (shell/tst_shell) and their page shows the permission page in their place"},
+    {"invoiceSetting.edit", "the invoice settings: as invoice.edit"},
+    {"promotion.view", "the promotions' writes ask only to see them: without it the menu leaves them out (shell/tst_shell)"},
 };
 // clang-format on
 
@@ -215,6 +256,15 @@ private Q_SLOTS:
                  {"storeId", demo::kStoreId}, {"ownerId", 1}, {"staffId", nullptr}, {"assignedOperations", Json::array()}},
             owner);
         QCOMPARE(made.status, 200);
+        // Table ordering on, as the owner switches it, so Create Sale opens the table board.
+        QCOMPARE(backend.control("POST", QStringLiteral("/api/storeSetting/update/") + QLatin1String(demo::kStoreId),
+                                 Json{{"storeId", demo::kStoreId}, {"enableTableOrdering", "true"}}, owner).status,
+                 200);
+        // Table 4's ticket still running, its bill not yet made: the board opens the ticket's panel.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
+                                 Json{{"collection", "orders"}, {"id", 102}, {"fields", {{"tableSettled", true}}}})
+                     .status,
+                 200);
         // The demo purchase made today, so the purchase list shows it.
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
@@ -225,8 +275,11 @@ private Q_SLOTS:
         // The staff member may view what the walk opens and change none of it.
         Json rights = Utils::staffPermission();
         auto viewOnly = [] { return Json{{"view", true}, {"edit", false}, {"delete", false}, {"add", false}}; };
-        for (const char *module : {"tables", "Discount_Setting", "purchase", "printerSetting"})
+        for (const char *module : {"tables", "Discount_Setting", "purchase", "printerSetting", "product", "category", "contacts",
+                                   "supplier", "setting", "store", "website", "report", "invoice", "invoiceSetting", "expense"})
             rights[module] = viewOnly();
+        // The online orders' changes are the right to see them: without it, neither.
+        rights["onlineorder"] = Json{{"view", false}, {"edit", false}, {"delete", false}, {"add", false}};
         rights["order"] = Json{{"view", true}, {"edit", false}, {"delete", false}, {"add", true}};
         const auto set = backend.control("POST", QStringLiteral("/__control/record"),
                                          Json{{"collection", "staff"}, {"id", 7}, {"fields", {{"assignedPermissions", rights}}}});
@@ -241,7 +294,7 @@ private Q_SLOTS:
     {
         QStringList bad;
         QSet<QString> walked;
-        for (const Press &p : kPresses) {
+        for (const Press &p : kPresses + kTicketPresses) {
             const writerights::Row *row = tableRow(QString::fromLatin1(p.write));
             if (!row) {
                 bad << QString::fromLatin1(p.write) + QStringLiteral(": a button whose write has no row");
@@ -260,6 +313,64 @@ private Q_SLOTS:
         for (auto it = kNotWalked.cbegin(); it != kNotWalked.cend(); ++it)
             if (walked.contains(it.key()) || !tableRights().contains(it.key()))
                 bad << it.key() + QStringLiteral(": listed as not walked, but walked or no right of the table");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
+    // Store Table's two tabs: the tab marked is the tab shown, through every way between them (a press on the
+    // other tab, on the shown one, the keys, leaving for another page and coming back).
+    void storeTableMarksTheTabItShows()
+    {
+        QVERIFY(openMenu(QStringLiteral("Store Table")));
+        QVERIFY(stepItem(QStringLiteral("tablesTab")));
+        // How much of a tab's foot is drawn in the accent, of its width.
+        auto marked = [&](const QImage &image, QQuickItem *tab) {
+            const QRectF r = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
+            const qreal dpr = image.devicePixelRatio();
+            int hits = 0, all = 0;
+            for (int y = int((r.bottom() - 3) * dpr); y < int(r.bottom() * dpr); ++y)
+                for (int x = int(r.left() * dpr); x < int(r.right() * dpr); ++x, ++all)
+                    hits += QColor(image.pixel(x, y)) == QColor(QStringLiteral("#0E7CF4")) ? 1 : 0;
+            return all ? double(hits) / all : 0.0;
+        };
+        // Which tab the screen shows: a table's tile, or a category's row.
+        auto shows = [&]() -> QString {
+            if (drive.find(QStringLiteral("manageTable_1")))
+                return QStringLiteral("tablesTab");
+            if (drive.find(QStringLiteral("categoryItem_Main Hall")))
+                return QStringLiteral("categoriesTab");
+            return {};
+        };
+        struct Step { const char *what; std::function<void()> act; const char *shown; };
+        const QList<Step> steps = {
+            {"the categories tab pressed", [&] { drive.click(drive.find(QStringLiteral("categoriesTab"))); }, "categoriesTab"},
+            {"the shown tab pressed again", [&] { drive.click(drive.find(QStringLiteral("categoriesTab"))); }, "categoriesTab"},
+            {"away and back", [&] { openMenu(QStringLiteral("Orders")); openMenu(QStringLiteral("Store Table")); }, "categoriesTab"},
+            {"the tables tab pressed", [&] { drive.click(drive.find(QStringLiteral("tablesTab"))); }, "tablesTab"},
+            {"the right key on the tab", [&] { drive.key(Qt::Key_Right); }, "categoriesTab"},
+            {"the left key on the tab", [&] { drive.key(Qt::Key_Left); }, "tablesTab"},
+        };
+        QStringList bad;
+        for (const Step &step : steps) {
+            step.act();
+            const QString shown = QString::fromLatin1(step.shown);
+            const QString other = shown == QLatin1String("tablesTab") ? QStringLiteral("categoriesTab") : QStringLiteral("tablesTab");
+            if (!QTest::qWaitFor([&] { return shows() == shown; }, 10000)) {
+                bad << QLatin1String(step.what) + QStringLiteral(": shows ") + shows() + QStringLiteral(", not ") + shown;
+                continue;
+            }
+            QQuickItem *on = drive.find(shown), *off = drive.find(other);
+            QVERIFY(on && off);
+            double onMark = 0, offMark = 1;
+            QTest::qWaitFor([&] {
+                const QImage image = kiravo::test::drawnAfresh(window);
+                onMark = marked(image, on);
+                offMark = marked(image, off);
+                return onMark > 0.9 && offMark < 0.1;
+            }, 5000);
+            if (onMark <= 0.9 || offMark >= 0.1)
+                bad << QLatin1String(step.what) + QStringLiteral(": shows ") + shown + QStringLiteral(", marked ") +
+                           QString::number(onMark) + QStringLiteral(" and ") + other + QStringLiteral(" ") + QString::number(offMark);
+        }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 
@@ -306,6 +417,39 @@ private Q_SLOTS:
         for (const Press &p : kPresses)
             if (writesTo(QString::fromLatin1(p.write)) != atStart.value(QString::fromLatin1(p.write)))
                 bad << QString::fromLatin1(p.write) + QStringLiteral(" reached the stand-in");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
+    // The ticket's own buttons on a running table's panel, for a member who may view tickets and make them but
+    // not change them: not offered, or the permission page; nothing is sent.
+    void eachTicketButtonWithoutItsRight()
+    {
+        QStringList bad;
+        for (const Press &p : kTicketPresses) {
+            const QString write = QString::fromLatin1(p.write);
+            const QString what = QString::fromLatin1(p.right) + QStringLiteral(" › ") + QLatin1String(p.button);
+            closePopups();
+            if (Navigator::instance().currentRoute() == Navigator::kPermissionDenied)
+                Navigator::instance().pop();
+            // The board, then the table's panel.
+            if (QQuickItem *open = drive.find(QStringLiteral("createSaleButton")))
+                QVERIFY2(drive.click(open), qPrintable(what));
+            QVERIFY2(drive.click(stepItem(QStringLiteral("tableTile_4"))), qPrintable(what + QStringLiteral(": no table 4")));
+            QVERIFY2(stepItem(QString::fromLatin1(p.shown)), qPrintable(what + QStringLiteral(": no ticket panel")));
+            const int before = writesTo(write);
+            QQuickItem *button = drive.find(QString::fromLatin1(p.button));
+            QString outcome = QStringLiteral("not offered");
+            if (button && button->isVisible() && button->isEnabled() && button->width() > 0 && button->height() > 0) {
+                QVERIFY(drive.click(button));
+                if (!QTest::qWaitFor([] { return Navigator::instance().currentRoute() == Navigator::kPermissionDenied; }, 8000))
+                    bad << what + QStringLiteral(": pressed, and no permission page");
+                else
+                    outcome = QStringLiteral("permission page");
+            }
+            if (writesTo(write) != before)
+                bad << what + QStringLiteral(": sent ") + write;
+            qInfo().noquote() << what + QStringLiteral(": ") + outcome;
+        }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 

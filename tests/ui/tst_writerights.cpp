@@ -360,6 +360,89 @@ private Q_SLOTS:
         }
         QCOMPARE(backend.requests(QStringLiteral("order/markTablePaid")).size(), size_t(1));
     }
+
+    // Every row of the table, through the service every request goes out by: without the row's right (a staff
+    // member holding every other right; for the owner's rows one holding every right) the write fails at once
+    // with the server's 403 and nothing reaches the server; with one of its rights it goes out. A row added to
+    // the table is checked here as well. The open rows are everyone's (the stand-in's half above), and the
+    // milk distribution's writes follow the milk access record (tests/milk).
+    void everyRowIsRefusedBeforeItIsSent_data()
+    {
+        QTest::addColumn<int>("index");
+        int index = 0;
+        for (const writerights::Row &row : writerights::rows()) {
+            const QString needs = QString::fromLatin1(row.needs);
+            if (needs != QLatin1String("open") && needs != QLatin1String("milk"))
+                QTest::newRow(row.route) << index;
+            ++index;
+        }
+    }
+    void everyRowIsRefusedBeforeItIsSent()
+    {
+        QFETCH(int, index);
+        const writerights::Row &row = writerights::rows()[size_t(index)];
+        static bool started = false;
+        if (!started) {
+            QVERIFY(backend.reset());
+            Preferences::resetShared(files.filePath(QStringLiteral("prefs.json")));
+            started = true;
+        }
+        SessionManager session;
+        QVERIFY(session.saveToken(TestBackend::signInToken(QString::fromLatin1(demo::kStaffMobile))));
+        QVERIFY(session.setSelectedStoreId(demo::kStoreId));
+        const QString route = QString::fromLatin1(row.route);
+        const QByteArray method = route.section(u' ', 0, 0).toLatin1();
+        const QString path = pathOf(route).mid(5);
+        // The requests the stand-in received to this row's route.
+        auto received = [&] {
+            int n = 0;
+            for (const Json &r : backend.requests()) {
+                const QByteArray m = QByteArray::fromStdString(r["method"].get<std::string>());
+                const QString p = QString::fromStdString(r["path"].get<std::string>()).section(QStringLiteral("/api/"), 1);
+                n += writerights::rowFor(m, p) == &row ? 1 : 0;
+            }
+            return n;
+        };
+        // Sends the write as the service sends it; the status it failed with, 0 when it did not.
+        auto sent = [&](const Json &body) {
+            auto task = [&]() -> QCoro::Task<HttpResponse> {
+                if (method == "POST")
+                    return BaseService().postData(body, path, true);
+                if (method == "PUT")
+                    return BaseService().putData(body, path);
+                if (method == "PATCH")
+                    return BaseService().patchData(path, body);
+                return BaseService().deleteData(path, body);
+            };
+            try {
+                kiravo::test::await(task());
+            } catch (const HttpError &e) {
+                return e.statusCode();
+            } catch (const std::exception &) {
+                return -1;
+            }
+            return 0;
+        };
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        const Json all = everything();
+        const bool ownersOnly = QLatin1String(row.needs) == QLatin1String("owner");
+        for (const Json &body : bodiesOf(row)) {
+            const QString label = QString::fromUtf8(json::dump(body));
+            const auto pairs = writerights::pairsOf(row, &body);
+            QVERIFY2(ownersOnly || !pairs.isEmpty(), qPrintable(label + QStringLiteral(": a row that asks for no right")));
+            Utils::setAssignedPermissions(ownersOnly ? all : without(all, pairs));
+            const int before = received();
+            QCOMPARE(sent(body), 403);
+            QVERIFY2(received() == before, qPrintable(label + QStringLiteral(": sent without its right")));
+            if (ownersOnly)
+                continue;
+            // With one of its rights it goes out (what the server answers is its own).
+            Utils::setAssignedPermissions(onlyThis(pairs.first().first, pairs.first().second));
+            sent(body);
+            QVERIFY2(received() == before + 1, qPrintable(label + QStringLiteral(": not sent with ") + pairs.first().first +
+                                                          u'.' + pairs.first().second));
+        }
+    }
 };
 
 KIRAVO_TEST_MAIN(QGuiApplication, WriteRightsTest)

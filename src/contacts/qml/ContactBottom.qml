@@ -176,17 +176,17 @@ Rectangle {
         rowIndex = index
         if (key === "due") {
             if (!can("contacts", "edit"))
-                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+                return Navigator.toNamed("/permissionDenied")
             dueCustomer = c
             dialogs.showWebDialog(dueEdit, { width: winW * 0.4, height: winH * 0.6 })
         } else if (key === "edit") {
             if (!can("contacts", "edit"))
-                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+                return Navigator.toNamed("/permissionDenied")
             customerController.fillFormFrom(c)
             openCustomerForm(true, c.id)
         } else if (key === "delete") {
             if (!can("contacts", "delete"))
-                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+                return Navigator.toNamed("/permissionDenied")
             dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => {
                 root.customerController.deleteCustomer(c.id)
                 d.closeWith(true)
@@ -209,21 +209,21 @@ Rectangle {
     function supplierMenu(index, s, key) {
         if (key === "edit") {
             if (!can("supplier", "edit"))
-                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+                return Navigator.toNamed("/permissionDenied")
             supplierController.fillFormFromIndex(index)
             supplierEdit = true
             supplierEditId = empty(s.id) ? "" : String(s.id)
             dialogs.showDialogPage(supplierPage, {})
         } else if (key === "delete") {
             if (!can("supplier", "delete"))
-                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+                return Navigator.toNamed("/permissionDenied")
             dialogs.showConfirmationDialog((d) => d.closeWith(false), (d) => {
                 pendingSupplierConfirm = d
                 root.supplierController.deleteSupplierAsync(String(s.id))
             }, {})
         } else if (key === "due") {
             if (!can("supplier", "edit"))
-                return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+                return Navigator.toNamed("/permissionDenied")
             const dueFor = empty(s.id) ? "0" : String(s.id)
             supplierDueArgs = { supplierId: dueFor, currentDue: Number(s.dueAmount) || 0 }
             // The row shows the supplier's due as the server has it after the dialog.
@@ -243,7 +243,7 @@ Rectangle {
     }
     function addSupplier() {
         if (!can("supplier", "add"))
-            return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+            return Navigator.toNamed("/permissionDenied")
         supplierEdit = false
         dialogs.showWebDialog(supplierPage, { width: winW * 0.5, height: winH * 0.9 })
     }
@@ -412,7 +412,7 @@ Rectangle {
                         objectName: "addContactButton"
                         label: LocalString.tr("Add Contact", LocalString.revision)
                         buttonWidth: 150
-                        onTapped: root.can("contacts", "add") ? root.openCustomerForm(false, 0) : Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+                        onTapped: root.can("contacts", "add") ? root.openCustomerForm(false, 0) : Navigator.toNamed("/permissionDenied")
                     }
                 }
                 LoadingPanel { visible: root.customerController.isLoading; Layout.fillWidth: true; implicitHeight: 200 }

@@ -30,7 +30,7 @@ Rectangle {
             TapHandler {
                 onTapped: {
                     if (!Utils.hasPermission("contacts", "add", Utils.permissionRevision))
-                        return Utils.showToast(LocalString.tr("perm_deny", LocalString.revision))
+                        return Navigator.toNamed("/permissionDenied")
                     dialogs.showTavoBottomSheet(addView).then(v => console.log("contact sheet closed:", v))
                 }
             }

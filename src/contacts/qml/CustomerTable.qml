@@ -119,9 +119,9 @@ Rectangle {
                                         onClicked: rowMenu.open()
                                         Menu {
                                             id: rowMenu
-                                            MenuItem { text: LocalString.tr("upd_due", LocalString.revision); onTriggered: root.menuChosen(row.index, "due") }
-                                            MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.menuChosen(row.index, "edit") }
-                                            MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.menuChosen(row.index, "delete") }
+                                            MenuItem { objectName: "customerDueItem"; text: LocalString.tr("upd_due", LocalString.revision); onTriggered: root.menuChosen(row.index, "due") }
+                                            MenuItem { objectName: "customerEditItem"; text: LocalString.tr("edit", LocalString.revision); onTriggered: root.menuChosen(row.index, "edit") }
+                                            MenuItem { objectName: "customerDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: root.menuChosen(row.index, "delete") }
                                         }
                                     }
                                 }

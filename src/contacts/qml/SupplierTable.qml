@@ -103,9 +103,9 @@ Rectangle {
                                 onClicked: supplierMenu.open()
                                 Menu {
                                     id: supplierMenu
-                                    MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "edit") }
-                                    MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "delete") }
-                                    MenuItem { text: LocalString.tr("upd_due", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "due") }
+                                    MenuItem { objectName: "supplierEditItem"; text: LocalString.tr("edit", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "edit") }
+                                    MenuItem { objectName: "supplierDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "delete") }
+                                    MenuItem { objectName: "supplierDueItem"; text: LocalString.tr("upd_due", LocalString.revision); onTriggered: root.menuChosen(row.index, row.s, "due") }
                                 }
                             }
                         }

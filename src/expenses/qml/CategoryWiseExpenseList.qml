@@ -15,8 +15,7 @@ Item {
     function t(key) { return LocalString.tr(key, LocalString.revision) }
     function present(v) { return v !== undefined && v !== null && String(v) !== "" }
     function addCategory() {
-        if (!Utils.checkForPermission("expense", "add"))
-            return
+        if (!Utils.checkForPermission("expense", "add")) { Navigator.toNamed("/permissionDenied"); return }
         addDialog.open()
     }
     function renameCategory(c) {
@@ -92,8 +91,8 @@ Item {
                     onClicked: menu.popup()
                     Menu {
                         id: menu
-                        MenuItem { text: root.t("edit"); onTriggered: root.renameCategory(card.record) }
-                        MenuItem { text: root.t("del"); onTriggered: root.deleteCategory(card.record) }
+                        MenuItem { objectName: "expenseCategoryEditItem"; text: root.t("edit"); onTriggered: root.renameCategory(card.record) }
+                        MenuItem { objectName: "expenseCategoryDeleteItem"; text: root.t("del"); onTriggered: root.deleteCategory(card.record) }
                     }
                 }
             }

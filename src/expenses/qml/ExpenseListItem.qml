@@ -74,8 +74,8 @@ Rectangle {
                         onClicked: menu.popup()
                         Menu {
                             id: menu
-                            MenuItem { text: LocalString.tr("edit", LocalString.revision); onTriggered: row.edit() }
-                            MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: row.remove() }
+                            MenuItem { objectName: "expenseEditItem"; text: LocalString.tr("edit", LocalString.revision); onTriggered: row.edit() }
+                            MenuItem { objectName: "expenseDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: row.remove() }
                             MenuItem { text: LocalString.tr("Share", LocalString.revision); onTriggered: row.shareRequested(row.item) }
                         }
                     }

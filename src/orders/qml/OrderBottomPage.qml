@@ -70,7 +70,7 @@ Rectangle {
             title: root.tr("orders")
             showBackButton: false
             ToolButton { objectName: "billSearchButton"; text: "🔍"; onClicked: root.openSearch() }
-            ToolButton { objectName: "bulkDeleteButton"; visible: root.selecting; text: "🗑"; onClicked: actions.deleteTicked(root.tab !== 0) }
+            ToolButton { objectName: "bulkDeleteButton"; visible: root.selecting; text: "🗑"; onClicked: root.orderActions.deleteTicked(root.tab !== 0) }
             ToolButton { objectName: "ordersRefreshButton"; text: "⟳"; onClicked: root.refreshAll() }
         }
     }

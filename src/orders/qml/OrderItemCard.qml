@@ -123,8 +123,8 @@ Rectangle {
                             parent: menuButton
                             // Heights follow the rule, not `visible`: a closed menu's items read as hidden, so
                             // bound to it they are laid out at 0 until a frame after the menu opens.
-                            MenuItem { text: root.tr("edit"); onTriggered: root.actions.editOrder(root.order) }
-                            MenuItem { visible: root.status !== "PENDING"; height: root.status !== "PENDING" ? implicitHeight : 0
+                            MenuItem { objectName: "orderEditItem"; text: root.tr("edit"); onTriggered: root.actions.editOrder(root.order) }
+                            MenuItem { objectName: "orderDeleteItem"; visible: root.status !== "PENDING"; height: root.status !== "PENDING" ? implicitHeight : 0
                                        text: root.tr("del"); onTriggered: root.actions.deleteOrder(Number(root.order.id) || 0) }
                         }
                     }

@@ -82,9 +82,9 @@ Rectangle {
                     id: rowMenu
                     Menu {
                         onClosed: destroy()
-                        MenuItem { visible: !line.online; height: !line.online ? implicitHeight : 0
+                        MenuItem { objectName: "orderEditItem"; visible: !line.online; height: !line.online ? implicitHeight : 0
                                    text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.record()) }
-                        MenuItem { text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(Number(line.raw.id) || 0) }
+                        MenuItem { objectName: "orderDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(Number(line.raw.id) || 0) }
                     }
                 }
             }

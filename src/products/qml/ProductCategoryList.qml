@@ -75,7 +75,7 @@ Item {
                 objectName: "addCategoryButton"
                 text: "+ " + LocalString.tr("add_category", LocalString.revision)
                 onClicked: {
-                    if (!Utils.checkForPermission("category", "add")) { Toasts.toastRequested("Permission Denied"); return }
+                    if (!Utils.checkForPermission("category", "add")) { Navigator.toNamed("/permissionDenied"); return }
                     root.openNameDialog(null)
                 }
             }
@@ -119,6 +119,7 @@ Item {
                                     Menu {
                                         id: menu
                                         MenuItem {
+                                            objectName: "categoryEditItem"
                                             text: LocalString.tr("edit", LocalString.revision)
                                             onTriggered: {
                                                 if (!Utils.checkForPermission("category", "edit")) { Navigator.toNamed("/permissionDenied"); return }
@@ -126,6 +127,7 @@ Item {
                                             }
                                         }
                                         MenuItem {
+                                            objectName: "categoryDeleteItem"
                                             text: LocalString.tr("del", LocalString.revision)
                                             onTriggered: {
                                                 if (!Utils.checkForPermission("category", "delete")) { Navigator.toNamed("/permissionDenied"); return }

@@ -124,7 +124,10 @@ Rectangle {
         actions.loadLowStock()
         dialogs.showTavoDialog(lowStockList, { width: winW * 0.4 })
     }
-    function openBulkStock() { dialogs.showTavoDialog(bulkStock, { width: winW * 0.5 }) }
+    function openBulkStock() {
+        if (!Utils.checkForPermission("product", "edit")) { Navigator.toNamed("/permissionDenied"); return }
+        dialogs.showTavoDialog(bulkStock, { width: winW * 0.5 })
+    }
     function selectionText() {
         return "Selected: " + selection.ids.length + " " + LocalString.tr("items", LocalString.revision)
     }

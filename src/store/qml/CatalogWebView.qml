@@ -64,7 +64,11 @@ Rectangle {
                 objectName: "serviceSwitch_" + typeId
                 checked: value
                 palette.highlight: "#2E7D32"
-                onToggled: { value = checked; view.store.toggleShopSetting(typeId) }
+                // Without the store's edit right the switch stays as the server has it and the permission page opens.
+                onToggled: {
+                    if (!Utils.checkForPermission("store", "edit")) { checked = Qt.binding(() => value); Navigator.toNamed("/permissionDenied"); return }
+                    value = checked; view.store.toggleShopSetting(typeId)
+                }
             }
         }
         Rectangle { width: parent.width; height: 1; color: "#E0E0E0" }

@@ -79,9 +79,10 @@ Column {
         }
     }
     function t(key) { return LocalString.tr(key, LocalString.revision) }
-    function allowed() {
-        if (Utils.checkForPermission("website", "edit")) return true
-        Utils.showToast("Permission Denied")
+    // Without the right the permission page opens. The store's status is the store's own right as well.
+    function allowed(module) {
+        if (Utils.checkForPermission("website", "edit") && (!module || Utils.checkForPermission(module, "edit"))) return true
+        Navigator.toNamed("/permissionDenied")
         return false
     }
 
@@ -101,7 +102,7 @@ Column {
         Column { Layout.fillWidth: true; spacing: 4
             Text { textFormat: Text.PlainText; text: title; font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width }
             Text { textFormat: Text.PlainText; text: subtitle; font.pixelSize: 12; color: "#828282"; elide: Text.ElideRight; width: parent.width } }
-        CheckBox { visible: isCheckBox; checked: checkValue; onToggled: changed(checked) }
+        CheckBox { objectName: parent.objectName !== "" ? parent.objectName + "Check" : ""; visible: isCheckBox; checked: checkValue; onToggled: changed(checked) }
         Text { textFormat: Text.PlainText; visible: !isCheckBox; text: "₹ " + price; font.bold: true; font.pixelSize: 15 }
     }
 
@@ -122,7 +123,7 @@ Column {
                 visible: !cards.store.isStatusUpdating
                 checked: cards.store.isStoreActive
                 onToggled: { const v = checked; checked = Qt.binding(function() { return cards.store.isStoreActive })
-                             if (cards.allowed()) cards.store.setStoreActive(v) }
+                             if (cards.allowed("store")) cards.store.setStoreActive(v) }
             }
         }
         Text { textFormat: Text.PlainText; visible: cards.knowMore; text: cards.t("click_sha_link"); color: Theme.primary }

@@ -134,7 +134,7 @@ Item {
                                                         Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "+"; color: "white"; font.bold: true }
                                                         MouseArea { anchors.fill: parent; onClicked: panel.board.stepQuantity(entry.index, line.index, 1) } }
                                                 }
-                                                KIcon { visible: !line.modelData.totalRight && line.modelData.showEdit; name: "edit"; size: 20; color: "#0E7CF4"
+                                                KIcon { objectName: "editKotLine_" + entry.index + "_" + line.index; visible: !line.modelData.totalRight && line.modelData.showEdit; name: "edit"; size: 20; color: "#0E7CF4"
                                                     MouseArea { anchors.fill: parent; onClicked: panel.openEdit(entry.index, line.index, line.modelData) } }
                                                 KIcon { objectName: "deleteKotLine_" + entry.index + "_" + line.index
                                                     visible: !line.modelData.totalRight && line.modelData.showDelete; name: "delete"; size: 20; color: "#D32F2F"

@@ -96,8 +96,24 @@ Page {
             width: parent.width
             currentIndex: screen.selectedTabIndex
             onCurrentIndexChanged: screen.selectedTabIndex = currentIndex
-            TabButton { objectName: "tablesTab"; text: LocalString.tr("tables_lbl", LocalString.revision) }
-            TabButton { objectName: "categoriesTab"; text: LocalString.tr("categories", LocalString.revision) }
+            // The tab marked is the tab shown: both follow the screen's own index (the style's lighter face for
+            // the current tab read as the other one marked).
+            component ScreenTab: TabButton {
+                id: tab
+                required property int tabIndex
+                readonly property bool shown: screen.selectedTabIndex === tabIndex
+                contentItem: Text { textFormat: Text.PlainText; text: tab.text; font.bold: tab.shown; font.pixelSize: 14
+                                    horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                                    color: tab.shown ? "#0E7CF4" : "#828282"; elide: Text.ElideRight }
+                background: Rectangle {
+                    implicitHeight: 40
+                    color: "white"
+                    Rectangle { objectName: "tabMark"; anchors.bottom: parent.bottom; width: parent.width; height: 3
+                                color: tab.shown ? "#0E7CF4" : "transparent" }
+                }
+            }
+            ScreenTab { objectName: "tablesTab"; tabIndex: 0; text: LocalString.tr("tables_lbl", LocalString.revision) }
+            ScreenTab { objectName: "categoriesTab"; tabIndex: 1; text: LocalString.tr("categories", LocalString.revision) }
         }
     }
 
