@@ -56,6 +56,14 @@ inline void closePopups(WindowDriver &drive, QQmlApplicationEngine &engine, cons
     }, 3000);
 }
 
+// The item a walk's step names once it shows ("text:<words>" for an item found by its text), or null.
+inline QQuickItem *stepItem(WindowDriver &drive, const QString &step)
+{
+    if (step.startsWith(QLatin1String("text:")))
+        return drive.waitForText(step.mid(5), false, 20000);
+    return drive.waitFor(step, 20000);
+}
+
 // Back at the root page, the side menu's entry `menu` ("Group/Entry" or "Entry") opened.
 inline bool openMenu(WindowDriver &drive, const QString &menu)
 {

@@ -18,7 +18,9 @@
 #include "ui/WriteRights.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,7 +36,7 @@ using namespace kiravo::test::numberfields;
 
 // A form of a screen and its number fields on the shared rule: where it is (a menu entry; the presses that open it,
 // each of which must show: an objectName, "text:<words>" for an item found by its text, "type:<field>=<text>" for a
-// value typed in), the fields of one QML file it holds, and its save with the request that save would send ("" where
+// value typed in, "wait:<objectName>" for an item to show, "key:<keys>" for a shortcut), the fields of one QML file it holds, and its save with the request that save would send ("" where
 // the save sends nothing itself: a purchase line, a filter). Each field's rule is its row of the number-fields table.
 struct Form
 {
@@ -58,11 +60,22 @@ const QList<Form> kForms = {
      {"dueAmountField"}, {}, "dueSubmit", "POST /api/customer/updateCustomerDue"},
     {"Contacts", {"suppliersTab", "supplierRowMenu", "text:Update Due"}, "src/contacts/qml/DueUpdateSupplier.qml",
      {"supplierDueAmount"}, {}, "supplierDueSubmit", "POST /api/suppliers/createSupplierDue"},
+    {"Purchase/Purchase", {"createPurchaseButton", "type:purchaseProductSearch=Basmati Rice", "purchaseProductResult_4"},
+     "src/purchases/qml/PurchaseLineDialog.qml", {"lineQuantity", "linePrice", "lineTax"}, {"linePrice", "lineTax"}, "lineConfirm", ""},
+    {"Expense", {"expenseTab_expense", "amountFilterButton"}, "src/expenses/qml/ExpenseSummaryCard.qml",
+     {"expenseMoreThanField", "expenseLessThanField"}, {"expenseMoreThanField", "expenseLessThanField"}, "expenseAmountSubmit",
+     "GET /api/expense/getExpenseDateWise"},
+    {"Inventory/Product", {"addProductButton", "type:productName=Walk Product"}, "src/producteditor/qml/ProductEditorScreen.qml",
+     {"productMrp", "productPurchasePrice", "productPrice"}, {"productMrp", "productPurchasePrice", "productPrice"},
+     "saveAndContinue", "POST /api/product"},
     {"Store Table", {"tablesTab", "tablesFab", "createOneByOne"}, "src/tables/qml/TableFormBody.qml",
      {"tableNoField", "tableChargeField", "tableTaxField", "tableCapacityField"},
      {"tableChargeField", "tableTaxField", "tableCapacityField"}, "tableFormSubmit", "POST /api/tables/create"},
     {"Settings/Charges Settings", {"addChargeButton", "type:chargeNameField=Walk charge"}, "src/billing/qml/OtherChargeFormDialog.qml",
      {"chargeValueField"}, {}, "chargeSave", "POST /api/cart-settings/:storeId/other-charges"},
+    // The counter last: its screen holds the window, with no side menu to leave by.
+    {"Orders", {"createSaleButton", "wait:cartScreen", "key:Ctrl+D", "billDiscountType_percentage"},
+     "src/billingscreen/qml/BillDiscountDialog.qml", {"billDiscountField"}, {"billDiscountField"}, "billDiscountSubmit", ""},
 };
 // clang-format on
 
@@ -127,12 +140,7 @@ class NumberWalkWindowTest : public QObject
     int sentTo(const char *route) { return *route ? kiravo::test::walk::requestsTo(backend, QString::fromLatin1(route)) : 0; }
 
     // The item a step names, once it shows; null when it does not.
-    QQuickItem *stepItem(const QString &step)
-    {
-        if (step.startsWith(QLatin1String("text:")))
-            return drive.waitForText(step.mid(5), false, 20000);
-        return drive.waitFor(step, 20000);
-    }
+    QQuickItem *stepItem(const QString &step) { return kiravo::test::walk::stepItem(drive, step); }
 
     // The form of `f`, opened afresh unless it is open already (the forms of one screen share one opening).
     bool openForm(const Form &f, bool afresh)
@@ -140,14 +148,22 @@ class NumberWalkWindowTest : public QObject
         if (!afresh)
             if (QQuickItem *first = drive.find(f.fields.first()); first && first->isVisible())
                 return true;
-        kiravo::test::walk::closePopups(drive, *engine, {"lineDialogClose", "dueCancel", "supplierDueCancel", "dialogClose"});
+        kiravo::test::walk::closePopups(drive, *engine, {"lineDialogClose", "purchaseEntryClose", "dueCancel", "supplierDueCancel", "dialogClose"});
         if (!kiravo::test::walk::openMenu(drive, QString::fromLatin1(f.menu)))
             return false;
         for (const QString &step : f.open) {
-            const bool done = step.startsWith(QLatin1String("type:"))
-                                  ? drive.typeInto(step.mid(5).section(u'=', 0, 0), step.section(u'=', 1),
-                                                   WindowDriver::Typing{.enter = false, .clearFirst = true})
-                                  : drive.click(stepItem(step));
+            bool done = false;
+            if (step.startsWith(QLatin1String("type:")))
+                done = drive.typeInto(step.mid(5).section(u'=', 0, 0), step.section(u'=', 1),
+                                      WindowDriver::Typing{.enter = false, .clearFirst = true});
+            else if (step.startsWith(QLatin1String("wait:")))
+                done = stepItem(step.mid(5)) != nullptr;
+            else if (step.startsWith(QLatin1String("key:"))) {
+                const QKeyCombination keys = QKeySequence(step.mid(4))[0];
+                drive.key(keys.key(), keys.keyboardModifiers());
+                done = true;
+            } else
+                done = drive.click(stepItem(step));
             if (!done) {
                 qWarning().noquote() << f.menu << step << "did not show";
                 return false;
@@ -246,8 +262,12 @@ class NumberWalkWindowTest : public QObject
                         return true;
                 return false;
             }, 5000);
-            if (!said)
-                bad << what + QStringLiteral(": refused without the field's name");
+            if (!said) {
+                QQuickItem *now = drive.find(field);
+                bad << what + QStringLiteral(": refused without the field's name (under it: \"") +
+                           (now ? now->property("errorText").toString() : QStringLiteral("<gone>")) + QStringLiteral("\"; toasts: ") +
+                           QString::number(toasts.size()) + QStringLiteral(")");
+            }
             if (sentTo(f.sent) != before)
                 bad << what + QStringLiteral(": sent ") + QString::fromLatin1(f.sent);
             if (!drive.find(field))
@@ -297,7 +317,10 @@ private Q_SLOTS:
         for (const Form &f : kForms) {
             QVERIFY2(openForm(f, true), qPrintable(QString::fromLatin1(f.file) + QStringLiteral(": form not opened")));
             for (const QString &field : f.fields) {
+                QElapsedTimer took;
+                took.start();
                 walkField(f, field, bad);
+                qInfo().noquote() << "walked" << field << "in" << took.elapsed() << "ms";
                 ++fields;
             }
         }

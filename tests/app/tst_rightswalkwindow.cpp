@@ -163,12 +163,7 @@ class RightsWalkWindowTest : public QObject
     }
 
     // The item a step names, once it shows; null when it does not.
-    QQuickItem *stepItem(const QString &step)
-    {
-        if (step.startsWith(QLatin1String("text:")))
-            return drive.waitForText(step.mid(5), false, 20000);
-        return drive.waitFor(step, 20000);
-    }
+    QQuickItem *stepItem(const QString &step) { return kiravo::test::walk::stepItem(drive, step); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -6,6 +6,9 @@
 // amount, the delivery charges and a batch's quantity, refused before anything is sent.
 
 #include "Await.h"
+#include "contacts/CustomerController.h"
+#include "contacts/SupplierController.h"
+#include "producteditor/ProductEditorForm.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -27,6 +30,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
@@ -132,6 +138,63 @@ private Q_SLOTS:
         if (!taken)
             QVERIFY2(said.contains(field), qPrintable(said));
         QCOMPARE(NumberRules::value(typed, rule), value);
+    }
+
+    // The services ask the figure themselves, whatever screen gave it: the due dialogs' amount and the product's
+    // prices refuse an exponent, a hexadecimal, "inf", a sign or a figure below a paisa; the rule's texts pass.
+    void theServicesAskTheTextThemselves_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        for (const char *check : {"due amount", "product price", "product MRP", "discounted price"}) {
+            for (const char *t : {"1e5", "0x10", "inf", "Infinity", "-5", "१२", "12.345.6"})
+                QTest::addRow("%s %s", check, t) << QString::fromLatin1(check) << QString::fromUtf8(t) << false;
+            QTest::addRow("%s 12.5", check) << QString::fromLatin1(check) << QStringLiteral("12.5") << true;
+        }
+        QTest::newRow("due amount below a paisa") << "due amount" << "0.001" << false;
+        QTest::newRow("due amount 0") << "due amount" << "0" << false;
+    }
+    void theServicesAskTheTextThemselves()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const QHash<QString, std::function<QString(const QString &)>> checks{
+            {QStringLiteral("due amount"), &CustomerController::dueAmountError},
+            {QStringLiteral("product price"), &ProductEditorForm::validateAmount},
+            {QStringLiteral("product MRP"), &ProductEditorForm::validateMrp},
+            {QStringLiteral("discounted price"), [](const QString &t) { return ProductEditorForm::validateDiscountedPrice(t, {}); }}};
+        const QString said = checks.value(check)(typed);
+        QVERIFY2(said.isEmpty() == taken, qPrintable(said));
+        if (!taken && check == QLatin1String("due amount") && typed != QLatin1String("0.001"))
+            QVERIFY2(said.contains(QLatin1String("Update Due")), qPrintable(said));
+    }
+
+    // A due amount already read is asked again by the write that would send it: none that is no finite figure of
+    // a paisa or more, or beyond the rule's bound, is sent, by the customer's or the supplier's due.
+    void theDueWritesAskTheFigureThemselves_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("received 250") << -250.0 << true;
+        QTest::newRow("given 250") << 250.0 << true;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("no number") << std::nan("") << false;
+        QTest::newRow("0") << 0.0 << false;
+        QTest::newRow("below a paisa") << 0.004 << false;
+        QTest::newRow("beyond the bound") << 2e9 << false;
+    }
+    void theDueWritesAskTheFigureThemselves()
+    {
+        QFETCH(double, amount);
+        QFETCH(bool, taken);
+        QCOMPARE(CustomerController::dueAmountRefusal(amount).isEmpty(), taken);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QCOMPARE(SupplierController::refuseDueAmount(amount), taken);
+        QCOMPARE(toasts.count(), taken ? 0 : 1);
+        if (!taken)
+            QVERIFY2(toasts.last().at(0).toString().contains(QLatin1String("Update Due")), qPrintable(toasts.last().at(0).toString()));
     }
 
     // An expense of -500, 0, "0x10", "1e400" or "Infinity" is refused with the amount's name, nothing is sent and

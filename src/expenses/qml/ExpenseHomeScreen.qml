@@ -97,7 +97,7 @@ Page {
             }
             Repeater {
                 model: ["ei_insights", "expense", "category"]
-                TabButton { text: LocalString.tr(modelData, LocalString.revision); font.bold: true
+                TabButton { objectName: "expenseTab_" + modelData; text: LocalString.tr(modelData, LocalString.revision); font.bold: true
                     contentItem: Text { textFormat: Text.PlainText; text: parent.text; font.bold: true; horizontalAlignment: Text.AlignHCenter
                         color: tabs.currentIndex === index ? screen.accent : "black" } }
             }

@@ -171,7 +171,8 @@ Rectangle {
                         spacing: 8
                         MyTextField {
                             objectName: "productMrp"
-                            Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
+                            Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); keyboardType: "decimal"
+                            numberRule: "amountOrZero"; numberOptional: true
                             readOnly: editorForm.isFactorySynced
                             text: root.fields ? root.fields.mrpController : ""
                             validator: (t) => editorForm.validateMrp(t)
@@ -179,7 +180,8 @@ Rectangle {
                         }
                         MyTextField {
                             objectName: "productPurchasePrice"
-                            Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
+                            Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"
+                            numberRule: "amountOrZero"; numberOptional: true
                             readOnly: editorForm.isFactorySynced
                             text: root.fields ? root.fields.purchasePriceController : ""
                             validator: (t) => editorForm.validateAmount(t)
@@ -188,7 +190,7 @@ Rectangle {
                         MyTextField {
                             objectName: "productPrice"
                             Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
-                            keyboardType: "decimal"; inputFilter: "decimal"; readOnly: editorForm.isFactorySynced
+                            keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true; readOnly: editorForm.isFactorySynced
                             text: root.fields ? root.fields.sellingPriceController : ""
                             validator: (t) => editorForm.validateDiscountedPrice(t, root.fields ? root.fields.mrpController : "")
                             onEdited: (t) => { root.fields.sellingPriceController = t; root.fields.calculateProductDiscountPercentage() }
