@@ -50,6 +50,10 @@ Rectangle {
     property bool triedSave: false
     function validateAll() {
         triedSave = true
+        // Each price says its own refusal under it, naming the field.
+        if (!root.hasVariants)
+            for (const f of [mrpField, purchasePriceField, sellingPriceField])
+                f.validate()
         errors = editorForm.formErrors()
         return Object.keys(errors).length === 0
     }
@@ -170,6 +174,7 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 8
                         MyTextField {
+                            id: mrpField
                             objectName: "productMrp"
                             Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); keyboardType: "decimal"
                             numberRule: "amountOrZero"; numberOptional: true
@@ -179,6 +184,7 @@ Rectangle {
                             onEdited: (t) => { root.fields.mrpController = t; root.fields.calculateProductDiscountPercentage() }
                         }
                         MyTextField {
+                            id: purchasePriceField
                             objectName: "productPurchasePrice"
                             Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"
                             numberRule: "amountOrZero"; numberOptional: true
@@ -188,6 +194,7 @@ Rectangle {
                             onEdited: (t) => root.fields.purchasePriceController = t
                         }
                         MyTextField {
+                            id: sellingPriceField
                             objectName: "productPrice"
                             Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
                             keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true; readOnly: editorForm.isFactorySynced

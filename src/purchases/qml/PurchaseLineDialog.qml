@@ -156,16 +156,16 @@ Popup {
                     text: LocalString.tr("Current Stock: ", LocalString.revision) + Utils.shortestNumber(Number((root.variant || root.product || {}).currentStockCount || 0)) + " " + ((root.product && root.product.unitName) || "") }
                 RowLayout { Layout.fillWidth: true; spacing: 8
                     MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; selectOnFocus: true; name: LocalString.tr("Quantity", LocalString.revision); isRequired: true; keyboardType: "number"
-                        numberRule: "wholeQuantity"
+                        numberRule: "wholeQuantity"; validatesUntouched: false
                         text: root.purchase.quantityController
                         onEdited: (t) => { root.quantityTried = true; root.purchase.quantityController = t; root.purchase.calculateTotalPrice() } }
                     MyTextField { id: price; objectName: "linePrice"; Layout.fillWidth: true; selectOnFocus: true; name: root.variant ? LocalString.tr("Price", LocalString.revision) : LocalString.tr("Purchase Price", LocalString.revision); isRequired: true; keyboardType: "number"
-                        numberRule: "amountOrZero"; numberOptional: true
+                        numberRule: "amountOrZero"; numberOptional: true; validatesUntouched: false
                         text: root.purchase.purchasePriceController
                         onEdited: (t) => { root.purchase.purchasePriceController = t; root.purchase.calculateTotalPrice() } } }
                 RowLayout { Layout.fillWidth: true; spacing: 8
                     MyTextField { id: tax; objectName: "lineTax"; Layout.fillWidth: true; selectOnFocus: true; name: LocalString.tr("Tax (%)", LocalString.revision); isRequired: true; keyboardType: "number"
-                        numberRule: "percent"; numberOptional: true
+                        numberRule: "percent"; numberOptional: true; validatesUntouched: false
                         text: root.purchase.taxRateController
                         onEdited: (t) => { root.purchase.taxRateController = t; root.purchase.calculateTotalPrice() } }
                     MyTextField { objectName: "lineTotal"; Layout.fillWidth: true; name: LocalString.tr("Total Price", LocalString.revision); isRequired: true; readOnly: true
