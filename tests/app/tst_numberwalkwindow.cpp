@@ -82,7 +82,8 @@ const QList<Form> kForms = {
 // The fields on the shared rule that the walk does not type into, each with why. Every other one has its form above.
 const QHash<QString, const char *> kNotWalked = {
     {"src/billing/qml/OtherChargeFormDialog.qml#chargeTaxField", "shown once the charge is taxed: not walked yet"},
-    {"src/expenses/qml/ExpenseFormDialog.qml#amountField", "walked by expenses/tst_expensewindow: not yet here"},
+    {"src/expenses/qml/ExpenseFormDialog.qml#amountField",
+     "typed in the walk, its keys did not reach it (another field of the scene shares its name): walked by expenses/tst_expensewindow, not yet here"},
     {"src/stock/qml/AddBatchDialog.qml#quantityField", "a batch-tracked product's batch list: not walked yet"},
     {"src/stock/qml/AddBatchDialog.qml#priceField", "a batch-tracked product's batch list: not walked yet"},
     {"src/store/qml/SelfDeliveryEditScreen.qml#freeAboveField", "the store's delivery settings: not walked yet"},
@@ -325,6 +326,9 @@ private Q_SLOTS:
             }
         }
         qInfo() << "fields walked:" << fields;
+        // Every finding in the log: the failure's own message is cut short.
+        for (const QString &finding : std::as_const(bad))
+            qWarning().noquote() << finding;
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 

@@ -362,6 +362,12 @@ private slots:
         QFETCH(QString, named);
         QFETCH(double, total);
         PurchaseController c;
+        // The form's line total is worked out only from figures its fields take.
+        c.setQuantityController(QStringLiteral("2"));
+        c.setPurchasePriceController(price);
+        c.setTaxRateController(tax);
+        c.calculateTotalPrice();
+        QCOMPARE(c.lineTotalController().isEmpty(), !named.isEmpty());
         line(c, "2", price, tax);
         QCOMPARE(c.lines().size(), named.isEmpty() ? 1 : 0);
         QVERIFY2(named.isEmpty() ? c.lineError().isEmpty() : c.lineError().contains(named), qPrintable(c.lineError()));
