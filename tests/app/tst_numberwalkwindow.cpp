@@ -83,7 +83,7 @@ const QList<Form> kForms = {
 const QHash<QString, const char *> kNotWalked = {
     {"src/billing/qml/OtherChargeFormDialog.qml#chargeTaxField", "shown once the charge is taxed: not walked yet"},
     {"src/expenses/qml/ExpenseFormDialog.qml#amountField",
-     "typed in the walk, its keys did not reach it (another field of the scene shares its name): walked by expenses/tst_expensewindow, not yet here"},
+     "typed in the walk, its keys did not reach it (not yet looked into): walked by expenses/tst_expensewindow, not yet here"},
     {"src/stock/qml/AddBatchDialog.qml#quantityField", "a batch-tracked product's batch list: not walked yet"},
     {"src/stock/qml/AddBatchDialog.qml#priceField", "a batch-tracked product's batch list: not walked yet"},
     {"src/store/qml/SelfDeliveryEditScreen.qml#freeAboveField", "the store's delivery settings: not walked yet"},
