@@ -1,5 +1,4 @@
 #include "billingscreen/CartDialogs.h"
-#include "core/Toast.h"
 
 #include "billingscreen/BillingRules.h"
 #include "billingscreen/CartScreenTasks.h"
@@ -7,11 +6,13 @@
 #include "cart/CartStockState.h"
 #include "core/QmlJson.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "catalog/ProductLookup.h"
 #include "catalog/CatalogUnits.h"
 #include "stock/StockManager.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -65,11 +66,22 @@ void BillDiscountModel::start()
         setDiscountType(c->discountType());
 }
 
+QString BillDiscountModel::refusal(const QString &text) const
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return NumberRules::error(text, trText(QStringLiteral("discount")),
+                              discountType() == QLatin1String("percentage") ? QStringLiteral("percent")
+                                                                            : QStringLiteral("amountOrZero"));
+}
+
 void BillDiscountModel::type(const QString &text)
 {
+    // A text the rule refuses reads as no discount: the bill never shows an exponent, a sign or a second point
+    // read as a figure.
     if (auto *c = cart()) {
         c->setDiscountController(text);
-        c->setDiscountValue(num(text));
+        c->setDiscountValue(refusal(text).isEmpty() ? num(text) : 0);
     }
 }
 
@@ -91,15 +103,20 @@ QString BillDiscountModel::discountedText() const
     return trText(QStringLiteral("disc_val")) + QStringLiteral(": ") + value;
 }
 
-void BillDiscountModel::submit()
+bool BillDiscountModel::submit()
 {
     auto *c = cart();
     if (!c)
-        return;
+        return false;
+    if (const QString refused = refusal(c->discountController()); !refused.isEmpty()) {
+        ToastBus::show(refused);
+        return false;
+    }
     c->setDiscountType(discountType());
     const double discounted =
         num(Utils::calculateTotalPrice(cartmath::numText(c->itemTotal()), c->discountController(), discountType(), 1));
     c->updateDiscount(c->itemTotal() - discounted);
+    return true;
 }
 
 // ==== line edit ===================================================================================

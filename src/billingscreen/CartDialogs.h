@@ -31,7 +31,11 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void type(const QString &text);
     Q_INVOKABLE void setType(const QString &type);
-    Q_INVOKABLE void submit();
+    // false, said naming the field, when the discount text is no figure of its type's rule: the bill keeps its
+    // discount as it was.
+    Q_INVOKABLE bool submit();
+    // "" when the type's rule takes the text (empty: no discount), else why not.
+    Q_INVOKABLE QString refusal(const QString &text) const;
 
     QString fieldText() const;
     QString itemValueText() const;

@@ -169,6 +169,10 @@ public:
     // The due dialog's checks and the signed amount it sends (received: negative).
     Q_INVOKABLE static QString dueAmountError(const QString &text);
     Q_INVOKABLE static double signedDueAmount(const QString &text, bool payIn);
+    // The due amount's name, and the words that refuse an amount already read that may not be sent ("" when it may):
+    // what the due writes ask of the figure they send, whatever screen gave it.
+    static QString dueAmountName();
+    static QString dueAmountRefusal(double amount);
 
     // The server's reminder text for the customer's dues, or none.
     QCoro::Task<std::optional<QString>> fetchDueReminderMessage(qint64 customerId);

@@ -10,6 +10,7 @@
 #include "i18n/LocalString.h"
 #include "net/SessionManager.h"
 #include "ui/DateTimeUtils.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QDate>
@@ -376,6 +377,10 @@ QCoro::Task<> CustomerController::sendNewDue(qint64 customerId, double amount)
 {
     if (isDueUpdating())
         co_return;
+    if (const QString refused = dueAmountRefusal(amount); !refused.isEmpty()) {
+        ToastBus::show(refused);
+        co_return;
+    }
     setIsDueUpdating(true);
     QPointer<CustomerController> self(this);
     Json body = Json::object();
@@ -478,6 +483,10 @@ QCoro::Task<> CustomerController::sendNewDue(qint64 customerId, double amount)
 
 QCoro::Task<> CustomerController::sendEditedDue(qint64 entryId, qint64 customerId, double amount)
 {
+    if (const QString refused = dueAmountRefusal(amount); !refused.isEmpty()) {
+        ToastBus::show(refused);
+        co_return;
+    }
     Utils::showLoading();
     Json body = Json::object();
     body["amount"] = amount;
@@ -582,22 +591,26 @@ void CustomerController::clearDueForm()
 QString CustomerController::dueAmountError(const QString &text)
 {
     const LocalString &l = LocalString::instance();
-    if (text.isEmpty())
-        return l.text(QStringLiteral("contacts_due_amount_empty"));
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return LocalString::fill(l.text(QStringLiteral("contacts_due_amount_not_number")), text);
+    if (const QString refused = numberrules::error(text, dueAmountName(), numberrules::named(QStringLiteral("amount")));
+        !refused.isEmpty())
+        return refused;
     // The amount sent is rounded to paise: below one paisa nothing would be recorded.
-    if (roundTwoDecimals(v) <= 0)
+    if (roundTwoDecimals(NumberRules::value(text, QStringLiteral("amount"))) <= 0)
         return l.text(QStringLiteral("contacts_due_amount_not_positive"));
     return {};
 }
 
+QString CustomerController::dueAmountName() { return LocalString::instance().text(QStringLiteral("upd_due")); }
+
+QString CustomerController::dueAmountRefusal(double amount)
+{
+    return numberrules::refusal(roundTwoDecimals(std::fabs(amount)), dueAmountName(),
+                                numberrules::named(QStringLiteral("amount")));
+}
+
 double CustomerController::signedDueAmount(const QString &text, bool payIn)
 {
-    const QString t = text.trimmed();
-    const double v = roundTwoDecimals(t.isEmpty() ? 0 : t.toDouble());
+    const double v = roundTwoDecimals(NumberRules::value(text, QStringLiteral("amount")));
     return payIn ? roundTwoDecimals(-v) : v;
 }
 

@@ -662,6 +662,8 @@ void SupplierController::submitNewDue(double amount, const QString &dueDate, con
 {
     if (isDueUpdating())
         return;
+    if (!refuseDueAmount(amount))
+        return;
     QCoro::connect(createSupplierDue(amount, dueDate, paymentMethod, remark, supplierId), this,
                    [this] { Q_EMIT dueWriteFinished(); });
 }
@@ -670,6 +672,8 @@ void SupplierController::submitEditedDue(const QString &dueId, const QString &du
                                          const QString &remark, double amount)
 {
     if (isDueUpdating())
+        return;
+    if (!refuseDueAmount(amount))
         return;
     auto run = [](SupplierController *self, QString id, QString date, QString method, QString note,
                   double value) -> QCoro::Task<> {
@@ -724,9 +728,19 @@ void SupplierController::attachmentPicked(const QString &filePath)
 
 double SupplierController::signedDueAmount(const QString &text, bool payIn)
 {
-    const QString t = text.trimmed();
-    const double v = roundTwoDecimals(t.isEmpty() ? 0 : t.toDouble());
+    const double v = roundTwoDecimals(NumberRules::value(text, QStringLiteral("amount")));
     return payIn ? v : -v == 0 ? -0.0 : roundTwoDecimals(-v);
+}
+
+// A due amount the write may not send (none, below a paisa, too large, no finite number) is said, naming the field.
+bool SupplierController::refuseDueAmount(double amount)
+{
+    const QString refused =
+        numberrules::refusal(roundTwoDecimals(std::fabs(amount)), LocalString::instance().text(QStringLiteral("upd_due")),
+                             numberrules::named(QStringLiteral("amount")));
+    if (!refused.isEmpty())
+        ToastBus::show(refused);
+    return refused.isEmpty();
 }
 
 QString SupplierController::amountFieldText(double amount) { return Utils::shortestNumber(std::fabs(amount)); }

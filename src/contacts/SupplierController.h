@@ -139,6 +139,8 @@ public:
     Q_INVOKABLE void attachmentPicked(const QString &filePath);
     // The signed amount the supplier due dialog sends (paid by the supplier: positive).
     Q_INVOKABLE static double signedDueAmount(const QString &text, bool payIn);
+    // false, said naming the field, when a due amount may not be sent.
+    static bool refuseDueAmount(double amount);
     // The edited entry's amount as the dialog shows it: the shortest text, ".0" for whole numbers.
     Q_INVOKABLE static QString amountFieldText(double amount);
 

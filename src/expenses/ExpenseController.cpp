@@ -206,6 +206,14 @@ void ExpenseController::clearLists()
 
 QCoro::Task<> ExpenseController::getExpenseItems(QString period)
 {
+    // A bound that is no figure is never sent: said, naming its field, and the list stays as it is.
+    for (const auto &[text, key] : {std::pair{expenseMoreThanController(), "Expense More Than"},
+                                    std::pair{expenseLessThanController(), "Expense Less Than"}})
+        if (!text.trimmed().isEmpty())
+            if (const QString why = NumberRules::error(text, localText(key), QStringLiteral("amountOrZero")); !why.isEmpty()) {
+                ToastBus::show(why);
+                co_return;
+            }
     const int page = currentPage();
     if (page == 1) {
         setIsLoading(true);

@@ -23,6 +23,7 @@
 #include "products/ProductCardRules.h"
 #include "shell/HomeController.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -53,6 +54,13 @@ QString unitName(const QVariantMap &unit) { return unit.value(QStringLiteral("un
 using namespace producteditortext;
 
 namespace {
+
+// An amount as the number fields' rule reads it: plain digits, one point, a sign; never an exponent, a hexadecimal
+// or "inf" (a price saved as 1e5 was 100000).
+std::optional<double> figure(const QString &text)
+{
+    return numberrules::read(text, numberrules::named(QStringLiteral("signedAmount")));
+}
 
 std::optional<double> number(const QString &text)
 {
@@ -373,7 +381,7 @@ QString ProductEditorForm::validateAmount(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const auto v = number(text);
+    const auto v = figure(text);
     return v ? billingrules::amountBoundError(*v) : billingrules::amountBoundError(std::nan(""));
 }
 
@@ -381,7 +389,7 @@ QString ProductEditorForm::validateMrp(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const auto v = number(text);
+    const auto v = figure(text);
     return v ? billingrules::amountBoundError(*v) : trKey("ent_val_mrp");
 }
 
@@ -389,7 +397,7 @@ QString ProductEditorForm::validateDiscountedPrice(const QString &price, const Q
 {
     if (price.trimmed().isEmpty())
         return {};
-    const auto p = number(price);
+    const auto p = figure(price);
     if (!p)
         return trKey("ent_val_disc_pri");
     if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
@@ -452,7 +460,7 @@ QString ProductEditorForm::validateVariantMrp(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return trKey("ent_mrp");
-    const auto v = number(text);
+    const auto v = figure(text);
     return v ? billingrules::amountBoundError(*v) : trKey("ent_val_mrp");
 }
 
@@ -472,7 +480,7 @@ QString ProductEditorForm::validateQuickVariantPrice(const QString &price, const
 {
     if (price.trimmed().isEmpty())
         return {};
-    const auto p = number(price);
+    const auto p = figure(price);
     if (!p)
         return trKey("ent_val_disc_pri");
     if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
@@ -494,9 +502,18 @@ QVariantMap ProductEditorForm::formErrors() const
     put(QStringLiteral("category"), validateCategory(f.categoryNameController()));
     const QVariantList list = rows();
     if (list.isEmpty()) {
-        put(QStringLiteral("mrp"), validateMrp(f.mrpController()));
-        put(QStringLiteral("price"), validateDiscountedPrice(f.sellingPriceController(), f.mrpController()));
-        put(QStringLiteral("purchasePrice"), validateAmount(f.purchasePriceController()));
+        // A price the number fields' rule refuses is said as its field says it, naming the field.
+        auto named = [](const QString &text, const char *key, const QString &otherwise) {
+            const QString why = text.trimmed().isEmpty()
+                                    ? QString()
+                                    : numberrules::error(text, trKey(key), numberrules::named(QStringLiteral("amountOrZero")));
+            return why.isEmpty() ? otherwise : why;
+        };
+        put(QStringLiteral("mrp"), named(f.mrpController(), "bk_mrp", validateMrp(f.mrpController())));
+        put(QStringLiteral("price"), named(f.sellingPriceController(), "disc_price",
+                                           validateDiscountedPrice(f.sellingPriceController(), f.mrpController())));
+        put(QStringLiteral("purchasePrice"),
+            named(f.purchasePriceController(), "bk_purchase_price", validateAmount(f.purchasePriceController())));
     }
     const QVariantMap categoryPrices = priceCategoryPrices();
     for (auto it = categoryPrices.cbegin(); it != categoryPrices.cend(); ++it)

@@ -1,4 +1,5 @@
 #include "purchases/PurchaseController.h"
+#include "ui/NumberRules.h"
 #include "ui/DateTimeUtils.h"
 #include "purchases/PurchaseControllerSupport.h"
 
@@ -18,6 +19,7 @@
 #include "ui/NumberToWord.h"
 #include "ui/Utils.h"
 
+#include <tuple>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDebug>
@@ -132,9 +134,22 @@ std::optional<PurchaseProduct> PurchaseController::lineFromForm(const QString &n
         toast(lineError());
         return std::nullopt;
     }
+    // The price and the tax (none typed: 0) are figures of their rules, or the line is not made.
+    const LocalString &l = LocalString::instance();
+    auto orZero = [](const QString &t) { return t.trimmed().isEmpty() ? QStringLiteral("0") : t; };
+    const QString priceText = orZero(purchasePriceController()), taxText = orZero(taxRateController());
+    for (const auto &[text, name, rule] :
+         {std::tuple{priceText, l.text(variantId ? QStringLiteral("Price") : QStringLiteral("Purchase Price")), "amountOrZero"},
+          std::tuple{taxText, l.text(QStringLiteral("Tax (%)")), "percent"}}) {
+        if (const QString why = numberrules::error(text, name, numberrules::named(QLatin1String(rule))); !why.isEmpty()) {
+            setLineError(why);
+            toast(why);
+            return std::nullopt;
+        }
+    }
     setLineError({});
-    const double p = decimal(purchasePriceController());
-    const double r = decimal(taxRateController());
+    const double p = NumberRules::value(priceText, QStringLiteral("amountOrZero"));
+    const double r = NumberRules::value(taxText, QStringLiteral("percent"));
     PurchaseProduct line;
     line.productName = name;
     line.productId = productId;

@@ -3,9 +3,11 @@
 #include "i18n/LocalString.h"
 
 #include "core/Preferences.h"
+#include "ui/NumberRules.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace purchase;
 using purchase::request::PurchasePayload;
@@ -57,10 +59,22 @@ void PurchaseController::calculateTotal()
 
 void PurchaseController::calculateTotalPrice()
 {
-    const double q = decimal(quantityController());
-    const double p = decimal(purchasePriceController());
-    const double r = decimal(taxRateController());
-    setLineTotalController(two(q * p + (r / 100) * (q * p)));
+    // A figure its field refuses (a price of -500, a tax of 150 %) gives no total: the form never shows one
+    // worked out from what will not be taken. None typed counts as 0.
+    const auto figure = [](const QString &text, const char *rule) -> std::optional<double> {
+        if (text.trimmed().isEmpty())
+            return 0.0;
+        if (!NumberRules::error(text, {}, QLatin1String(rule)).isEmpty())
+            return std::nullopt;
+        return NumberRules::value(text, QLatin1String(rule));
+    };
+    const auto q = figure(quantityController(), "wholeQuantity"), p = figure(purchasePriceController(), "amountOrZero"),
+               r = figure(taxRateController(), "percent");
+    if (!q || !p || !r) {
+        setLineTotalController({});
+        return;
+    }
+    setLineTotalController(two(*q * *p + (*r / 100) * (*q * *p)));
 }
 
 void PurchaseController::handleDiscount()

@@ -16,6 +16,8 @@ Rule named(const QString &name)
         return {false, false, true, 1e7};
     if (name == QLatin1String("wholeQuantity"))
         return {false, false, false, 1e7};
+    if (name == QLatin1String("signedWhole"))
+        return {true, true, false, 1e9};
     if (name == QLatin1String("count"))
         return {true, false, false, 1e6};
     if (name == QLatin1String("percent"))
@@ -68,14 +70,24 @@ QString error(const QString &text, const QString &field, const Rule &rule)
     const std::optional<double> any = read(text, form);
     if (!any)
         return say("num_not_number");
-    const double v = *any;
-    if (v < 0 && !rule.negative)
+    return refusal(*any, field, rule);
+}
+
+bool sendable(double value, const Rule &rule) { return refusal(value, QString(), rule).isEmpty(); }
+
+QString refusal(double value, const QString &field, const Rule &rule)
+{
+    const LocalString &l = LocalString::instance();
+    auto say = [&](const char *key) { return LocalString::fill(l.text(QString::fromLatin1(key)), field); };
+    if (!std::isfinite(value))
+        return say("num_not_number");
+    if (value < 0 && !rule.negative)
         return say("num_below_zero");
-    if (!rule.fraction && v != std::trunc(v))
+    if (!rule.fraction && value != std::trunc(value))
         return say("num_whole_only");
-    if (v == 0 && !rule.zero)
+    if (value == 0 && !rule.zero)
         return say("num_zero");
-    if (std::abs(v) > rule.max)
+    if (std::abs(value) > rule.max)
         return say("num_too_large").replace(QLatin1String("{max}"), QString::number(rule.max, 'f', 0));
     return {};
 }

@@ -24,7 +24,7 @@ struct Rule
 };
 
 // The named rules: "amount" (above 0), "amountOrZero" (0 or more), "signedAmount" (any sign), "quantity"
-// (above 0, decimals), "count" (a whole number, 0 or more), "wholeQuantity" (a whole number above 0),
+// (above 0, decimals), "count" (a whole number, 0 or more), "signedWhole" (a whole number of any sign), "wholeQuantity" (a whole number above 0),
 // "percent" (0 to 100), "distance" (0 or more). An unknown name is "amountOrZero".
 Rule named(const QString &name);
 
@@ -33,6 +33,13 @@ std::optional<double> read(const QString &text, const Rule &rule);
 
 // "" when the rule takes the text, else why not, naming the field. An empty text is refused as missing.
 QString error(const QString &text, const QString &field, const Rule &rule);
+
+// Whether a figure already read may be sent under the rule: a finite number within its bounds. A service asks it of
+// the figure a request body would carry, whatever screen gave it.
+bool sendable(double value, const Rule &rule);
+
+// The words that refuse a figure that may not be sent, naming the field ("" when it may be sent).
+QString refusal(double value, const QString &field, const Rule &rule);
 
 } // namespace numberrules
 

@@ -1,7 +1,7 @@
 // The number walk: the owner, signed in once in the application's window, types the table of bad and good inputs
-// into each number field of the money screens on the shared rule. The field shows what was typed ("1e309" stays
-// "1e309"); an input the rule refuses is refused on the form's save with words that name the field, and nothing is
-// sent; an input the rule takes is taken (no refusal under the field).
+// into every number field on the shared rule that a screen reaches, a form opened once for all its fields. The field
+// shows what was typed ("1e309" stays "1e309"); an input the rule refuses is refused on the form's save with words
+// that name the field, nothing is sent and the form stays; an input the rule takes is taken (no refusal).
 
 #include "Render.h"
 #include "SignIn.h"
@@ -9,6 +9,8 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "WindowDriver.h"
+#include "WindowWalk.h"
+#include "NumberFieldTable.h"
 #include "core/Navigator.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
@@ -16,7 +18,9 @@
 #include "ui/WriteRights.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -28,35 +32,76 @@ using kiravo::test::WindowDriver;
 
 namespace {
 
-// A number field of a money screen: where it is (a menu entry, the presses that open its form, the fields the form
-// needs filled first), its rule, and the save that would send the form's write.
-struct NumberField
+using namespace kiravo::test::numberfields;
+
+// A form of a screen and its number fields on the shared rule: where it is (a menu entry; the presses that open it,
+// each of which must show: an objectName, "text:<words>" for an item found by its text, "type:<field>=<text>" for a
+// value typed in, "wait:<objectName>" for an item to show, "key:<keys>" for a shortcut), the fields of one QML file it holds, and its save with the request that save would send ("" where
+// the save sends nothing itself: a purchase line, a filter). Each field's rule is its row of the number-fields table.
+struct Form
 {
     const char *menu;
     QStringList open;
-    QList<QPair<QString, QString>> fill;
-    const char *field;
-    const char *rule;
-    bool optional; // left empty, the field is no refusal
+    const char *file;
+    QStringList fields;
+    QStringList optional; // left empty, no refusal
     const char *save;
-    const char *write;
+    const char *sent;
 };
 
 // clang-format off
-const QList<NumberField> kFields = {
-    {"Contacts", {"suppliersTab", "addSupplierButton"},
-     {{"supplierField_name", "Walk Supplier"}, {"supplierField_mobile", "9876500011"}},
-     "supplierField_openingBalance", "signedAmount", true, "supplierFormSave", "POST /api/suppliers/addSupplier"},
-    {"Store Table", {"tablesFab", "createOneByOne"}, {{"tableNoField", "77"}},
-     "tableChargeField", "amountOrZero", true, "tableFormSubmit", "POST /api/tables/create"},
-    {"Store Table", {"tablesFab", "createOneByOne"}, {{"tableNoField", "77"}},
-     "tableTaxField", "percent", true, "tableFormSubmit", "POST /api/tables/create"},
-    {"Store Table", {"tablesFab", "createOneByOne"}, {{"tableNoField", "77"}},
-     "tableCapacityField", "count", true, "tableFormSubmit", "POST /api/tables/create"},
-    {"Settings/Charges Settings", {"addChargeButton"}, {{"chargeNameField", "Walk charge"}},
-     "chargeValueField", "amountOrZero", false, "chargeSave", "POST /api/cart-settings/:storeId/other-charges"},
+const QList<Form> kForms = {
+    {"Contacts", {"suppliersTab", "addSupplierButton", "type:supplierField_name=Walk Supplier", "type:supplierField_mobile=9876500011"},
+     "src/contacts/qml/AddSupplierPage.qml", {"supplierField_openingBalance"}, {"supplierField_openingBalance"},
+     "supplierFormSave", "POST /api/suppliers/addSupplier"},
+    {"Contacts", {"customersTab", "dueFilterButton"}, "src/contacts/qml/ContactBottom.qml",
+     {"dueMoreThanField", "dueLessThanField"}, {"dueMoreThanField", "dueLessThanField"}, "dueRangeSubmit", "GET /api/customer"},
+    {"Contacts", {"customersTab", "customerRow_0", "historyUpdateDue"}, "src/contacts/qml/CustomerDueEdit.qml",
+     {"dueAmountField"}, {}, "dueSubmit", "POST /api/customer/updateCustomerDue"},
+    {"Contacts", {"suppliersTab", "supplierRowMenu", "text:Update Due"}, "src/contacts/qml/DueUpdateSupplier.qml",
+     {"supplierDueAmount"}, {}, "supplierDueSubmit", "POST /api/suppliers/createSupplierDue"},
+    {"Purchase/Purchase", {"createPurchaseButton", "type:purchaseProductSearch=Basmati Rice", "purchaseProductResult_4"},
+     "src/purchases/qml/PurchaseLineDialog.qml", {"lineQuantity", "linePrice", "lineTax"}, {"linePrice", "lineTax"}, "lineConfirm", ""},
+    {"Expense", {"expenseTab_expense", "amountFilterButton"}, "src/expenses/qml/ExpenseSummaryCard.qml",
+     {"expenseMoreThanField", "expenseLessThanField"}, {"expenseMoreThanField", "expenseLessThanField"}, "expenseAmountSubmit",
+     "GET /api/expense/getExpenseDateWise"},
+    {"Inventory/Product", {"addProductButton", "type:productName=Walk Product"}, "src/producteditor/qml/ProductEditorScreen.qml",
+     {"productMrp", "productPurchasePrice", "productPrice"}, {"productMrp", "productPurchasePrice", "productPrice"},
+     "saveAndContinue", "POST /api/product"},
+    {"Store Table", {"tablesTab", "tablesFab", "createOneByOne"}, "src/tables/qml/TableFormBody.qml",
+     {"tableNoField", "tableChargeField", "tableTaxField", "tableCapacityField"},
+     {"tableChargeField", "tableTaxField", "tableCapacityField"}, "tableFormSubmit", "POST /api/tables/create"},
+    {"Settings/Charges Settings", {"addChargeButton", "type:chargeNameField=Walk charge"}, "src/billing/qml/OtherChargeFormDialog.qml",
+     {"chargeValueField"}, {}, "chargeSave", "POST /api/cart-settings/:storeId/other-charges"},
+    // The counter last: its screen holds the window, with no side menu to leave by.
+    {"Orders", {"createSaleButton", "wait:cartScreen", "key:Ctrl+D", "billDiscountType_percentage"},
+     "src/billingscreen/qml/BillDiscountDialog.qml", {"billDiscountField"}, {"billDiscountField"}, "billDiscountSubmit", ""},
 };
 // clang-format on
+
+// The fields on the shared rule that the walk does not type into, each with why. Every other one has its form above.
+const QHash<QString, const char *> kNotWalked = {
+    {"src/billing/qml/OtherChargeFormDialog.qml#chargeTaxField", "shown once the charge is taxed: not walked yet"},
+    {"src/expenses/qml/ExpenseFormDialog.qml#amountField",
+     "typed in the walk, its keys did not reach it (not yet looked into): walked by expenses/tst_expensewindow, not yet here"},
+    {"src/stock/qml/AddBatchDialog.qml#quantityField", "a batch-tracked product's batch list: not walked yet"},
+    {"src/stock/qml/AddBatchDialog.qml#priceField", "a batch-tracked product's batch list: not walked yet"},
+    {"src/store/qml/SelfDeliveryEditScreen.qml#freeAboveField", "the store's delivery settings: not walked yet"},
+    {"src/store/qml/SelfDeliveryEditScreen.qml#deliveryChargeField", "the store's delivery settings: not walked yet"},
+    {"src/store/qml/SelfDeliveryEditScreen.qml#extraDistanceField", "the store's delivery settings: not walked yet"},
+    {"src/store/qml/SelfDeliveryEditScreen.qml#extraChargeField", "the store's delivery settings: not walked yet"},
+};
+
+QString fieldKey(const QString &file, const QString &name) { return file + u'#' + name; }
+
+// The table's row of a field on the shared rule.
+const Field *sharedRow(const QString &file, const QString &name)
+{
+    for (const Field &f : kFields)
+        if (f.shared && file == QLatin1String(f.file) && name == QLatin1String(f.name))
+            return &f;
+    return nullptr;
+}
 
 struct Input
 {
@@ -93,39 +138,39 @@ class NumberWalkWindowTest : public QObject
     QQuickWindow *window = nullptr;
     WindowDriver drive{{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 100, .lastFirst = true}};
 
-    int writesTo(const QString &write)
-    {
-        int n = 0;
-        for (const Json &r : backend.requests()) {
-            const QByteArray method = QByteArray::fromStdString(r["method"].get<std::string>());
-            const QString path = QString::fromStdString(r["path"].get<std::string>()).section(QStringLiteral("/api/"), 1);
-            const writerights::Row *row = writerights::rowFor(method, path);
-            if (row && write == QLatin1String(row->route))
-                ++n;
-        }
-        return n;
-    }
+    int sentTo(const char *route) { return *route ? kiravo::test::walk::requestsTo(backend, QString::fromLatin1(route)) : 0; }
 
-    // The form of `f` opened afresh, its other fields filled.
-    bool openForm(const NumberField &f)
+    // The item a step names, once it shows; null when it does not.
+    QQuickItem *stepItem(const QString &step) { return kiravo::test::walk::stepItem(drive, step); }
+
+    // The form of `f`, opened afresh unless it is open already (the forms of one screen share one opening).
+    bool openForm(const Form &f, bool afresh)
     {
-        // The last form closed by its close mark, as a person closes it.
-        for (int i = 0; i < 3; ++i)
-            if (QQuickItem *close = drive.find(QStringLiteral("dialogClose")); close && close->isVisible())
-                drive.click(close);
-        QTest::qWaitFor([&] { return !drive.find(QStringLiteral("dialogClose")); }, 3000);
-        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        const QStringList parts = QString::fromLatin1(f.menu).split(u'/');
-        if (!(parts.size() == 1 ? drive.click(drive.menuRow(QStringLiteral("menuRow_") + parts[0]))
-                                : drive.openMenu(parts[0], parts[1])))
+        if (!afresh)
+            if (QQuickItem *first = drive.find(f.fields.first()); first && first->isVisible())
+                return true;
+        kiravo::test::walk::closePopups(drive, *engine, {"lineDialogClose", "purchaseEntryClose", "dueCancel", "supplierDueCancel", "dialogClose"});
+        if (!kiravo::test::walk::openMenu(drive, QString::fromLatin1(f.menu)))
             return false;
-        for (const QString &step : f.open)
-            if (!drive.click(step))
+        for (const QString &step : f.open) {
+            bool done = false;
+            if (step.startsWith(QLatin1String("type:")))
+                done = drive.typeInto(step.mid(5).section(u'=', 0, 0), step.section(u'=', 1),
+                                      WindowDriver::Typing{.enter = false, .clearFirst = true});
+            else if (step.startsWith(QLatin1String("wait:")))
+                done = stepItem(step.mid(5)) != nullptr;
+            else if (step.startsWith(QLatin1String("key:"))) {
+                const QKeyCombination keys = QKeySequence(step.mid(4))[0];
+                drive.key(keys.key(), keys.keyboardModifiers());
+                done = true;
+            } else
+                done = drive.click(stepItem(step));
+            if (!done) {
+                qWarning().noquote() << f.menu << step << "did not show";
                 return false;
-        for (const auto &[field, value] : f.fill)
-            if (!drive.typeInto(field, value, WindowDriver::Typing{.enter = false, .clearFirst = true}))
-                return false;
-        return drive.waitFor(QString::fromLatin1(f.field)) != nullptr;
+            }
+        }
+        return drive.waitFor(f.fields.first()) != nullptr;
     }
 
     // Types (or pastes) `in` into the field in place of its text; the field's text afterwards.
@@ -155,6 +200,85 @@ class NumberWalkWindowTest : public QObject
         return item->property("text").toString();
     }
 
+    // The field's own words on what it holds now: its message once checked.
+    QString checked(const QString &field)
+    {
+        QQuickItem *item = drive.find(field);
+        if (!item)
+            return QStringLiteral("<no field>");
+        QMetaObject::invokeMethod(item, "validate");
+        return item->property("errorText").toString();
+    }
+
+    // Each input of the table typed into one field of an open form; what went wrong, in `bad`.
+    void walkField(const Form &f, const QString &field, QStringList &bad)
+    {
+        const Field *row = sharedRow(QString::fromLatin1(f.file), field);
+        const QString rule = QString::fromLatin1(row->rule);
+        const bool optional = f.optional.contains(field);
+        QQuickItem *item = drive.waitFor(field);
+        if (!item) {
+            bad << field + QStringLiteral(": not shown");
+            return;
+        }
+        const QString name = item->property("shownName").toString();
+        for (const Input &in : inputs()) {
+            const QString what = field + QStringLiteral(" ‹") + QString::fromLatin1(in.name) + QStringLiteral("›");
+            if (!openForm(f, false)) {
+                bad << what + QStringLiteral(": the form did not open again");
+                return;
+            }
+            const QString shown = enter(field, in);
+            // What was typed, as typed; a one-line field may leave a pasted line break out.
+            QString typed = in.text;
+            if (in.pasted && shown != typed)
+                typed.remove(u'\n');
+            if (shown != typed) {
+                bad << what + QStringLiteral(": shows \"") + shown + u'"';
+                continue;
+            }
+            const bool refused = !(optional && shown.trimmed().isEmpty()) && !NumberRules::error(shown, name, rule).isEmpty();
+            if (!refused) {
+                // A field on the rule says its own refusal; one that checks in its validator, once checked.
+                QQuickItem *now = drive.find(field);
+                const QString said = now->property("numberRule").toString().isEmpty() ? checked(field)
+                                                                                        : now->property("numberError").toString();
+                if (!said.isEmpty())
+                    bad << what + QStringLiteral(": refused, the rule takes it: ") + said;
+                continue;
+            }
+            QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+            const int before = sentTo(f.sent);
+            if (!drive.click(QString::fromLatin1(f.save))) {
+                bad << what + QStringLiteral(": no save to press");
+                continue;
+            }
+            // Refused in words that name the field: under it, or in a toast.
+            const bool said = QTest::qWaitFor([&] {
+                QQuickItem *now = drive.find(field);
+                if (now && now->property("errorText").toString().contains(name))
+                    return true;
+                for (const auto &t : toasts)
+                    if (t.value(0).toString().contains(name))
+                        return true;
+                return false;
+            }, 5000);
+            if (!said) {
+                QQuickItem *now = drive.find(field);
+                bad << what + QStringLiteral(": refused without the field's name (under it: \"") +
+                           (now ? now->property("errorText").toString() : QStringLiteral("<gone>")) + QStringLiteral("\"; toasts: ") +
+                           QString::number(toasts.size()) + QStringLiteral(")");
+            }
+            if (sentTo(f.sent) != before)
+                bad << what + QStringLiteral(": sent ") + QString::fromLatin1(f.sent);
+            if (!drive.find(field))
+                bad << what + QStringLiteral(": the form closed on a refused value");
+        }
+        // Left with a value every rule takes, so the next field's refusal is its own.
+        if (openForm(f, false))
+            (void)enter(field, optional ? Input{"empty", QString()} : Input{"1", QStringLiteral("1")});
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -165,60 +289,46 @@ private Q_SLOTS:
         kiravo::test::startSignedIn(engine, window, drive, {.menuRow = QStringLiteral("menuRow_Orders")});
     }
 
-    void eachInputInEachMoneyField()
+    // Every field on the shared rule has its form in the walk, or a reason it has none; every walked field is one.
+    void theWalkFollowsTheFieldsTable()
     {
         QStringList bad;
-        for (const NumberField &f : kFields) {
-            const QString field = QString::fromLatin1(f.field);
-            QVERIFY2(openForm(f), qPrintable(field + QStringLiteral(": form not opened")));
-            QQuickItem *item = drive.waitFor(field);
-            QVERIFY(item);
-            const QString name = item->property("shownName").toString();
-            QCOMPARE(item->property("numberRule").toString(), QString::fromLatin1(f.rule));
-            for (const Input &in : inputs()) {
-                const QString what = field + QStringLiteral(" ‹") + QString::fromLatin1(in.name) + QStringLiteral("›");
-                if (!drive.find(field) && !openForm(f)) {
-                    bad << what + QStringLiteral(": the form did not open again");
-                    break;
-                }
-                const QString shown = enter(field, in);
-                // What was typed, as typed; a one-line field may leave a pasted line break out.
-                QString typed = in.text;
-                if (in.pasted && shown != typed)
-                    typed.remove(u'\n');
-                if (shown != typed) {
-                    bad << what + QStringLiteral(": shows \"") + shown + u'"';
-                    continue;
-                }
-                const bool refused = !(f.optional && shown.trimmed().isEmpty())
-                                     && !NumberRules::error(shown, name, QString::fromLatin1(f.rule)).isEmpty();
-                if (!refused) {
-                    if (!drive.find(field)->property("numberError").toString().isEmpty())
-                        bad << what + QStringLiteral(": refused, the rule takes it");
-                    continue;
-                }
-                QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
-                const int before = writesTo(QString::fromLatin1(f.write));
-                if (!drive.click(QString::fromLatin1(f.save))) {
-                    bad << what + QStringLiteral(": no save to press");
-                    continue;
-                }
-                // Refused in words that name the field: under it, or in a toast.
-                const bool said = QTest::qWaitFor([&] {
-                    QQuickItem *now = drive.find(field);
-                    if (now && now->property("errorText").toString().contains(name))
-                        return true;
-                    for (const auto &t : toasts)
-                        if (t.value(0).toString().contains(name))
-                            return true;
-                    return false;
-                }, 5000);
-                if (!said)
-                    bad << what + QStringLiteral(": refused without the field's name");
-                if (writesTo(QString::fromLatin1(f.write)) != before)
-                    bad << what + QStringLiteral(": sent ") + QString::fromLatin1(f.write);
+        QSet<QString> walked;
+        for (const Form &f : kForms)
+            for (const QString &field : f.fields) {
+                if (!sharedRow(QString::fromLatin1(f.file), field))
+                    bad << fieldKey(QString::fromLatin1(f.file), field) + QStringLiteral(": walked, and no field on the shared rule");
+                walked.insert(fieldKey(QString::fromLatin1(f.file), field));
+            }
+        for (const Field &f : kFields) {
+            const QString k = fieldKey(QString::fromLatin1(f.file), QString::fromLatin1(f.name));
+            if (f.shared && !walked.contains(k) && !kNotWalked.contains(k))
+                bad << k + QStringLiteral(": on the shared rule, with no walk and no reason");
+        }
+        for (auto it = kNotWalked.cbegin(); it != kNotWalked.cend(); ++it)
+            if (walked.contains(it.key()) || !sharedRow(it.key().section(u'#', 0, 0), it.key().section(u'#', 1)))
+                bad << it.key() + QStringLiteral(": listed as not walked, but walked or not on the shared rule");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
+    void eachInputInEachField()
+    {
+        QStringList bad;
+        int fields = 0;
+        for (const Form &f : kForms) {
+            QVERIFY2(openForm(f, true), qPrintable(QString::fromLatin1(f.file) + QStringLiteral(": form not opened")));
+            for (const QString &field : f.fields) {
+                QElapsedTimer took;
+                took.start();
+                walkField(f, field, bad);
+                qInfo().noquote() << "walked" << field << "in" << took.elapsed() << "ms";
+                ++fields;
             }
         }
+        qInfo() << "fields walked:" << fields;
+        // Every finding in the log: the failure's own message is cut short.
+        for (const QString &finding : std::as_const(bad))
+            qWarning().noquote() << finding;
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 

@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "WindowDriver.h"
+#include "WindowWalk.h"
 #include "core/Navigator.h"
 #include "i18n/LocalString.h"
 #include "ui/Utils.h"
@@ -187,59 +188,23 @@ class RightsWalkWindowTest : public QObject
     QQuickWindow *window = nullptr;
     WindowDriver drive{{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150, .lastFirst = true}};
 
-    // The writes the stand-in received to the route `write` names.
-    int writesTo(const QString &write)
-    {
-        int n = 0;
-        for (const Json &r : backend.requests()) {
-            const QByteArray method = QByteArray::fromStdString(r["method"].get<std::string>());
-            const QString path = QString::fromStdString(r["path"].get<std::string>()).section(QStringLiteral("/api/"), 1);
-            const writerights::Row *row = writerights::rowFor(method, path);
-            if (row && write == QLatin1String(row->route))
-                ++n;
-        }
-        return n;
-    }
+    int writesTo(const QString &write) { return kiravo::test::walk::requestsTo(backend, write); }
 
     void closePopups()
     {
-        // A dialog's own close, as a person closes it; then any popup the scene holds.
-        for (const char *close : {"offerCancelButton", "couponCancel", "discountConfirmCancel", "dialogClose", "detailsClose"})
-            for (int i = 0; i < 2; ++i)
-                if (QQuickItem *item = drive.find(QString::fromLatin1(close)); item && item->isVisible())
-                    drive.click(item);
-        drive.key(Qt::Key_Escape);
-        for (QObject *root : engine->rootObjects())
-            for (QObject *o : root->findChildren<QObject *>())
-                if (o->inherits("QQuickPopup") && o->property("opened").toBool())
-                    QMetaObject::invokeMethod(o, "close");
-        QTest::qWaitFor([&] {
-            for (QObject *root : engine->rootObjects())
-                for (QObject *o : root->findChildren<QObject *>())
-                    if (o->inherits("QQuickPopup") && o->property("visible").toBool())
-                        return false;
-            return true;
-        }, 3000);
+        kiravo::test::walk::closePopups(drive, *engine, {"offerCancelButton", "couponCancel", "discountConfirmCancel",
+                                                         "dialogClose", "detailsClose"});
     }
 
     bool openMenu(const QString &menu)
     {
         // Whatever a press left open (a menu, a dialog) is closed first.
         closePopups();
-        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        const QStringList parts = menu.split(u'/');
-        if (parts.size() == 1)
-            return drive.click(drive.menuRow(QStringLiteral("menuRow_") + parts[0]));
-        return drive.openMenu(parts[0], parts[1]);
+        return kiravo::test::walk::openMenu(drive, menu);
     }
 
     // The item a step names, once it shows; null when it does not.
-    QQuickItem *stepItem(const QString &step)
-    {
-        if (step.startsWith(QLatin1String("text:")))
-            return drive.waitForText(step.mid(5), false, 20000);
-        return drive.waitFor(step, 20000);
-    }
+    QQuickItem *stepItem(const QString &step) { return kiravo::test::walk::stepItem(drive, step); }
 
 private Q_SLOTS:
     void initTestCase()

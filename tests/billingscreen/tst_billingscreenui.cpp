@@ -411,14 +411,16 @@ private Q_SLOTS:
     void billDiscountErrorAfterTyping_data()
     {
         QTest::addColumn<QString>("keys"); // "\b" is Backspace
-        QTest::addColumn<QString>("error"); // the message's translation key, or none
+        QTest::addColumn<QString>("error"); // the refusal shown, or none
         QTest::newRow("nothing typed") << "" << "";
         QTest::newRow("a figure") << "5" << "";
-        QTest::newRow("typed, then erased") << "5\b" << "ent_disc";
-        QTest::newRow("not a number") << "1.2." << "ent_valid_disc";
+        QTest::newRow("typed, then erased: no discount") << "5\b" << "";
+        QTest::newRow("not a number") << "1.2." << "Discount: not a number; type digits, with one decimal point";
+        QTest::newRow("below 0") << "-5" << "Discount cannot be below 0";
+        QTest::newRow("an exponent") << "1e5" << "Discount: not a number; type digits, with one decimal point";
     }
-    // The bill discount opens without an error; the field's check shows once it is typed in, never stops
-    // Submit (what is not a figure gives no discount), and the next opening starts clean.
+    // The bill discount opens without an error; the field's check shows once it is typed in, naming the field.
+    // Submit keeps a refused discount's dialog open and the bill without it; the next opening starts clean.
     void billDiscountErrorAfterTyping()
     {
         QFETCH(QString, keys);
@@ -438,9 +440,14 @@ private Q_SLOTS:
             else
                 typeSlow(QString(c));
         }
-        const QString expected = error.isEmpty() ? QString() : LocalString::instance().text(error);
-        QTRY_COMPARE(shown(), expected);
+        QTRY_COMPARE(shown(), error);
         QTest::keyClick(view.get(), Qt::Key_Return);
+        if (!error.isEmpty()) {
+            QTRY_COMPARE(shown(), error);
+            QVERIFY(open());
+            QCOMPARE(cart->sale()->discount(), 0.0);
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+        }
         QTRY_VERIFY(!open());
         if (!error.isEmpty() || keys.isEmpty())
             QTRY_COMPARE(cart->sale()->discount(), 0.0);

@@ -4,6 +4,7 @@
 
 #include "WindowDriver.h"
 #include "net/ApiRoutes.h"
+#include "ui/NumberRules.h"
 #include "ui/ExternalLauncher.h"
 #include "Await.h"
 #include "Render.h"
@@ -304,10 +305,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
-        QTest::newRow("amount empty") << "amount" << "" << "Please enter an amount.";
-        QTest::newRow("amount letters") << "amount" << "abc" << "\"abc\" is not a valid number.";
-        QTest::newRow("amount zero") << "amount" << "0" << "Amount must be greater than zero.";
-        QTest::newRow("amount negative") << "amount" << "-5" << "Amount must be greater than zero.";
+        // The due amount is on the number fields' rule: its refusals name the field.
+        QTest::newRow("amount empty") << "amount" << "" << "Update Due: enter a number";
+        QTest::newRow("amount letters") << "amount" << "abc" << "Update Due: not a number; type digits, with one decimal point";
+        QTest::newRow("amount exponent") << "amount" << "1e5" << "Update Due: not a number; type digits, with one decimal point";
+        QTest::newRow("amount zero") << "amount" << "0" << "Update Due must be above 0";
+        QTest::newRow("amount negative") << "amount" << "-5" << "Update Due cannot be below 0";
         QTest::newRow("amount below a paisa") << "amount" << "0.004" << "Amount must be greater than zero.";
         QTest::newRow("amount one paisa passes") << "amount" << "0.01" << "";
         QTest::newRow("mobile short") << "mobile" << "987654321" << "10 Digit Mobile Number";
@@ -1459,9 +1462,9 @@ private Q_SLOTS:
         {
             const char *typed;
             QString shown;
-        } amounts[] = {{"", ls.text(QStringLiteral("contacts_due_amount_empty"))},
-                       {"0", ls.text(QStringLiteral("contacts_due_amount_not_positive"))},
-                       {"abc", ls.trFill(QStringLiteral("contacts_due_amount_not_number"), QStringLiteral("abc"))}};
+        } amounts[] = {{"", NumberRules::error({}, ls.text(QStringLiteral("upd_due")), QStringLiteral("amount"))},
+                       {"0", NumberRules::error(QStringLiteral("0"), ls.text(QStringLiteral("upd_due")), QStringLiteral("amount"))},
+                       {"abc", NumberRules::error(QStringLiteral("abc"), ls.text(QStringLiteral("upd_due")), QStringLiteral("amount"))}};
         for (const auto &a : amounts) {
             amount->setProperty("text", QString::fromLatin1(a.typed));
             clickOn(*view, field("Submit"));

@@ -213,13 +213,13 @@ Item {
             }
             tryVerify(() => find("lineQuantity") !== null && find("lineQuantity").fieldFocused)
             verify(noError(), find("lineQuantity").errorText)
-            // Add with nothing typed says it; so does a fraction typed.
+            // Add with nothing typed says it; so does a fraction typed, naming the field.
             find("lineConfirm").tapped()
-            tryCompare(find("lineQuantity"), "errorText", "Enter a whole number above 0")
+            tryCompare(find("lineQuantity"), "errorText", "Quantity: enter a number")
             keyClick("2"); keyClick("."); keyClick("5")
             tryCompare(form, "quantityController", "2.5")
             find("lineConfirm").tapped()
-            tryCompare(find("lineQuantity"), "errorText", "Enter a whole number above 0")
+            tryCompare(find("lineQuantity"), "errorText", "Quantity must be a whole number")
         }
 
         function test_taxKeptForTheVariant() {

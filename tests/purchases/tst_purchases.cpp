@@ -335,6 +335,46 @@ private slots:
         QCOMPARE(c.lineError().isEmpty(), taken);
     }
 
+    // The line's price and tax are figures of their rules: a price below 0, an exponent, a hexadecimal, "Infinity"
+    // or a tax above 100 % makes no line, said naming the field; none typed is 0.
+    void lineFigures_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("named"); // the field the refusal names; "" when the line is made
+        QTest::addColumn<double>("total");
+        QTest::newRow("figures") << "10" << "18" << "" << 23.6;
+        QTest::newRow("none typed") << "" << "" << "" << 0.0;
+        QTest::newRow("free, untaxed") << "0" << "0" << "" << 0.0;
+        QTest::newRow("price below 0") << "-500" << "0" << "Purchase Price" << 0.0;
+        QTest::newRow("price as an exponent") << "1e5" << "0" << "Purchase Price" << 0.0;
+        QTest::newRow("price hexadecimal") << "0x10" << "0" << "Purchase Price" << 0.0;
+        QTest::newRow("price Infinity") << "Infinity" << "0" << "Purchase Price" << 0.0;
+        QTest::newRow("price in Devanagari digits") << "१२" << "0" << "Purchase Price" << 0.0;
+        QTest::newRow("tax above 100") << "10" << "150" << "Tax (%)" << 0.0;
+        QTest::newRow("tax below 0") << "10" << "-5" << "Tax (%)" << 0.0;
+        QTest::newRow("tax 12.345.6") << "10" << "12.345.6" << "Tax (%)" << 0.0;
+    }
+    void lineFigures()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, tax);
+        QFETCH(QString, named);
+        QFETCH(double, total);
+        PurchaseController c;
+        // The form's line total is worked out only from figures its fields take.
+        c.setQuantityController(QStringLiteral("2"));
+        c.setPurchasePriceController(price);
+        c.setTaxRateController(tax);
+        c.calculateTotalPrice();
+        QCOMPARE(c.lineTotalController().isEmpty(), !named.isEmpty());
+        line(c, "2", price, tax);
+        QCOMPARE(c.lines().size(), named.isEmpty() ? 1 : 0);
+        QVERIFY2(named.isEmpty() ? c.lineError().isEmpty() : c.lineError().contains(named), qPrintable(c.lineError()));
+        if (named.isEmpty())
+            QCOMPARE(c.lines().first().totalPrice.value_or(-1), total);
+    }
+
     // Each refusal in the session's language (Hindi here), through its key.
     void discountLimits_data()
     {

@@ -6,6 +6,9 @@
 // amount, the delivery charges and a batch's quantity, refused before anything is sent.
 
 #include "Await.h"
+#include "contacts/CustomerController.h"
+#include "contacts/SupplierController.h"
+#include "producteditor/ProductEditorForm.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -17,6 +20,7 @@
 #include "stock/BatchSerialDialogModels.h"
 #include "store/DeliveryController.h"
 #include "ui/NumberRules.h"
+#include "NumberFieldTable.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -26,262 +30,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
 
-namespace {
-
-struct Field
-{
-    const char *file;
-    int ordinal;      // the file's n-th number field, in source order
-    const char *name; // its objectName, else its label's key
-    const char *rule; // NumberRules' rule; "code": digits that are no figure (a phone, a PIN, a port)
-    bool shared;      // true: the field checks its text with NumberRules.error and this rule
-};
-
-// clang-format off
-const Field kFields[] = {
-    {"src/addons/qml/AddOnCategoryScreen.qml", 1, "categoryOrderField", "count", false},
-    {"src/addons/qml/AddOnFormDialog.qml", 1, "addOnPriceField", "amountOrZero", false},
-    {"src/appointments/qml/AppointmentCustomerSection.qml", 1, "appt_customer_mobile", "code", false},
-    {"src/appointments/qml/AppointmentPriceDialog.qml", 1, "apptPriceQty", "quantity", false},
-    {"src/appointments/qml/AppointmentPriceDialog.qml", 2, "apptPriceField", "amountOrZero", false},
-    {"src/appointments/qml/AppointmentSummaryScreen.qml", 1, "-", "amountOrZero", false},
-    {"src/appointments/qml/AppointmentSummaryScreen.qml", 2, "apptSplitCash", "amountOrZero", false},
-    {"src/auth/qml/OtpScreen.qml", 1, "otpField", "code", false},
-    {"src/auth/qml/PhoneScreen.qml", 1, "phoneField", "code", false},
-    {"src/auth/qml/PinEntryWidget.qml", 1, "currentPinField", "code", false},
-    {"src/auth/qml/PinEntryWidget.qml", 2, "pinField", "code", false},
-    {"src/auth/qml/PinEntryWidget.qml", 3, "confirmPinField", "code", false},
-    {"src/auth/qml/StaffForm.qml", 1, "staffMobileField", "code", false},
-    {"src/billing/qml/CartSettingScreen.qml", 1, "defaultTaxRate", "percent", false},
-    {"src/billing/qml/OtherChargeFormDialog.qml", 1, "chargeValueField", "amountOrZero", true},
-    {"src/billing/qml/OtherChargeFormDialog.qml", 2, "chargeTaxField", "percent", true},
-    {"src/billingscreen/qml/BillDiscountDialog.qml", 1, "billDiscountField", "amountOrZero", false},
-    {"src/billingscreen/qml/CartProductEdit.qml", 1, "lineQuantityField", "quantity", false},
-    {"src/billingscreen/qml/UnitDialog.qml", 1, "unitQuantityField", "quantity", false},
-    {"src/billingscreen/qml/UnitDialog.qml", 2, "unitPriceField", "amountOrZero", false},
-    {"src/billingscreen/qml/UnitDialog.qml", 3, "unitTotalField", "amountOrZero", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 1, "customPriceField", "amountOrZero", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 2, "customWeightInput", "quantity", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 3, "customWeightField", "quantity", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 4, "totalAmountField", "amountOrZero", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 5, "weightPriceField", "quantity", false},
-    {"src/bulk/qml/BulkInventoryUpdatePage.qml", 1, "bulkTaxRate", "percent", false},
-    {"src/checkout/qml/CartSummaryScreen.qml", 1, "customerMobileField", "code", false},
-    {"src/checkout/qml/CartSummaryScreen.qml", 2, "lineQty_", "quantity", false},
-    {"src/checkout/qml/CartSummaryScreen.qml", 3, "amountCollectedField", "amountOrZero", false},
-    {"src/checkout/qml/CartSummaryScreen.qml", 4, "chargeAmount_", "amountOrZero", false},
-    {"src/checkout/qml/CartSummaryScreen.qml", 5, "splitCashField", "amountOrZero", false},
-    {"src/checkout/qml/CartSummaryScreen.qml", 6, "guestsField", "count", false},
-    {"src/contacts/qml/AddSupplierPage.qml", 1, "supplierField_openingBalance", "signedAmount", true},
-    {"src/contacts/qml/ContactBottom.qml", 1, "dueMoreThanField", "amountOrZero", false},
-    {"src/contacts/qml/ContactBottom.qml", 2, "dueLessThanField", "amountOrZero", false},
-    {"src/contacts/qml/CustomerDueEdit.qml", 1, "dueAmountField", "amountOrZero", false},
-    {"src/contacts/qml/CustomerForm.qml", 1, "customerMobileField", "code", false},
-    {"src/contacts/qml/DueUpdateSupplier.qml", 1, "supplierDueAmount", "amountOrZero", false},
-    {"src/contacts/qml/PageBar.qml", 1, "goToPageField", "count", false},
-    {"src/discounts/qml/DiscountField.qml", 1, "-", "amountOrZero", false},
-    {"src/expenses/qml/BankDetailsPage.qml", 1, "accountField", "code", false},
-    {"src/expenses/qml/BankDetailsPage.qml", 2, "confirmField", "code", false},
-    {"src/expenses/qml/EditBankDetailsPage.qml", 1, "accountField", "code", false},
-    {"src/expenses/qml/EditBankDetailsPage.qml", 2, "confirmField", "code", false},
-    {"src/expenses/qml/ExpenseFormDialog.qml", 1, "amountField", "amount", true},
-    {"src/expenses/qml/ExpenseSummaryCard.qml", 1, "expenseMoreThanField", "amountOrZero", false},
-    {"src/expenses/qml/ExpenseSummaryCard.qml", 2, "Expense Less Than", "amountOrZero", false},
-    {"src/help/qml/BookingScreen.qml", 1, "bookingMobile", "code", false},
-    {"src/help/qml/BookingScreen.qml", 2, "bookingPincode", "code", false},
-    {"src/invoices/qml/EditInvoiceSettings.qml", 1, "alt_mobile_number", "code", false},
-    {"src/invoices/qml/EditInvoiceSettings.qml", 2, "billSerialField", "count", false},
-    {"src/invoices/qml/EditInvoiceSettings.qml", 3, "kot_no_serial", "count", false},
-    {"src/marketplace/qml/DocumentRegistration.qml", 1, "docMobile", "code", false},
-    {"src/marketplace/qml/VendaloCard.qml", 1, "prepTimeField", "count", false},
-    {"src/milk/analytics/qml/ReportLeakageEventDialog.qml", 1, "leakageQuantity", "quantity", false},
-    {"src/milk/analytics/qml/ReportLeakageEventDialog.qml", 2, "leakageValue", "amountOrZero", false},
-    {"src/milk/demands/qml/DemandApprovalScreen.qml", 1, "approvalAmount", "amountOrZero", false},
-    {"src/milk/demands/qml/DemandApprovalScreen.qml", 2, "approvalQuantity_", "quantity", false},
-    {"src/milk/demands/qml/DemandCreateScreen.qml", 1, "demandSheetQuantity", "quantity", false},
-    {"src/milk/demands/qml/SubscriptionCreateScreen.qml", 1, "subscriptionCustomerId", "code", false},
-    {"src/milk/demands/qml/SubscriptionCreateScreen.qml", 2, "subscriptionQuantity", "quantity", false},
-    {"src/milk/dispatch/qml/CashCollectionScreen.qml", 1, "cashAmount", "amountOrZero", false},
-    {"src/milk/dispatch/qml/DispatchCreateScreen.qml", 1, "crates_", "percent", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 1, "startOdometer", "count", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 2, "endOdometer", "count", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 3, "completeCrates_", "percent", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 4, "stopCrates", "percent", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 5, "deliverQty_", "quantity", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 6, "deliverOneCrates", "percent", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 7, "counterAmount", "count", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 8, "counterCratesGiven", "percent", false},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 9, "counterCratesReturned", "percent", false},
-    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 1, "ackTemperature", "signedAmount", false},
-    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 2, "ackGateAmount", "amountOrZero", false},
-    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 3, "ackCratesGiven", "percent", false},
-    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 4, "ackCratesReturned", "percent", false},
-    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 5, "ackReceived_", "quantity", false},
-    {"src/milk/dispatch/qml/PickupQueueScreen.qml", 1, "gateAmount", "amountOrZero", false},
-    {"src/milk/dispatch/qml/TripCloseScreen.qml", 1, "closeEndOdometer", "count", false},
-    {"src/milk/grn/qml/DisputeResolutionScreen.qml", 1, "rejectQty_", "quantity", false},
-    {"src/milk/grn/qml/GrnConfigScreen.qml", 1, "grnAutoForceHours", "count", false},
-    {"src/milk/grn/qml/GrnConfigScreen.qml", 2, "grnDisputeHours", "count", false},
-    {"src/milk/grn/qml/GrnConfigScreen.qml", 3, "reconcileTolerance", "amountOrZero", false},
-    {"src/milk/grn/qml/GrnReceiveScreen.qml", 1, "grnOtp", "code", false},
-    {"src/milk/grn/qml/GrnReceiveScreen.qml", 2, "received_", "amountOrZero", false},
-    {"src/milk/grn/qml/GrnReceiveScreen.qml", 3, "accepted_", "amountOrZero", false},
-    {"src/milk/grn/qml/GrnReceiveScreen.qml", 4, "rejected_", "amountOrZero", false},
-    {"src/milk/masters/qml/RouteFormScreen.qml", 1, "routeDistance", "count", false},
-    {"src/milk/masters/qml/RouteFormScreen.qml", 2, "routeMinutes", "count", false},
-    {"src/milk/masters/qml/RouteStopsScreen.qml", 1, "stopSequence", "count", false},
-    {"src/milk/masters/qml/RouteStopsScreen.qml", 2, "stopDistance", "count", false},
-    {"src/milk/masters/qml/RouteStopsScreen.qml", 3, "stopMinutes", "count", false},
-    {"src/milk/masters/qml/RouteStopsScreen.qml", 4, "mms_sequence_req", "count", false},
-    {"src/milk/masters/qml/RouteStopsScreen.qml", 5, "editStopDistance", "count", false},
-    {"src/milk/masters/qml/RouteStopsScreen.qml", 6, "editStopMinutes", "count", false},
-    {"src/milk/masters/qml/VehicleFormScreen.qml", 1, "vehicleCapacity", "count", false},
-    {"src/milk/partners/qml/PartnerCreateScreen.qml", 1, "assignedProductId", "code", false},
-    {"src/milk/partners/qml/PartnerCreateScreen.qml", 2, "assignedVariantId", "code", false},
-    {"src/milk/partners/qml/PartnerCreateScreen.qml", 3, "partnerCreditLimit", "count", false},
-    {"src/milk/partners/qml/PartnerCreateScreen.qml", 4, "partnerCrateLimit", "percent", false},
-    {"src/milk/partners/qml/PartnerDetailScreen.qml", 1, "paymentAmount", "amountOrZero", false},
-    {"src/milk/partners/qml/PricingCalculatorScreen.qml", 1, "pricingCalcQuantity", "quantity", false},
-    {"src/milk/partners/qml/PricingRuleCreateScreen.qml", 1, "pricingRulePriority", "count", false},
-    {"src/milk/partners/qml/PricingRuleCreateScreen.qml", 2, "pricingRuleMinQuantity", "quantity", false},
-    {"src/milk/partners/qml/PricingRuleCreateScreen.qml", 3, "pricingRulePrice", "amountOrZero", false},
-    {"src/milk/partners/qml/ProfitSharingScreen.qml", 1, "profitPool", "amountOrZero", false},
-    {"src/milk/stock/qml/BatchFormScreen.qml", 1, "batchInitial", "quantity", false},
-    {"src/milk/stock/qml/BatchFormScreen.qml", 2, "batchAvailable", "quantity", false},
-    {"src/milk/stock/qml/CrateHubScreen.qml", 1, "crateStockQuantity", "percent", false},
-    {"src/milk/stock/qml/CratePolicyScreen.qml", 1, "policyDeposit", "amountOrZero", false},
-    {"src/milk/stock/qml/CratePolicyScreen.qml", 2, "policyAgingDays", "count", false},
-    {"src/milk/stock/qml/CratePolicyScreen.qml", 3, "policyPenalty", "amountOrZero", false},
-    {"src/milk/stock/qml/CratePolicyScreen.qml", 4, "policyAutoCharge", "count", false},
-    {"src/milk/stock/qml/CrateTransactionFormScreen.qml", 1, "crateQuantity", "percent", false},
-    {"src/milk/stock/qml/ReturnQcScreen.qml", 1, "qcTemperature", "signedAmount", false},
-    {"src/milk/stock/qml/ReturnQcScreen.qml", 2, "qcAccepted_", "amountOrZero", false},
-    {"src/milk/stock/qml/ReturnQcScreen.qml", 3, "qcRejected_", "amountOrZero", false},
-    {"src/milk/stock/qml/ReturnRequestScreen.qml", 1, "returnItemQuantity", "quantity", false},
-    {"src/milk/stock/qml/TransferCreateScreen.qml", 1, "transferItemQuantity", "quantity", false},
-    {"src/milk/stock/qml/TransferCreateScreen.qml", 2, "transferItemPrice", "amountOrZero", false},
-    {"src/orders/qml/PaymentUpdateDialog.qml", 1, "amountCollectedField", "amountOrZero", false},
-    {"src/orders/qml/PaymentUpdateDialog.qml", 2, "cashSplitField", "amountOrZero", false},
-    {"src/printing/qml/PrinterScreen.qml", 1, "networkAddressField", "code", false},
-    {"src/printing/qml/PrinterScreen.qml", 2, "networkPortField", "code", false},
-    {"src/producteditor/qml/AddOnMappingCard.qml", 1, "addOnPrice_", "amountOrZero", false},
-    {"src/producteditor/qml/BarcodeLabelDialog.qml", 1, "labelCopies", "count", false},
-    {"src/producteditor/qml/DeleteVariantDialog.qml", 1, "deleteVariantMrp", "amountOrZero", false},
-    {"src/producteditor/qml/DeleteVariantDialog.qml", 2, "deleteVariantPrice", "amountOrZero", false},
-    {"src/producteditor/qml/ProductEditorScreen.qml", 1, "productMrp", "amountOrZero", false},
-    {"src/producteditor/qml/ProductEditorScreen.qml", 2, "productPurchasePrice", "amountOrZero", false},
-    {"src/producteditor/qml/ProductEditorScreen.qml", 3, "productPrice", "amountOrZero", false},
-    {"src/producteditor/qml/ProductEditorScreen.qml", 4, "priceCategory_", "amountOrZero", false},
-    {"src/producteditor/qml/ProductEditorScreen.qml", 5, "lowStockAlert", "quantity", false},
-    {"src/producteditor/qml/ProductEditorScreen.qml", 6, "gstRate", "percent", false},
-    {"src/producteditor/qml/ProductEditorScreen.qml", 7, "shelfLife", "count", false},
-    {"src/producteditor/qml/SelectedAddOnsListScreen.qml", 1, "selectedAddOnVariantPrice", "amountOrZero", false},
-    {"src/producteditor/qml/StockEntryBlock.qml", 1, "currentStockText", "count", false},
-    {"src/producteditor/qml/UnitSelector.qml", 1, "unitValueField", "amountOrZero", false},
-    {"src/producteditor/qml/VariantEditor.qml", 1, "quickMrp_", "count", false},
-    {"src/producteditor/qml/VariantEditor.qml", 2, "quickPurchase_", "amountOrZero", false},
-    {"src/producteditor/qml/VariantEditor.qml", 3, "quickPrice_", "amountOrZero", false},
-    {"src/producteditor/qml/VariantRow.qml", 1, "variantMrp_", "amountOrZero", false},
-    {"src/producteditor/qml/VariantRow.qml", 2, "variantPurchase_", "amountOrZero", false},
-    {"src/producteditor/qml/VariantRow.qml", 3, "variantPriceCategory_", "amountOrZero", false},
-    {"src/producteditor/qml/VariantRow.qml", 4, "variantPrice_", "amountOrZero", false},
-    {"src/products/qml/BatchListScreen.qml", 1, "mst_quantity", "quantity", false},
-    {"src/products/qml/ProductCardActions.qml", 1, "No. of Copies", "count", false},
-    {"src/products/qml/ProductList.qml", 1, "bulkStockValue", "count", false},
-    {"src/products/qml/ProductStockDialog.qml", 1, "stockQuantityField", "quantity", false},
-    {"src/products/qml/SerialNumberManagementScreen.qml", 1, "serialCount", "count", false},
-    {"src/products/qml/VariantStockDialog.qml", 1, "variantQuantity_", "quantity", false},
-    {"src/purchases/qml/ParsedBillEditorDialog.qml", 1, "billItemTotal", "amountOrZero", false},
-    {"src/purchases/qml/ParsedBillEditorDialog.qml", 2, "billTotalTax", "percent", false},
-    {"src/purchases/qml/ParsedBillEditorDialog.qml", 3, "billAmountPaid", "amountOrZero", false},
-    {"src/purchases/qml/ParsedBillEditorDialog.qml", 4, "billChargeAmount", "amountOrZero", false},
-    {"src/purchases/qml/PurchaseCreateScreen.qml", 1, "itemTotalField", "amountOrZero", false},
-    {"src/purchases/qml/PurchaseCreateScreen.qml", 2, "totalTaxField", "percent", false},
-    {"src/purchases/qml/PurchaseCreateScreen.qml", 3, "amountPaidField", "amountOrZero", false},
-    {"src/purchases/qml/PurchaseCreateScreen.qml", 4, "chargeAmountField", "amountOrZero", false},
-    {"src/purchases/qml/PurchaseDiscountView.qml", 1, "discountValueField", "amountOrZero", false},
-    {"src/purchases/qml/PurchaseLineDialog.qml", 1, "lineQuantity", "quantity", false},
-    {"src/purchases/qml/PurchaseLineDialog.qml", 2, "linePrice", "amountOrZero", false},
-    {"src/purchases/qml/PurchaseLineDialog.qml", 3, "lineTax", "percent", false},
-    {"src/reports/qml/DailyReportSettingsScreen.qml", 1, "-", "code", false},
-    {"src/stock/qml/AddBatchDialog.qml", 1, "quantityField", "quantity", true},
-    {"src/stock/qml/AddBatchDialog.qml", 2, "priceField", "amountOrZero", true},
-    {"src/stock/qml/AddSerialDialog.qml", 1, "serialPriceField", "count", false},
-    {"src/stock/qml/BatchFormFields.qml", 1, "Purchase Price", "amountOrZero", false},
-    {"src/stock/qml/BatchFormFields.qml", 2, "initialQuantityField", "quantity", false},
-    {"src/stock/qml/ResponsiveBatchTrackingSection.qml", 1, "batchPurchasePrice", "amountOrZero", false},
-    {"src/stock/qml/SerialNumberWarrantySection.qml", 1, "warrantyMonthsField", "count", false},
-    {"src/store/qml/SelfDeliveryEditScreen.qml", 1, "freeAboveField", "amountOrZero", true},
-    {"src/store/qml/SelfDeliveryEditScreen.qml", 2, "deliveryChargeField", "amountOrZero", true},
-    {"src/store/qml/SelfDeliveryEditScreen.qml", 3, "extraDistanceField", "distance", true},
-    {"src/store/qml/SelfDeliveryEditScreen.qml", 4, "extraChargeField", "amountOrZero", true},
-    {"src/tables/qml/KotPanel.qml", 1, "kotEditQuantity", "quantity", false},
-    {"src/tables/qml/PendingPaymentBody.qml", 1, "amountCollectedField", "amountOrZero", false},
-    {"src/tables/qml/PendingPaymentBody.qml", 2, "cashField", "amountOrZero", false},
-    {"src/tables/qml/PendingPaymentBody.qml", 3, "upiField", "amountOrZero", false},
-    {"src/tables/qml/StoreTablesScreen.qml", 1, "tableCountField", "count", false},
-    {"src/tables/qml/TableFormBody.qml", 1, "tableNoField", "count", true},
-    {"src/tables/qml/TableFormBody.qml", 2, "tableChargeField", "amountOrZero", true},
-    {"src/tables/qml/TableFormBody.qml", 3, "tableTaxField", "percent", true},
-    {"src/tables/qml/TableFormBody.qml", 4, "tableCapacityField", "count", true},
-    {"src/ui/qml/Gallery.qml", 1, "-", "code", false},
-    {"src/ui/qml/Gallery.qml", 2, "-", "code", false},
-};
-// clang-format on
-
-struct Found
-{
-    QString file;
-    int ordinal;
-    QString block;
-};
-
-// Every text field of the QML sources whose own block is numeric: its keyboard, filter, validator or hints.
-QList<Found> numberFields()
-{
-    static const QRegularExpression start(QStringLiteral(R"(\b(MyTextField|AmountField|TextField|TextInput|SpinBox)\s*\{)"));
-    static const QRegularExpression marker(QStringLiteral(
-        R"re(keyboardType:\s*"(number|decimal)"|numberRule:|DoubleValidator|IntValidator|Imh(DigitsOnly|FormattedNumbersOnly|PreferNumbers)|inputFilter:\s*"(digits|decimal|signedDecimal|signedNumber)")re"));
-    const QString root = QStringLiteral(KIRAVO_SOURCE_DIR "/");
-    QStringList files;
-    QDirIterator it(root + QStringLiteral("src"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    QList<Found> out;
-    for (const QString &path : files) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString s = QString::fromUtf8(f.readAll());
-        int n = 0;
-        auto m = start.globalMatch(s);
-        while (m.hasNext()) {
-            const auto one = m.next();
-            const qsizetype open = s.indexOf(u'{', one.capturedStart());
-            int depth = 0;
-            qsizetype j = open;
-            for (; j < s.size(); ++j) {
-                if (s[j] == u'{')
-                    ++depth;
-                else if (s[j] == u'}' && --depth == 0)
-                    break;
-            }
-            const QString block = s.mid(open, j - open + 1);
-            if (block.contains(marker))
-                out << Found{path.mid(root.size()), ++n, block};
-        }
-    }
-    return out;
-}
-
-QString key(const QString &file, int ordinal) { return file + u'#' + QString::number(ordinal); }
-
-} // namespace
+using namespace kiravo::test::numberfields;
 
 class NumberFieldsTest : public QObject
 {
@@ -305,11 +61,7 @@ private Q_SLOTS:
             rows.insert(key(QString::fromLatin1(f.file), f.ordinal), &f);
         QStringList bad;
         QSet<QString> seen;
-        // On the shared rule: the field's own check (NumberRules.error) or the field's rule (numberRule, the first
-        // rule of a choice between two).
-        static const QRegularExpression shared(
-            QStringLiteral(R"re(NumberRules\.error\([^\n]*?,\s*"(\w+)"\s*\))re") + u'|' +
-            QStringLiteral("numberRule:\\s*(?:[^\\n\"]*\"\\w+\"\\s*[?]\\s*)?\"(\\w+)\""));
+        const QRegularExpression &shared = sharedRule();
         for (const Found &found : numberFields()) {
             const QString k = key(found.file, found.ordinal);
             seen.insert(k);
@@ -327,7 +79,7 @@ private Q_SLOTS:
                 bad << k + QStringLiteral(" checks with the rule ") + named + QStringLiteral(", its row says ") +
                            QLatin1String(row->rule);
             static const QSet<QString> known{"amount", "amountOrZero", "signedAmount", "quantity", "wholeQuantity",
-                                             "count", "percent", "distance", "code"};
+                                             "count", "signedWhole", "percent", "distance", "code"};
             if (!known.contains(QLatin1String(row->rule)))
                 bad << k + QStringLiteral(" names an unknown rule");
         }
@@ -360,6 +112,7 @@ private Q_SLOTS:
         const Expect rules[] = {{"amount", false, false, true, 1e9},       {"amountOrZero", true, false, true, 1e9},
                                 {"signedAmount", true, true, true, 1e9},   {"quantity", false, false, true, 1e7},
                                 {"wholeQuantity", false, false, false, 1e7}, {"count", true, false, false, 1e6},
+                                {"signedWhole", true, true, false, 1e9},
                                 {"percent", true, false, true, 100},        {"distance", true, false, true, 1e5}};
         for (const Expect &r : rules) {
             for (const Input &in : inputs) {
@@ -385,6 +138,63 @@ private Q_SLOTS:
         if (!taken)
             QVERIFY2(said.contains(field), qPrintable(said));
         QCOMPARE(NumberRules::value(typed, rule), value);
+    }
+
+    // The services ask the figure themselves, whatever screen gave it: the due dialogs' amount and the product's
+    // prices refuse an exponent, a hexadecimal, "inf", a sign or a figure below a paisa; the rule's texts pass.
+    void theServicesAskTheTextThemselves_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        for (const char *check : {"due amount", "product price", "product MRP", "discounted price"}) {
+            for (const char *t : {"1e5", "0x10", "inf", "Infinity", "-5", "१२", "12.345.6"})
+                QTest::addRow("%s %s", check, t) << QString::fromLatin1(check) << QString::fromUtf8(t) << false;
+            QTest::addRow("%s 12.5", check) << QString::fromLatin1(check) << QStringLiteral("12.5") << true;
+        }
+        QTest::newRow("due amount below a paisa") << "due amount" << "0.001" << false;
+        QTest::newRow("due amount 0") << "due amount" << "0" << false;
+    }
+    void theServicesAskTheTextThemselves()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const QHash<QString, std::function<QString(const QString &)>> checks{
+            {QStringLiteral("due amount"), &CustomerController::dueAmountError},
+            {QStringLiteral("product price"), &ProductEditorForm::validateAmount},
+            {QStringLiteral("product MRP"), &ProductEditorForm::validateMrp},
+            {QStringLiteral("discounted price"), [](const QString &t) { return ProductEditorForm::validateDiscountedPrice(t, {}); }}};
+        const QString said = checks.value(check)(typed);
+        QVERIFY2(said.isEmpty() == taken, qPrintable(said));
+        if (!taken && check == QLatin1String("due amount") && typed != QLatin1String("0.001"))
+            QVERIFY2(said.contains(QLatin1String("Update Due")), qPrintable(said));
+    }
+
+    // A due amount already read is asked again by the write that would send it: none that is no finite figure of
+    // a paisa or more, or beyond the rule's bound, is sent, by the customer's or the supplier's due.
+    void theDueWritesAskTheFigureThemselves_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("received 250") << -250.0 << true;
+        QTest::newRow("given 250") << 250.0 << true;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("no number") << std::nan("") << false;
+        QTest::newRow("0") << 0.0 << false;
+        QTest::newRow("below a paisa") << 0.004 << false;
+        QTest::newRow("beyond the bound") << 2e9 << false;
+    }
+    void theDueWritesAskTheFigureThemselves()
+    {
+        QFETCH(double, amount);
+        QFETCH(bool, taken);
+        QCOMPARE(CustomerController::dueAmountRefusal(amount).isEmpty(), taken);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QCOMPARE(SupplierController::refuseDueAmount(amount), taken);
+        QCOMPARE(toasts.count(), taken ? 0 : 1);
+        if (!taken)
+            QVERIFY2(toasts.last().at(0).toString().contains(QLatin1String("Update Due")), qPrintable(toasts.last().at(0).toString()));
     }
 
     // An expense of -500, 0, "0x10", "1e400" or "Infinity" is refused with the amount's name, nothing is sent and

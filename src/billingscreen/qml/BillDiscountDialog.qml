@@ -5,6 +5,8 @@ import Kiravo
 
 // The bill discount, as a percentage or an amount. The field is the cart's own discount text.
 // Enter submits, Esc closes; "%" or "r" in the field (or Tab to a type and Space) picks the type.
+// A percentage is 0 to 100 and an amount 0 or more (empty: no discount); anything else is said under the
+// field, naming it, and Submit keeps the dialog open and the bill as it was.
 Popup {
     id: dialog
     objectName: "cartDiscountView"
@@ -19,7 +21,7 @@ Popup {
     y: (windowHeight - height) / 2
     padding: 14
     BillDiscountModel { id: d }
-    // The field's check shows once it has been typed in (cleared on each opening); it never stops Submit.
+    // The field's check shows once it has been typed in or submitted (cleared on each opening).
     property bool typed: false
     onOpened: { typed = false; d.start(); field.text = d.fieldText; field.forceActiveFocus(); field.selectAll() }
 
@@ -34,6 +36,12 @@ Popup {
                 objectName: "billDiscountField"
                 Layout.fillWidth: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
+                readonly property string shownName: LocalString.tr("discount", LocalString.revision)
+                readonly property string numberError: text.trim() === "" ? ""
+                    : d.discountType === "percentage" ? (LocalString.revision, NumberRules.error(text, shownName, "percent"))
+                                                      : (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                readonly property string errorText: dialog.typed ? numberError : ""
+                function validate() { dialog.typed = true; return numberError === "" }
                 onTextEdited: { dialog.typed = true; d.type(text) }
                 Keys.onReturnPressed: submitButton.clicked()
                 Keys.onEnterPressed: submitButton.clicked()
@@ -63,9 +71,8 @@ Popup {
                 }
             }
         }
-        Label { textFormat: Text.PlainText; objectName: "billDiscountError"; visible: dialog.typed && text !== ""
-                text: field.text === "" ? LocalString.tr("ent_disc", LocalString.revision)
-                      : isNaN(Number(field.text)) ? LocalString.tr("ent_valid_disc", LocalString.revision) : ""
+        Label { textFormat: Text.PlainText; objectName: "billDiscountError"; visible: text !== ""
+                text: field.errorText
                 color: "#E53935"; font.pixelSize: 11 }
         Label { textFormat: Text.PlainText; objectName: "billItemValue"; text: d.itemValueText }
         Label { textFormat: Text.PlainText; objectName: "billDiscountedValue"; text: d.discountedText; font.bold: true }
@@ -76,7 +83,7 @@ Popup {
             Layout.fillWidth: true
             highlighted: true
             text: LocalString.tr("submit", LocalString.revision).toUpperCase()
-            onClicked: { d.submit(); dialog.close() }
+            onClicked: { if (field.validate() && d.submit()) dialog.close() }
         }
     }
 }

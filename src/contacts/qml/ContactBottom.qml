@@ -128,14 +128,18 @@ Rectangle {
             width: root.winW * 0.5 - 8
             spacing: 10
             MyTextField {
+                id: dueMoreThan
                 objectName: "dueMoreThanField"
-                width: parent.width; name: LocalString.tr("Due More Than", LocalString.revision); keyboardType: "number"; inputFilter: "signedDecimal"
+                width: parent.width; name: LocalString.tr("Due More Than", LocalString.revision); keyboardType: "number"
+                numberRule: "signedWhole"; numberOptional: true
                 text: root.customerController.dueMoreThanController
                 onEdited: v => root.customerController.dueMoreThanController = v
             }
             MyTextField {
+                id: dueLessThan
                 objectName: "dueLessThanField"
-                width: parent.width; name: LocalString.tr("Due Less Than", LocalString.revision); keyboardType: "number"; inputFilter: "signedDecimal"
+                width: parent.width; name: LocalString.tr("Due Less Than", LocalString.revision); keyboardType: "number"
+                numberRule: "signedWhole"; numberOptional: true
                 text: root.customerController.dueLessThanController
                 onEdited: v => root.customerController.dueLessThanController = v
             }
@@ -143,7 +147,10 @@ Rectangle {
                 objectName: "dueRangeSubmit"
                 label: LocalString.tr("submit", LocalString.revision)
                 buttonWidth: rangeBox.width - 20
+                // A bound that is no whole number is said under its field, and the list is not read as if filtered.
                 onTapped: {
+                    if (![dueMoreThan.validate(), dueLessThan.validate()].every(v => v))
+                        return
                     root.reloadCustomers()
                     if (rangeBox.dialog) rangeBox.dialog.closeWith(true)
                 }

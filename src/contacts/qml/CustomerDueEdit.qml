@@ -86,7 +86,7 @@ Item {
                 isRequired: true
                 hintText: "0.0"
                 keyboardType: "decimal"
-                inputFilter: "decimal"
+                numberRule: "amount"
                 text: root.controller.dueAmountController
                 onEdited: v => root.controller.dueAmountController = v
                 validator: t => root.controller.dueAmountError(t)

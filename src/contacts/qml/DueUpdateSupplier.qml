@@ -111,6 +111,7 @@ Item {
                 isRequired: true
                 hintText: "0.0"
                 keyboardType: "decimal"
+                numberRule: "amount"
                 validator: t => ContactsBook.customers().dueAmountError(t)
                 prefixIcon: Component { Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 16; color: "#495057" } }
                 suffixIcon: Component {

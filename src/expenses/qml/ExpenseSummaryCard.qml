@@ -36,12 +36,19 @@ Rectangle {
         width: 360
         Column {
             width: parent.width; spacing: 10
-            MyTextField { objectName: "expenseMoreThanField"; width: parent.width; name: LocalString.tr("Expense More Than", LocalString.revision); hintText: LocalString.tr("Expense More Than", LocalString.revision); keyboardType: "number"
+            MyTextField { id: moreThan; objectName: "expenseMoreThanField"; width: parent.width; name: LocalString.tr("Expense More Than", LocalString.revision); hintText: LocalString.tr("Expense More Than", LocalString.revision); keyboardType: "number"
+                numberRule: "amountOrZero"; numberOptional: true
                 text: card.expense.expenseMoreThanController; onEdited: (t) => card.expense.expenseMoreThanController = t }
-            MyTextField { width: parent.width; name: LocalString.tr("Expense Less Than", LocalString.revision); hintText: LocalString.tr("Expense Less Than", LocalString.revision); keyboardType: "number"
+            MyTextField { id: lessThan; objectName: "expenseLessThanField"; width: parent.width; name: LocalString.tr("Expense Less Than", LocalString.revision); hintText: LocalString.tr("Expense Less Than", LocalString.revision); keyboardType: "number"
+                numberRule: "amountOrZero"; numberOptional: true
                 text: card.expense.expenseLessThanController; onEdited: (t) => card.expense.expenseLessThanController = t }
-            CustomButtons { label: LocalString.tr("submit", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
-                onTapped: { card.expense.currentPage = 1; card.expense.reloadExpenses(); amountDialog.close() } }
+            // A bound that is no figure is said under its field; the list is not read with it.
+            CustomButtons { objectName: "expenseAmountSubmit"; label: LocalString.tr("submit", LocalString.revision); anchors.horizontalCenter: parent.horizontalCenter
+                onTapped: {
+                    if (![moreThan.validate(), lessThan.validate()].every(v => v))
+                        return
+                    card.expense.currentPage = 1; card.expense.reloadExpenses(); amountDialog.close()
+                } }
         }
     }
 }

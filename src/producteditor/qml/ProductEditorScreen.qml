@@ -50,6 +50,10 @@ Rectangle {
     property bool triedSave: false
     function validateAll() {
         triedSave = true
+        // Each price says its own refusal under it, naming the field.
+        if (!root.hasVariants)
+            for (const f of [mrpField, purchasePriceField, sellingPriceField])
+                f.validate()
         errors = editorForm.formErrors()
         return Object.keys(errors).length === 0
     }
@@ -170,25 +174,30 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 8
                         MyTextField {
+                            id: mrpField
                             objectName: "productMrp"
-                            Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
+                            Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); keyboardType: "decimal"
+                            numberRule: "amountOrZero"; numberOptional: true
                             readOnly: editorForm.isFactorySynced
                             text: root.fields ? root.fields.mrpController : ""
                             validator: (t) => editorForm.validateMrp(t)
                             onEdited: (t) => { root.fields.mrpController = t; root.fields.calculateProductDiscountPercentage() }
                         }
                         MyTextField {
+                            id: purchasePriceField
                             objectName: "productPurchasePrice"
-                            Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
+                            Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"
+                            numberRule: "amountOrZero"; numberOptional: true
                             readOnly: editorForm.isFactorySynced
                             text: root.fields ? root.fields.purchasePriceController : ""
                             validator: (t) => editorForm.validateAmount(t)
                             onEdited: (t) => root.fields.purchasePriceController = t
                         }
                         MyTextField {
+                            id: sellingPriceField
                             objectName: "productPrice"
                             Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
-                            keyboardType: "decimal"; inputFilter: "decimal"; readOnly: editorForm.isFactorySynced
+                            keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true; readOnly: editorForm.isFactorySynced
                             text: root.fields ? root.fields.sellingPriceController : ""
                             validator: (t) => editorForm.validateDiscountedPrice(t, root.fields ? root.fields.mrpController : "")
                             onEdited: (t) => { root.fields.sellingPriceController = t; root.fields.calculateProductDiscountPercentage() }

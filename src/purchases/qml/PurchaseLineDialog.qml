@@ -14,6 +14,8 @@ Popup {
     property int editIndex: -1        // >= 0: the line being changed
     property string mode: "fields"    // "variants" | "fields"
     readonly property bool serialTracked: !!product && !!product.requiresSerialNumber
+    // The most serial-number fields a line opens at once; more are typed in the quick input.
+    readonly property int maxSerials: 500
     // The quantity's check speaks once the user typed in it or pressed Add, never on opening.
     property bool quantityTried: false
     signal added()
@@ -42,7 +44,8 @@ Popup {
     // A fresh form: no error from an earlier line or opening.
     function freshQuantity() {
         quantityTried = false
-        quantity.validate()
+        for (const f of [quantity, price, tax])
+            f.resetCheck()
     }
     function clearTracking() {
         purchase.batchNumberController = ""
@@ -90,7 +93,9 @@ Popup {
     }
     function confirm() {
         quantityTried = true
-        quantity.validate()
+        // Each figure is said under its own field; the line is not put in while one is refused.
+        if (![quantity.validate(), price.validate(), tax.validate()].every(v => v))
+            return
         let ok
         if (editIndex >= 0) ok = purchase.updateProduct(editIndex)
         else if (variant) ok = purchase.addVariant(product, variant)
@@ -151,14 +156,16 @@ Popup {
                     text: LocalString.tr("Current Stock: ", LocalString.revision) + Utils.shortestNumber(Number((root.variant || root.product || {}).currentStockCount || 0)) + " " + ((root.product && root.product.unitName) || "") }
                 RowLayout { Layout.fillWidth: true; spacing: 8
                     MyTextField { id: quantity; objectName: "lineQuantity"; Layout.fillWidth: true; selectOnFocus: true; name: LocalString.tr("Quantity", LocalString.revision); isRequired: true; keyboardType: "number"
+                        numberRule: "wholeQuantity"; validatesUntouched: false
                         text: root.purchase.quantityController
-                        onEdited: (t) => { root.quantityTried = true; root.purchase.quantityController = t; root.purchase.calculateTotalPrice() }
-                        validator: (t) => !root.quantityTried || /^\s*\+?\d+\s*$/.test(t) && Number(t) > 0 ? "" : LocalString.tr("Enter a whole number above 0", LocalString.revision) }
-                    MyTextField { objectName: "linePrice"; Layout.fillWidth: true; selectOnFocus: true; name: root.variant ? LocalString.tr("Price", LocalString.revision) : LocalString.tr("Purchase Price", LocalString.revision); isRequired: true; keyboardType: "number"
+                        onEdited: (t) => { root.quantityTried = true; root.purchase.quantityController = t; root.purchase.calculateTotalPrice() } }
+                    MyTextField { id: price; objectName: "linePrice"; Layout.fillWidth: true; selectOnFocus: true; name: root.variant ? LocalString.tr("Price", LocalString.revision) : LocalString.tr("Purchase Price", LocalString.revision); isRequired: true; keyboardType: "number"
+                        numberRule: "amountOrZero"; numberOptional: true; validatesUntouched: false
                         text: root.purchase.purchasePriceController
                         onEdited: (t) => { root.purchase.purchasePriceController = t; root.purchase.calculateTotalPrice() } } }
                 RowLayout { Layout.fillWidth: true; spacing: 8
-                    MyTextField { objectName: "lineTax"; Layout.fillWidth: true; selectOnFocus: true; name: LocalString.tr("Tax (%)", LocalString.revision); isRequired: true; keyboardType: "number"
+                    MyTextField { id: tax; objectName: "lineTax"; Layout.fillWidth: true; selectOnFocus: true; name: LocalString.tr("Tax (%)", LocalString.revision); isRequired: true; keyboardType: "number"
+                        numberRule: "percent"; numberOptional: true; validatesUntouched: false
                         text: root.purchase.taxRateController
                         onEdited: (t) => { root.purchase.taxRateController = t; root.purchase.calculateTotalPrice() } }
                     MyTextField { objectName: "lineTotal"; Layout.fillWidth: true; name: LocalString.tr("Total Price", LocalString.revision); isRequired: true; readOnly: true
@@ -182,9 +189,10 @@ Popup {
                     id: serialPanel
                     visible: root.serialTracked
                     Layout.fillWidth: true
-                    // As many numbers as the line's whole quantity (one while none is typed).
-                    requiredCount: /^\s*\d+\s*$/.test(root.purchase ? root.purchase.quantityController : "")
-                                   && Number(root.purchase.quantityController) > 0 ? Number(root.purchase.quantityController) : 1
+                    // As many numbers as the line's whole quantity (one while none is typed, or the line is not
+                    // serial-tracked): never a field per unit of a quantity the rule refuses ("twenty 9s" made 1e20).
+                    requiredCount: Math.min(root.serialTracked && root.purchase ? NumberRules.value(root.purchase.quantityController, "wholeQuantity") : 1,
+                                            root.maxSerials) || 1
                     onUpdated: (list) => { root.purchase.serialNumbers = list; root.purchase.serialNumbersController = list.join(", ") }
                 }
                 CustomButtons { objectName: "lineConfirm"; Layout.alignment: Qt.AlignHCenter
