@@ -452,6 +452,31 @@ test("a table settled with a write-off: exactly the balance is let off, the bill
     assert.strictEqual(z.grandTotal, round2(zBills.reduce((t, o) => t + Number(o.grandTotal) - (Number(o.waivedOff) || 0), 0)));
 });
 
+test("what a settled bill still owes after a later payment update counts once less its write-off", async () => {
+    const today = new Date().toISOString().slice(0, 10);
+    const zNow = async () => (await call('GET', `/api/sales/generateZReportJson?storeId=${STORE}&startDate=${today}&endDate=${today}`)).body.data;
+    const credit = async () => Number((await zNow()).paymentMode.CREDIT ?? 0);
+    const before = await credit();
+    // 89.60 billed on table 1, settled with 80 collected and 9.60 written off: nothing owed.
+    const made = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 2, 40, 12)], {
+        customerType: 'DINE_IN', tableId: 1, tableNo: 1, amountCollected: 0, paymentStatus: 'PENDING' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const settle = await call('POST', '/api/order/markTablePaid', { tableId: 1, tableNo: 1, paymentMethod: 'CASH',
+        paymentSplit: [], orderId: id, storeId: STORE, amountCollected: 80, discount: 9.6, grandTotal: 89.6 });
+    assert.strictEqual(settle.status, 200, settle.body.message);
+    assert.strictEqual(round2(await credit() - before), 0);
+    // Only 50 of the 80 was taken after all: the bill owes 30 (89.60 less its 9.60 write-off, less the 50).
+    const update = await call('POST', `/api/order/changeOrderStatus/${id}`, { status: 'COMPLETED', paymentStatus: 'PENDING',
+        paymentMethod: 'CASH', amountCollected: '50', paymentSplit: [] });
+    assert.strictEqual(update.status, 200, update.body.message);
+    assert.strictEqual(round2(await credit() - before), 30);
+    // The Dashboard's payment tiles count it so too.
+    const tiles = async () => (await call('GET', `/api/sales/getPaymentCategory?storeId=${STORE}&startDate=${today}&endDate=${today}`))
+        .body.data.paymentsData.find((p) => p.name === 'CREDIT')?.amount ?? 0;
+    assert.strictEqual(round2(await tiles() - before), 30);
+});
+
 test('a credit sale to a customer named without a mobile books its due on that customer, found by name or added', async () => {
     const peanuts = () => [line(2, 'Salted Peanuts 200 g', 2, 40, 12)]; // 89.60
     const credit = (name, extra = {}) => call('POST', '/api/order/createOrder/new', order(peanuts(), {
