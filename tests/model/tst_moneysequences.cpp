@@ -48,6 +48,8 @@
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
+#include "orders/OrderScreens.h"
+#include "orders/OrderViewModels.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
@@ -565,15 +567,8 @@ class MoneySequencesTest : public QObject
         const double owed = mm::paise(k.out.billTotal - k.waivedOff);
         const double collected = half ? double(int(owed / 2)) : owed;
         actions << QStringLiteral("payment update of bill %1: %2 %3").arg(id).arg(QString::fromStdString(method)).arg(collected);
-        PaymentUpdate update;
-        update.status = QStringLiteral("COMPLETED");
-        update.amountCollected = collected;
-        update.paymentMethod = QString::fromStdString(method);
-        update.grandTotal = k.out.billTotal;
-        if (!run(orders->updatePayment(id, update))) {
-            found.note(QStringLiteral("the payment update was refused"));
+        if (!payFromTheDialog(id, method, collected))
             return false;
-        }
         shop.payment(id, method, collected);
         checkBill(id);
         checkLedger(k.in);
@@ -734,6 +729,22 @@ class MoneySequencesTest : public QObject
         // Unmerged for the rest of the day.
         if (const auto again = tables->findTableById(first.id); again && again->mergeGroup)
             run(writes->unmergeTableGroup(*again));
+        return true;
+    }
+
+    // The payment dialog of the order's details, as the screen opens it (its total the figure the screen gives
+    // it for the order the server lists) and as the cashier fills it.
+    bool payFromTheDialog(qint64 id, const std::string &method, double collected)
+    {
+        const Json order = get(QStringLiteral("order/getOrderById/%1").arg(id));
+        PaymentUpdateForm form;
+        form.open(OrderScreens::priceFigures(json::toVariant(order).toMap()).value(QStringLiteral("owed")).toDouble());
+        form.setPaymentMethod(QString::fromStdString(method));
+        form.setAmountText(QString::number(collected, 'f', 2));
+        if (!run(form.submitNow(id, QStringLiteral("COMPLETED")))) {
+            found.note(QStringLiteral("the payment update was refused"));
+            return false;
+        }
         return true;
     }
 
@@ -1225,6 +1236,27 @@ private slots:
             QCOMPARE(mm::bill(in).payable, 537.79);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
         QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
+    }
+
+    // A table's bill settled with a write-off, then paid again from Orders in full of what it owes (found by the
+    // long run, seed 1613): the bill is paid, as the write-off let the rest off (it read PENDING, the dialog
+    // asking for the bill's whole total).
+    void settledTableBillPaidAgain()
+    {
+        prepare(17);
+        std::mt19937 rng(17);
+        QVERIFY(tableDay(rng));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        const qint64 id = shop.bills.rbegin()->first;
+        const mm::Kept k = shop.bills.at(id);
+        QVERIFY(k.waivedOff > 0);
+        const double owed = mm::paise(k.out.billTotal - k.waivedOff);
+        actions << QStringLiteral("payment update of bill %1: UPI %2").arg(id).arg(owed);
+        QVERIFY(payFromTheDialog(id, "UPI", owed));
+        shop.payment(id, "UPI", owed);
+        checkBill(id);
+        checkLedger(k.in);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
     }
 
     // A bill made with round off and opened from Orders for an edit comes back rounded, also when its total
