@@ -77,6 +77,13 @@ function checkOrderFigures(body, { discountable = () => true } = {}) {
     if (Math.abs(num(body.roundOff)) > 0.5 + PAISA) return `roundOff is ${body.roundOff}, more than half a rupee`;
     if (differs(num(body.grandTotal) + num(body.roundOff), total))
         return `grandTotal is ${body.grandTotal}, the bill makes ${text(total - num(body.roundOff))}`;
+    // The round-off choice, when the body names it, agrees with its figures: off takes nothing off, on leaves
+    // the bill with its previous due a whole rupee.
+    if (body.roundOffEnabled === false && Math.abs(num(body.roundOff)) > PAISA / 2)
+        return `roundOff is ${body.roundOff} on a bill not rounded`;
+    const payable = round2(num(body.grandTotal) + num(body.previousDue));
+    if (body.roundOffEnabled === true && differs(payable, Math.round(payable)))
+        return `grandTotal is ${body.grandTotal}, with the previous due ${num(body.previousDue)} it is no whole rupee on a rounded bill`;
     return null;
 }
 

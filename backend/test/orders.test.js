@@ -177,6 +177,41 @@ test('an edit whose figures do not add up is refused like a new order, and the o
     assert.strictEqual(r.body.data.grandTotal, 134.4);
 });
 
+test('the round-off choice is kept with the bill, also on a total already whole, and must agree with its figures', async () => {
+    // 5 × 40 at 12 % is 224.00: rounded, nothing is taken off, so only the choice tells it was rounded.
+    const made = await call('POST', '/api/order/createOrder/new',
+        order([line(2, 'Salted Peanuts 200 g', 5, 40, 12)], { roundOffEnabled: true }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const read = async () => (await call('GET', `/api/order/getOrderById/${id}`)).body.data;
+    assert.strictEqual((await read()).roundOffEnabled, true);
+    assert.strictEqual((await read()).roundOff, 0);
+    // 6 of them make 268.80, rounded to 269.
+    const six = line(2, 'Salted Peanuts 200 g', 6, 40, 12);
+    const rounded = { grandTotal: 269, roundOff: -0.2, amountCollected: 269 };
+    const refusals = [
+        ['off, yet rounded', { ...rounded, roundOffEnabled: false }, /roundOff is -0.2 on a bill not rounded/],
+        ['on, yet not whole', { roundOffEnabled: true }, /grandTotal is 268.8, .* no whole rupee on a rounded bill/],
+        ['on, whole only without its previous due', { ...rounded, roundOffEnabled: true, previousDue: 0.5 }, /no whole rupee/],
+    ];
+    for (const [what, extra, message] of refusals) {
+        const r = await call('POST', '/api/order/editOrder', editOf(id, [six], extra));
+        assert.strictEqual(r.status, 400, what);
+        assert.match(r.body.message, message, what);
+    }
+    assert.strictEqual((await read()).orderProducts[0].quantity, 5, 'the refused edits changed nothing');
+    let r = await call('POST', '/api/order/editOrder', editOf(id, [six], { ...rounded, roundOffEnabled: true }));
+    assert.strictEqual(r.status, 200, r.body.message);
+    assert.strictEqual((await read()).roundOffEnabled, true);
+    // An edit that does not name the choice leaves none kept: its figures tell it, as before the key.
+    r = await call('POST', '/api/order/editOrder', editOf(id, [line(2, 'Salted Peanuts 200 g', 5, 40, 12)]));
+    assert.strictEqual(r.status, 200, r.body.message);
+    assert.ok(!('roundOffEnabled' in (await read())));
+    // A body with a choice of another type is refused by the contract.
+    r = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 1, 40, 12)], { roundOffEnabled: 'yes' }));
+    assert.strictEqual(r.status, 422);
+});
+
 test("an edit moves its customer's due by the change of what the bill leaves unpaid", async () => {
     const peanuts = (n) => [line(2, 'Salted Peanuts 200 g', n, 40, 12)]; // 44.80 each
     // Rahul owes 250; a bill of 89.60 with 50 collected adds 39.60.
@@ -415,6 +450,31 @@ test("a table settled with a write-off: exactly the balance is let off, the bill
     const zBills = s.orders.filter((o) => !o.deletedAt && o.storeId === STORE && String(o.forDate ?? '').startsWith(today));
     assert.ok(z.waivedOff >= grand);
     assert.strictEqual(z.grandTotal, round2(zBills.reduce((t, o) => t + Number(o.grandTotal) - (Number(o.waivedOff) || 0), 0)));
+});
+
+test("what a settled bill still owes after a later payment update counts once less its write-off", async () => {
+    const today = new Date().toISOString().slice(0, 10);
+    const zNow = async () => (await call('GET', `/api/sales/generateZReportJson?storeId=${STORE}&startDate=${today}&endDate=${today}`)).body.data;
+    const credit = async () => Number((await zNow()).paymentMode.CREDIT ?? 0);
+    const before = await credit();
+    // 89.60 billed on table 1, settled with 80 collected and 9.60 written off: nothing owed.
+    const made = await call('POST', '/api/order/createOrder/new', order([line(2, 'Salted Peanuts 200 g', 2, 40, 12)], {
+        customerType: 'DINE_IN', tableId: 1, tableNo: 1, amountCollected: 0, paymentStatus: 'PENDING' }));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const settle = await call('POST', '/api/order/markTablePaid', { tableId: 1, tableNo: 1, paymentMethod: 'CASH',
+        paymentSplit: [], orderId: id, storeId: STORE, amountCollected: 80, discount: 9.6, grandTotal: 89.6 });
+    assert.strictEqual(settle.status, 200, settle.body.message);
+    assert.strictEqual(round2(await credit() - before), 0);
+    // Only 50 of the 80 was taken after all: the bill owes 30 (89.60 less its 9.60 write-off, less the 50).
+    const update = await call('POST', `/api/order/changeOrderStatus/${id}`, { status: 'COMPLETED', paymentStatus: 'PENDING',
+        paymentMethod: 'CASH', amountCollected: '50', paymentSplit: [] });
+    assert.strictEqual(update.status, 200, update.body.message);
+    assert.strictEqual(round2(await credit() - before), 30);
+    // The Dashboard's payment tiles count it so too.
+    const tiles = async () => (await call('GET', `/api/sales/getPaymentCategory?storeId=${STORE}&startDate=${today}&endDate=${today}`))
+        .body.data.paymentsData.find((p) => p.name === 'CREDIT')?.amount ?? 0;
+    assert.strictEqual(round2(await tiles() - before), 30);
 });
 
 test('a credit sale to a customer named without a mobile books its due on that customer, found by name or added', async () => {

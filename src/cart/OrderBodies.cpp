@@ -195,9 +195,11 @@ Json orderbodies::order(const OrderBodySale &sale)
     b["paymentSplit"] = paymentSplitList(sale.paymentMethod, sale.paymentSplit);
     // The cashier's round-off, which the server cannot work out: "grandTotal" is this bill's rounded total
     // without the previous due (that travels in "previousDue"), "roundOff" the amount taken off by rounding
-    // (the unrounded total − the rounded one). The server keeps the rounded total as "roundedGrandTotal".
+    // (the unrounded total − the rounded one), "roundOffEnabled" the choice (a total already whole takes nothing
+    // off). The server keeps the rounded total as "roundedGrandTotal".
     b["grandTotal"] = round2(sale.grandTotal - sale.dueAmount);
     b["roundOff"] = sale.roundOff;
+    b["roundOffEnabled"] = sale.roundOffEnabled;
     return b;
 }
 
@@ -262,6 +264,7 @@ Json orderbodies::edit(const OrderBodySale &sale)
     // The totals in the order body's meaning (buildOrderBody).
     b["grandTotal"] = round2(sale.grandTotal - sale.dueAmount);
     b["roundOff"] = sale.roundOff;
+    b["roundOffEnabled"] = sale.roundOffEnabled;
     return b;
 }
 

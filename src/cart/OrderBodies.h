@@ -31,6 +31,7 @@ struct OrderBodySale
     QString storeId;
     QString customerType, customerName, customerMobile, customerGst, customerAddress, customerBirthday;
     double discount = 0, discountValue = 0, tax = 0, cgst = 0, sgst = 0, grandTotal = 0, roundOff = 0;
+    bool roundOffEnabled = false;
     QString discountType;
     QString paymentMethod, paymentStatus, orderStatus;
     QList<SplitPaymentMethod> paymentSplit;

@@ -81,6 +81,7 @@ OrderBodySale OrderSubmission::bodySale() const
     s.sgst = m_sale->sgstAmount();
     s.grandTotal = m_sale->grandTotal();
     s.roundOff = m_sale->roundOffAmount();
+    s.roundOffEnabled = m_sale->isRoundOffEnabled();
     s.paymentMethod = m_payment->paymentMethod();
     s.paymentStatus = m_payment->paymentStatus();
     s.orderStatus = m_payment->orderStatus();

@@ -254,8 +254,8 @@ QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
     }
     if (order.tableData && order.tableData->id)
         m_table->setSelectedTable(*order.tableData);
-    // An order billed with round-off carries its round-off.
-    setIsRoundOffEnabled(order.roundOff() != 0);
+    // The order's own round-off choice; an order that does not name it was rounded when it took something off.
+    setIsRoundOffEnabled(order.roundOffEnabled.value_or(order.roundOff() != 0));
     if (order.forDate) {
         QDateTime d = QDateTime::fromString(*order.forDate, Qt::ISODateWithMs);
         if (!d.isValid())

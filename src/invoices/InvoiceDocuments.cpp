@@ -447,7 +447,9 @@ QList<SummaryLine> InvoiceDocuments::summaryLines(const OrderModel &o, const Sum
     const double itemsNet = f.itemsNet;
     const double otherNet = f.otherNet;
     const double netAmount = f.netTotal;
-    const double roundOff = f.roundOff;
+    // What rounding added to reach the grand total (signed), as the paper prints it: 268.80 rounded to 269 adds
+    // +0.20, 100.40 rounded to 100 adds -0.40; the order keeps the opposite (the unrounded total less the rounded one).
+    const double roundOff = round2(-f.roundOff);
     const double grand = f.grandTotal;
     const double paid = f.paid;
     const double previousDue = f.previousDue;

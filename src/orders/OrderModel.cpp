@@ -169,6 +169,7 @@ void OrderModel::readFields(const Json &j, bool fromCreate)
     totalBeforeBillDiscount = num(j, "totalBeforeBillDiscount");
     totalTax = num(j, "totalTax");
     isB2B = strictFlag(j, "isB2B");
+    roundOffEnabled = strictFlag(j, "roundOffEnabled");
     customerGSTIN = orderjson::safeString(find(j, "customerGSTIN"));
     m_paymentSplit = raw(j, "paymentSplit");
     kotIds = orderjson::safeString(find(j, "kotIds"));
@@ -548,6 +549,8 @@ Json OrderModel::toJson() const
     j["totalBeforeBillDiscount"] = sd(totalBeforeBillDiscount);
     j["totalTax"] = sd(totalTax);
     j["isB2B"] = orNull(isB2B);
+    if (roundOffEnabled)
+        j["roundOffEnabled"] = *roundOffEnabled;
     j["customerGSTIN"] = orNull(customerGSTIN);
     j["paymentSplit"] = m_paymentSplit;
     j["kotIds"] = orNull(kotIds);

@@ -67,6 +67,8 @@ public:
     std::optional<StoreModel> store;
     std::optional<double> totalBeforeBillDiscount, totalTax;
     std::optional<bool> isB2B;
+    // The cashier's round-off choice, when the order names it (a total already whole takes nothing off).
+    std::optional<bool> roundOffEnabled;
     std::optional<QString> customerGSTIN;
     std::optional<QString> kotIds;
     std::optional<qint64> pax;

@@ -149,8 +149,9 @@ QVariantList OrderPriceSummary::detailLines(const OrderModel &o, const std::func
     }
     line("divider");
     row(QStringLiteral("Subtotal (Before Round Off)"), fmt(beforeRoundOff));
-    if (roundOff != 0)
-        row(QStringLiteral("Round Off"), (roundOff > 0 ? QStringLiteral("+") : QString()) + fmt(roundOff), false,
+    // What rounding added to reach the grand total, as the paper prints it (the order keeps the opposite).
+    if (const double added = round2(-roundOff); added != 0)
+        row(QStringLiteral("Round Off"), (added > 0 ? QStringLiteral("+") : QString()) + fmt(added), false,
             QStringLiteral("purple"));
     row(QStringLiteral("Grand Total"), fmt(grandTotal), true, QStringLiteral("#212529"), 15);
     line("thickDivider");

@@ -321,7 +321,10 @@ QVariantMap OrderScreens::priceFigures(const QVariantMap &order)
     return {{"items", s.items},     {"discount", s.discount},     {"netTotal", s.netTotal},
             {"totalTax", s.totalTax}, {"roundOff", s.roundOff},   {"grandTotal", s.grandTotal},
             {"payable", s.payable}, {"paid", s.paid},             {"remainingDue", s.remainingDue},
-            {"returnAmount", s.returnAmount}, {"previousDue", s.previousDue}};
+            {"returnAmount", s.returnAmount}, {"previousDue", s.previousDue},
+            // What a payment of the bill must reach: its total less what it was let off or paid ahead (a
+            // settlement's write-off, a booking's advance), which is never asked for again.
+            {"owed", std::max(0.0, std::round((s.grandTotal - s.waivedOff - s.advancePaid) * 100) / 100)}};
 }
 
 QVariantList OrderScreens::lineViews(const QVariantMap &order)

@@ -196,6 +196,17 @@ QString StockManager::resolveProductUnitForStock(const Product &product, const V
     return fallback;
 }
 
+QString StockManager::lineStockUnit(const Product &product, const Variants *variant, const UnitList &units,
+                                   const std::optional<QString> &soldUnit)
+{
+    QString unit = resolveProductUnitForStock(product, variant, units).trimmed();
+    if (unit.isEmpty())
+        unit = modelUnitNameChain(product, variant);
+    if (unit.isEmpty())
+        unit = trimmedOr(soldUnit);
+    return unit;
+}
+
 UnitList StockManager::getUnitListForValidation()
 {
     try {

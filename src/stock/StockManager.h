@@ -85,6 +85,12 @@ public:
 
     // ---- units -------------------------------------------------------------------------------
     static QString resolveProductUnitForStock(const Product &product, const Variants *variant, const UnitList &units);
+    // The unit a sold line's stock moves in: the product's (or variant's) unit as the store's units name it, else
+    // as its own unit record or unit name says; when nothing names it (a product listed by its unit's id alone,
+    // before the till has read the store's units), the unit the line was sold in, so that a weighed line moves by
+    // its weight and never by its grams.
+    static QString lineStockUnit(const Product &product, const Variants *variant, const UnitList &units,
+                                 const std::optional<QString> &soldUnit);
     static UnitList getUnitListForValidation();
     static QCoro::Task<UnitList> getUnitListForStockValidationAsync();
     static QString getUnitNameFromDb(qint64 productId, std::optional<qint64> variantId = std::nullopt);

@@ -283,7 +283,7 @@ QCoro::Task<> StockManager::updateStockAfterOrder(StockCartLines lines, Json rep
             const Variants *v = line->variant ? &*line->variant : nullptr;
             if (!isStockManaged(line->product, v))
                 continue;
-            const QString stockUnit = resolveProductUnitForStock(line->product, v, units);
+            const QString stockUnit = lineStockUnit(line->product, v, units, line->unitName);
             totals[stockKey(line->product, v)] += UnitHelper::getStockValueForOrderProduct(
                 line->unitName, stockUnit, line->quantity, line->unitValue.value_or(1.0), units);
         }
@@ -466,7 +466,7 @@ QCoro::Task<> StockManager::restoreStockForOrderProducts(QList<OrderProduct> lin
             if (!isStockManaged(*product, v))
                 continue;
             totals[stockKey(*product, v)] +=
-                UnitHelper::getStockValueForOrderProduct(line.unitName, resolveProductUnitForStock(*product, v, units),
+                UnitHelper::getStockValueForOrderProduct(line.unitName, lineStockUnit(*product, v, units, line.unitName),
                                                          line.quantity, line.unit.value_or(1.0), units);
         }
         QList<StockUpdate> updates;
@@ -567,7 +567,7 @@ QCoro::Task<> StockManager::updateStockAfterOrderEdit(StockCartLines lines, std:
                 continue;
             const Variants *v = variantById(*product, line.variantId);
             before[stockKey(*product, v)] += UnitHelper::getStockValueForOrderProduct(
-                line.unitName, resolveProductUnitForStock(*product, v, units), line.quantity, line.unit, units);
+                line.unitName, lineStockUnit(*product, v, units, line.unitName), line.quantity, line.unit, units);
         }
         Ordered<double> after;
         for (const auto &line : lines) {
@@ -575,7 +575,7 @@ QCoro::Task<> StockManager::updateStockAfterOrderEdit(StockCartLines lines, std:
                 continue;
             const Variants *v = line->variant ? &*line->variant : nullptr;
             after[stockKey(line->product, v)] += UnitHelper::getStockValueForOrderProduct(
-                line->unitName, resolveProductUnitForStock(line->product, v, units), line->quantity,
+                line->unitName, lineStockUnit(line->product, v, units, line->unitName), line->quantity,
                 line->unitValue.value_or(1.0), units);
         }
         QStringList keys = before.keys();

@@ -1586,7 +1586,7 @@ private slots:
           "assignedStaffId":null,"addressLine1":"","status":"COMPLETED","birthday":"","paymentStatus":"PAID",
           "paymentSplit":[{"paymentMethod":"CASH","amount":100.0,"remarks":null},
                           {"paymentMethod":"UPI","amount":150.5,"remarks":"ref"}],
-          "grandTotal":290.0,"roundOff":0.0})");
+          "grandTotal":290.0,"roundOff":0.0,"roundOffEnabled":false})");
         Json want = expected;
         want["items"][1]["name"] = json::ss(QStringLiteral("Rice ") + UnitConverter::formatForProductName(0.5, QStringLiteral("KG")));
         QCOMPARE(jsonDiff(cart->submission()->buildOrderBody(), want), QString());

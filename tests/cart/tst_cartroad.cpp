@@ -929,6 +929,7 @@ private slots:
         edit["sgstAmount"] = 4.8;
         edit["grandTotal"] = 89.6;
         edit["roundOff"] = 0;
+        edit["roundOffEnabled"] = false;
         edit["amountCollected"] = "89.60";
         Json first = sent["items"][0];
         first.erase("name");

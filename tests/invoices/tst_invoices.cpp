@@ -383,9 +383,13 @@ private Q_SLOTS:
         QTest::newRow("before-discount total") << QByteArray(R"({"itemTotal":1000,"itemTotalBeforeBillDiscount":1200,
             "discount":100,"grandTotal":1100,"amountCollected":1100})")
             << true << QStringList{"Item Total (Excluding Tax)=1200.00", "  • Items Discount=-100.00"} << QStringList{};
-        QTest::newRow("no discount flow") << QByteArray(R"({"itemTotal":100,"grandTotal":100,"amountCollected":100,"roundOff":0.4})")
-            << true << QStringList{"  2. Add Tax=0.00", "  3. Round Off=0.40", "Round Off=+0.40"}
-            << QStringList{"Discount", "💰 Discount Distribution:"};
+        // 100.40 rounded to 100: rounding took 0.40 off, and the summary says so with its minus.
+        QTest::newRow("no discount flow") << QByteArray(R"({"itemTotal":100.4,"grandTotal":100,"amountCollected":100,"roundOff":0.4})")
+            << true << QStringList{"  2. Add Tax=0.00", "  3. Round Off=-0.40", "Round Off=-0.40"}
+            << QStringList{"Discount", "💰 Discount Distribution:", "Round Off=+0.40"};
+        // 268.80 rounded to 269: rounding added 0.20.
+        QTest::newRow("rounded up") << QByteArray(R"({"itemTotal":240,"tax":28.8,"grandTotal":269,"amountCollected":269,"roundOff":-0.2})")
+            << true << QStringList{"  3. Round Off=0.20", "Round Off=+0.20"} << QStringList{"Round Off=-0.20"};
         QTest::newRow("grand total fallback") << QByteArray(R"({"roundedGrandTotal":0,"grandTotal":99.6,"amountCollected":99.6})")
             << false << QStringList{"Grand Total=99.60"} << QStringList{};
         // The order's total is the bill without the previous due, which travels in "previousDue".

@@ -87,9 +87,18 @@ struct Split
     double amount = 0;
 };
 
+// An extra charge on the bill (a dine-in service charge): a fixed amount, or a percentage of the item total.
+struct Charge
+{
+    double value = 0;
+    bool percentage = false;
+    double taxRate = 0; // percent; 0 when the charge is not taxed
+};
+
 struct BillIn
 {
     std::vector<LineIn> lines;
+    std::vector<Charge> charges;
     double billDiscount = 0; // as typed: an amount, or a percentage of what it may apply to
     bool billPercentage = false;
     bool roundOff = false;
@@ -106,6 +115,7 @@ struct BillOut
     std::vector<LineOut> lines;
     double itemTotal = 0;     // the lines and add-ons before tax and before the bill discount
     double itemDiscount = 0;  // the lines' own discounts
+    double charges = 0;       // the extra charges before tax
     double discount = 0;      // the bill discount in money
     double tax = 0, cgst = 0, sgst = 0;
     double net = 0;           // lines less the bill discount (before tax)
@@ -152,6 +162,15 @@ inline BillOut bill(const BillIn &in)
     b.itemDiscount = paise(b.itemDiscount);
     if (b.lines.empty())
         return b;
+    // The extra charges: a percentage one on the item total, to the paisa; the bill discount may apply to them.
+    std::vector<double> chargeAmounts;
+    for (const Charge &c : in.charges) {
+        const double amount = c.percentage ? paise(c.value / 100.0 * b.itemTotal) : c.value;
+        chargeAmounts.push_back(amount);
+        b.charges += amount;
+        base += amount;
+    }
+    b.charges = paise(b.charges);
     const double wanted = in.billPercentage ? in.billDiscount / 100.0 * base : in.billDiscount;
     b.discount = paise(std::clamp(wanted, 0.0, base));
     // The bill discount is shared over the lines it applies to in proportion to their values, before tax.
@@ -161,12 +180,14 @@ inline BillOut bill(const BillIn &in)
         const double k = in.lines[i].item.discountable ? share : 1.0;
         tax += (b.lines[i].tax + b.lines[i].addOnTax) * k;
     }
+    for (size_t i = 0; i < in.charges.size(); ++i)
+        tax += in.charges[i].taxRate / 100.0 * chargeAmounts[i] * share;
     b.tax = paise(tax);
     // The halves of the tax in whole paise that add up to it.
     const auto p = static_cast<int64_t>(std::llround(b.tax * 100));
     b.cgst = double(p / 2) / 100.0;
     b.sgst = double(p - p / 2) / 100.0;
-    b.net = paise(items - b.discount);
+    b.net = paise(items + b.charges - b.discount);
     const double n = b.net + b.tax + in.previousDue;
     if (in.roundOff) {
         b.payable = rupees(n);
@@ -355,7 +376,8 @@ public:
             z.sgst += o.sgst;
             z.roundOff += o.roundOff;
             z.waivedOff += k.waivedOff;
-            z.grandTotal += o.billTotal;
+            // What the bill sold: its total less what its settlement wrote off.
+            z.grandTotal += o.billTotal - k.waivedOff;
             double in = 0;
             for (const Split &s : o.methods) {
                 z.paymentMode[s.method] += s.amount;
@@ -390,7 +412,7 @@ public:
         Dashboard d;
         for (const auto &[id, k] : bills)
             if (!k.deleted) {
-                d.todaySale += k.out.billTotal;
+                d.todaySale += k.out.billTotal - k.waivedOff;
                 ++d.todaySaleCount;
             }
         d.todaySale = paise(d.todaySale);

@@ -1,7 +1,9 @@
 // Seeded sequences of a shop's day driven through the counter's services against the stand-in, every figure
 // checked after each action against the money model (MoneyModel.h): the checkout's figures, the order the
 // server keeps, the customers' dues, the stock on the till and on the server, the printed bill read back from
-// its bytes, and at the end the Z-report (as the app holds it and as it prints) and the Dashboard's cards.
+// its bytes, and at the end the Z-report (as the app holds it and as it prints) and the Dashboard's cards. Each
+// sequence has one table's day among its actions: tickets to two tables, their merge, the group's bill, and its
+// settlement at the board with a write-off.
 //
 // The suite runs the fixed rows (each sequence found once stays as a row) and a few seeds; the long run is
 // scripts/money-sequences (KIRAVO_MONEY_SEQUENCES=<n> runs n seeds and prints the figures). A failing
@@ -9,6 +11,7 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "MoneyHarness.h"
 #include "MoneyModel.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -22,6 +25,8 @@
 #include "cart/Sale.h"
 #include "cart/SaleHolding.h"
 #include "cart/SalePayment.h"
+#include "cart/SaleTable.h"
+#include "cart/TableSale.h"
 #include "catalog/LocalProductRepository.h"
 #include "catalog/LocalRepositories.h"
 #include "catalog/Product.h"
@@ -43,10 +48,15 @@
 #include "orders/OrderController.h"
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
+#include "orders/OrderScreens.h"
+#include "orders/OrderViewModels.h"
 #include "printing/PaperSizePrintController.h"
 #include "printing/PrinterController.h"
 #include "printing/PrinterManagerController.h"
 #include "reports/SalesController.h"
+#include "tables/TableBoard.h"
+#include "tables/TableService.h"
+#include "tables/TableWrites.h"
 
 #include <QApplication>
 #include <QDate>
@@ -59,27 +69,11 @@
 
 using kiravo::test::TestBackend;
 namespace demo = kiravo::test::demo;
-namespace mm = moneymodel;
+using namespace moneyharness; // num, str and at; mm, the money model
 
 namespace {
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
 void run(QCoro::Task<> task) { kiravo::test::await(std::move(task)); }
-
-double num(const Json &v)
-{
-    if (v.is_number())
-        return v.get<double>();
-    if (v.is_string())
-        return QString::fromStdString(v.get<std::string>()).toDouble();
-    return 0;
-}
-QString str(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
-// A member of an object, null when it has none (a figure the server leaves out counts as 0).
-const Json &at(const Json &o, const std::string &key)
-{
-    static const Json none;
-    return o.is_object() && o.contains(key) ? o[key] : none;
-}
 
 PrinterModel savedPrinter(qint64 id, const QString &name, const QString &address, const QStringList &ops)
 {
@@ -92,65 +86,6 @@ PrinterModel savedPrinter(qint64 id, const QString &name, const QString &address
     p.assignedOperations = ops;
     p.status = true;
     return p;
-}
-
-// The texts a thermal job prints, in order: each run of printable characters between control codes.
-QStringList printedTexts(const QByteArray &job)
-{
-    QStringList out;
-    QByteArray run;
-    auto flush = [&] {
-        const QString t = QString::fromUtf8(run).trimmed();
-        if (!t.isEmpty())
-            out << t;
-        run.clear();
-    };
-    for (int i = 0; i < job.size(); ++i) {
-        const auto c = static_cast<unsigned char>(job[i]);
-        if (c == 0x1b || c == 0x1d) { // ESC and GS take their command byte and one argument byte
-            flush();
-            i += 2;
-        } else if (c < 0x20) {
-            flush();
-        } else {
-            run += char(c);
-        }
-    }
-    flush();
-    return out;
-}
-// The figure printed after a label ("GRAND TOTAL:"), or none.
-std::optional<double> printedFigure(const QStringList &texts, const QString &label)
-{
-    for (int i = 0; i + 1 < texts.size(); ++i)
-        if (texts[i] == label) {
-            bool ok = false;
-            QString v = texts[i + 1];
-            v.remove(QStringLiteral("(-)")).remove(QLatin1Char(' '));
-            const double d = v.toDouble(&ok);
-            if (ok)
-                return d;
-        }
-    return std::nullopt;
-}
-
-// Faults known and not mended yet: a difference whose label names one is reported, not failed, until its
-// mend lands (each guarded by its fixed row below).
-struct KnownFault
-{
-    const char *label; // a prefix of the difference's label
-    const char *fault;
-};
-const KnownFault kKnownFaults[] = {
-    {"edit's round off lost", "known fault: a bill rounded to a total already whole keeps no round off (0), so the "
-                              "order opened for an edit cannot tell it was rounded; the order bodies carry no choice"},
-};
-const KnownFault *knownFault(const QString &difference)
-{
-    for (const KnownFault &k : kKnownFaults)
-        if (difference.startsWith(QLatin1String(k.label)))
-            return &k;
-    return nullptr;
 }
 
 // The catalogue the sequences sell from: counted products without tax in their price, some with variants
@@ -195,13 +130,14 @@ class MoneySequencesTest : public QObject
     QMap<qint64, Product> products; // by product id, as the server lists them
     QMap<qint64, AddOn> addOns;     // by add-on id, as the server lists them
     QList<Customer> known;          // the customers the sequence has met (the stand-in's and its own)
-    QStringList actions;            // what was done so far, for a failing sequence's report
-    QStringList differences;        // what differed from the model so far
-    QStringList knownSeen;          // differences of faults others mend
-    QStringList kinds;              // the kind of each difference, for the long run's figures
+    moneyharness::Findings found;   // what was done and what differed from the model
+    QStringList &actions = found.actions;
+    QStringList &differences = found.differences;
+    QStringList &knownSeen = found.knownSeen;
     Json zBefore, homeBefore, cardBefore;
     QMap<QString, double> supplierDueBefore;
     QMap<QString, double> tillBehind; // bought since the till's last catalogue pull, by stock key
+    std::vector<mm::Charge> dineInCharges; // the store's charges a dine-in bill takes by itself
     int newCustomers = 0;
     bool holdNext = false; // the next sale is held and restored before its customer comes
     quint32 seedNow = 0;
@@ -215,33 +151,6 @@ class MoneySequencesTest : public QObject
         return r.body()["data"];
     }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-    void differ(const QString &what, double app, double model)
-    {
-        if (mm::same(app, model))
-            return;
-        note(QStringLiteral("%1: %2, the model %3").arg(what).arg(app, 0, 'f', 2).arg(model, 0, 'f', 2), what);
-    }
-    void differ(const QString &what, const QString &app, const QString &model)
-    {
-        if (app != model)
-            note(QStringLiteral("%1: %2, the model %3").arg(what, app, model), what);
-    }
-    // A difference, and its kind (the figure's name without the customer or item it names) for the figures.
-    void note(const QString &d, QString kind = {})
-    {
-        const QString line = QStringLiteral("after #%1 %2 → %3").arg(actions.size()).arg(actions.value(actions.size() - 1), d);
-        kind = (kind.isEmpty() ? d : kind).section(QStringLiteral(" of "), 0, 0);
-        if (kind.startsWith(QLatin1String("server due")) || kind.startsWith(QLatin1String("server line")))
-            kind = kind.section(QLatin1Char(' '), 0, 1);
-        if (const KnownFault *k = knownFault(d)) {
-            knownSeen << line;
-            kinds << QStringLiteral("known (%1): %2").arg(QString::fromLatin1(k->fault), kind);
-        } else {
-            differences << line;
-            kinds << kind;
-        }
-    }
 
     mm::Item itemOf(const CatalogueEntry &e) const
     {
@@ -287,39 +196,14 @@ class MoneySequencesTest : public QObject
     }
 
     // The server's stock figure of an item, and the till's.
-    double serverStock(const mm::Item &i)
-    {
-        const Json state = backend.state();
-        for (const Json &p : state["products"])
-            if (p["id"].get<qint64>() == i.productId) {
-                if (i.ownStock)
-                    for (const Json &v : p["variants"])
-                        if (v["id"].get<qint64>() == *i.variantId)
-                            return num(v["currentStockCount"]);
-                return num(p["currentStockCount"]);
-            }
-        return -1;
-    }
+    double serverStock(const mm::Item &i) { return moneyharness::stockIn(backend.state(), i); }
     double tillStock(const mm::Item &i)
     {
         return run(catalog::localProductRepository().getStockFromDb(
                        i.productId, i.ownStock ? i.variantId : std::nullopt))
             .value_or(-1);
     }
-    // A customer's due on the server: the sum of the ledger of the customer with that mobile.
-    double serverDue(const QString &phone)
-    {
-        const Json state = backend.state();
-        qint64 id = -1;
-        for (const Json &c : state["customers"])
-            if (str(c["mobile"]) == phone && c["deletedAt"].is_null())
-                id = c["id"].get<qint64>();
-        double due = 0;
-        for (const Json &d : state["customerDues"])
-            if (d["customerId"].is_number() && d["customerId"].get<qint64>() == id)
-                due += num(d["amount"]);
-        return mm::paise(due);
-    }
+    double serverDue(const QString &phone) { return moneyharness::dueIn(backend.state(), phone); }
 
     void settle()
     {
@@ -432,8 +316,9 @@ class MoneySequencesTest : public QObject
 
     // The bill rung up at the counter. `tapChip`: the method's chip is tapped even when it is lit already.
     // `editing`: the bill being edited (the cart holds it, its lines already in), `was` what it was.
+    // `linesIn`: the cart holds the bill's lines already (a table's tickets loaded into it).
     bool ring(const mm::BillIn &in, const Customer &customer, bool picked, bool tapChip,
-              std::optional<qint64> editing = std::nullopt, const mm::BillIn &was = {})
+              std::optional<qint64> editing = std::nullopt, const mm::BillIn &was = {}, bool linesIn = false)
     {
         // The counter: the checkout panel stays on screen from one sale to the next, as it does at a till.
         if (!counter) {
@@ -442,7 +327,7 @@ class MoneySequencesTest : public QObject
         }
         CheckoutPanel &panel = *counter;
         if (!editing) {
-            for (const mm::LineIn &l : in.lines) {
+            for (const mm::LineIn &l : linesIn ? std::vector<mm::LineIn>{} : in.lines) {
                 const CatalogueEntry e{l.item.productId, l.item.variantId};
                 if (l.weight > 0) {
                     WeightDialogModel weigh;
@@ -450,14 +335,14 @@ class MoneySequencesTest : public QObject
                     weigh.setup(p, std::nullopt, p, CatalogUnits::fallbackUnits());
                     weigh.addWeight(l.weight * 1000);
                     if (!run(weigh.update(false))) {
-                        note(QStringLiteral("the weight dialog refused %1 KG").arg(l.weight));
+                        found.note(QStringLiteral("the weight dialog refused %1 KG").arg(l.weight));
                         return false;
                     }
                     settle();
                     continue;
                 }
                 if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), l.quantity, addOptions(l)))) {
-                    note(QStringLiteral("the card was refused: %1").arg(QString::fromStdString(l.item.name)));
+                    found.note(QStringLiteral("the card was refused: %1").arg(QString::fromStdString(l.item.name)));
                     return false;
                 }
             }
@@ -475,13 +360,13 @@ class MoneySequencesTest : public QObject
                         at = k;
                 LineEditModel dialog;
                 if (at < 0 || !dialog.open(at)) {
-                    note(QStringLiteral("no line to edit for %1").arg(QString::fromStdString(l.item.name)));
+                    found.note(QStringLiteral("no line to edit for %1").arg(QString::fromStdString(l.item.name)));
                     return false;
                 }
                 dialog.setType(l.percentage ? QStringLiteral("percentage") : QStringLiteral("amount"));
                 dialog.typeDiscount(QString::number(l.discount));
                 if (!run(dialog.apply())) {
-                    note(QStringLiteral("the line dialog refused its discount"));
+                    found.note(QStringLiteral("the line dialog refused its discount"));
                     return false;
                 }
                 settle();
@@ -502,14 +387,14 @@ class MoneySequencesTest : public QObject
                 holdNext = false;
                 run(cart->holding()->holdCurrentCart(QStringLiteral("Counter %1").arg(actions.size())));
                 if (!cart->sale()->cartItems().isEmpty() || cart->holding()->heldCarts().isEmpty()) {
-                    note(QStringLiteral("the cart was not held"));
+                    found.note(QStringLiteral("the cart was not held"));
                     return false;
                 }
                 run(cart->holding()->restoreHeldCartById(cart->holding()->heldCarts().last().id));
                 settle();
                 if (in.roundOff && !cart->sale()->isRoundOffEnabled()) {
                     // Noted, and turned on again as the cashier who sees it would.
-                    note(QStringLiteral("held cart's round off lost"));
+                    found.note(QStringLiteral("held cart's round off lost"));
                     panel.setRoundOff(true);
                     settle();
                 }
@@ -526,7 +411,7 @@ class MoneySequencesTest : public QObject
                         return index >= 0;
                     }, 10000);
                     if (index < 0) {
-                        note(QStringLiteral("no suggestion for %1").arg(customer.phone));
+                        found.note(QStringLiteral("no suggestion for %1").arg(customer.phone));
                         return false;
                     }
                     panel.pickSuggestion(index);
@@ -549,11 +434,11 @@ class MoneySequencesTest : public QObject
 
         // The checkout's figures before CREATE.
         const mm::BillOut want = mm::bill(in);
-        differ(QStringLiteral("screen grand total"), cart->sale()->grandTotal(), want.payable);
-        differ(QStringLiteral("screen tax"), cart->sale()->tax(), want.tax);
-        differ(QStringLiteral("screen bill discount"), cart->sale()->discount(), want.discount);
-        differ(QStringLiteral("screen round off"), cart->sale()->roundOffAmount(), want.roundOff);
-        differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), want.collected);
+        found.differ(QStringLiteral("screen grand total"), cart->sale()->grandTotal(), want.payable);
+        found.differ(QStringLiteral("screen tax"), cart->sale()->tax(), want.tax);
+        found.differ(QStringLiteral("screen bill discount"), cart->sale()->discount(), want.discount);
+        found.differ(QStringLiteral("screen round off"), cart->sale()->roundOffAmount(), want.roundOff);
+        found.differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), want.collected);
 
         const Json before = backend.state();
         const size_t made = requests(editing ? "order/editOrder" : "order/createOrder/new").size();
@@ -564,7 +449,7 @@ class MoneySequencesTest : public QObject
             QTest::qWaitFor([&] { return panel.splitOpen(); }, 5000);
             panel.editSplitCash(QString::number(in.split[0].amount, 'f', 2));
             if (!panel.submitSplit()) {
-                note(QStringLiteral("the split was refused: %1").arg(panel.splitError()));
+                found.note(QStringLiteral("the split was refused: %1").arg(panel.splitError()));
                 panel.closeSplit();
                 return false;
             }
@@ -585,7 +470,7 @@ class MoneySequencesTest : public QObject
             QStringList said;
             for (const QList<QVariant> &t : toasts)
                 said << t.value(0).toString();
-            note(QStringLiteral("no order was %1 (toasts: %2)").arg(editing ? "edited" : "made", said.join(QStringLiteral(" | "))));
+            found.note(QStringLiteral("no order was %1 (toasts: %2)").arg(editing ? "edited" : "made", said.join(QStringLiteral(" | "))));
             run(cart->sale()->clearCart());
             return false;
         }
@@ -601,25 +486,11 @@ class MoneySequencesTest : public QObject
         checkBill(id);
 
         // The printed bill.
-        const mm::BillOut &kept = shop.bills.at(id).out;
         QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs; }, 15000);
-        if (int(billPrinter.jobs.size()) <= jobs) {
-            note(QStringLiteral("no bill printed"));
-        } else {
-            const QStringList paper = printedTexts(billPrinter.jobs.last());
-            const auto figure = [&](const char *label, double model) {
-                const auto v = printedFigure(paper, QString::fromLatin1(label));
-                if (!v)
-                    note(QStringLiteral("paper %1 missing").arg(QString::fromLatin1(label)));
-                else
-                    differ(QStringLiteral("paper %1").arg(QString::fromLatin1(label).chopped(1)), *v, model);
-            };
-            figure("GRAND TOTAL:", kept.payable);
-            if (kept.tax > 0)
-                figure("Total Tax:", kept.tax);
-            if (in.roundOff && !mm::same(kept.roundOff, 0))
-                figure("Round Off:", kept.printedRoundOff);
-        }
+        if (int(billPrinter.jobs.size()) <= jobs)
+            found.note(QStringLiteral("no bill printed"));
+        else
+            found.checkPaper(billPrinter.jobs.last(), shop.bills.at(id));
         checkLedger(in);
         if (editing)
             checkLedger(was);
@@ -627,36 +498,7 @@ class MoneySequencesTest : public QObject
     }
 
     // The order the server keeps for a bill of the model's.
-    void checkBill(qint64 id)
-    {
-        const Json state = backend.state();
-        Json reply;
-        for (const Json &o : state["orders"])
-            if (o["id"].get<qint64>() == id)
-                reply = o;
-        const mm::Kept &k = shop.bills.at(id);
-        const mm::BillOut &kept = k.out;
-        const mm::BillIn &in = k.in;
-        differ(QStringLiteral("server grand total"), num(reply["grandTotal"]), kept.billTotal);
-        differ(QStringLiteral("server tax"), num(reply["tax"]), kept.tax);
-        differ(QStringLiteral("server discount"), num(reply["discount"]), kept.discount);
-        differ(QStringLiteral("server amount collected"), num(reply["amountCollected"]), kept.collected);
-        differ(QStringLiteral("server payment status"), str(reply["paymentStatus"]), QString::fromStdString(kept.status));
-        differ(QStringLiteral("server payment method"), str(reply["paymentMethod"]), QString::fromStdString(in.method));
-        for (size_t i = 0; i < in.lines.size(); ++i) {
-            const mm::Item &item = in.lines[i].item;
-            std::optional<double> total;
-            for (const Json &l : reply["orderProducts"])
-                if (l["productId"].is_number() && l["productId"].get<qint64>() == item.productId
-                    && (item.variantId ? l["variantId"].is_number() && l["variantId"].get<qint64>() == *item.variantId
-                                       : l["variantId"].is_null()))
-                    total = num(l["lineTotal"]);
-            if (!total)
-                note(QStringLiteral("server line of %1 missing").arg(QString::fromStdString(item.name)));
-            else
-                differ(QStringLiteral("server line total of %1").arg(QString::fromStdString(item.name)), *total, kept.lines[i].total);
-        }
-    }
+    void checkBill(qint64 id) { found.checkOrder(moneyharness::orderIn(backend.state(), id), shop.bills.at(id)); }
 
     // A bill of the day opened from Orders for an edit: one more unit of its first line, the method's chip
     // tapped again (the amount collected follows the new total), UPDATE with print.
@@ -679,24 +521,24 @@ class MoneySequencesTest : public QObject
         actions << QStringLiteral("edit bill %1: one more %2").arg(id).arg(QString::fromStdString(in.lines[0].item.name));
         const BaseResponse fetched = run(OrderRepo().getOrderById(id));
         if (!fetched.ok()) {
-            note(QStringLiteral("the bill could not be fetched"));
+            found.note(QStringLiteral("the bill could not be fetched"));
             return false;
         }
         run(cart->sale()->setOrderEditData(OrderModel::fromJson(fetched.data)));
         if (!cart->sale()->isEditMode()) {
-            note(QStringLiteral("the bill did not open for an edit"));
+            found.note(QStringLiteral("the bill did not open for an edit"));
             return false;
         }
         settle();
         if (in.roundOff && !cart->sale()->isRoundOffEnabled()) {
             // Noted, and turned on again as the cashier who sees it would.
-            note(QStringLiteral("edit's round off lost"));
+            found.note(QStringLiteral("edit's round off lost"));
             cart->sale()->setIsRoundOffEnabled(true);
             settle();
         }
         const CatalogueEntry e{in.lines[0].item.productId, in.lines[0].item.variantId};
         if (!run(cart->sale()->addItem(products[e.productId], variantOf(e), 1, addOptions(in.lines[0])))) {
-            note(QStringLiteral("the card was refused in the edit"));
+            found.note(QStringLiteral("the card was refused in the edit"));
             run(cart->sale()->clearCart());
             return false;
         }
@@ -725,18 +567,184 @@ class MoneySequencesTest : public QObject
         const double owed = mm::paise(k.out.billTotal - k.waivedOff);
         const double collected = half ? double(int(owed / 2)) : owed;
         actions << QStringLiteral("payment update of bill %1: %2 %3").arg(id).arg(QString::fromStdString(method)).arg(collected);
-        PaymentUpdate update;
-        update.status = QStringLiteral("COMPLETED");
-        update.amountCollected = collected;
-        update.paymentMethod = QString::fromStdString(method);
-        update.grandTotal = k.out.billTotal;
-        if (!run(orders->updatePayment(id, update))) {
-            note(QStringLiteral("the payment update was refused"));
+        if (!payFromTheDialog(id, method, collected))
             return false;
-        }
         shop.payment(id, method, collected);
         checkBill(id);
         checkLedger(k.in);
+        return true;
+    }
+
+    // A table's day: tickets (KOTs) to two free tables, the two merged, the group billed as one from the main
+    // table, then settled at the board with less collected than its bill and the rest written off.
+    bool tableDay(std::mt19937 &rng)
+    {
+        auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+        TableService *tables = TableService::instance();
+        TableWrites *writes = TableWrites::instance();
+        TableBoard *board = TableBoard::instance();
+        const auto reload = [&] {
+            run(tables->getStoreTables(true));
+            QTest::qWaitFor([&] { return !tables->isTablesLoading(); }, 10000);
+        };
+        reload();
+        // Free tables without a table charge of their own (the model bills none).
+        QList<BulkTables> free;
+        for (const QVariant &v : tables->tables())
+            if (const auto t = TableBoard::tableFrom(v); t && t->id && t->status() == QLatin1String("available") && !t->mergeGroup
+                                                        && !t->lastOrder && t->pendingKots.isEmpty() && t->tableCharges == 0 && !t->isTemp())
+                free << *t;
+        if (free.size() < 2)
+            return false;
+        std::shuffle(free.begin(), free.end(), rng);
+        const BulkTables first = free[0], second = free[1];
+        // Counted products without variants, add-ons or discounts, a line a product on the bill.
+        const qint64 menu[] = {2, 5, 7, 13, 16};
+        std::map<qint64, int> quantities;
+        std::vector<qint64> order;
+        QStringList said;
+        actions << QStringLiteral("table day: ");
+        const qsizetype at = actions.size() - 1;
+        // The action's text follows what was done so far (a difference names it).
+        const auto tell = [&] { actions[at] = QStringLiteral("table day: ") + said.join(QStringLiteral("; ")); };
+        const auto done = qScopeGuard([&] {
+            tell();
+            cart->sale()->setIsOrderMode(true);
+            cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
+            cart->table()->setSelectedTable(BulkTables{});
+        });
+        const auto kot = [&](const BulkTables &t) {
+            run(cart->sale()->clearCart());
+            cart->payment()->setCustomerType(QStringLiteral("DINE_IN"));
+            cart->table()->setSelectedTable(t);
+            cart->sale()->setIsOrderMode(false);
+            QStringList lines;
+            for (int n = 1 + pick(2); n > 0; --n) {
+                const qint64 id = menu[pick(int(std::size(menu)))];
+                const int q = 1 + pick(2);
+                if (!run(cart->sale()->addItem(products[id], std::nullopt, q, {}))) {
+                    found.note(QStringLiteral("the card was refused on table %1").arg(t.tableText()));
+                    return false;
+                }
+                if (!quantities.count(id))
+                    order.push_back(id);
+                quantities[id] += q;
+                lines << QStringLiteral("%1×%2").arg(q).arg(products[id].name.value_or(QString()));
+            }
+            settle();
+            const size_t sent = requests("kot/create").size();
+            const BaseResponse r = run(cart->tableSale()->createKot());
+            said << QStringLiteral("KOT to table %1: %2").arg(t.tableText(), lines.join(QStringLiteral(", ")));
+            tell();
+            if (!r.ok() || requests("kot/create").size() == sent) {
+                found.note(QStringLiteral("the KOT to table %1 was refused: %2").arg(t.tableText(), r.message.value_or(QString())));
+                return false;
+            }
+            return true;
+        };
+        if (!kot(first) || (pick(2) == 0 && !kot(first)) || !kot(second))
+            return true;
+        // The two merged, the first tapped the main table.
+        reload();
+        writes->startMergeSelection();
+        for (const BulkTables &t : {first, second})
+            if (const auto now = tables->findTableById(t.id))
+                board->tapTable(json::toVariant(now->toJson()));
+        said << QStringLiteral("tables %1 and %2 merged").arg(first.tableText(), second.tableText());
+        if (!run(writes->mergeSelectedTables())) {
+            found.note(QStringLiteral("the merge was refused"));
+            writes->cancelMergeSelection();
+            return true;
+        }
+        reload();
+        // The group's bill from the main table: every ticket's lines, a line a product.
+        const auto main = tables->findTableById(first.id);
+        if (!main || !main->mergeGroup) {
+            found.note(QStringLiteral("table %1 is in no merge group").arg(first.tableText()));
+            return true;
+        }
+        run(board->navigateToCartTask(*main));
+        settle();
+        mm::BillIn in;
+        in.method = "CASH";
+        in.charges = dineInCharges;
+        for (qint64 id : order) {
+            mm::LineIn l;
+            l.item = itemOf({id, {}});
+            l.quantity = quantities[id];
+            in.lines.push_back(l);
+        }
+        found.differ(QStringLiteral("table bill lines"), double(cart->sale()->cartItems().size()), double(in.lines.size()));
+        in.roundOff = pick(2) == 0;
+        if (!counter) {
+            counter = std::make_unique<CheckoutPanel>();
+            counter->start();
+        }
+        if (in.roundOff) {
+            counter->setRoundOff(true);
+            settle();
+        }
+        said << QStringLiteral("billed from table %1%2").arg(first.tableText(), in.roundOff ? QStringLiteral(", round off") : QString());
+        cart->sale()->setIsOrderMode(true);
+        tell();
+        const size_t bills = requests("order/createOrder/new").size();
+        if (!ring(in, {}, false, true, std::nullopt, {}, true) || requests("order/createOrder/new").size() == bills)
+            return true;
+        const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
+        // Settled at the board: less than the bill collected, the rest written off (to the paisa).
+        reload();
+        const auto waiting = tables->findTableById(first.id);
+        if (!waiting || !waiting->lastOrder) {
+            found.note(QStringLiteral("table %1 shows no bill to settle").arg(first.tableText()));
+            return true;
+        }
+        board->setShortfallOption({});
+        board->preparePendingPayment(*waiting);
+        const double due = shop.bills.at(id).out.payable;
+        found.differ(QStringLiteral("board amount due"), board->amountDue(), due);
+        const double off = mm::paise(1 + pick(20) + 0.01 * pick(100));
+        const double collected = mm::paise(std::max(0.0, due - off));
+        said << QStringLiteral("settled with %1 collected, %2 written off").arg(collected, 0, 'f', 2).arg(due - collected, 0, 'f', 2);
+        tell();
+        board->setAmountCollectedText(QString::number(collected, 'f', 2));
+        board->setShortfallOption(QStringLiteral("Discount"));
+        if (board->markAsPaid() != QLatin1String("confirm")) {
+            found.note(QStringLiteral("Mark as Paid asked nothing to confirm"));
+            return true;
+        }
+        found.differ(QStringLiteral("settlement write-off"), board->settlement().writeOff, mm::paise(due - collected));
+        if (!run(board->settleTask())) {
+            found.note(QStringLiteral("the settlement was refused"));
+            return true;
+        }
+        shop.settle(id, "CASH", collected, mm::paise(due - collected));
+        checkBill(id);
+        checkLedger(in);
+        reload();
+        for (const BulkTables &t : {first, second}) {
+            const auto after = tables->findTableById(t.id);
+            found.differ(QStringLiteral("table %1 after its settlement").arg(t.tableText()), after ? after->status() : QStringLiteral("gone"),
+                         QStringLiteral("available"));
+        }
+        // Unmerged for the rest of the day.
+        if (const auto again = tables->findTableById(first.id); again && again->mergeGroup)
+            run(writes->unmergeTableGroup(*again));
+        return true;
+    }
+
+    // The payment dialog of the order's details, as the screen opens it (its total the figure the screen gives
+    // it for the order the server lists) and as the cashier fills it.
+    bool payFromTheDialog(qint64 id, const std::string &method, double collected)
+    {
+        const Json order = get(QStringLiteral("order/getOrderById/%1").arg(id));
+        PaymentUpdateForm form;
+        form.open(OrderScreens::priceFigures(json::toVariant(order).toMap()).value(QStringLiteral("owed")).toDouble());
+        form.setPaymentMethod(QString::fromStdString(method));
+        form.setAmountText(QString::number(collected, 'f', 2));
+        if (!run(form.submitNow(id, QStringLiteral("COMPLETED")))) {
+            found.note(QStringLiteral("the payment update was refused"));
+            return false;
+        }
         return true;
     }
 
@@ -767,13 +775,13 @@ class MoneySequencesTest : public QObject
         const size_t sent = requests("customer/updateCustomerDue").size();
         run(customers->sendNewDue(id, CustomerController::signedDueAmount(QString::number(amount), true)));
         if (requests("customer/updateCustomerDue").size() == sent) {
-            note(QStringLiteral("the due entry was not sent"));
+            found.note(QStringLiteral("the due entry was not sent"));
             return false;
         }
         if (qEnvironmentVariableIsSet("KIRAVO_MONEY_TRACE"))
             std::fprintf(stderr, "due entry: %s\n", qPrintable(json::dumpText(requests("customer/updateCustomerDue").back())));
         shop.collectDue(c.phone.toStdString(), amount);
-        differ(QStringLiteral("server due of %1").arg(c.phone), serverDue(c.phone), shop.dueOf(c.phone.toStdString()));
+        found.differ(QStringLiteral("server due of %1").arg(c.phone), serverDue(c.phone), shop.dueOf(c.phone.toStdString()));
         return true;
     }
 
@@ -788,7 +796,7 @@ class MoneySequencesTest : public QObject
                                                                 QStringLiteral("Model expense"), QDateTime::currentDateTime(),
                                                                 QString::fromLatin1(demo::kStoreId)));
         if (!r.ok()) {
-            note(QStringLiteral("the expense was refused: %1").arg(r.message.value_or(QString())));
+            found.note(QStringLiteral("the expense was refused: %1").arg(r.message.value_or(QString())));
             return false;
         }
         shop.spend(amount);
@@ -864,12 +872,12 @@ class MoneySequencesTest : public QObject
         b.totalItems = int(b.products.size());
         const BaseResponse r = run(PurchaseRepo().createPurchase(b.toJson()));
         if (!r.ok()) {
-            note(QStringLiteral("the purchase was refused: %1").arg(r.message.value_or(QString())));
+            found.note(QStringLiteral("the purchase was refused: %1").arg(r.message.value_or(QString())));
             return false;
         }
         const double amount = shop.purchase(supplier.toStdString(), lines, 0, paid);
-        differ(QStringLiteral("server purchase amount"), num(at(r.data, "amount")), amount);
-        differ(QStringLiteral("server supplier due of %1").arg(supplier), serverSupplierDue(supplier) - supplierDueBefore[supplier],
+        found.differ(QStringLiteral("server purchase amount"), num(at(r.data, "amount")), amount);
+        found.differ(QStringLiteral("server supplier due of %1").arg(supplier), serverSupplierDue(supplier) - supplierDueBefore[supplier],
                shop.supplierDues[supplier.toStdString()]);
         // The stock came in on the server; the till sees it at its next catalogue pull (the saved purchase asks
         // for one), which this day does not make: the till's figure stays behind by what was bought.
@@ -877,8 +885,8 @@ class MoneySequencesTest : public QObject
             if (l.item.managed)
                 tillBehind[QString::fromStdString(mm::stockKey(l.item))] += l.quantity;
             const QString name = QString::fromStdString(l.item.name);
-            differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
-            differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), tillShould(l.item));
+            found.differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
+            found.differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), tillShould(l.item));
         }
         return true;
     }
@@ -908,12 +916,12 @@ class MoneySequencesTest : public QObject
             if (!l.item.managed)
                 continue;
             const QString name = QString::fromStdString(l.item.name);
-            differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
-            differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), tillShould(l.item));
+            found.differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
+            found.differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), tillShould(l.item));
         }
         if (!in.customerPhone.empty()) {
             const QString phone = QString::fromStdString(in.customerPhone);
-            differ(QStringLiteral("server due of %1").arg(phone), serverDue(phone), shop.dueOf(in.customerPhone));
+            found.differ(QStringLiteral("server due of %1").arg(phone), serverDue(phone), shop.dueOf(in.customerPhone));
         }
     }
 
@@ -927,45 +935,21 @@ class MoneySequencesTest : public QObject
         sales->getZReport();
         QTest::qWaitFor([&] { return !loaded.isEmpty() && !sales->isZReportLoading(); }, 10000);
         const Json after = json::fromVariant(sales->zReportData());
-        const auto moved = [&](const char *group, const char *key) {
-            return mm::paise(num(at(at(after, group), key)) - num(at(at(zBefore, group), key)));
-        };
-        differ(QStringLiteral("Z bill count"), moved("billingSuccess", "orderCount"), z.orderCount);
-        differ(QStringLiteral("Z grand total"), moved("billingSuccess", "grandTotal"), z.grandTotal);
-        differ(QStringLiteral("Z items discount"), moved("billingSuccess", "itemsDiscount"), z.itemsDiscount);
-        differ(QStringLiteral("Z orders discount"), moved("billingSuccess", "ordersDiscount"), z.ordersDiscount);
-        differ(QStringLiteral("Z gross sales"), moved("billingSuccess", "grossSales"), z.grossSales);
-        differ(QStringLiteral("Z cgst"), moved("billingSuccess", "cgst") + moved("billingSuccess", "sgst"), z.cgst + z.sgst);
-        differ(QStringLiteral("Z round off"), moved("billingSuccess", "roundOff"), z.roundOff);
-        differ(QStringLiteral("Z waived off"), moved("billingSuccess", "waivedOff"), z.waivedOff);
-        differ(QStringLiteral("Z amount collected"), moved("billingSuccess", "amountCollected"), z.amountCollected);
-        differ(QStringLiteral("Z previous due collected"), moved("billingSuccess", "previousDueCollected"), z.previousDueCollected);
-        QSet<QString> modes;
-        const Json &modesNow = at(after, "paymentMode");
-        for (auto it = modesNow.begin(); modesNow.is_object() && it != modesNow.end(); ++it)
-            modes << QString::fromStdString(it.key());
-        for (const auto &[m, v] : z.paymentMode)
-            modes << QString::fromStdString(m);
-        for (const QString &m : modes) {
-            const std::string k = m.toStdString();
-            const double app = mm::paise(num(at(modesNow, k)) - num(at(at(zBefore, "paymentMode"), k)));
-            const auto it = z.paymentMode.find(k);
-            differ(QStringLiteral("Z payment mode %1").arg(m), app, it == z.paymentMode.end() ? 0 : it->second);
-        }
+        found.checkZReport(zBefore, after, z);
         // The Z-report on paper.
         const int jobs = int(reportPrinter.jobs.size());
         sales->printZReport();
         QTest::qWaitFor([&] { return int(reportPrinter.jobs.size()) > jobs; }, 15000);
         if (int(reportPrinter.jobs.size()) <= jobs) {
-            note(QStringLiteral("no Z-report printed"));
+            found.note(QStringLiteral("no Z-report printed"));
         } else {
-            const QStringList paper = printedTexts(reportPrinter.jobs.last());
+            const QStringList paper = moneyharness::printedTexts(reportPrinter.jobs.last());
             const auto figure = [&](const char *label, double want) {
-                const auto v = printedFigure(paper, QString::fromLatin1(label));
+                const auto v = moneyharness::printedFigure(paper, QString::fromLatin1(label));
                 if (!v)
-                    note(QStringLiteral("Z paper %1 missing").arg(QString::fromLatin1(label)));
+                    found.note(QStringLiteral("Z paper %1 missing").arg(QString::fromLatin1(label)));
                 else
-                    differ(QStringLiteral("Z paper %1").arg(QString::fromLatin1(label).chopped(1)), *v, want);
+                    found.differ(QStringLiteral("Z paper %1").arg(QString::fromLatin1(label).chopped(1)), *v, want);
             };
             figure("Grand Total:", num(at(at(after, "billingSuccess"), "grandTotal")));
             figure("Amount Collected:", num(at(at(after, "billingSuccess"), "amountCollected")));
@@ -973,16 +957,16 @@ class MoneySequencesTest : public QObject
         // The Dashboard's summary card.
         const Json home = get(QStringLiteral("sales/getHomeData?storeId=%1").arg(demo::kStoreId));
         const mm::Dashboard d = shop.dashboard();
-        differ(QStringLiteral("Dashboard today's sale"), mm::paise(num(at(home, "todaySale")) - num(at(homeBefore, "todaySale"))), d.todaySale);
-        differ(QStringLiteral("Dashboard today's orders"), num(at(home, "todaySaleCount")) - num(at(homeBefore, "todaySaleCount")),
+        found.differ(QStringLiteral("Dashboard today's sale"), mm::paise(num(at(home, "todaySale")) - num(at(homeBefore, "todaySale"))), d.todaySale);
+        found.differ(QStringLiteral("Dashboard today's orders"), num(at(home, "todaySaleCount")) - num(at(homeBefore, "todaySaleCount")),
                d.todaySaleCount);
         // The Dashboard's expense and profit card.
         const Json card = get(QStringLiteral("sales/getSalesData?storeId=%1&type=TODAY&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
-        differ(QStringLiteral("Dashboard today's expense"), mm::paise(num(at(card, "todayExpense")) - num(at(cardBefore, "todayExpense"))),
+        found.differ(QStringLiteral("Dashboard today's expense"), mm::paise(num(at(card, "todayExpense")) - num(at(cardBefore, "todayExpense"))),
                d.todayExpense);
-        differ(QStringLiteral("Dashboard today's purchase"), mm::paise(num(at(card, "todayPurchase")) - num(at(cardBefore, "todayPurchase"))),
+        found.differ(QStringLiteral("Dashboard today's purchase"), mm::paise(num(at(card, "todayPurchase")) - num(at(cardBefore, "todayPurchase"))),
                d.todayPurchase);
-        differ(QStringLiteral("Dashboard today's profit"), mm::paise(num(at(card, "todayProfit")) - num(at(cardBefore, "todayProfit"))),
+        found.differ(QStringLiteral("Dashboard today's profit"), mm::paise(num(at(card, "todayProfit")) - num(at(cardBefore, "todayProfit"))),
                d.todayProfit);
     }
 
@@ -993,7 +977,12 @@ class MoneySequencesTest : public QObject
         std::mt19937 rng(seed);
         QElapsedTimer clock;
         clock.start();
+        // One table's day at a place of its own: the seed's other actions are drawn as before.
+        std::mt19937 tableRng(seed ^ 0x7ab1eu);
+        const int tableAt = std::uniform_int_distribution<int>(0, std::max(0, count - 1))(tableRng);
         for (int n = 0; n < count; ++n) {
+            if (n == tableAt && !tableDay(tableRng))
+                actions << QStringLiteral("(no free tables for a table's day)");
             const int kind = std::uniform_int_distribution<int>(0, 13)(rng);
             bool done = false;
             if (kind == 8)
@@ -1036,10 +1025,7 @@ class MoneySequencesTest : public QObject
         shop = {};
         products.clear();
         known.clear();
-        actions.clear();
-        differences.clear();
-        knownSeen.clear();
-        kinds.clear();
+        found.clear();
         newCustomers = 0;
         seedNow = seed;
 
@@ -1058,6 +1044,13 @@ class MoneySequencesTest : public QObject
         // The store's units, as the counter holds them from its start (the weighed lines' stock reads them).
         if (auto *inventory = Registry::instance().tryFind<InventoryController>())
             run(inventory->getUnitList(true));
+        dineInCharges.clear();
+        for (const Json &c : at(state, "storeOtherCharges"))
+            if (at(c, "enabled") == Json(true) && at(c, "autoApply") == Json(true) && str(at(c, "storeId")) == QLatin1String(demo::kStoreId)
+                && (at(c, "applyAccordingToCustomerType") != Json(true)
+                    || std::any_of(at(c, "customerTypes").begin(), at(c, "customerTypes").end(), [](const Json &t) { return str(t) == QLatin1String("DINE_IN"); })))
+                dineInCharges.push_back({num(at(c, "value")), str(at(c, "type")) == QLatin1String("percentage"),
+                                         at(c, "isTaxable") == Json(true) ? num(at(c, "taxRate")) : 0.0});
         addOns.clear();
         for (const Json &a : at(state, "addons"))
             if (std::find(std::begin(kAddOns), std::end(kAddOns), a["id"].get<qint64>()) != std::end(kAddOns))
@@ -1093,12 +1086,7 @@ class MoneySequencesTest : public QObject
         return in;
     }
 
-    QString report(quint32 seed) const
-    {
-        return QStringLiteral("seed %1\n  actions:\n    %2\n  differences:\n    %3")
-            .arg(seed)
-            .arg(actions.join(QStringLiteral("\n    ")), differences.join(QStringLiteral("\n    ")));
-    }
+    QString report(quint32 seed) const { return found.report(seed); }
 
 private slots:
     void initTestCase()
@@ -1250,6 +1238,27 @@ private slots:
         QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
     }
 
+    // A table's bill settled with a write-off, then paid again from Orders in full of what it owes (found by the
+    // long run, seed 1613): the bill is paid, as the write-off let the rest off (it read PENDING, the dialog
+    // asking for the bill's whole total).
+    void settledTableBillPaidAgain()
+    {
+        prepare(17);
+        std::mt19937 rng(17);
+        QVERIFY(tableDay(rng));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+        const qint64 id = shop.bills.rbegin()->first;
+        const mm::Kept k = shop.bills.at(id);
+        QVERIFY(k.waivedOff > 0);
+        const double owed = mm::paise(k.out.billTotal - k.waivedOff);
+        actions << QStringLiteral("payment update of bill %1: UPI %2").arg(id).arg(owed);
+        QVERIFY(payFromTheDialog(id, "UPI", owed));
+        shop.payment(id, "UPI", owed);
+        checkBill(id);
+        checkLedger(k.in);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
     // A bill made with round off and opened from Orders for an edit comes back rounded, also when its total
     // was whole already (5 × 44.80 is 224.00: nothing was taken off).
     void editedRoundedBillStaysRounded_data()
@@ -1269,9 +1278,6 @@ private slots:
         const qint64 id = shop.bills.begin()->first;
         QVERIFY(editById(id));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
-        if (QByteArray(QTest::currentDataTag()) == "whole already")
-            QEXPECT_FAIL("", kKnownFaults[0].fault, Continue);
-        QVERIFY2(knownSeen.isEmpty(), qPrintable(knownSeen.join('\n')));
     }
 
     // A customer holding an advance (a due paid beyond what was owed): a bill the advance pays in part is paid,
@@ -1373,29 +1379,19 @@ private slots:
         if (n <= 0)
             QSKIP("the long run is scripts/money-sequences");
         const quint32 first = quint32(qEnvironmentVariableIntValue("KIRAVO_MONEY_FIRST_SEED"));
-        int failed = 0, steps = 0, found = 0;
-        QMap<QString, int> figures;
+        moneyharness::Tally tally;
         for (int i = 0; i < n; ++i) {
             const quint32 seed = first + quint32(i) + 1000;
             const int fixed = qEnvironmentVariableIntValue("KIRAVO_MONEY_ACTIONS");
             const int count = fixed > 0 ? fixed : 20 + int(seed % 31);
             sequence(seed, count);
-            steps += int(actions.size());
-            for (const QString &k : kinds)
-                ++figures[k];
-            if (!differences.isEmpty()) {
-                ++failed;
-                found += int(differences.size());
-                std::fprintf(stderr, "%s\n", qPrintable(report(seed)));
-            }
+            tally.add(found, report(seed));
             std::printf("sequence %d/%d seed %u: %d actions, %d differences\n", i + 1, n, seed, int(actions.size()),
                         int(differences.size()));
             std::fflush(stdout);
         }
-        std::printf("MONEY SEQUENCES: %d sequences, %d actions, %d differences in %d sequences\n", n, steps, found, failed);
-        for (auto it = figures.cbegin(); it != figures.cend(); ++it)
-            std::printf("  %4d  %s\n", it.value(), qPrintable(it.key()));
-        QCOMPARE(failed, 0);
+        tally.print("MONEY SEQUENCES");
+        QCOMPARE(tally.failed, 0);
     }
 };
 

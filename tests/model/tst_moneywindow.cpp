@@ -12,6 +12,7 @@
 
 #include "../printing/LoopbackPrinter.h"
 #include "Await.h"
+#include "MoneyHarness.h"
 #include "MoneyModel.h"
 #include "Render.h"
 #include "SignIn.h"
@@ -41,7 +42,7 @@
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
-namespace mm = moneymodel;
+using namespace moneyharness; // num, str and at; mm, the money model
 
 namespace {
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
@@ -58,21 +59,6 @@ void keepQmlErrors(QtMsgType type, const QMessageLogContext &context, const QStr
         g_previousHandler(type, context, message);
 }
 
-QString str(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
-double num(const Json &v)
-{
-    if (v.is_number())
-        return v.get<double>();
-    if (v.is_string())
-        return QString::fromStdString(v.get<std::string>()).toDouble();
-    return 0;
-}
-const Json &at(const Json &o, const std::string &key)
-{
-    static const Json none;
-    return o.is_object() && o.contains(key) ? o[key] : none;
-}
-
 // The figure a shown money text holds ("₹1,234.50", "- ₹10.00", "+₹0.40"), signed; none without digits.
 std::optional<double> figureOf(QString t)
 {
@@ -85,45 +71,6 @@ std::optional<double> figureOf(QString t)
     return m.captured(1) == QLatin1String("-") ? -v : v;
 }
 
-// The texts a thermal job prints, in order: each run of printable characters between control codes.
-QStringList printedTexts(const QByteArray &job)
-{
-    QStringList out;
-    QByteArray run;
-    auto flush = [&] {
-        const QString t = QString::fromUtf8(run).trimmed();
-        if (!t.isEmpty())
-            out << t;
-        run.clear();
-    };
-    for (int i = 0; i < job.size(); ++i) {
-        const auto c = static_cast<unsigned char>(job[i]);
-        if (c == 0x1b || c == 0x1d) {
-            flush();
-            i += 2;
-        } else if (c < 0x20) {
-            flush();
-        } else {
-            run += char(c);
-        }
-    }
-    flush();
-    return out;
-}
-std::optional<double> printedFigure(const QStringList &texts, const QString &label)
-{
-    for (int i = 0; i + 1 < texts.size(); ++i)
-        if (texts[i] == label) {
-            QString v = texts[i + 1];
-            v.remove(QStringLiteral("(-)")).remove(QLatin1Char(' '));
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            if (ok)
-                return d;
-        }
-    return std::nullopt;
-}
-
 // The products sold by scanning their barcodes: counted by the piece, priced before tax, no variants.
 struct Scanned
 {
@@ -132,16 +79,6 @@ struct Scanned
 };
 const Scanned kShelf[] = {{2, "8901000002018"}, {5, "8901000005019"}, {7, "890200000007"}, {13, "890200000013"},
                           {14, "890200000014"}, {16, "890200000016"}, {19, "890200000019"}};
-
-// Faults known and not mended yet: reported, not failed.
-struct KnownFault
-{
-    const char *label;
-    const char *fault;
-};
-const KnownFault kKnownFaults[] = {
-    {"edited bill paid by an advance", "known fault: an edited bill that an advance helped pay reads PENDING on the server (its edit counts no advance)"},
-};
 
 enum class Kind { Sale, Edit, PaymentUpdate, Delete };
 struct SalePlan
@@ -180,45 +117,16 @@ class MoneyWindowTest : public QObject
     std::map<qint64, double> tillStart; // the till's stock of each product at the sequence's start, less the model's
     QList<Customer> known;
     QSet<qint64> pendingOrders; // bills left with the order status PENDING (a payment update's road)
-    QStringList actions, differences, knownSeen, kinds;
-    int percentBills = 0;
+    moneyharness::Findings found; // what was done and what differed from the model
+    QStringList &actions = found.actions;
+    QStringList &differences = found.differences;
+    QStringList &knownSeen = found.knownSeen;
     quint32 seedNow = 0;
     int newCustomers = 0;
     static inline int customersEver = 0;
     Json zBefore;
 
     QString t(const char *key) const { return LocalString::instance().text(QString::fromLatin1(key)); }
-
-    // ---- what differed ------------------------------------------------------------------------------
-
-    void note(const QString &d, QString kind = {})
-    {
-        const QString line = QStringLiteral("after #%1 %2 → %3").arg(actions.size()).arg(actions.value(actions.size() - 1), d);
-        kind = (kind.isEmpty() ? d : kind).section(QStringLiteral(" of "), 0, 0);
-        for (const KnownFault &k : kKnownFaults)
-            if (d.startsWith(QLatin1String(k.label))) {
-                knownSeen << line;
-                kinds << QStringLiteral("known (%1): %2").arg(QString::fromLatin1(k.fault), kind);
-                return;
-            }
-        differences << line;
-        kinds << kind;
-    }
-    void differ(const QString &what, double app, double model)
-    {
-        if (mm::same(app, model))
-            return;
-        const QString d = QStringLiteral("%1: %2, the model %3").arg(what).arg(app, 0, 'f', 2).arg(model, 0, 'f', 2);
-        if (std::abs(app - model) <= 0.01 * percentBills + 1e-6)
-            note(QStringLiteral("paisa of a percentage discount: ") + d, QStringLiteral("paisa of a percentage discount: ") + what);
-        else
-            note(d, what);
-    }
-    void differ(const QString &what, const QString &app, const QString &model)
-    {
-        if (app != model)
-            note(QStringLiteral("%1: %2, the model %3").arg(what, app, model), what);
-    }
 
     // ---- the window ---------------------------------------------------------------------------------
 
@@ -323,8 +231,8 @@ class MoneyWindowTest : public QObject
         showLines();
         return QTest::qWaitFor([&] { return counterLines() != nullptr; }, scaledWait(20000));
     }
-    // The Orders screen, reloaded.
-    bool openOrders()
+    // The invoice closed and the sale's page left, back to the screen beneath.
+    void leaveSalePage()
     {
         if (shows(QStringLiteral("saleInvoice")))
             (void)drive.closeInvoice();
@@ -333,6 +241,11 @@ class MoneyWindowTest : public QObject
                 drive.click(back);
             QTest::qWaitFor([&] { return !shows(QStringLiteral("salePage")); }, scaledWait(10000));
         }
+    }
+    // The Orders screen, reloaded.
+    bool openOrders()
+    {
+        leaveSalePage();
         if (!shows(QStringLiteral("orderBottomPage")) && !drive.tapMenuUntil(QStringLiteral("menuRow_Orders"), QStringLiteral("orderBottomPage")))
             return false;
         QQuickItem *refresh = drive.waitFor(QStringLiteral("ordersRefreshButton"));
@@ -398,29 +311,15 @@ class MoneyWindowTest : public QObject
     }
     double serverStock(qint64 productId)
     {
-        const Json state = backend.state();
-        for (const Json &p : state["products"])
-            if (p["id"].get<qint64>() == productId)
-                return num(p["currentStockCount"]);
-        return -1;
+        mm::Item i;
+        i.productId = productId;
+        return moneyharness::stockIn(backend.state(), i);
     }
     double tillStock(qint64 productId)
     {
         return run(catalog::localProductRepository().getStockFromDb(productId, std::nullopt)).value_or(-1);
     }
-    double serverDue(const QString &phone)
-    {
-        const Json state = backend.state();
-        qint64 id = -1;
-        for (const Json &c : state["customers"])
-            if (str(c["mobile"]) == phone && c["deletedAt"].is_null())
-                id = c["id"].get<qint64>();
-        double due = 0;
-        for (const Json &d : state["customerDues"])
-            if (d["customerId"].is_number() && d["customerId"].get<qint64>() == id)
-                due += num(d["amount"]);
-        return mm::paise(due);
-    }
+    double serverDue(const QString &phone) { return moneyharness::dueIn(backend.state(), phone); }
     mm::Item itemOf(qint64 productId)
     {
         mm::Item i;
@@ -451,66 +350,26 @@ class MoneyWindowTest : public QObject
             if (!l.item.managed)
                 continue;
             const QString name = QString::fromStdString(l.item.name);
-            differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item.productId), shop.stockOf(l.item));
+            found.differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item.productId), shop.stockOf(l.item));
             // The till's figure moves by the sale once its queued move has run.
             const double want = shop.stockOf(l.item) + tillStart[l.item.productId];
             QTest::qWaitFor([&] { return mm::same(tillStock(l.item.productId), want); }, scaledWait(5000));
-            differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item.productId), want);
+            found.differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item.productId), want);
         }
         if (!in.customerPhone.empty()) {
             const QString phone = QString::fromStdString(in.customerPhone);
-            differ(QStringLiteral("server due of %1").arg(phone), serverDue(phone), shop.dueOf(in.customerPhone));
+            found.differ(QStringLiteral("server due of %1").arg(phone), serverDue(phone), shop.dueOf(in.customerPhone));
         }
     }
-    void checkOrder(qint64 id, bool edited = false)
-    {
-        const Json o = order(id);
-        const mm::Kept &k = shop.bills.at(id);
-        differ(QStringLiteral("server grand total"), num(o["grandTotal"]), k.out.billTotal);
-        differ(QStringLiteral("server tax"), num(o["tax"]), k.out.tax);
-        differ(QStringLiteral("server discount"), num(o["discount"]), k.out.discount);
-        differ(QStringLiteral("server amount collected"), num(o["amountCollected"]), k.out.collected);
-        if (edited && k.in.previousDue < 0 && str(o["paymentStatus"]) != QString::fromStdString(k.out.status))
-            note(QStringLiteral("edited bill paid by an advance: server payment status %1, the model %2")
-                     .arg(str(o["paymentStatus"]), QString::fromStdString(k.out.status)));
-        else
-            differ(QStringLiteral("server payment status"), str(o["paymentStatus"]), QString::fromStdString(k.out.status));
-        differ(QStringLiteral("server payment method"), str(o["paymentMethod"]), QString::fromStdString(k.in.method));
-        for (size_t i = 0; i < k.in.lines.size(); ++i) {
-            std::optional<double> total;
-            for (const Json &l : o["orderProducts"])
-                if (l["productId"].is_number() && l["productId"].get<qint64>() == k.in.lines[i].item.productId)
-                    total = num(l["lineTotal"]);
-            const QString name = QString::fromStdString(k.in.lines[i].item.name);
-            if (!total)
-                note(QStringLiteral("server line of %1 missing").arg(name));
-            else
-                differ(QStringLiteral("server line total of %1").arg(name), *total, k.out.lines[i].total);
-        }
-    }
+    void checkOrder(qint64 id) { found.checkOrder(order(id), shop.bills.at(id)); }
     // The bill printed last: its grand total, tax and round off.
     void checkPaper(qint64 id, int jobsBefore)
     {
-        const mm::BillOut &kept = shop.bills.at(id).out;
-        const mm::BillIn &in = shop.bills.at(id).in;
         QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobsBefore; }, scaledWait(15000));
-        if (int(billPrinter.jobs.size()) <= jobsBefore) {
-            note(QStringLiteral("no bill printed"));
-            return;
-        }
-        const QStringList paper = printedTexts(billPrinter.jobs.last());
-        const auto figure = [&](const char *label, double model) {
-            const auto v = printedFigure(paper, QString::fromLatin1(label));
-            if (!v)
-                note(QStringLiteral("paper %1 missing").arg(QString::fromLatin1(label)));
-            else
-                differ(QStringLiteral("paper %1").arg(QString::fromLatin1(label).chopped(1)), *v, model);
-        };
-        figure("GRAND TOTAL:", kept.payable);
-        if (kept.tax > 0)
-            figure("Total Tax:", kept.tax);
-        if (in.roundOff && !mm::same(kept.roundOff, 0))
-            figure("Round Off:", kept.printedRoundOff);
+        if (int(billPrinter.jobs.size()) <= jobsBefore)
+            found.note(QStringLiteral("no bill printed"));
+        else
+            found.checkPaper(billPrinter.jobs.last(), shop.bills.at(id));
     }
 
     // ---- the actions ----------------------------------------------------------------------------------
@@ -527,7 +386,7 @@ class MoneyWindowTest : public QObject
                 shelf << i;
         std::shuffle(shelf.begin(), shelf.end(), rng);
         if (shelf.size() < 2) {
-            note(QStringLiteral("the shelf is sold out"));
+            found.note(QStringLiteral("the shelf is sold out"));
             return false;
         }
         for (int l = 0; l < lines; ++l) {
@@ -558,7 +417,7 @@ class MoneyWindowTest : public QObject
         for (const mm::LineIn &l : in.lines)
             for (int q = 0; q < l.quantity; ++q)
                 if (!scan(barcodeOf(l.item.productId))) {
-                    note(QStringLiteral("the scan of %1 added nothing").arg(QString::fromStdString(l.item.name)));
+                    found.note(QStringLiteral("the scan of %1 added nothing").arg(QString::fromStdString(l.item.name)));
                     return false;
                 }
         if (plan.lineDiscount) {
@@ -570,17 +429,17 @@ class MoneyWindowTest : public QObject
                     name && name->property("text").toString().compare(QString::fromStdString(l.item.name), Qt::CaseInsensitive) == 0)
                     row = i;
             if (row < 0 || !drive.click(topMost(QStringLiteral("editLine_%1").arg(row))) || !drive.waitFor(QStringLiteral("cartProductEdit"))) {
-                note(QStringLiteral("the line dialog did not open"));
+                found.note(QStringLiteral("the line dialog did not open"));
                 return false;
             }
             drive.click(QString::fromLatin1(l.percentage ? "lineDiscountType_percentage" : "lineDiscountType_amount"));
             if (!typeField(QStringLiteral("lineDiscountField"), QString::number(l.discount))) {
-                note(QStringLiteral("the line dialog took no discount"));
+                found.note(QStringLiteral("the line dialog took no discount"));
                 return false;
             }
             drive.click(QStringLiteral("lineSubmit"));
             if (!QTest::qWaitFor([&] { return !shows(QStringLiteral("cartProductEdit")); }, scaledWait(10000))) {
-                note(QStringLiteral("the line dialog refused its discount: %1").arg(textsOf(drive.find(QStringLiteral("cartProductEdit")))));
+                found.note(QStringLiteral("the line dialog refused its discount: %1").arg(textsOf(drive.find(QStringLiteral("cartProductEdit")))));
                 return false;
             }
         }
@@ -588,18 +447,18 @@ class MoneyWindowTest : public QObject
             drive.key(Qt::Key_Escape);
             drive.key(Qt::Key_D, Qt::ControlModifier);
             if (!drive.waitFor(QStringLiteral("billDiscountField"))) {
-                note(QStringLiteral("the bill discount dialog did not open"));
+                found.note(QStringLiteral("the bill discount dialog did not open"));
                 return false;
             }
             drive.click(QString::fromLatin1(in.billPercentage ? "billDiscountType_percentage" : "billDiscountType_amount"));
             if (!typeField(QStringLiteral("billDiscountField"), QString::number(in.billDiscount), true)
                 || !QTest::qWaitFor([&] { return !shows(QStringLiteral("cartDiscountView")); }, scaledWait(10000))) {
-                note(QStringLiteral("the bill discount was refused"));
+                found.note(QStringLiteral("the bill discount was refused"));
                 return false;
             }
         }
         if (in.roundOff && !tick(QStringLiteral("roundOffBox"), true)) {
-            note(QStringLiteral("round off could not be ticked"));
+            found.note(QStringLiteral("round off could not be ticked"));
             return false;
         }
         return true;
@@ -611,12 +470,12 @@ class MoneyWindowTest : public QObject
         const QString name = QStringLiteral("Hold %1-%2").arg(seedNow).arg(actions.size());
         QQuickItem *hold = drive.waitFor(QStringLiteral("holdButton"));
         if (!drive.click(hold) || !drive.waitFor(QStringLiteral("holdNameField"))) {
-            note(QStringLiteral("the hold name dialog did not open"));
+            found.note(QStringLiteral("the hold name dialog did not open"));
             return false;
         }
         if (!typeField(QStringLiteral("holdNameField"), name, true)
             || !QTest::qWaitFor([&] { return lineCount() == 0; }, scaledWait(10000))) {
-            note(QStringLiteral("the cart was not held"));
+            found.note(QStringLiteral("the cart was not held"));
             return false;
         }
         // A double tap opens the list.
@@ -637,14 +496,14 @@ class MoneyWindowTest : public QObject
         QQuickItem *restore = card ? drive.findIn(card, QStringLiteral("restoreHeld")) : nullptr;
         if (!restore || !drive.click(restore)
             || !QTest::qWaitFor([&] { return lineCount() == int(in.lines.size()); }, scaledWait(10000))) {
-            note(QStringLiteral("the held cart was not restored"));
+            found.note(QStringLiteral("the held cart was not restored"));
             return false;
         }
         showLines();
         if (in.roundOff) {
             QQuickItem *box = drive.waitFor(QStringLiteral("roundOffBox"));
             if (box && !box->property("checked").toBool()) {
-                note(QStringLiteral("held cart's round off lost"));
+                found.note(QStringLiteral("held cart's round off lost"));
                 tick(QStringLiteral("roundOffBox"), true);
             }
         }
@@ -681,20 +540,20 @@ class MoneyWindowTest : public QObject
     {
         const mm::BillOut want = mm::bill(in);
         if (in.billPercentage || std::any_of(in.lines.cbegin(), in.lines.cend(), [](const mm::LineIn &l) { return l.percentage && l.discount > 0; }))
-            ++percentBills;
+            ++found.percentBills;
         // The screen settles on its figures (the totals run after each change).
         QTest::qWaitFor([&] { return mm::same(summaryFigure("grand_total").value_or(-1), want.payable); }, scaledWait(5000));
-        differ(QStringLiteral("screen grand total"), summaryFigure("grand_total").value_or(-1), want.payable);
-        differ(QStringLiteral("screen tax"), summaryFigure("total_tax").value_or(0), want.tax);
+        found.differ(QStringLiteral("screen grand total"), summaryFigure("grand_total").value_or(-1), want.payable);
+        found.differ(QStringLiteral("screen tax"), summaryFigure("total_tax").value_or(0), want.tax);
         {
             QQuickItem *discount = topMost(QStringLiteral("summaryValue_") + t("total_disc"));
-            differ(QStringLiteral("screen bill discount"), discount ? std::abs(figureOf(discount->property("text").toString()).value_or(-1)) : -1,
+            found.differ(QStringLiteral("screen bill discount"), discount ? std::abs(figureOf(discount->property("text").toString()).value_or(-1)) : -1,
                    want.discount);
         }
         if (in.roundOff)
-            differ(QStringLiteral("screen round off"), summaryFigure("round_off_row").value_or(0), want.printedRoundOff);
+            found.differ(QStringLiteral("screen round off"), summaryFigure("round_off_row").value_or(0), want.printedRoundOff);
         if (in.method != "CASH + UPI")
-            differ(QStringLiteral("screen amount collected"), figureOf(drive.textOf(QStringLiteral("amountCollectedField"), 3000)).value_or(0),
+            found.differ(QStringLiteral("screen amount collected"), figureOf(drive.textOf(QStringLiteral("amountCollectedField"), 3000)).value_or(0),
                    want.collected);
 
         const char *road = editing ? "order/editOrder" : "order/createOrder/new";
@@ -703,7 +562,7 @@ class MoneyWindowTest : public QObject
         toasts.clear();
         QQuickItem *button = topMost(QStringLiteral("orderButton_0"));
         if (!button || !QTest::qWaitFor([&] { return button->isEnabled(); }, scaledWait(10000)) || !drive.click(button)) {
-            note(QStringLiteral("no order button"));
+            found.note(QStringLiteral("no order button"));
             return false;
         }
         bool split = false;
@@ -719,7 +578,7 @@ class MoneyWindowTest : public QObject
             return backend.requests(QString::fromLatin1(road)).size() > sent && shows(QStringLiteral("saleInvoice"));
         }, scaledWait(30000));
         if (!done) {
-            note(QStringLiteral("no order was %1 (toasts: %2)").arg(editing ? "edited" : "made", toasts.join(QStringLiteral(" | "))));
+            found.note(QStringLiteral("no order was %1 (toasts: %2)").arg(editing ? "edited" : "made", toasts.join(QStringLiteral(" | "))));
             return false;
         }
         qint64 id = editing.value_or(0);
@@ -729,7 +588,7 @@ class MoneyWindowTest : public QObject
         } else {
             shop.edit(id, in);
         }
-        checkOrder(id, editing.has_value());
+        checkOrder(id);
         checkPaper(id, jobs);
         (void)drive.closeInvoice();
         return true;
@@ -760,7 +619,7 @@ class MoneyWindowTest : public QObject
         in.customerName = customer.name.toStdString();
         in.method = plan.method;
         if (!openCounter()) {
-            note(QStringLiteral("the counter did not open"));
+            found.note(QStringLiteral("the counter did not open"));
             return false;
         }
         // A cart an earlier failed step left is emptied first.
@@ -789,11 +648,11 @@ class MoneyWindowTest : public QObject
             if (plan.hold && !holdAndRestore(in))
                 return false;
             if (!customer.phone.isEmpty() && !pickCustomer(customer, plan.customer == 2)) {
-                note(QStringLiteral("the customer %1 could not be %2").arg(customer.phone, plan.customer == 2 ? "picked" : "typed"));
+                found.note(QStringLiteral("the customer %1 could not be %2").arg(customer.phone, plan.customer == 2 ? "picked" : "typed"));
                 return false;
             }
             if (!drive.click(QStringLiteral("payment_") + QString::fromStdString(in.method))) {
-                note(QStringLiteral("no chip of %1").arg(QString::fromStdString(in.method)));
+                found.note(QStringLiteral("no chip of %1").arg(QString::fromStdString(in.method)));
                 return false;
             }
             if (plan.pending && !setPending())
@@ -821,14 +680,14 @@ class MoneyWindowTest : public QObject
     bool setPending()
     {
         if (!drive.click(QStringLiteral("orderStatusCard")) || !drive.waitFor(QStringLiteral("orderStatusDialog"))) {
-            note(QStringLiteral("the status dialog did not open"));
+            found.note(QStringLiteral("the status dialog did not open"));
             return false;
         }
         QQuickItem *dialog = drive.find(QStringLiteral("orderStatusDialog"));
         // The choice as the language words it.
         QQuickItem *option = dialog ? drive.textIn(dialog, t("pending")) : nullptr;
         if (!option) {
-            note(QStringLiteral("the status dialog offers no \"%1\": %2").arg(t("pending"), textsOf(dialog)));
+            found.note(QStringLiteral("the status dialog offers no \"%1\": %2").arg(t("pending"), textsOf(dialog)));
             return false;
         }
         // Pressed once it rests (the dialog is placed after it opens), again when the press was lost.
@@ -839,7 +698,7 @@ class MoneyWindowTest : public QObject
             if (QTest::qWaitFor([&] { return !shows(QStringLiteral("orderStatusDialog")); }, scaledWait(3000)))
                 return true;
         }
-        note(QStringLiteral("PENDING could not be chosen"));
+        found.note(QStringLiteral("PENDING could not be chosen"));
         return false;
     }
 
@@ -861,20 +720,20 @@ class MoneyWindowTest : public QObject
         in.typed.reset();
         actions << QStringLiteral("edit from Orders of %1: one more %2").arg(billNoOf(id), QString::fromStdString(in.lines[0].item.name));
         if (!openOrders() || !openDetails(id)) {
-            note(QStringLiteral("the order's details did not open"));
+            found.note(QStringLiteral("the order's details did not open"));
             return true;
         }
         if (!drive.click(QStringLiteral("editOrderButton")) || !drive.waitFor(QStringLiteral("webCartPage"))) {
-            note(QStringLiteral("the edit did not open"));
+            found.note(QStringLiteral("the edit did not open"));
             return true;
         }
         showLines();
         if (!QTest::qWaitFor([&] { return lineCount() == int(was.in.lines.size()); }, scaledWait(20000))) {
-            note(QStringLiteral("the edit opened with %1 lines").arg(lineCount()));
+            found.note(QStringLiteral("the edit opened with %1 lines").arg(lineCount()));
             return true;
         }
         if (!scan(barcodeOf(in.lines[0].item.productId))) {
-            note(QStringLiteral("the scan added nothing in the edit"));
+            found.note(QStringLiteral("the scan added nothing in the edit"));
             return true;
         }
         drive.click(QStringLiteral("payment_") + QString::fromStdString(in.method));
@@ -906,25 +765,25 @@ class MoneyWindowTest : public QObject
         actions << QStringLiteral("payment update from Orders of %1: %2 %3").arg(billNoOf(id), QString::fromStdString(method)).arg(collected);
         pendingOrders.remove(id);
         if (!openOrders() || !openDetails(id)) {
-            note(QStringLiteral("the order's details did not open"));
+            found.note(QStringLiteral("the order's details did not open"));
             return true;
         }
         if (!drive.click(QStringLiteral("statusChip")) || !drive.waitFor(QStringLiteral("changeStatusDialog"))) {
-            note(QStringLiteral("the status dialog did not open"));
+            found.note(QStringLiteral("the status dialog did not open"));
             return true;
         }
         QTest::qWait(500); // the dialog is placed after it opens
         // The choices as the language words them.
         if (QQuickItem *completed = drive.find(QStringLiteral("statusOption_COMPLETED")); !completed || !textsOf(completed).contains(t("completed")))
-            note(QStringLiteral("the status choice reads \"%1\", not \"%2\"").arg(completed ? textsOf(completed) : QString(), t("completed")));
+            found.note(QStringLiteral("the status choice reads \"%1\", not \"%2\"").arg(completed ? textsOf(completed) : QString(), t("completed")));
         drive.click(QStringLiteral("statusOption_COMPLETED"));
         drive.click(QStringLiteral("statusSubmit"));
         if (!drive.waitFor(QStringLiteral("paymentUpdateDialog"))) {
-            note(QStringLiteral("the payment dialog did not open"));
+            found.note(QStringLiteral("the payment dialog did not open"));
             return true;
         }
         if (!typeField(QStringLiteral("amountCollectedField"), QString::number(collected, 'f', 2))) {
-            note(QStringLiteral("the amount could not be typed"));
+            found.note(QStringLiteral("the amount could not be typed"));
             return true;
         }
         // The method: the box's entries by the keyboard, as Tab from the amount reaches it.
@@ -932,7 +791,7 @@ class MoneyWindowTest : public QObject
         const QStringList entries = box ? box->property("model").toStringList() : QStringList();
         const int wanted = int(entries.indexOf(QString::fromStdString(method)));
         if (wanted < 0) {
-            note(QStringLiteral("the payment dialog offers no %1 (%2)").arg(QString::fromStdString(method), entries.join(',')));
+            found.note(QStringLiteral("the payment dialog offers no %1 (%2)").arg(QString::fromStdString(method), entries.join(',')));
             return true;
         }
         drive.key(Qt::Key_Tab);
@@ -941,13 +800,13 @@ class MoneyWindowTest : public QObject
         // The method as the language words it.
         const QString word = t(QString::fromStdString(method).toLower().toLatin1().constData());
         if (box->property("displayText").toString().compare(word, Qt::CaseInsensitive) != 0)
-            note(QStringLiteral("the payment dialog's method reads \"%1\", not \"%2\"").arg(box->property("displayText").toString(), word));
+            found.note(QStringLiteral("the payment dialog's method reads \"%1\", not \"%2\"").arg(box->property("displayText").toString(), word));
         const QString path = QStringLiteral("order/changeOrderStatus/%1").arg(id);
         const size_t sent = backend.requests(path).size();
         drive.click(QStringLiteral("updateOrderButton"));
         if (!QTest::qWaitFor([&] { return backend.requests(path).size() > sent && !shows(QStringLiteral("paymentUpdateDialog")); },
                              scaledWait(15000))) {
-            note(QStringLiteral("the payment update was not sent (toasts: %1)").arg(toasts.join(QStringLiteral(" | "))));
+            found.note(QStringLiteral("the payment update was not sent (toasts: %1)").arg(toasts.join(QStringLiteral(" | "))));
             return true;
         }
         shop.payment(id, method, collected);
@@ -978,7 +837,7 @@ class MoneyWindowTest : public QObject
         const mm::BillIn was = shop.bills.at(id).in;
         actions << QStringLiteral("delete from Orders of %1").arg(billNoOf(id));
         if (!openOrders()) {
-            note(QStringLiteral("the orders did not open"));
+            found.note(QStringLiteral("the orders did not open"));
             return true;
         }
         // The card's menu button beside its bill number.
@@ -994,19 +853,19 @@ class MoneyWindowTest : public QObject
             return menu != nullptr;
         }, scaledWait(20000));
         if (!menu || !drive.click(menu)) {
-            note(QStringLiteral("the order's menu did not show"));
+            found.note(QStringLiteral("the order's menu did not show"));
             return true;
         }
         QQuickItem *del = nullptr;
         QTest::qWaitFor([&] { return (del = drive.textIn(drive.top(), t("del"))) != nullptr; }, scaledWait(5000));
         if (!del || !drive.click(del) || !drive.waitFor(QStringLiteral("confirmYes"))) {
-            note(QStringLiteral("the delete was not offered"));
+            found.note(QStringLiteral("the delete was not offered"));
             return true;
         }
         const QString path = QStringLiteral("order/deleteOrder/%1").arg(id);
         drive.click(QStringLiteral("confirmYes"));
         if (!QTest::qWaitFor([&] { return !backend.requests(path).empty(); }, scaledWait(15000))) {
-            note(QStringLiteral("the delete was not sent"));
+            found.note(QStringLiteral("the delete was not sent"));
             return true;
         }
         QTest::qWaitFor([&] { return !order(id)["deletedAt"].is_null() || order(id).is_null(); }, scaledWait(5000));
@@ -1035,11 +894,7 @@ class MoneyWindowTest : public QObject
         tillStart.clear();
         known.clear();
         pendingOrders.clear();
-        actions.clear();
-        differences.clear();
-        knownSeen.clear();
-        kinds.clear();
-        percentBills = 0;
+        found.clear();
         newCustomers = 0;
         seedNow = seed;
         for (const Scanned &s : kShelf) {
@@ -1063,24 +918,7 @@ class MoneyWindowTest : public QObject
         actions << QStringLiteral("Z-report");
         const Json after = zReport();
         const mm::ZReport z = shop.zReport();
-        const auto moved = [&](const char *key) {
-            return mm::paise(num(at(at(after, "billingSuccess"), key)) - num(at(at(zBefore, "billingSuccess"), key)));
-        };
-        differ(QStringLiteral("Z bill count"), moved("orderCount"), z.orderCount);
-        differ(QStringLiteral("Z grand total"), moved("grandTotal"), z.grandTotal);
-        differ(QStringLiteral("Z amount collected"), moved("amountCollected"), z.amountCollected);
-        QSet<QString> modes;
-        const Json &now = at(after, "paymentMode");
-        for (auto it = now.begin(); now.is_object() && it != now.end(); ++it)
-            modes << QString::fromStdString(it.key());
-        for (const auto &[m, v] : z.paymentMode)
-            modes << QString::fromStdString(m);
-        for (const QString &m : modes) {
-            const std::string k = m.toStdString();
-            const auto it = z.paymentMode.find(k);
-            differ(QStringLiteral("Z payment mode %1").arg(m), mm::paise(num(at(now, k)) - num(at(at(zBefore, "paymentMode"), k))),
-                   it == z.paymentMode.end() ? 0 : it->second);
-        }
+        found.checkZReport(zBefore, after, z);
     }
 
     // The steps of a whole sequence: each kind of sale once, a few more at random, an edit, a payment update
@@ -1149,28 +987,17 @@ class MoneyWindowTest : public QObject
             if (qEnvironmentVariableIsSet("KIRAVO_MONEY_TRACE"))
                 std::fprintf(stderr, "  %s\n", qPrintable(actions.value(actions.size() - 1)));
             for (const QString &e : std::exchange(g_qmlErrors, {}))
-                note(QStringLiteral("QML error: ") + e, QStringLiteral("QML error"));
+                found.note(QStringLiteral("QML error: ") + e, QStringLiteral("QML error"));
         }
         endOfSequence();
     }
-    QString report(quint32 seed, const QString &locale) const
-    {
-        return QStringLiteral("seed %1 (%2)\n  actions:\n    %3\n  differences:\n    %4")
-            .arg(seed)
-            .arg(locale, actions.join(QStringLiteral("\n    ")), differences.join(QStringLiteral("\n    ")));
-    }
+    QString report(quint32 seed, const QString &locale) const { return found.report(seed, locale); }
     bool language(const QString &locale)
     {
         if (LocalString::instance().locale() == locale)
             return true;
         drive.key(Qt::Key_Escape);
-        if (shows(QStringLiteral("saleInvoice")))
-            (void)drive.closeInvoice();
-        if (QQuickItem *sale = drive.find(QStringLiteral("salePage"))) {
-            if (QQuickItem *back = drive.findIn(sale, QStringLiteral("toolbarBack")))
-                drive.click(back);
-            QTest::qWaitFor([&] { return !shows(QStringLiteral("salePage")); }, scaledWait(10000));
-        }
+        leaveSalePage();
         return drive.chooseLanguage(locale);
     }
 
@@ -1251,30 +1078,20 @@ private slots:
             QSKIP("the long run is scripts/money-window-sequences");
         const quint32 first = quint32(qEnvironmentVariableIntValue("KIRAVO_MONEY_FIRST_SEED"));
         const QStringList locales{QStringLiteral("en_US"), QStringLiteral("hi_IN"), QStringLiteral("bn_IN")};
-        int failed = 0, steps = 0, found = 0;
-        QMap<QString, int> figures;
+        moneyharness::Tally tally;
         for (int i = 0; i < n; ++i) {
             const quint32 seed = first + quint32(i) + 2000;
             const QString locale = locales[i % locales.size()];
             QVERIFY(language(locale));
             std::mt19937 plan(seed ^ 0x5eedu);
             runSteps(wholeSequence(plan), seed);
-            steps += int(actions.size());
-            for (const QString &k : kinds)
-                ++figures[k];
-            if (!differences.isEmpty()) {
-                ++failed;
-                found += int(differences.size());
-                std::fprintf(stderr, "%s\n", qPrintable(report(seed, locale)));
-            }
+            tally.add(found, report(seed, locale));
             std::printf("sequence %d/%d seed %u %s: %d actions, %d differences, %d known\n", i + 1, n, seed, qPrintable(locale),
                         int(actions.size()), int(differences.size()), int(knownSeen.size()));
             std::fflush(stdout);
         }
-        std::printf("MONEY WINDOW SEQUENCES: %d sequences, %d actions, %d differences in %d sequences\n", n, steps, found, failed);
-        for (auto it = figures.cbegin(); it != figures.cend(); ++it)
-            std::printf("  %4d  %s\n", it.value(), qPrintable(it.key()));
-        QCOMPARE(failed, 0);
+        tally.print("MONEY WINDOW SEQUENCES");
+        QCOMPARE(tally.failed, 0);
     }
 
     void cleanup() { renderFailure(window, QStringLiteral("moneywindow")); }

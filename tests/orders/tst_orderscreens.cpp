@@ -167,6 +167,16 @@ private slots:
         settings.showBillStatus = true;
         const QList<SummaryLine> invoice = InvoiceDocuments::summaryLines(o, settings, true);
         QCOMPARE(invoiceValue(invoice, "Grand Total"), InvoiceDocuments::formatAmount(s.grandTotal, false));
+        // The Round Off both show is what rounding added: the total before it and the Round Off make the grand total
+        // (100.40 rounded to 100 shows -0.40, as the paper prints it).
+        if (s.roundOff != 0) {
+            const auto figure = [](QString t) {
+                t.remove(QStringLiteral("₹")).remove(QLatin1Char(',')).remove(QLatin1Char('+')).remove(QLatin1Char(' '));
+                return t.toDouble();
+            };
+            QCOMPARE(std::round((s.beforeRoundOff + figure(rowValue(rows, "Round Off"))) * 100) / 100, s.grandTotal);
+            QCOMPARE(std::round((s.beforeRoundOff + figure(invoiceValue(invoice, "Round Off"))) * 100) / 100, s.grandTotal);
+        }
         QCOMPARE(invoiceValue(invoice, "Remaining Due"),
                  s.remainingDue > 0 ? InvoiceDocuments::formatAmount(s.remainingDue, false) : QString());
         QCOMPARE(invoiceValue(invoice, "Status"), rowValue(rows, "Status"));

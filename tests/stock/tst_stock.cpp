@@ -775,6 +775,47 @@ private slots:
                                          "deduct 22 variant -1 31"}));
     }
 
+    // A weighed line of a product the server lists by its unit's id alone ("unitId": "1", no unit name), sold,
+    // edited and deleted before the till has read the store's units (none yet, or the start's nameless
+    // placeholder) and after: its stock moves in the unit the line was sold in, KG, never by its grams (an
+    // edit from 0.75 to 1.25 KG took 500 off the figure, and the sale 750).
+    void weighedLineMovesByItsWeight_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::newRow("no units read yet") << 0;
+        QTest::newRow("the start's placeholder") << 1;
+        QTest::newRow("the store's units") << 2;
+    }
+    void weighedLineMovesByItsWeight()
+    {
+        QFETCH(int, units);
+        if (units == 1)
+            catalogue().units = {UnitModel::fromJson(Json{{"id", "1"}})};
+        else if (units == 2)
+            catalogue().units = {unit("1", "KG", 1), unit("2", "GM", 0.001)};
+        save(R"({"id": 8, "name": "Banana", "unitId": "1", "wantToManageStock": true, "currentStockCount": 10})");
+        StockCartLine sold = line(memory(8), 1);
+        sold.unitName = QStringLiteral("KG");
+        sold.unitValue = 0.75;
+        Json reply = Json::object();
+        reply["id"] = 61;
+        await(StockManager::updateStockAfterOrder({sold}, reply));
+        QCOMPARE(stockOf(8), 9.25);
+        OrderProduct was = orderLine(8, 1);
+        was.unitName = QStringLiteral("KG");
+        was.unit = 0.75;
+        OrderModel previous;
+        previous.orderProducts = QList<OrderProduct>{was};
+        StockCartLine edited = sold;
+        edited.product = memory(8);
+        edited.unitValue = 1.25;
+        await(StockManager::updateStockAfterOrderEdit({edited}, previous, 61));
+        QCOMPARE(stockOf(8), 8.75);
+        was.unit = 1.25;
+        await(StockManager::restoreStockForOrderProducts({was}));
+        QCOMPARE(stockOf(8), 10.0);
+    }
+
     void editMovesAddons()
     {
         save(R"({"id": 5, "name": "Pizza", "unit": 1, "unitName": "pcs", "addons": [{"id": 90}, {"id": 91}]})");

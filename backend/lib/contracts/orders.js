@@ -45,8 +45,9 @@ const editLine = t.obj({ orderProductId: t.int, ...lineCommon },
     { required: ['productId', 'quantity', 'price', 'tax', 'taxRate', 'lineTotal', 'unit', 'addons'], closed: true });
 
 // The keys both order bodies share. "grandTotal" (the bill's total without the previous due, after rounding) and
-// "roundOff" (the unrounded total less the rounded one) carry the cashier's round-off choice, which the server
-// cannot derive from the other figures.
+// "roundOff" (the unrounded total less the rounded one) carry the cashier's round-off, which the server cannot
+// derive from the other figures; "roundOffEnabled" (optional) the choice itself, which a total already whole
+// (a round-off of 0) cannot tell.
 const orderCommon = {
     discount: money, discountType: t.enum(...DISCOUNT_TYPES), discountValue: t.num, tax: money, storeId,
     paymentMethod: t.enum(...PAYMENT_METHODS), customerType: t.enum(...CUSTOMER_TYPES), orderType: t.enum('ORDER'),
@@ -55,7 +56,7 @@ const orderCommon = {
     tableChargesTaxRate: t.num, tableId: n(t.int), cgstAmount: money, sgstAmount: money, igstAmount: t.int,
     gstNumber: t.str, orderId: n(t.int), id: n(t.int), assignedStaffName: n(t.nonEmpty), assignedStaffId: n(t.int),
     addressLine1: t.str, status: t.enum(...ORDER_STATUSES), birthday: t.str, paymentSplit: split,
-    grandTotal: money, roundOff: t.num,
+    grandTotal: money, roundOff: t.num, roundOffEnabled: t.bool,
 };
 const FIGURES = ['discount', 'discountType', 'discountValue', 'tax', 'storeId', 'paymentMethod', 'customerType',
     'amountCollected', 'previousDue', 'otherCharges', 'tableCharges', 'tableChargesTax', 'tableChargesTaxRate',

@@ -520,6 +520,8 @@ function register(router, { state }) {
         // Stock moves by the difference between the edited lines and the old ones.
         lowerStock(stockTaken(before, -1, stockTaken(o.orderProducts)));
         delete o.roundedGrandTotal;
+        // An edit that does not name the round-off choice leaves none kept (its figures tell it, as before).
+        if (!('roundOffEnabled' in b)) delete o.roundOffEnabled;
         withServerFigures(o);
         // The edit body carries no payment status: the bill is paid when what was collected (with the credits it
         // was given) covers what the counter asked, the bill with the previous due it carried (an advance, a

@@ -147,7 +147,8 @@ function paidMethodsOf(o) {
 // and what it still leaves owing under "CREDIT", as the Z-report counts it: an unpaid bill took nothing by UPI.
 function tilesOf(o) {
     const paid = paidMethodsOf(o).filter((m) => Math.abs(m.amount) >= 0.005);
-    const owing = money(billOf(o) - paid.reduce((s, m) => s + m.amount, 0) - (num(o.waivedOff) ?? 0));
+    // What the bill sold (its write-off is off it already) less what was paid.
+    const owing = money(billOf(o) - paid.reduce((s, m) => s + m.amount, 0));
     return owing >= 0.005 ? [...paid, { method: 'CREDIT', amount: owing }] : paid;
 }
 
@@ -394,7 +395,7 @@ function collectedOf(o) {
         : lower(o.paymentMethod) === 'credit' ? []
             : [{ method: o.paymentMethod || 'OTHER', amount: num(o.amountCollected) ?? 0 }].filter((p) => Math.abs(p.amount) >= 0.005);
     const collected = parts.reduce((s, p) => s + p.amount, 0);
-    const owing = money(Math.max(0, billOf(o) - Math.max(0, collected) - (num(o.waivedOff) ?? 0)));
+    const owing = money(Math.max(0, billOf(o) - Math.max(0, collected)));
     return { parts, collected: money(collected), owing };
 }
 

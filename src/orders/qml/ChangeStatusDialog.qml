@@ -54,7 +54,7 @@ Item {
         PaymentUpdateDialog {
             orderId: root.details ? root.details.orderId : 0
             // The bill's own total (as printed, rounded): an earlier due the bill carried is no part of what it owes.
-            grandTotal: Number(root.details && root.details.order ? OrderScreens.priceFigures(root.details.order).grandTotal : 0) || 0
+            grandTotal: Number(root.details && root.details.order ? OrderScreens.priceFigures(root.details.order).owed : 0) || 0
             status: root.details ? root.details.selectedStatus : "COMPLETED"
         }
     }
