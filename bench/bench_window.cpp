@@ -1590,6 +1590,7 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
         return;
     }
     settle(300);
+    stretches::watch(view.get());
     int id = 9000;
     std::vector<double> waits, later, closing;
     report(state, [&] {
@@ -1618,6 +1619,7 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
             co_await submission->createOrderButtonTap(true, 3);
             *done = true;
         };
+        stretches::print("before the tap");
         const auto start = Clock::now();
         Sample r = measure(view.get(), [&] { road.emplace(tap(s.cart->submission(), finished)); },
             [&] {
@@ -1625,6 +1627,7 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
                     table = find(view.get(), QStringLiteral("itemTable"));
                 return table && invoiceDrawn(table, lines);
             });
+        stretches::print(QByteArray("tap to the invoice, stall " + QByteArray::number(r.stall)).constData());
         if (r.ok) {
             waits.push_back(msBetween(start, server.answered));
             later.push_back(stallOver(300));
@@ -1958,8 +1961,10 @@ void openPage(benchmark::State &state, const char *qml, const char *shown, bool 
 }
 
 // The billing screen opened in the host window (as a page pushed in the application's), its search index
-// built again as at a session's first opening, its types preloaded as the application preloads them.
-void openBillingPage(benchmark::State &state)
+// built again as at a session's first opening, its types preloaded as the application preloads them; `again`:
+// the screen opened again in the same session (closed and opened once before the timed openings, its index
+// kept and its types loaded, as Create Sale pressed a second time finds them).
+void openBillingPage(benchmark::State &state, bool again = false)
 {
     Store &s = store(int(state.range(0)));
     s.close();
@@ -1967,11 +1972,28 @@ void openBillingPage(benchmark::State &state)
     double first = -1, firstStall = 0;
     std::vector<double> later, loads;
     const QString qml = QStringLiteral("billingscreen/qml/CartScreen.qml");
-    report(state, [&] {
-        CartScreenModel::index().clear();
+    std::unique_ptr<QQmlComponent> kept;
+    if (again) {
         double load = 0;
-        const std::unique_ptr<QQmlComponent> types = preloadPage(qml, load);
-        loads.push_back(load);
+        kept = preloadPage(qml, load);
+        QPointer<QQuickItem> page = makePage(qml, false, true);
+        spin([&] {
+            QQuickItem *grid = page ? kiravo::test::findItem(page, QStringLiteral("productGrid")) : nullptr;
+            return CartScreenModel::index().size() == s.products && grid && grid->property("count").toInt() > 0;
+        });
+        settle(300);
+        delete page.data();
+        settle(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    report(state, [&] {
+        double load = 0;
+        std::unique_ptr<QQmlComponent> types;
+        if (!again) {
+            CartScreenModel::index().clear();
+            types = preloadPage(qml, load);
+            loads.push_back(load);
+        }
         settle(100);
         stretches::print("before billing page");
         QPointer<QQuickItem> page;
@@ -2079,7 +2101,8 @@ void registerAll(bool software)
         add("windowopen/billing", openBilling, products, 5);
     }
     add("windowpage/baseline", openPageBaseline, 20000, 7);
-    add("windowpage/billing", openBillingPage, 20000, 7);
+    add("windowpage/billing", [](benchmark::State &s) { openBillingPage(s); }, 20000, 7);
+    add("windowpage/billingagain", [](benchmark::State &s) { openBillingPage(s, true); }, 20000, 7);
     add("windoworders/baseline", openPageBaseline, 1000, 5);
     add("windoworders/open", [](benchmark::State &s) { openPage(s, "orders/qml/OrderBottomPage.qml", "orderItemCard", true); }, 1000, 5);
     add("windowreports/baseline", openPageBaseline, 1000, 5);
