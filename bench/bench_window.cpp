@@ -30,6 +30,11 @@
 #include "orders/OrderModel.h"
 #include "orders/OrderScreens.h"
 #include "net/ApiRoutes.h"
+#include "auth/MetaDataController.h"
+#include "shell/HomeController.h"
+#include "shell/UpdateAnnouncement.h"
+#include "store/StoreController.h"
+#include "ui/CursorBlink.h"
 #include "ui/HeapTrim.h"
 
 #include <QAbstractEventDispatcher>
@@ -600,7 +605,9 @@ Rectangle {
 class Store
 {
 public:
-    explicit Store(int count) : products(count)
+    // `whole`: the screen opened as the user has it, under the desktop shell (its side menu and the sale
+    // page's bar) with Create Sale, instead of alone in its window.
+    explicit Store(int count, bool whole = false) : products(count), whole(whole)
     {
         QStandardPaths::setTestModeEnabled(true);
         Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
@@ -622,12 +629,29 @@ public:
         modules::cart::registerControllers();
         modules::billing::registerControllers();
         cart = r.find<CartController>();
+        if (whole) {
+            // The shell's controllers without their loads; its outside requests go to a closed port.
+            ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
+            MetaDataController::setGeocodingHost({});
+            MetaDataController::setIpLocationHost({});
+            r.put(std::make_unique<StoreController>(), true);
+            auto updates = std::make_unique<UpdateAnnouncement>();
+            updates->setLoadOnInit(false);
+            r.put(std::move(updates), true);
+            auto home = std::make_unique<HomeController>();
+            home->setLoadOnInit(false);
+            r.put(std::move(home), true)->rebuildMenu();
+            // The application's cursor blink, as its start installs it.
+            CursorBlink::install();
+        }
         bench::await(DatabaseService::initialize());
         bench::fillCatalogue(DatabaseService::database().connection().handle(), store.toUtf8(), count);
     }
     ~Store()
     {
         close();
+        if (whole)
+            ApiRoutes::clearHostOverride();
         bench::await(DatabaseService::close());
         Registry::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -651,7 +675,21 @@ public:
     bool open(bool preloaded = false)
     {
         close();
-        if (preloaded) {
+        if (whole) {
+            view = std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
+            view->setResizeMode(QQuickView::SizeRootObjectToView);
+            view->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+            view->engine()->clearComponentCache();
+            view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/shell/qml/WebRootPage.qml")));
+            view->show();
+            if (view->status() == QQuickView::Error || !view->rootObject() || !QTest::qWaitForWindowExposed(view.get())) {
+                view.reset();
+            } else {
+                settle(300); // the shell's first frame and its start page
+                QMetaObject::invokeMethod(view->rootObject(), "createSale");
+            }
+        } else if (preloaded) {
             view = std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
             view->setResizeMode(QQuickView::SizeRootObjectToView);
             view->resize(1366, 768);
@@ -761,6 +799,7 @@ public:
     }
 
     const int products;
+    const bool whole;
     CartController *cart = nullptr;
     InventoryController *inventory = nullptr;
 
@@ -778,13 +817,13 @@ std::unique_ptr<Store> &currentStore()
     static std::unique_ptr<Store> s;
     return s;
 }
-Store &store(int count)
+Store &store(int count, bool whole = false)
 {
     auto &s = currentStore();
-    if (!s || s->products != count) {
+    if (!s || s->products != count || s->whole != whole) {
         s.reset();
         CartScreenModel::index().clear();
-        s = std::make_unique<Store>(count);
+        s = std::make_unique<Store>(count, whole);
     }
     return *s;
 }
@@ -825,9 +864,9 @@ void showOnly(QQuickWindow *shown)
     }
 }
 
-Store *openStore(benchmark::State &state, int count)
+Store *openStore(benchmark::State &state, int count, bool whole = false)
 {
-    Store &s = store(count);
+    Store &s = store(count, whole);
     showOnly(nullptr);
     if (!s.window() && !s.open()) {
         state.SkipWithError("the billing screen did not open");
@@ -897,10 +936,11 @@ void keyBaseline(benchmark::State &state, bool cold)
     });
 }
 
-// cold: the first letter of a search over the full listing; typed: a word's next letters.
-void keystroke(benchmark::State &state, bool cold)
+// cold: the first letter of a search over the full listing; typed: a word's next letters. `whole`: in the
+// whole window (the desktop shell around the screen, as Create Sale opens it).
+void keystroke(benchmark::State &state, bool cold, bool whole = false)
 {
-    Store *s = openStore(state, int(state.range(0)));
+    Store *s = openStore(state, int(state.range(0)), whole);
     if (!s)
         return;
     s->item(QStringLiteral("cartSearchField"))->forceActiveFocus();
@@ -930,6 +970,9 @@ void keystroke(benchmark::State &state, bool cold)
         }
         return r;
     });
+    // KIRAVO_WINDOW_SHOT=<file.png>: the window as the last key left it (to see what the row drew).
+    if (!qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_SHOT"))
+        s->window()->grabWindow().save(qEnvironmentVariable("KIRAVO_WINDOW_SHOT"));
     s->clearSearch();
 }
 
@@ -2100,6 +2143,9 @@ void registerAll(bool software)
         add("windowopen/baseline", openBaseline, products, 5);
         add("windowopen/billing", openBilling, products, 5);
     }
+    // The first letter in the whole window (the shell's side menu and the sale page's bar around the screen).
+    for (int products : {20000, 50000})
+        add("windowkeycold/whole", [](benchmark::State &s) { keystroke(s, true, true); }, products, 15);
     add("windowpage/baseline", openPageBaseline, 20000, 7);
     add("windowpage/billing", [](benchmark::State &s) { openBillingPage(s); }, 20000, 7);
     add("windowpage/billingagain", [](benchmark::State &s) { openBillingPage(s, true); }, 20000, 7);
