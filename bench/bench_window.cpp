@@ -30,7 +30,10 @@
 #include "orders/OrderModel.h"
 #include "orders/OrderScreens.h"
 #include "net/ApiRoutes.h"
+#include "app/PageRoutes.h"
 #include "auth/MetaDataController.h"
+#include "core/Navigator.h"
+#include "core/RootPage.h"
 #include "shell/HomeController.h"
 #include "shell/UpdateAnnouncement.h"
 #include "store/StoreController.h"
@@ -605,8 +608,8 @@ Rectangle {
 class Store
 {
 public:
-    // `whole`: the screen opened as the user has it, under the desktop shell (its side menu and the sale
-    // page's bar) with Create Sale, instead of alone in its window.
+    // `whole`: the screen opened as the user has it, in the application's window under the desktop shell
+    // (its side menu and the sale page's bar) by Create Sale, instead of alone in a window of its own.
     explicit Store(int count, bool whole = false) : products(count), whole(whole)
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -634,6 +637,7 @@ public:
             ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
             MetaDataController::setGeocodingHost({});
             MetaDataController::setIpLocationHost({});
+            SessionManager().saveToken(QStringLiteral("bench-token")); // signed in, as the user is
             r.put(std::make_unique<StoreController>(), true);
             auto updates = std::make_unique<UpdateAnnouncement>();
             updates->setLoadOnInit(false);
@@ -650,8 +654,10 @@ public:
     ~Store()
     {
         close();
-        if (whole)
+        if (whole) {
             ApiRoutes::clearHostOverride();
+            Navigator::instance().reset();
+        }
         bench::await(DatabaseService::close());
         Registry::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -676,19 +682,35 @@ public:
     {
         close();
         if (whole) {
-            view = std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
-            view->setResizeMode(QQuickView::SizeRootObjectToView);
-            view->resize(1366, 768);
-            Theme::instance().setWindowSize({1366, 768});
-            view->engine()->clearComponentCache();
-            view->setSource(QUrl(QStringLiteral("qrc:/Kiravo/shell/qml/WebRootPage.qml")));
-            view->show();
-            if (view->status() == QQuickView::Error || !view->rootObject() || !QTest::qWaitForWindowExposed(view.get())) {
-                view.reset();
-            } else {
-                settle(300); // the shell's first frame and its start page
-                QMetaObject::invokeMethod(view->rootObject(), "createSale");
+            // The application's own window (Main.qml: its page stack and shared layers), the desktop shell
+            // pushed in it by its route, then Create Sale.
+            QQmlEngine *engine = kiravo::test::screenEngine();
+            engine->clearComponentCache();
+            QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Kiravo/app/qml/Main.qml")));
+            app.reset(qobject_cast<QQuickWindow *>(c.create()));
+            if (!app) {
+                qWarning() << c.errors();
+                return false;
             }
+            engine->setIncubationController(app->incubationController());
+            app->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+            Navigator::instance().reset();
+            Navigator::instance().setRoutes(PageRoutes::getPageRoutes());
+            Navigator::instance().offAllNamed(rootpage::kRootWeb);
+            app->show();
+            if (!QTest::qWaitForWindowExposed(app.get())) {
+                app.reset();
+                return false;
+            }
+            QQuickItem *shell = nullptr;
+            spin([&] { return (shell = find(app.get(), QStringLiteral("webRootPage"))) != nullptr; });
+            settle(300); // the shell's first frame and its start page
+            if (!shell)
+                return false;
+            QMetaObject::invokeMethod(shell, "createSale");
+            stretches::watch(app.get());
+            return spin([&] { return CartScreenModel::index().size() == products && gridCount() > 0 && searchFocused(); });
         } else if (preloaded) {
             view = std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
             view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -708,22 +730,25 @@ public:
     }
     void close()
     {
-        if (!view)
+        if (!view && !app)
             return;
         view.reset();
+        app.reset();
         m_model = nullptr;
         m_panel = nullptr;
         m_total = nullptr;
         settle(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QQuickWindow *window() const { return view.get(); }
-    QQuickItem *item(const QString &name) const { return view ? find(view.get(), name) : nullptr; }
+    QQuickWindow *window() const { return app ? app.get() : view.get(); }
+    QQuickItem *item(const QString &name) const { return window() ? find(window(), name) : nullptr; }
+    // The screen's root (the view's, or the one pushed in the application's window).
+    QObject *screenRoot() const { return app ? item(QStringLiteral("cartScreen")) : view ? view->rootObject() : nullptr; }
     // Also in the popups' overlay (a child of the content item).
     QQuickItem *popupItem(const QString &name) const
     {
-        QQuickItem *overlay = view ? view->contentItem()->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-        for (QQuickItem *child : view ? view->contentItem()->childItems() : QList<QQuickItem *>())
+        QQuickItem *overlay = window() ? window()->contentItem()->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        for (QQuickItem *child : window() ? window()->contentItem()->childItems() : QList<QQuickItem *>())
             if (child->inherits("QQuickOverlay"))
                 overlay = child;
         return overlay ? kiravo::test::findItem(overlay, name) : nullptr;
@@ -749,14 +774,14 @@ public:
     // in a frame's sync would be counted as the screen's work).
     CartScreenModel *model() const
     {
-        if (!m_model && view)
-            m_model = view->rootObject()->findChild<CartScreenModel *>();
+        if (!m_model && screenRoot())
+            m_model = screenRoot()->findChild<CartScreenModel *>();
         return m_model;
     }
     CheckoutPanel *panel() const
     {
-        if (!m_panel && view)
-            m_panel = view->rootObject()->findChild<CheckoutPanel *>();
+        if (!m_panel && screenRoot())
+            m_panel = screenRoot()->findChild<CheckoutPanel *>();
         return m_panel;
     }
     QString totalText() const
@@ -807,6 +832,7 @@ private:
     QTemporaryDir dir;
     std::shared_ptr<SessionManager> session{new SessionManager};
     std::unique_ptr<QQuickView> view;
+    std::unique_ptr<QQuickWindow> app; // the application's window (`whole`)
     mutable QPointer<CartScreenModel> m_model;
     mutable QPointer<CheckoutPanel> m_panel;
     mutable QPointer<QQuickItem> m_total;
@@ -937,7 +963,7 @@ void keyBaseline(benchmark::State &state, bool cold)
 }
 
 // cold: the first letter of a search over the full listing; typed: a word's next letters. `whole`: in the
-// whole window (the desktop shell around the screen, as Create Sale opens it).
+// whole window (the application's, the desktop shell around the screen, as Create Sale opens it).
 void keystroke(benchmark::State &state, bool cold, bool whole = false)
 {
     Store *s = openStore(state, int(state.range(0)), whole);
