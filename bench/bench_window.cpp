@@ -62,6 +62,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <dlfcn.h>
 #include <cmath>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -411,6 +412,46 @@ bool activate(QQuickWindow *w)
         w->requestActivate();
     return spin([&] { return w->isActive(); }, 3000);
 }
+
+// Keys through the X server (its XTest extension, as a keyboard's reach the application): libX11 and
+// libXtst opened at run time, so the bench needs no X headers; ok() is false off X or without them.
+class ServerKeys
+{
+public:
+    static ServerKeys &get()
+    {
+        static ServerKeys keys;
+        return keys;
+    }
+    bool ok() const { return m_display && m_fake; }
+    // A letter's press and release, sent to the server (the window under the pointer takes them).
+    void click(char c)
+    {
+        const unsigned char code = m_keycode(m_display, static_cast<unsigned long>(static_cast<unsigned char>(c)));
+        m_fake(m_display, code, 1, 0);
+        m_fake(m_display, code, 0, 0);
+        m_flush(m_display);
+    }
+
+private:
+    ServerKeys()
+    {
+        void *x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void *xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst || qgetenv("DISPLAY").isEmpty())
+            return;
+        auto open = reinterpret_cast<void *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
+        m_keycode = reinterpret_cast<unsigned char (*)(void *, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+        m_flush = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XFlush"));
+        m_fake = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));
+        if (open && m_keycode && m_flush && m_fake)
+            m_display = open(nullptr);
+    }
+    void *m_display = nullptr;
+    unsigned char (*m_keycode)(void *, unsigned long) = nullptr;
+    int (*m_flush)(void *) = nullptr;
+    int (*m_fake)(void *, unsigned, int, unsigned long) = nullptr;
+};
 
 // A scanner's run: the code's keys back to back, then Enter.
 void scanKeys(QQuickWindow *w, const QByteArray &code)
@@ -963,12 +1004,21 @@ void keyBaseline(benchmark::State &state, bool cold)
 }
 
 // cold: the first letter of a search over the full listing; typed: a word's next letters. `whole`: in the
-// whole window (the application's, the desktop shell around the screen, as Create Sale opens it).
-void keystroke(benchmark::State &state, bool cold, bool whole = false)
+// whole window (the application's, the desktop shell around the screen, as Create Sale opens it);
+// `server`: its keys through the X server.
+void keystroke(benchmark::State &state, bool cold, bool whole = false, bool server = false)
 {
+    if (server && !ServerKeys::get().ok()) {
+        state.SkipWithError("no X server with XTest to send the keys through");
+        return;
+    }
     Store *s = openStore(state, int(state.range(0)), whole);
     if (!s)
         return;
+    if (server && !activate(s->window())) {
+        state.SkipWithError("the window did not become the active one");
+        return;
+    }
     s->item(QStringLiteral("cartSearchField"))->forceActiveFocus();
     int q = 0, at = 0;
     report(state, [&] {
@@ -987,7 +1037,12 @@ void keystroke(benchmark::State &state, bool cold, bool whole = false)
         const QList<qint64> hits = CartScreenModel::index().search(typed, InventoryController::kPageSize, {});
         const qint64 first = hits.isEmpty() ? -1 : hits.first();
         Sample r = measure(
-            s->window(), [&] { QTest::keyClick(s->window(), word[at]); },
+            s->window(), [&] {
+                if (server)
+                    ServerKeys::get().click(word[at]);
+                else
+                    QTest::keyClick(s->window(), word[at]);
+            },
             [&] { return s->model()->searchText() == typed && s->firstCard() == first; });
         settle(30);
         if (++at == word.size() || cold) {
@@ -2171,7 +2226,12 @@ void registerAll(bool software)
     }
     // The first letter in the whole window (the shell's side menu and the sale page's bar around the screen).
     for (int products : {20000, 50000})
+    {
         add("windowkeycold/whole", [](benchmark::State &s) { keystroke(s, true, true); }, products, 15);
+        // The same with the keys through the X server, as a keyboard's (xcb only).
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            add("windowkeycold/wholexkeys", [](benchmark::State &s) { keystroke(s, true, true, true); }, products, 15);
+    }
     add("windowpage/baseline", openPageBaseline, 20000, 7);
     add("windowpage/billing", [](benchmark::State &s) { openBillingPage(s); }, 20000, 7);
     add("windowpage/billingagain", [](benchmark::State &s) { openBillingPage(s, true); }, 20000, 7);
