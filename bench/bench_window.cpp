@@ -30,6 +30,14 @@
 #include "orders/OrderModel.h"
 #include "orders/OrderScreens.h"
 #include "net/ApiRoutes.h"
+#include "app/PageRoutes.h"
+#include "auth/MetaDataController.h"
+#include "core/Navigator.h"
+#include "core/RootPage.h"
+#include "shell/HomeController.h"
+#include "shell/UpdateAnnouncement.h"
+#include "store/StoreController.h"
+#include "ui/CursorBlink.h"
 #include "ui/HeapTrim.h"
 
 #include <QAbstractEventDispatcher>
@@ -54,6 +62,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <dlfcn.h>
 #include <cmath>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -404,6 +413,46 @@ bool activate(QQuickWindow *w)
     return spin([&] { return w->isActive(); }, 3000);
 }
 
+// Keys through the X server (its XTest extension, as a keyboard's reach the application): libX11 and
+// libXtst opened at run time, so the bench needs no X headers; ok() is false off X or without them.
+class ServerKeys
+{
+public:
+    static ServerKeys &get()
+    {
+        static ServerKeys keys;
+        return keys;
+    }
+    bool ok() const { return m_display && m_fake; }
+    // A letter's press and release, sent to the server (the window under the pointer takes them).
+    void click(char c)
+    {
+        const unsigned char code = m_keycode(m_display, static_cast<unsigned long>(static_cast<unsigned char>(c)));
+        m_fake(m_display, code, 1, 0);
+        m_fake(m_display, code, 0, 0);
+        m_flush(m_display);
+    }
+
+private:
+    ServerKeys()
+    {
+        void *x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void *xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst || qgetenv("DISPLAY").isEmpty())
+            return;
+        auto open = reinterpret_cast<void *(*)(const char *)>(dlsym(x11, "XOpenDisplay"));
+        m_keycode = reinterpret_cast<unsigned char (*)(void *, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+        m_flush = reinterpret_cast<int (*)(void *)>(dlsym(x11, "XFlush"));
+        m_fake = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(dlsym(xtst, "XTestFakeKeyEvent"));
+        if (open && m_keycode && m_flush && m_fake)
+            m_display = open(nullptr);
+    }
+    void *m_display = nullptr;
+    unsigned char (*m_keycode)(void *, unsigned long) = nullptr;
+    int (*m_flush)(void *) = nullptr;
+    int (*m_fake)(void *, unsigned, int, unsigned long) = nullptr;
+};
+
 // A scanner's run: the code's keys back to back, then Enter.
 void scanKeys(QQuickWindow *w, const QByteArray &code)
 {
@@ -600,7 +649,9 @@ Rectangle {
 class Store
 {
 public:
-    explicit Store(int count) : products(count)
+    // `whole`: the screen opened as the user has it, in the application's window under the desktop shell
+    // (its side menu and the sale page's bar) by Create Sale, instead of alone in a window of its own.
+    explicit Store(int count, bool whole = false) : products(count), whole(whole)
     {
         QStandardPaths::setTestModeEnabled(true);
         Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
@@ -622,12 +673,32 @@ public:
         modules::cart::registerControllers();
         modules::billing::registerControllers();
         cart = r.find<CartController>();
+        if (whole) {
+            // The shell's controllers without their loads; its outside requests go to a closed port.
+            ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
+            MetaDataController::setGeocodingHost({});
+            MetaDataController::setIpLocationHost({});
+            SessionManager().saveToken(QStringLiteral("bench-token")); // signed in, as the user is
+            r.put(std::make_unique<StoreController>(), true);
+            auto updates = std::make_unique<UpdateAnnouncement>();
+            updates->setLoadOnInit(false);
+            r.put(std::move(updates), true);
+            auto home = std::make_unique<HomeController>();
+            home->setLoadOnInit(false);
+            r.put(std::move(home), true)->rebuildMenu();
+            // The application's cursor blink, as its start installs it.
+            CursorBlink::install();
+        }
         bench::await(DatabaseService::initialize());
         bench::fillCatalogue(DatabaseService::database().connection().handle(), store.toUtf8(), count);
     }
     ~Store()
     {
         close();
+        if (whole) {
+            ApiRoutes::clearHostOverride();
+            Navigator::instance().reset();
+        }
         bench::await(DatabaseService::close());
         Registry::instance().reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -651,7 +722,37 @@ public:
     bool open(bool preloaded = false)
     {
         close();
-        if (preloaded) {
+        if (whole) {
+            // The application's own window (Main.qml: its page stack and shared layers), the desktop shell
+            // pushed in it by its route, then Create Sale.
+            QQmlEngine *engine = kiravo::test::screenEngine();
+            engine->clearComponentCache();
+            QQmlComponent c(engine, QUrl(QStringLiteral("qrc:/Kiravo/app/qml/Main.qml")));
+            app.reset(qobject_cast<QQuickWindow *>(c.create()));
+            if (!app) {
+                qWarning() << c.errors();
+                return false;
+            }
+            engine->setIncubationController(app->incubationController());
+            app->resize(1366, 768);
+            Theme::instance().setWindowSize({1366, 768});
+            Navigator::instance().reset();
+            Navigator::instance().setRoutes(PageRoutes::getPageRoutes());
+            Navigator::instance().offAllNamed(rootpage::kRootWeb);
+            app->show();
+            if (!QTest::qWaitForWindowExposed(app.get())) {
+                app.reset();
+                return false;
+            }
+            QQuickItem *shell = nullptr;
+            spin([&] { return (shell = find(app.get(), QStringLiteral("webRootPage"))) != nullptr; });
+            settle(300); // the shell's first frame and its start page
+            if (!shell)
+                return false;
+            QMetaObject::invokeMethod(shell, "createSale");
+            stretches::watch(app.get());
+            return spin([&] { return CartScreenModel::index().size() == products && gridCount() > 0 && searchFocused(); });
+        } else if (preloaded) {
             view = std::make_unique<QQuickView>(kiravo::test::screenEngine(), nullptr);
             view->setResizeMode(QQuickView::SizeRootObjectToView);
             view->resize(1366, 768);
@@ -670,22 +771,25 @@ public:
     }
     void close()
     {
-        if (!view)
+        if (!view && !app)
             return;
         view.reset();
+        app.reset();
         m_model = nullptr;
         m_panel = nullptr;
         m_total = nullptr;
         settle(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QQuickWindow *window() const { return view.get(); }
-    QQuickItem *item(const QString &name) const { return view ? find(view.get(), name) : nullptr; }
+    QQuickWindow *window() const { return app ? app.get() : view.get(); }
+    QQuickItem *item(const QString &name) const { return window() ? find(window(), name) : nullptr; }
+    // The screen's root (the view's, or the one pushed in the application's window).
+    QObject *screenRoot() const { return app ? item(QStringLiteral("cartScreen")) : view ? view->rootObject() : nullptr; }
     // Also in the popups' overlay (a child of the content item).
     QQuickItem *popupItem(const QString &name) const
     {
-        QQuickItem *overlay = view ? view->contentItem()->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-        for (QQuickItem *child : view ? view->contentItem()->childItems() : QList<QQuickItem *>())
+        QQuickItem *overlay = window() ? window()->contentItem()->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        for (QQuickItem *child : window() ? window()->contentItem()->childItems() : QList<QQuickItem *>())
             if (child->inherits("QQuickOverlay"))
                 overlay = child;
         return overlay ? kiravo::test::findItem(overlay, name) : nullptr;
@@ -711,14 +815,14 @@ public:
     // in a frame's sync would be counted as the screen's work).
     CartScreenModel *model() const
     {
-        if (!m_model && view)
-            m_model = view->rootObject()->findChild<CartScreenModel *>();
+        if (!m_model && screenRoot())
+            m_model = screenRoot()->findChild<CartScreenModel *>();
         return m_model;
     }
     CheckoutPanel *panel() const
     {
-        if (!m_panel && view)
-            m_panel = view->rootObject()->findChild<CheckoutPanel *>();
+        if (!m_panel && screenRoot())
+            m_panel = screenRoot()->findChild<CheckoutPanel *>();
         return m_panel;
     }
     QString totalText() const
@@ -761,6 +865,7 @@ public:
     }
 
     const int products;
+    const bool whole;
     CartController *cart = nullptr;
     InventoryController *inventory = nullptr;
 
@@ -768,6 +873,7 @@ private:
     QTemporaryDir dir;
     std::shared_ptr<SessionManager> session{new SessionManager};
     std::unique_ptr<QQuickView> view;
+    std::unique_ptr<QQuickWindow> app; // the application's window (`whole`)
     mutable QPointer<CartScreenModel> m_model;
     mutable QPointer<CheckoutPanel> m_panel;
     mutable QPointer<QQuickItem> m_total;
@@ -778,13 +884,13 @@ std::unique_ptr<Store> &currentStore()
     static std::unique_ptr<Store> s;
     return s;
 }
-Store &store(int count)
+Store &store(int count, bool whole = false)
 {
     auto &s = currentStore();
-    if (!s || s->products != count) {
+    if (!s || s->products != count || s->whole != whole) {
         s.reset();
         CartScreenModel::index().clear();
-        s = std::make_unique<Store>(count);
+        s = std::make_unique<Store>(count, whole);
     }
     return *s;
 }
@@ -825,9 +931,9 @@ void showOnly(QQuickWindow *shown)
     }
 }
 
-Store *openStore(benchmark::State &state, int count)
+Store *openStore(benchmark::State &state, int count, bool whole = false)
 {
-    Store &s = store(count);
+    Store &s = store(count, whole);
     showOnly(nullptr);
     if (!s.window() && !s.open()) {
         state.SkipWithError("the billing screen did not open");
@@ -897,12 +1003,22 @@ void keyBaseline(benchmark::State &state, bool cold)
     });
 }
 
-// cold: the first letter of a search over the full listing; typed: a word's next letters.
-void keystroke(benchmark::State &state, bool cold)
+// cold: the first letter of a search over the full listing; typed: a word's next letters. `whole`: in the
+// whole window (the application's, the desktop shell around the screen, as Create Sale opens it);
+// `server`: its keys through the X server.
+void keystroke(benchmark::State &state, bool cold, bool whole = false, bool server = false)
 {
-    Store *s = openStore(state, int(state.range(0)));
+    if (server && !ServerKeys::get().ok()) {
+        state.SkipWithError("no X server with XTest to send the keys through");
+        return;
+    }
+    Store *s = openStore(state, int(state.range(0)), whole);
     if (!s)
         return;
+    if (server && !activate(s->window())) {
+        state.SkipWithError("the window did not become the active one");
+        return;
+    }
     s->item(QStringLiteral("cartSearchField"))->forceActiveFocus();
     int q = 0, at = 0;
     report(state, [&] {
@@ -921,7 +1037,12 @@ void keystroke(benchmark::State &state, bool cold)
         const QList<qint64> hits = CartScreenModel::index().search(typed, InventoryController::kPageSize, {});
         const qint64 first = hits.isEmpty() ? -1 : hits.first();
         Sample r = measure(
-            s->window(), [&] { QTest::keyClick(s->window(), word[at]); },
+            s->window(), [&] {
+                if (server)
+                    ServerKeys::get().click(word[at]);
+                else
+                    QTest::keyClick(s->window(), word[at]);
+            },
             [&] { return s->model()->searchText() == typed && s->firstCard() == first; });
         settle(30);
         if (++at == word.size() || cold) {
@@ -930,6 +1051,9 @@ void keystroke(benchmark::State &state, bool cold)
         }
         return r;
     });
+    // KIRAVO_WINDOW_SHOT=<file.png>: the window as the last key left it (to see what the row drew).
+    if (!qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_SHOT"))
+        s->window()->grabWindow().save(qEnvironmentVariable("KIRAVO_WINDOW_SHOT"));
     s->clearSearch();
 }
 
@@ -1590,6 +1714,7 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
         return;
     }
     settle(300);
+    stretches::watch(view.get());
     int id = 9000;
     std::vector<double> waits, later, closing;
     report(state, [&] {
@@ -1618,6 +1743,7 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
             co_await submission->createOrderButtonTap(true, 3);
             *done = true;
         };
+        stretches::print("before the tap");
         const auto start = Clock::now();
         Sample r = measure(view.get(), [&] { road.emplace(tap(s.cart->submission(), finished)); },
             [&] {
@@ -1625,6 +1751,7 @@ Item { CartScreen { anchors.fill: parent } SaleDialogs { anchors.fill: parent } 
                     table = find(view.get(), QStringLiteral("itemTable"));
                 return table && invoiceDrawn(table, lines);
             });
+        stretches::print(QByteArray("tap to the invoice, stall " + QByteArray::number(r.stall)).constData());
         if (r.ok) {
             waits.push_back(msBetween(start, server.answered));
             later.push_back(stallOver(300));
@@ -1958,8 +2085,10 @@ void openPage(benchmark::State &state, const char *qml, const char *shown, bool 
 }
 
 // The billing screen opened in the host window (as a page pushed in the application's), its search index
-// built again as at a session's first opening, its types preloaded as the application preloads them.
-void openBillingPage(benchmark::State &state)
+// built again as at a session's first opening, its types preloaded as the application preloads them; `again`:
+// the screen opened again in the same session (closed and opened once before the timed openings, its index
+// kept and its types loaded, as Create Sale pressed a second time finds them).
+void openBillingPage(benchmark::State &state, bool again = false)
 {
     Store &s = store(int(state.range(0)));
     s.close();
@@ -1967,11 +2096,28 @@ void openBillingPage(benchmark::State &state)
     double first = -1, firstStall = 0;
     std::vector<double> later, loads;
     const QString qml = QStringLiteral("billingscreen/qml/CartScreen.qml");
-    report(state, [&] {
-        CartScreenModel::index().clear();
+    std::unique_ptr<QQmlComponent> kept;
+    if (again) {
         double load = 0;
-        const std::unique_ptr<QQmlComponent> types = preloadPage(qml, load);
-        loads.push_back(load);
+        kept = preloadPage(qml, load);
+        QPointer<QQuickItem> page = makePage(qml, false, true);
+        spin([&] {
+            QQuickItem *grid = page ? kiravo::test::findItem(page, QStringLiteral("productGrid")) : nullptr;
+            return CartScreenModel::index().size() == s.products && grid && grid->property("count").toInt() > 0;
+        });
+        settle(300);
+        delete page.data();
+        settle(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    report(state, [&] {
+        double load = 0;
+        std::unique_ptr<QQmlComponent> types;
+        if (!again) {
+            CartScreenModel::index().clear();
+            types = preloadPage(qml, load);
+            loads.push_back(load);
+        }
         settle(100);
         stretches::print("before billing page");
         QPointer<QQuickItem> page;
@@ -2078,8 +2224,17 @@ void registerAll(bool software)
         add("windowopen/baseline", openBaseline, products, 5);
         add("windowopen/billing", openBilling, products, 5);
     }
+    // The first letter in the whole window (the shell's side menu and the sale page's bar around the screen).
+    for (int products : {20000, 50000})
+    {
+        add("windowkeycold/whole", [](benchmark::State &s) { keystroke(s, true, true); }, products, 15);
+        // The same with the keys through the X server, as a keyboard's (xcb only).
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            add("windowkeycold/wholexkeys", [](benchmark::State &s) { keystroke(s, true, true, true); }, products, 15);
+    }
     add("windowpage/baseline", openPageBaseline, 20000, 7);
-    add("windowpage/billing", openBillingPage, 20000, 7);
+    add("windowpage/billing", [](benchmark::State &s) { openBillingPage(s); }, 20000, 7);
+    add("windowpage/billingagain", [](benchmark::State &s) { openBillingPage(s, true); }, 20000, 7);
     add("windoworders/baseline", openPageBaseline, 1000, 5);
     add("windoworders/open", [](benchmark::State &s) { openPage(s, "orders/qml/OrderBottomPage.qml", "orderItemCard", true); }, 1000, 5);
     add("windowreports/baseline", openPageBaseline, 1000, 5);

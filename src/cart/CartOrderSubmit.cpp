@@ -198,8 +198,11 @@ QCoro::Task<BaseResponse> OrderSubmission::createOrder()
     Json items = buildOrderBody()["items"];
     Json charges = m_sale->charges().payload();
     co_await engine().recomputeTotals(m_payment->amountCollected());
-    Json body = buildOrderBody();
-    body["items"] = items;
+    // (the lines are not built again: the recomputed totals change only the rest of the body)
+    OrderBodySale rest = bodySale();
+    rest.lines.clear();
+    Json body = orderbodies::order(rest);
+    body["items"] = std::move(items);
     body["otherCharges"] = charges;
     // A product or variant made offline carries its temporary (negative) id until the push learns the
     // server's: the sale names the server's record, and waits while the server has none yet.

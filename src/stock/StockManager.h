@@ -141,8 +141,10 @@ public:
 
     // ---- movements after orders ---------------------------------------------------------------
     // The stock an order just made moves (its lines', then their add-ons'), after the moves queued before
-    // it: a second sale's figures are read once the first's are written. Returns at once; the moves run in
-    // slices of a few milliseconds, so the window draws on (the invoice among it) while a long bill moves.
+    // it: a second sale's figures are read once the first's are written. Returns at once, and the first
+    // move waits for the event loop's next turn (the rest of the caller's step, the answer's handling, is
+    // not held by it); the moves run in slices of a few milliseconds, so the window draws on (the invoice
+    // among it) while a long bill moves.
     static void queueAfterOrder(StockCartLines lines, Json replyData);
     // Ends once every queued order's moves have ended (at once when none is queued).
     static QCoro::Task<> afterOrdersDone();

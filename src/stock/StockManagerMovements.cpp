@@ -131,6 +131,7 @@ AfterOrders &afterOrders()
 QCoro::Task<> runAfterOrders()
 {
     AfterOrders &queue = afterOrders();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     while (!queue.pending.empty()) {
         AfterOrder next = std::move(queue.pending.front());
         queue.pending.pop_front();

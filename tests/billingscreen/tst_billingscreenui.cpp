@@ -1803,6 +1803,69 @@ Popup {
         QCOMPARE(shown("stockBadge"), stock);
     }
 
+    // A card shows the marks of its own product only (the star is the favourite's), also when the grid reuses
+    // it: the first card goes from a product without marks to Toor Dal and back as the search changes.
+    void cardMarksAreTheProductsOwn_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<bool>("serial");
+        QTest::addColumn<QString>("marks");
+        QTest::newRow("none") << QStringLiteral("PCS") << false << false << QString();
+        QTest::newRow("weighed") << QStringLiteral("KG") << false << false << QStringLiteral("⚖");
+        QTest::newRow("batch") << QStringLiteral("PCS") << true << false << QStringLiteral("📦");
+        QTest::newRow("serial") << QStringLiteral("PCS") << false << true << QStringLiteral("▥");
+        QTest::newRow("weighed, batch") << QStringLiteral("KG") << true << false << QStringLiteral("⚖📦");
+        QTest::newRow("serial over batch") << QStringLiteral("PCS") << true << true << QStringLiteral("▥");
+    }
+    void cardMarksAreTheProductsOwn()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, batch);
+        QFETCH(bool, serial);
+        QFETCH(QString, marks);
+        const auto restore = qScopeGuard([] { catalog::localProductRepository().saveProductsBatch(catalogue(), kStore); });
+        Product dal = catalogue()[4];
+        dal.unitName = unit;
+        dal.allowBatchSelection = batch;
+        dal.requiresSerialNumber = serial;
+        catalog::localProductRepository().saveProductsBatch({dal}, kStore);
+        auto *inventory = Registry::instance().find<InventoryController>();
+        QTRY_COMPARE(inventory->allProductMap().value(QStringLiteral("105")).unitName.value_or(QString()), unit);
+        // The marks the first card shows, in their order (whatever items draw them).
+        const auto shown = [&] {
+            QQuickItem *card = item(QStringLiteral("productCard_0"));
+            QString out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                const QString text = i->property("text").toString();
+                if (i->isVisible() && (text == QStringLiteral("⚖") || text == QStringLiteral("📦") || text == QStringLiteral("▥")))
+                    out += text;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            if (card)
+                walk(card);
+            return out;
+        };
+        const auto firstName = [&] {
+            QQuickItem *card = item(QStringLiteral("productCard_0"));
+            return card ? card->property("name").toString() : QString();
+        };
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+        QTRY_VERIFY(item("productCard_0") && findItem(item("productCard_0"), QStringLiteral("cardStar")));
+        const QString plain = firstName();
+        QVERIFY(plain != QStringLiteral("Toor Dal"));
+        QCOMPARE(shown(), QString());
+        typeSlow(QStringLiteral("dal"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTRY_COMPARE(firstName(), QStringLiteral("Toor Dal"));
+        QTRY_COMPARE(shown(), marks);
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+        QTRY_COMPARE(firstName(), plain);
+        QTRY_COMPARE(shown(), QString());
+    }
+
     // A line's price and discount are read-only to a staff member without the product edit right (the
     // owner types them); the quantity stays editable.
     void staffLinePriceIsReadOnly()

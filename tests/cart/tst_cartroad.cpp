@@ -339,8 +339,9 @@ private slots:
 
     void cleanup() { run(DatabaseService::close()); }
 
-    // A sale's stock moves after its invoice is asked for (queued, in slices): a second sale tapped straight
-    // after the first moves its own line once, and the first's move is neither lost nor made again.
+    // A sale's stock moves after the server's answer is handled (queued, from the event loop's next turn, in
+    // slices): none of it is written when the sale's success is told; a second sale tapped straight after
+    // the first moves its own line once, and the first's move is neither lost nor made again.
     void secondSaleStraightAfterTheFirst()
     {
         const qint64 slice = StockManager::moveSliceMs();
@@ -348,6 +349,9 @@ private slots:
         const auto restore = qScopeGuard([slice] { StockManager::moveSliceMs() = slice; });
         repo().saveProduct(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60));
         const int historyBefore = historyRows();
+        QList<int> atSuccess;
+        const auto told = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&] { atSuccess << historyRows(); });
+        const auto disconnect = qScopeGuard([told] { QObject::disconnect(told); });
         const size_t createsBefore = requests("order/createOrder/new").size();
         for (int sale = 1; sale <= 2; ++sale) {
             QVERIFY(run(cart->sale()->addItem(managed(product(2, 40, 12, "PCS", "Salted Peanuts"), 60), std::nullopt,
@@ -356,6 +360,7 @@ private slots:
             run(cart->submission()->createOrderButtonTap(true, 3));
             QVERIFY(cart->sale()->cartItems().isEmpty());
         }
+        QCOMPARE(atSuccess.value(0, -1), historyBefore);
         run(StockManager::afterOrdersDone());
         QCOMPARE(requests("order/createOrder/new").size(), createsBefore + 2);
         QCOMPARE(stockOf(2), 57.0);

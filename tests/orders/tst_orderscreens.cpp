@@ -641,6 +641,25 @@ private slots:
         await(orders->getSelectedPeriodDataOrder());
     }
 
+    // The list's tab row is drawn at rest: its highlight has the current tab's width in the first frame
+    // (grown at the style's pace it kept the window drawing for a second and a half).
+    void tabRowDrawnAtRest()
+    {
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")));
+        QVERIFY(view);
+        QQuickItem *tabs = waitItem(*view, "orderTabs");
+        QVERIFY(tabs);
+        QSignalSpy drawn(view.get(), &QQuickWindow::frameSwapped);
+        view->update();
+        QTRY_VERIFY(drawn.count() > 0);
+        auto *row = qvariant_cast<QQuickItem *>(tabs->property("contentItem"));
+        QVERIFY(row);
+        auto *highlight = qvariant_cast<QQuickItem *>(row->property("highlightItem"));
+        auto *current = qvariant_cast<QQuickItem *>(row->property("currentItem"));
+        QVERIFY(highlight && current && current->width() > 0);
+        QCOMPARE(highlight->width(), current->width());
+    }
+
     // "Custom" shows two empty date fields; touching the end date without picking one asks for it.
     void customEndDateAsked()
     {

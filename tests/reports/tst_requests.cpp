@@ -613,7 +613,8 @@ private slots:
     }
 
     // The reports home is made with its period and figures; its P & L trend, mostly below them, comes over
-    // the frames after, with the year's three lines.
+    // the frames after, with the year's three lines. The tab row is drawn at rest: its highlight has the
+    // current tab's width in the first frame (grown at the style's pace it kept the window drawing 1.5 s).
     void homeTrendComesAfterTheFigures()
     {
         Registry &r = Registry::instance();
@@ -635,8 +636,18 @@ private slots:
         QVERIFY(!kiravo::test::itemWithText(page, title));
         QVERIFY(!kiravo::test::findItem(page, QStringLiteral("salesTrendChart")));
         view.setContent(QUrl(), &component, page);
+        QSignalSpy drawn(&view, &QQuickWindow::frameSwapped);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(drawn.count() > 0);
+        QQuickItem *tabs = kiravo::test::findItem(page, QStringLiteral("reportTabs"));
+        QVERIFY(tabs);
+        auto *row = qvariant_cast<QQuickItem *>(tabs->property("contentItem"));
+        QVERIFY(row);
+        auto *highlight = qvariant_cast<QQuickItem *>(row->property("highlightItem"));
+        auto *current = qvariant_cast<QQuickItem *>(row->property("currentItem"));
+        QVERIFY(highlight && current && current->width() > 0);
+        QCOMPARE(highlight->width(), current->width());
         QQuickItem *shown = nullptr;
         QTRY_VERIFY((shown = kiravo::test::itemWithText(page, title)) && shown->isVisible());
         QQuickItem *chart = kiravo::test::findItem(page, QStringLiteral("salesTrendChart"));

@@ -108,17 +108,32 @@ Rectangle {
                     text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
                     MouseArea { anchors.fill: parent; onClicked: card.star() }
                 }
-                // Only the product's own marks are made (most cards have none).
-                Repeater {
-                    model: card.indicators
-                    Text {
-                        required property string modelData
-                        readonly property bool editable: modelData === "editable"
-                        textFormat: Text.PlainText
-                        text: editable ? "⚖" : modelData === "batch" ? "📦" : "▥"
-                        ToolTip.text: LocalString.tr(editable ? "Editable Product" : "Batch selection enabled", LocalString.revision)
-                        font.pixelSize: editable ? 13 : 12
-                    }
+                // The product's own marks, each shown when it has it ("favorite" is the star above). Fixed
+                // items: a card the grid reuses for another product keeps them (a Repeater over the list made
+                // them again for every reuse).
+                Text {
+                    objectName: "cardMark"
+                    visible: card.indicators.indexOf("editable") >= 0
+                    textFormat: Text.PlainText
+                    text: "⚖"
+                    ToolTip.text: LocalString.tr("Editable Product", LocalString.revision)
+                    font.pixelSize: 13
+                }
+                Text {
+                    objectName: "cardMark"
+                    visible: card.indicators.indexOf("batch") >= 0
+                    textFormat: Text.PlainText
+                    text: "📦"
+                    ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision)
+                    font.pixelSize: 12
+                }
+                Text {
+                    objectName: "cardMark"
+                    visible: card.indicators.indexOf("serial") >= 0
+                    textFormat: Text.PlainText
+                    text: "▥"
+                    ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision)
+                    font.pixelSize: 12
                 }
             }
         }

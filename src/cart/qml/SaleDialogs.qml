@@ -66,8 +66,11 @@ Item {
             property var dialog: null
             Component.onCompleted: root.openInvoices = root.openInvoices.concat([invoiceView])
             Component.onDestruction: root.openInvoices = root.openInvoices.filter(v => v !== invoiceView)
+            // Made over the frames after the dialog's own (made at once it held the window as long as the
+            // rest of the sale's road after the server's answer).
             Loader {
                 anchors.fill: parent
+                asynchronous: true
                 source: "qrc:/Kiravo/invoices/qml/InvoiceSettings.qml"
                 onLoaded: {
                     item.invoice = root.shownInvoice

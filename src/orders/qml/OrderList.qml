@@ -179,6 +179,9 @@ Rectangle {
                 objectName: "orderTabs"
                 width: parent.width
                 currentIndex: root.tab
+                // The row's highlight takes the current tab's width at once (grown at the style's 400 px a
+                // second, the window drew every frame for a second and a half after the list opened).
+                Binding { target: tabs.contentItem; property: "highlightResizeDuration"; value: 0 }
                 TabButton {
                     objectName: "storeBillsTab"
                     text: root.tr("sto_bill") + "\n₹ " + (Number(root.orders ? root.orders.billingOrdersAmount : 0) || 0).toFixed(2)

@@ -40,11 +40,15 @@ Rectangle {
         }
         TabBar {
             id: tabs
+            objectName: "reportTabs"
             Layout.fillWidth: true
             implicitHeight: 55
             TabButton { text: root.tr("Report Screen"); font.bold: true; font.pixelSize: 20; onClicked: reportHome.firstTabTapped() }
             TabButton { objectName: "reportSettingTab"; text: root.tr("Report Setting"); font.bold: true; font.pixelSize: 20; onClicked: reportHome.secondTabTapped() }
             onCurrentIndexChanged: if (currentIndex === 1) settingsPage.opened = true
+            // The tab row's list resizes its highlight to the current tab at once: at the style's 400 px a second
+            // it grew over the 1.5 s after the page opened, and the window drew every frame meanwhile.
+            Binding { target: tabs.contentItem; property: "highlightResizeDuration"; value: 0 }
         }
         StackLayout {
             Layout.fillWidth: true
