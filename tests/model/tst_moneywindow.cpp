@@ -21,6 +21,7 @@
 #include "Waits.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
+#include "cart/Sale.h"
 #include "catalog/LocalProductRepository.h"
 #include "catalog/LocalRepositories.h"
 #include "core/Navigator.h"
@@ -80,7 +81,7 @@ struct Scanned
 const Scanned kShelf[] = {{2, "8901000002018"}, {5, "8901000005019"}, {7, "890200000007"}, {13, "890200000013"},
                           {14, "890200000014"}, {16, "890200000016"}, {19, "890200000019"}};
 
-enum class Kind { Sale, Edit, PaymentUpdate, Delete };
+enum class Kind { Sale, Edit, PaymentUpdate, Delete, EditClosedUnsaved };
 struct SalePlan
 {
     std::string method = "CASH";
@@ -590,6 +591,8 @@ class MoneyWindowTest : public QObject
         }
         checkOrder(id);
         checkPaper(id, jobs);
+        if (std::exchange(editUnsavedNext, false))
+            closeAnEditUnsaved();
         (void)drive.closeInvoice();
         return true;
     }
@@ -745,6 +748,29 @@ class MoneyWindowTest : public QObject
         }
         QTest::qWaitFor([&] { return !shows(QStringLiteral("webCartPage")); }, scaledWait(10000));
         return true;
+    }
+
+    // The next sale's invoice, still shown: its EDIT, then the edit closed by its corner without an update. The
+    // counter beneath takes the sale after as a new one (checked as any other).
+    bool editUnsavedNext = false;
+    void closeAnEditUnsaved()
+    {
+        actions << QStringLiteral("the invoice's edit opened and closed unsaved");
+        if (!drive.click(QStringLiteral("invoiceEditButton")) || !drive.waitFor(QStringLiteral("webCartPage"))) {
+            found.note(QStringLiteral("the invoice's edit did not open"));
+            return;
+        }
+        if (!QTest::qWaitFor([&] { return Sale::isEditing(); }, scaledWait(20000))) {
+            found.note(QStringLiteral("the invoice's edit did not take the order"));
+            return;
+        }
+        if (!drive.click(QStringLiteral("editCloseButton"))
+            || !QTest::qWaitFor([&] { return !shows(QStringLiteral("editCloseButton")); }, scaledWait(10000))) {
+            found.note(QStringLiteral("the edit did not close"));
+            return;
+        }
+        if (!QTest::qWaitFor([&] { return !Sale::isEditing(); }, scaledWait(10000)))
+            found.note(QStringLiteral("the counter kept the order it did not update"), QStringLiteral("an edit closed unsaved"));
     }
 
     // A pending bill paid from Orders: its status chip, COMPLETED, the amount and the method typed and chosen.
@@ -961,6 +987,9 @@ class MoneyWindowTest : public QObject
             s.kind = k;
             out.insert(3 + pick(int(out.size()) - 2), s);
         }
+        Step unsaved; // on the first sale's invoice
+        unsaved.kind = Kind::EditClosedUnsaved;
+        out.insert(0, unsaved);
         Step pay;
         pay.kind = Kind::PaymentUpdate;
         out << pay;
@@ -980,6 +1009,8 @@ class MoneyWindowTest : public QObject
                 done = updatePayment(rng);
             else if (s.kind == Kind::Delete)
                 done = deleteBill(rng);
+            else if (s.kind == Kind::EditClosedUnsaved)
+                done = editUnsavedNext = true;
             if (!done && s.kind != Kind::Sale)
                 actions << QStringLiteral("(no bill for %1)").arg(int(s.kind));
             if (s.kind == Kind::Sale)
@@ -1047,7 +1078,7 @@ private slots:
             return s;
         };
         QTest::newRow("English") << QStringLiteral("en_US") << 11u
-                                 << QList<Step>{sale("CREDIT", 1),
+                                 << QList<Step>{step(Kind::EditClosedUnsaved), sale("CREDIT", 1),
                                                 sale("CASH", 0, [](SalePlan &s) { s.lineDiscount = s.roundOff = true; }),
                                                 step(Kind::Edit)};
         QTest::newRow("Hindi") << QStringLiteral("hi_IN") << 12u

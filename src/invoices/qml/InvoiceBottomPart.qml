@@ -169,6 +169,7 @@ Item {
                 implicitHeight: allowed ? 44 : 38
                 child: Component {
                     CustomButtons {
+                        objectName: "invoiceEditButton"
                         buttonWidth: 100
                         label: LocalString.tr("edit", LocalString.revision)
                         icon: "edit"

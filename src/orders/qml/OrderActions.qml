@@ -90,6 +90,8 @@ Item {
         billingPage = page
         dialogs.showDialogPage(billing, { width: winW(), height: winH(), isbarrier: false }).then(() => {
             root.billingDialog = null
+            // Closed without its update: the cart leaves the order (a counter beneath would sell it again).
+            OrderEditing.abandonUnfinished()
             if (root.orders) root.orders.reloadOrders()
             root.editClosed()
         })
@@ -106,7 +108,7 @@ Item {
                 source: root.billingPage
                 onLoaded: if (item && ("table" in item)) item.table = root.billingTable
             }
-            CloseButton { kind: "corner"; anchors.right: parent.right; onClicked: if (parent.dialog) parent.dialog.dismiss() }
+            CloseButton { objectName: "editCloseButton"; kind: "corner"; anchors.right: parent.right; onClicked: if (parent.dialog) parent.dialog.dismiss() }
         }
     }
 
