@@ -45,6 +45,7 @@
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -55,6 +56,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWheelEvent>
 #include <functional>
 
@@ -148,13 +150,43 @@ class BillingScreenUiTest : public QObject
             QTest::keyClick(view.get(), c.toLatin1(), {}, 130); // the event's time moves on too
         }
     }
-    // A scanner's run: a pause after whatever came before, then keys 1 ms apart and Enter.
+    // The window system's input clock now, which QTest stamps its keys with: the stamp of a Shift press
+    // (it types nothing).
+    ulong inputClockNow()
+    {
+        struct Stamp : QObject
+        {
+            ulong at = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress)
+                    at = static_cast<QKeyEvent *>(e)->timestamp();
+                return false;
+            }
+        } stamp;
+        view->installEventFilter(&stamp);
+        QTest::keyClick(view.get(), Qt::Key_Shift);
+        view->removeEventFilter(&stamp);
+        return stamp.at;
+    }
+    // A scanner's run: a pause after whatever came before, then keys stamped 1 ms apart and Enter. The
+    // device stamps its keys as it sends them, however long the app takes over each one; QTest stamps a key
+    // when it is sent, after the last one was handled, so on a loaded machine its keys drift apart.
     void typeFast(const QString &keys)
     {
         QTest::qWait(150);
+        ulong at = inputClockNow();
+        const auto send = [&](int key, const QString &text) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent e(type, key, Qt::NoModifier, text);
+                e.setTimestamp(++at);
+                QCoreApplication::sendEvent(view.get(), &e);
+            }
+            QCoreApplication::processEvents();
+        };
         for (QChar c : keys)
-            QTest::keyClick(view.get(), c.toLatin1());
-        QTest::keyClick(view.get(), Qt::Key_Return);
+            send(c.isDigit() ? Qt::Key_0 + c.digitValue() : int(c.toUpper().unicode()), QString(c));
+        send(Qt::Key_Return, QStringLiteral("\r"));
     }
 
 private Q_SLOTS:
@@ -257,14 +289,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("focusInSearch");
         QTest::addColumn<QString>("searchedFirst");
-        QTest::newRow("search field focused") << true << "";
-        QTest::newRow("grid focused") << false << "";
-        QTest::newRow("after a typed search") << true << "rice";
+        QTest::addColumn<int>("stallMs"); // the app busy this long over the scan's eighth key (a loaded machine)
+        QTest::newRow("search field focused") << true << "" << 0;
+        QTest::newRow("grid focused") << false << "" << 0;
+        QTest::newRow("after a typed search") << true << "rice" << 0;
+        QTest::newRow("the app stalls during the scan") << true << "" << 250;
     }
     void scan()
     {
         QFETCH(bool, focusInSearch);
         QFETCH(QString, searchedFirst);
+        QFETCH(int, stallMs);
+        // The keys the device sent meanwhile keep their own times; only their handling comes late.
+        struct Stall : QObject
+        {
+            int ms = 0;
+            int keys = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress && ms > 0 && !static_cast<QKeyEvent *>(e)->text().isEmpty() && ++keys == 8)
+                    QThread::msleep(ulong(ms));
+                return false;
+            }
+        } stall;
+        stall.ms = stallMs;
+        view->installEventFilter(&stall);
+        const auto unstall = qScopeGuard([&] { view->removeEventFilter(&stall); });
         if (!searchedFirst.isEmpty()) {
             typeSlow(searchedFirst);
             QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
