@@ -631,6 +631,10 @@ QCoro::Task<> ExpenseController::addExpenseItem()
                 dropExpenseDoubt();
                 // Said in the session's language (the server words it in English).
                 saved(localText("exp_added"), reply.data);
+            } else if (reply.neverSent) {
+                // No connection was made (refused, no such host): the server holds nothing of it. The form stays.
+                dropExpenseDoubt();
+                ToastBus::show(localText("expense_not_sent_unreachable"));
             } else if (!reply.ok() && reply.httpStatus && *reply.httpStatus < 500) {
                 // A refusal: nothing was saved.
                 dropExpenseDoubt();

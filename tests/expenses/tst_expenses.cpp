@@ -19,6 +19,7 @@
 #include "expenses/ExpenseModels.h"
 #include "expenses/ExpenseRepository.h"
 #include "i18n/LocalString.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
@@ -939,6 +941,45 @@ private Q_SLOTS:
         for (size_t i = 0; i < size_t(sentBefore) && i < all.size(); ++i)
             madeBefore += all[i]["method"] == "POST";
         QCOMPARE(made - madeBefore, posts);
+    }
+
+    // A connection refused (nothing listens where the server was) never reached the server: nothing is in
+    // doubt. The user is told it was not sent (not that it may be saved), the form stays, and the tap once the
+    // link is back sends it with no look-up before it: one expense.
+    void refusedConnectionIsNotADoubt()
+    {
+        ExpenseController::setShareHandler([](const QString &, const QString &) {});
+        auto guard = qScopeGuard([this] {
+            ExpenseController::setShareHandler({});
+            backend.pointClientHere();
+        });
+        ExpenseController c;
+        c.setAmountController("75");
+        c.setExpenseNameController("Courier");
+        c.setRemarkController("Counter");
+        c.setSelectedCategoryId(3);
+        c.setSelectedDate(QDateTime(QDate(2026, 3, 14), QTime(11, 5, 0)));
+        const int before = int(backend.state()["expenses"].size());
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+        toasts.clear();
+        await(c.addExpenseItem());
+        QCOMPARE(toasts, QStringList{LocalString::instance().text(QStringLiteral("expense_not_sent_unreachable"))});
+        QCOMPARE(c.amountController(), QStringLiteral("75"));
+        QVERIFY(!c.isSubmitting());
+        backend.pointClientHere();
+        settle(c);
+        toasts.clear();
+        await(c.addExpenseItem());
+        // Sent at once: no word of an earlier send.
+        QCOMPARE(toasts, QStringList{LocalString::instance().text(QStringLiteral("exp_added"))});
+        QCOMPARE(int(backend.state()["expenses"].size()), before + 1);
+        settle(c);
     }
 
     void insightsRequests()
