@@ -469,7 +469,7 @@ const char *const kAllKeys[] = {
     "purchase_earlier_unconfirmed",
     "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
     "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
-    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_undecided", "expense_doubt_found", "expense_doubt_found_other", "expense_doubt_not_made", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
+    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_not_sent_unreachable", "expense_undecided", "expense_doubt_found", "expense_doubt_found_other", "expense_doubt_not_made", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
     "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
@@ -1039,8 +1039,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6171));
-        QCOMPARE(allKeys().size(), 6171);
+        QCOMPARE(std::size(kAllKeys), size_t(6172));
+        QCOMPARE(allKeys().size(), 6172);
     }
 
     void membership_data()
@@ -1048,9 +1048,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6170;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6171;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6170;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6171;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6172;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6171;
     }
     void membership()
     {
@@ -1074,7 +1074,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6170);
+        QCOMPARE(shared, 6171);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1482,7 +1482,7 @@ private Q_SLOTS:
             {"purchase_earlier_unconfirmed", "SAVE PURCHASE"},
             {"purchase_not_reached", "SAVE PURCHASE"}, {"kot_unconfirmed", "crt_kot"},
             {"kot_not_reached", "crt_kot"},           {"expense_unconfirmed", "add_exp"},
-            {"expense_not_reached", "add_exp"}};
+            {"expense_not_reached", "add_exp"},       {"expense_not_sent_unreachable", "add_exp"}};
         for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
             for (const auto &[message, button] : rows)
                 QTest::newRow(qPrintable(QString::fromLatin1(locale) + " " + message)) << QString::fromLatin1(locale)
