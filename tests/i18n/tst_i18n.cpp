@@ -350,7 +350,7 @@ const char *const kAllKeys[] = {
     "out_of_stock", "canc", "remove", "gr_tot_neg", "share_or_print_recpt", "some_wrong", "cust_added", "cust_del",
     "due_upd", "proprietorship", "partnership", "pvt_ltd", "llp", "opc", "others", "req_subtd", "well_cont_you_soon",
     // Expenses and main menu
-    "exp_added", "exp_upd", "exp_cat_added", "exp_del", "exp_cat_del", "dashboard", "invoices", "sto_site", "bizz_pro",
+    "exp_added", "expense_list_kept", "expense_list_unknown", "exp_upd", "exp_cat_added", "exp_del", "exp_cat_del", "dashboard", "invoices", "sto_site", "bizz_pro",
     "bizz_card", "inv_sett", "sto_sett", "help_support",
     // Catalogue messages
     "disc_less_than_mrp", "prod_added", "failed_to_add_prod", "var_added", "failed_to_add_var", "prod_edited",
@@ -976,7 +976,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "expense_list_kept", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1039,8 +1039,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6172));
-        QCOMPARE(allKeys().size(), 6172);
+        QCOMPARE(std::size(kAllKeys), size_t(6174));
+        QCOMPARE(allKeys().size(), 6174);
     }
 
     void membership_data()
@@ -1048,9 +1048,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6171;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6172;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6171;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6173;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6174;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6173;
     }
     void membership()
     {
@@ -1074,7 +1074,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6171);
+        QCOMPARE(shared, 6173);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
