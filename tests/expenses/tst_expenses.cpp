@@ -1020,17 +1020,10 @@ private Q_SLOTS:
         Registry::instance().reset();
         ExpenseController *c = Registry::instance().put(std::make_unique<ExpenseController>(), true);
         QCOMPARE(c->listState(), QStringLiteral("unread"));
-        await(c->getExpenseItems("today"));
-        QCOMPARE(c->listState(), QStringLiteral("kept"));
-        QVERIFY(c->listAt().isValid() && c->listAt() <= QDateTime::currentDateTime().addSecs(1));
-        QCOMPARE(int(c->dateWiseExpenses().size()), 1);
-        QCOMPARE(int(c->dateWiseExpenses()[0].second.size()), 2);
-        QCOMPARE(c->todayTotalExpense(), 10.0);
-        QCOMPARE(c->totalExpenseForPeriod(), 99.0);
-
+        ExpenseController unread;
         auto summary = kiravo::test::showScreen(QUrl("qrc:/Kiravo/expenses/qml/ExpenseSummaryCard.qml"), {900, 200});
         QVERIFY(summary);
-        summary->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(c));
+        summary->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(&unread));
         auto list = kiravo::test::showScreen(QUrl("qrc:/Kiravo/expenses/qml/ExpenseListView.qml"), {900, 700});
         QVERIFY(list);
         list->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(c));
@@ -1039,6 +1032,17 @@ private Q_SLOTS:
             return i && i->isVisible() ? i->property("text").toString() : QString("<none>");
         };
         LocalString &ls = LocalString::instance();
+        // Not read yet: no total stands for it.
+        QTRY_COMPARE(shown(summary.get(), "summaryTotal"), QString::fromUtf8("—"));
+        summary->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(c));
+
+        await(c->getExpenseItems("today"));
+        QCOMPARE(c->listState(), QStringLiteral("kept"));
+        QVERIFY(c->listAt().isValid() && c->listAt() <= QDateTime::currentDateTime().addSecs(1));
+        QCOMPARE(int(c->dateWiseExpenses().size()), 1);
+        QCOMPARE(int(c->dateWiseExpenses()[0].second.size()), 2);
+        QCOMPARE(c->todayTotalExpense(), 10.0);
+        QCOMPARE(c->totalExpenseForPeriod(), 99.0);
         QTRY_COMPARE(shown(summary.get(), "summaryTotal"), QString::fromUtf8("₹ 99.00"));
         const QString note = shown(summary.get(), "expenseListNote");
         QCOMPARE(note, ls.trFill(QStringLiteral("expense_list_kept"), c->listAt().toString(QStringLiteral("d MMM yyyy, hh:mm"))));

@@ -10,7 +10,7 @@ Rectangle {
     readonly property string label: range ? LocalString.tr(range.periodLabels[range.selectedPeriodIndex], LocalString.revision) : "Today"
     function dmy(t) { const p = String(t).split("-"); return p.length === 3 ? p[2] + "-" + p[1] + "-" + p[0] : t }
     // The totals only when read or kept with their time: never a zero standing for totals not read.
-    readonly property bool figuresShown: !!card.expense && (card.expense.listState === "known" || card.expense.listState === "kept" || card.expense.listState === "unread")
+    readonly property bool figuresShown: !!card.expense && (card.expense.listState === "known" || card.expense.listState === "kept")
     function money(v) { return card.figuresShown ? "₹" + Utils.twoDecimals(v) : "—" }
     height: Math.max(110, figures.implicitHeight + 24)
     color: "white"
