@@ -88,6 +88,22 @@ void keepExpenseRead(const QString &store, const QString &what, const Json &data
             ofStore = Json::object();
         ofStore[what.toStdString()] =
             Json{{"at", Clock::get().now().toUTC().toString(Qt::ISODate).toStdString()}, {"data", data}};
+        // At most kKeptPerStore answers per store: the oldest go first (searches and filters would grow it).
+        constexpr size_t kKeptPerStore = 16;
+        auto atOf = [](const Json &kept) {
+            return kept.is_object() && kept.contains("at") && kept["at"].is_string() ? kept["at"].get<std::string>()
+                                                                                      : std::string();
+        };
+        while (ofStore.size() > kKeptPerStore) {
+            auto oldest = ofStore.end();
+            for (auto it = ofStore.begin(); it != ofStore.end(); ++it)
+                if (it.key() != what.toStdString() && it.key() != "categories"
+                    && (oldest == ofStore.end() || atOf(it.value()) < atOf(oldest.value())))
+                    oldest = it;
+            if (oldest == ofStore.end())
+                break;
+            ofStore.erase(oldest);
+        }
         Preferences::shared().setString(kKeptExpenseReadsKey, json::dumpText(all));
     } catch (const std::exception &e) {
         qWarning().noquote() << "⚠️ The expense list could not be kept:" << e.what();
