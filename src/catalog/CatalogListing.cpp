@@ -263,10 +263,29 @@ void CatalogListing::mergePage(const QList<Product> &page, bool replace)
     Q_EMIT productListChanged();
 }
 
+QCoro::Task<bool> CatalogListing::showStoredPage(qint64 category, int pageNo, std::optional<qint64> priceCategory,
+                                                 QString store)
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        co_return false;
+    const QList<Product> local = co_await catalog::localProductRepository().getProductsByCategory(
+        category, pageNo, kPageSize, priceCategory, store);
+    if (local.isEmpty())
+        co_return false;
+    const qint64 count = catalog::localProductRepository().getProductCount(category, priceCategory, store);
+    setTotalPages(std::max<int>(1, int(std::ceil(double(count) / kPageSize))));
+    setCurrentPage(pageNo);
+    mergePage(local, pageNo == 1);
+    setIsLoadingMore(false);
+    co_return true;
+}
+
 QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int> page,
                                                   std::optional<qint64> productCategoryId)
 {
-    // A forced reload empties the list while it runs; offline or refused, the list it emptied comes back.
+    // A forced reload empties the list while it runs. Offline or refused, the store file's page is shown (it
+    // holds what was made here meanwhile, which the list emptied never had); the emptied list comes back only
+    // when the file holds none.
     const QList<Product> before = forceUpdate ? m_products : QList<Product>{};
     const int pageBefore = currentPage();
     QPointer<CatalogListing> self(this);
@@ -299,73 +318,86 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
     const QString store = storeId();
     if (store.isEmpty())
         co_return;
+    bool fallBack = false; // the server could not give the page
     try {
-        QList<Product> local;
-        if (!forceUpdate && DatabaseService::isDatabaseInitialized()) {
-            local = co_await catalog::localProductRepository().getProductsByCategory(
-                category, pageNo, kPageSize, priceCategory, store);
-        }
-        if (!local.isEmpty()) {
-            const qint64 count =
-                catalog::localProductRepository().getProductCount(category, priceCategory, store);
-            setTotalPages(std::max<int>(1, int(std::ceil(double(count) / kPageSize))));
-            mergePage(local, pageNo == 1);
-            setIsLoadingMore(false);
+        // Awaited into a local: GCC 12 mishandles a co_await inside && or ?:.
+        bool stored = false;
+        if (!forceUpdate)
+            stored = co_await showStoredPage(category, pageNo, priceCategory, store);
+        if (stored) {
             // A stale catalogue (24 hours after the last completed pull) is pulled behind the list.
-            // Awaited into a local: GCC 12 mishandles a co_await inside && or ?:.
-            if (pageNo == 1) {
+            if (pageNo == 1 && self) {
                 const bool isOffline = co_await offline();
-                if (!isOffline)
+                if (!isOffline && self)
                     pullInBackground(false);
             }
             co_return;
         }
+        if (!self)
+            co_return;
         if (co_await offline()) {
             setIsLoadingMore(false);
-            keepPrevious();
-            co_return;
-        }
-        if (pageNo == 1)
-            setIsLoading(true);
-        else
-            setIsLoadingMore(true);
-        ProductListOptions options;
-        options.productCategoryId = QString::number(category);
-        options.selectedMenu = selectedMenu();
-        options.isForce = forceUpdate;
-        const ProductResponse r = co_await m_repo->getProductList(store, pageNo, kPageSize, options);
-        setIsLoading(false);
-        setIsLoadingMore(false);
-        // A forced load of page 1 also pulls the whole catalogue into the store database.
-        if (forceUpdate && pageNo == 1)
-            pullInBackground(true);
-        if (r.cancelled || !self)
-            co_return;
-        if (!r.ok() || !r.data) {
-            qWarning().noquote() << "❌ Product list failed: " + r.message.value_or(QString());
-            keepPrevious();
-            co_return;
-        }
-        const QList<Product> items = r.data->data.value_or(QList<Product>{});
-        setTotalPages(std::max<int>(1, int(r.data->totalPages.value_or(1))));
-        if (items.isEmpty() && pageNo > 1) {
-            setCurrentPage(pageNo - 1);
-            co_return;
-        }
-        mergePage(items, pageNo == 1);
-        if (DatabaseService::isDatabaseInitialized() && !items.isEmpty()) {
-            try {
-                catalog::localProductRepository().saveProductsBatch(items, store);
-            } catch (const std::exception &e) {
-                qWarning().noquote() << "⚠️ Saving the product page failed: " + QString::fromUtf8(e.what());
+            fallBack = true;
+        } else {
+            if (pageNo == 1)
+                setIsLoading(true);
+            else
+                setIsLoadingMore(true);
+            ProductListOptions options;
+            options.productCategoryId = QString::number(category);
+            options.selectedMenu = selectedMenu();
+            options.isForce = forceUpdate;
+            const ProductResponse r = co_await m_repo->getProductList(store, pageNo, kPageSize, options);
+            if (!self)
+                co_return;
+            setIsLoading(false);
+            setIsLoadingMore(false);
+            // A forced load of page 1 also pulls the whole catalogue into the store database.
+            if (forceUpdate && pageNo == 1)
+                pullInBackground(true);
+            if (r.cancelled)
+                co_return;
+            if (!r.ok() || !r.data) {
+                qWarning().noquote() << "❌ Product list failed: " + r.message.value_or(QString());
+                fallBack = true;
+            } else {
+                const QList<Product> items = r.data->data.value_or(QList<Product>{});
+                setTotalPages(std::max<int>(1, int(r.data->totalPages.value_or(1))));
+                if (items.isEmpty() && pageNo > 1) {
+                    setCurrentPage(pageNo - 1);
+                    co_return;
+                }
+                mergePage(items, pageNo == 1);
+                if (DatabaseService::isDatabaseInitialized() && !items.isEmpty()) {
+                    try {
+                        catalog::localProductRepository().saveProductsBatch(items, store);
+                    } catch (const std::exception &e) {
+                        qWarning().noquote() << "⚠️ Saving the product page failed: " + QString::fromUtf8(e.what());
+                    }
+                }
             }
         }
     } catch (const std::exception &e) {
+        if (!self)
+            co_return;
         setIsLoading(false);
         setIsLoadingMore(false);
         qWarning().noquote() << "❌ getProductList error: " + QString::fromUtf8(e.what());
-        keepPrevious();
+        fallBack = true;
     }
+    if (!fallBack || !self)
+        co_return;
+    // A forced read the server could not answer: the store file's page (a read that was not forced found none).
+    bool shown = false;
+    if (forceUpdate) {
+        try {
+            shown = co_await showStoredPage(category, pageNo, priceCategory, store);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ Stored product page unreadable: " + QString::fromUtf8(e.what());
+        }
+    }
+    if (self && !shown)
+        keepPrevious();
 }
 
 

@@ -113,6 +113,8 @@ private:
     QCoro::Task<bool> offline();
     void pullInBackground(bool force);
     void mergePage(const QList<Product> &page, bool replace);
+    // The store file's page of the listing; false (nothing changed) when it holds none.
+    QCoro::Task<bool> showStoredPage(qint64 category, int pageNo, std::optional<qint64> priceCategory, QString store);
     void updateStockMap(const QList<Product> &list);
     void followCatalogueChanges();
     QCoro::Task<> findInCatalogue(QString query, quint64 ticket);

@@ -4,6 +4,8 @@
 #include "core/Detached.h"
 #include "db/CreateOnce.h"
 #include "core/AppLifetime.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
 #include "core/Seam.h"
 
 #include "core/QmlJson.h"
@@ -55,6 +57,72 @@ Seam<QVariantMap()> &storeProvider()
 // The invoice settings' signature, filled in the composition root.
 Seam<QString()> g_signatureProvider("ExpenseController.signatureProvider");
 Seam<QString()> &signatureProvider() { return g_signatureProvider; }
+
+// The last answers read, per store, for the screens to show while the server cannot be read:
+// {"<store>": {"<what>": {"at": ISO time, "data": the answer's data}}}.
+const QString kKeptExpenseReadsKey = QStringLiteral("expenseReadsKept");
+
+Json keptExpenseReads()
+{
+    try {
+        const QString text = Preferences::shared().getString(kKeptExpenseReadsKey).value_or(QString());
+        if (!text.isEmpty()) {
+            Json all = json::parse(text);
+            if (all.is_object())
+                return all;
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The kept expense lists cannot be read:" << e.what();
+    }
+    return Json::object();
+}
+
+void keepExpenseRead(const QString &store, const QString &what, const Json &data)
+{
+    if (store.isEmpty())
+        return;
+    try {
+        Json all = keptExpenseReads();
+        Json &ofStore = all[store.toStdString()];
+        if (!ofStore.is_object())
+            ofStore = Json::object();
+        ofStore[what.toStdString()] =
+            Json{{"at", Clock::get().now().toUTC().toString(Qt::ISODate).toStdString()}, {"data", data}};
+        // At most kKeptPerStore answers per store: the oldest go first (searches and filters would grow it).
+        constexpr size_t kKeptPerStore = 16;
+        auto atOf = [](const Json &kept) {
+            return kept.is_object() && kept.contains("at") && kept["at"].is_string() ? kept["at"].get<std::string>()
+                                                                                      : std::string();
+        };
+        while (ofStore.size() > kKeptPerStore) {
+            auto oldest = ofStore.end();
+            for (auto it = ofStore.begin(); it != ofStore.end(); ++it)
+                if (it.key() != what.toStdString() && it.key() != "categories"
+                    && (oldest == ofStore.end() || atOf(it.value()) < atOf(oldest.value())))
+                    oldest = it;
+            if (oldest == ofStore.end())
+                break;
+            ofStore.erase(oldest);
+        }
+        Preferences::shared().setString(kKeptExpenseReadsKey, json::dumpText(all));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "⚠️ The expense list could not be kept:" << e.what();
+    }
+}
+
+// The kept answer and its time; none when nothing readable is kept.
+std::optional<std::pair<Json, QDateTime>> keptExpenseRead(const QString &store, const QString &what)
+{
+    const Json all = keptExpenseReads();
+    const std::string s = store.toStdString(), w = what.toStdString();
+    if (s.empty() || !all.contains(s) || !all[s].is_object() || !all[s].contains(w) || !all[s][w].is_object())
+        return std::nullopt;
+    const Json &kept = all[s][w];
+    const QDateTime at = QDateTime::fromString(QString::fromStdString(kept.value("at", std::string())), Qt::ISODate);
+    if (!at.isValid() || !kept.contains("data") || !kept["data"].is_object())
+        return std::nullopt;
+    return std::make_pair(kept["data"], at.toLocalTime());
+}
 
 void openWithSystem(const QString &path, const QString &text)
 {
@@ -229,14 +297,28 @@ QCoro::Task<> ExpenseController::getExpenseItems(QString period)
     const std::optional<qint64> category =
         filterCategoryId() == 0 ? std::nullopt : std::optional<qint64>(filterCategoryId());
     QPointer<ExpenseController> self(this);
+    // The first page of this query, kept for the store so that it can be shown while the server cannot be read.
+    const QString store = storeId();
+    const QString kept = QStringLiteral("list|%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                             .arg(period, QString::number(filterCategoryId()), QString::number(selectedSortId()),
+                                  searchKeyword(), startDateController(), endDateController(),
+                                  expenseLessThanController(), expenseMoreThanController(),
+                                  QString::number(pageSize()));
+    bool read = false;
     try {
         QString sort = QString::number(selectedSortId());
         const BaseResponse reply = co_await m_repository.getExpense(
-            storeId(), page, endDateController(), category, expenseLessThanController(), expenseMoreThanController(),
+            store, page, endDateController(), category, expenseLessThanController(), expenseMoreThanController(),
             pageSize(), period, searchKeyword(), std::move(sort), startDateController());
         if (!self || generation != m_listGeneration)
             co_return;
         handleListReply(reply);
+        read = reply.ok();
+        if (read && page <= 1) {
+            keepExpenseRead(store, kept, reply.data);
+            setListAt(Clock::get().now());
+            setListState(QStringLiteral("known"));
+        }
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -245,7 +327,36 @@ QCoro::Task<> ExpenseController::getExpenseItems(QString period)
         setIsLoadingMore(false);
         if (currentPage() > 1)
             setCurrentPage(1);
+        read = false;
     }
+    if (read || page > 1)
+        co_return;
+    // Not read: the last list and totals known for this query, with their time, or none (never an empty list or
+    // a zero shown as a fact).
+    bool shown = false;
+    if (const auto last = keptExpenseRead(store, kept)) {
+        try {
+            BaseResponse replay;
+            replay.status = true;
+            replay.data = last->first;
+            handleListReply(replay);
+            setListAt(last->second);
+            setListState(QStringLiteral("kept"));
+            shown = true;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ The kept expense list cannot be shown:" << e.what();
+        }
+    }
+    if (!shown) {
+        clearLists();
+        setTodayTotalExpense(0);
+        setLastDayExpense(0);
+        setTotalExpenseForPeriod(0);
+        setListAt({});
+        setListState(QStringLiteral("unknown"));
+    }
+    setIsLoading(false);
+    setIsLoadingMore(false);
 }
 
 void ExpenseController::handleListReply(const BaseResponse &reply)
@@ -373,26 +484,55 @@ QCoro::Task<> ExpenseController::getExpenseCategory()
     m_expenseCategories.clear();
     Q_EMIT expenseCategoriesChanged();
     QPointer<ExpenseController> self(this);
+    const QString store = storeId();
+    const QString kept = QStringLiteral("categories");
+    auto readList = [](const Json &data) {
+        QList<ExpenseCategory> list;
+        list.push_back(ExpenseCategory(QString::fromUtf8("ALL"), expensewire::decimalOf(data, "totalExpense")));
+        if (const Json *rows = data.is_object() ? optArray(data, "data") : nullptr)
+            for (const Json &c : *rows)
+                list.push_back(ExpenseCategory::fromJson(c));
+        return list;
+    };
+    bool read = false;
     try {
-        const BaseResponse reply = co_await m_repository.getExpenseCategories(storeId());
+        const BaseResponse reply = co_await m_repository.getExpenseCategories(store);
         if (!self)
             co_return;
-        setIsCategoryLoading(false);
-        if (!reply.ok())
-            co_return;
-        QList<ExpenseCategory> list;
-        list.push_back(ExpenseCategory(QString::fromUtf8("ALL"), expensewire::decimalOf(reply.data, "totalExpense")));
-        if (const Json *data = reply.data.is_object() ? optArray(reply.data, "data") : nullptr)
-            for (const Json &c : *data)
-                list.push_back(ExpenseCategory::fromJson(c));
-        m_expenseCategories = list;
-        Q_EMIT expenseCategoriesChanged();
+        if (reply.ok()) {
+            m_expenseCategories = readList(reply.data);
+            keepExpenseRead(store, kept, reply.data);
+            setCategoriesAt(Clock::get().now());
+            setCategoriesState(QStringLiteral("known"));
+            read = true;
+            Q_EMIT expenseCategoriesChanged();
+        }
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         qWarning().noquote() << "🛑 Expense categories failed: " + QString::fromUtf8(e.what());
-        setIsCategoryLoading(false);
     }
+    if (!read) {
+        // Not read: the last categories known for the store, so that an expense can still be given one offline.
+        bool shown = false;
+        if (const auto last = keptExpenseRead(store, kept)) {
+            try {
+                m_expenseCategories = readList(last->first);
+                setCategoriesAt(last->second);
+                setCategoriesState(QStringLiteral("kept"));
+                shown = true;
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "⚠️ The kept expense categories cannot be shown:" << e.what();
+            }
+        }
+        if (!shown) {
+            m_expenseCategories.clear();
+            setCategoriesAt({});
+            setCategoriesState(QStringLiteral("unknown"));
+        }
+        Q_EMIT expenseCategoriesChanged();
+    }
+    setIsCategoryLoading(false);
 }
 
 QCoro::Task<> ExpenseController::addExpenseCategory(QString name)
@@ -639,6 +779,10 @@ QCoro::Task<> ExpenseController::addExpenseItem()
                 dropExpenseDoubt();
                 // Said in the session's language (the server words it in English).
                 saved(localText("exp_added"), reply.data);
+            } else if (reply.neverSent) {
+                // No connection was made (refused, no such host): the server holds nothing of it. The form stays.
+                dropExpenseDoubt();
+                ToastBus::show(localText("expense_not_sent_unreachable"));
             } else if (!reply.ok() && reply.httpStatus && *reply.httpStatus < 500) {
                 // A refusal: nothing was saved.
                 dropExpenseDoubt();

@@ -53,6 +53,15 @@ class ExpenseController : public QObject
     KV_PROPERTY(int, pageSize, setPageSize, 50)
     KV_READONLY_PROPERTY(double, totalExpenseForPeriod, setTotalExpenseForPeriod, 0.0)
     KV_PROPERTY(int, filterCategoryId, setFilterCategoryId, 0)
+    // What the list and its totals are: "unread" (not asked yet), "known" (read now), "kept" (the last first page
+    // read for the same query and store, kept with its time in listAt, shown while the server cannot be read),
+    // "unknown" (not readable now and none kept: the screen shows no total and no "No data found").
+    KV_READONLY_PROPERTY(QString, listState, setListState, QStringLiteral("unread"))
+    KV_READONLY_PROPERTY(QDateTime, listAt, setListAt, QDateTime())
+    // The same for the categories: the last list read for the store is the one offered while the server cannot
+    // be read, so that an expense can still be given its category.
+    KV_READONLY_PROPERTY(QString, categoriesState, setCategoriesState, QStringLiteral("unread"))
+    KV_READONLY_PROPERTY(QDateTime, categoriesAt, setCategoriesAt, QDateTime())
     // The saved-expense dialog
     KV_READONLY_PROPERTY(QString, successMessage, setSuccessMessage, {})
     KV_READONLY_PROPERTY(bool, successVisible, setSuccessVisible, false)

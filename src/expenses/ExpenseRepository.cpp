@@ -113,6 +113,7 @@ QCoro::Task<BaseResponse> ExpenseRepository::addExpense(qint64 expenseCategoryId
         BaseResponse out = envelope(status, failureMessage(e.failure()).value_or(QString::fromUtf8("Expense Error")), Json());
         if (e.failure().hasResponse)
             out.httpStatus = e.failure().statusCode;
+        out.neverSent = e.failure().neverSent;
         co_return out;
     } catch (const JsonTypeError &) {
         // An answer that cannot be read does not say the expense was saved.

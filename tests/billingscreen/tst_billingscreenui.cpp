@@ -30,6 +30,7 @@
 #include "core/TavoConfig.h"
 #include "core/Toast.h"
 #include "catalog/CatalogCategories.h"
+#include "catalog/CatalogWrites.h"
 #include "catalog/LocalCategoryRepository.h"
 #include "catalog/LocalRepositories.h"
 #include "db/AppDatabase.h"
@@ -42,7 +43,9 @@
 #include "net/SessionManager.h"
 #include "ui/Utils.h"
 
+#include <QColor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -53,6 +56,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWheelEvent>
 #include <functional>
 
@@ -146,13 +150,43 @@ class BillingScreenUiTest : public QObject
             QTest::keyClick(view.get(), c.toLatin1(), {}, 130); // the event's time moves on too
         }
     }
-    // A scanner's run: a pause after whatever came before, then keys 1 ms apart and Enter.
+    // The window system's input clock now, which QTest stamps its keys with: the stamp of a Shift press
+    // (it types nothing).
+    ulong inputClockNow()
+    {
+        struct Stamp : QObject
+        {
+            ulong at = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress)
+                    at = static_cast<QKeyEvent *>(e)->timestamp();
+                return false;
+            }
+        } stamp;
+        view->installEventFilter(&stamp);
+        QTest::keyClick(view.get(), Qt::Key_Shift);
+        view->removeEventFilter(&stamp);
+        return stamp.at;
+    }
+    // A scanner's run: a pause after whatever came before, then keys stamped 1 ms apart and Enter. The
+    // device stamps its keys as it sends them, however long the app takes over each one; QTest stamps a key
+    // when it is sent, after the last one was handled, so on a loaded machine its keys drift apart.
     void typeFast(const QString &keys)
     {
         QTest::qWait(150);
+        ulong at = inputClockNow();
+        const auto send = [&](int key, const QString &text) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent e(type, key, Qt::NoModifier, text);
+                e.setTimestamp(++at);
+                QCoreApplication::sendEvent(view.get(), &e);
+            }
+            QCoreApplication::processEvents();
+        };
         for (QChar c : keys)
-            QTest::keyClick(view.get(), c.toLatin1());
-        QTest::keyClick(view.get(), Qt::Key_Return);
+            send(c.isDigit() ? Qt::Key_0 + c.digitValue() : int(c.toUpper().unicode()), QString(c));
+        send(Qt::Key_Return, QStringLiteral("\r"));
     }
 
 private Q_SLOTS:
@@ -255,14 +289,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("focusInSearch");
         QTest::addColumn<QString>("searchedFirst");
-        QTest::newRow("search field focused") << true << "";
-        QTest::newRow("grid focused") << false << "";
-        QTest::newRow("after a typed search") << true << "rice";
+        QTest::addColumn<int>("stallMs"); // the app busy this long over the scan's eighth key (a loaded machine)
+        QTest::newRow("search field focused") << true << "" << 0;
+        QTest::newRow("grid focused") << false << "" << 0;
+        QTest::newRow("after a typed search") << true << "rice" << 0;
+        QTest::newRow("the app stalls during the scan") << true << "" << 250;
     }
     void scan()
     {
         QFETCH(bool, focusInSearch);
         QFETCH(QString, searchedFirst);
+        QFETCH(int, stallMs);
+        // The keys the device sent meanwhile keep their own times; only their handling comes late.
+        struct Stall : QObject
+        {
+            int ms = 0;
+            int keys = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress && ms > 0 && !static_cast<QKeyEvent *>(e)->text().isEmpty() && ++keys == 8)
+                    QThread::msleep(ulong(ms));
+                return false;
+            }
+        } stall;
+        stall.ms = stallMs;
+        view->installEventFilter(&stall);
+        const auto unstall = qScopeGuard([&] { view->removeEventFilter(&stall); });
         if (!searchedFirst.isEmpty()) {
             typeSlow(searchedFirst);
             QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
@@ -539,6 +591,77 @@ private Q_SLOTS:
         }
         for (const QString &name : absent)
             QVERIFY2(!item(name) || !item(name)->isVisible(), qPrintable(name));
+    }
+
+    // Offline, a product made from the counter's "+ Add Product" (its category counted empty on the server):
+    // as the editor closes, the listing is read again with the server out of reach. ALL shows the store
+    // file's page with the new product (not the list from before the editor, nor "No data found" when it is
+    // the store's first product), and its category has its chip.
+    void productMadeOfflineShowsUnderAll_data()
+    {
+        QTest::addColumn<bool>("firstProduct");
+        QTest::newRow("beside the stored products") << false;
+        QTest::newRow("the store's first product") << true;
+    }
+    void productMadeOfflineShowsUnderAll()
+    {
+        QFETCH(bool, firstProduct);
+        AppDatabase &db = DatabaseService::database();
+        auto *inv = Registry::instance().find<InventoryController>();
+        QVERIFY(inv);
+        Navigator &nav = Navigator::instance();
+        qint64 made = 0;
+        const auto restore = qScopeGuard([&] {
+            nav.setRoutes({});
+            if (made)
+                catalog::localProductRepository().deleteProductByServerId(made);
+            db.connection().execute(QStringLiteral("DELETE FROM pending_sync_operations"));
+            db.connection().execute(QStringLiteral("DELETE FROM product_categories"));
+            catalog::localProductRepository().saveProductsBatch(catalogue(), kStore);
+        });
+        ProductCategory snacks = ProductCategory::fromJson(json::parse(QByteArray(R"({"id":33,"name":"Snacks","productCount":0})")));
+        snacks.storeId = kStore;
+        catalog::localCategoryRepository().saveCategoriesBatch({snacks});
+        run(CatalogCategories::find()->load());
+        QVERIFY(!item(QStringLiteral("category_33")) || !item(QStringLiteral("category_33"))->isVisible());
+        if (firstProduct) {
+            for (const Product &p : catalogue())
+                catalog::localProductRepository().deleteProductByServerId(*p.id);
+            QVERIFY(kiravo::test::click(*view, "category_0"));
+            QTRY_VERIFY(item("noProducts") && item("noProducts")->isVisible());
+        }
+        const int before = item("productGrid")->property("count").toInt();
+        nav.setRoutes({{QStringLiteral("/sale"), QUrl(), {}, {}}, {QStringLiteral("/addProduct"), QUrl(), {}, {}},
+                       {QStringLiteral("/permissionDenied"), QUrl(), {}, {}}}); // the first routes set stay
+        QVERIFY(nav.offAll(QStringLiteral("/sale")));
+        QVERIFY(kiravo::test::click(*view, "addProductButton"));
+        QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/addProduct"));
+        // The editor's save, offline: a temporary id, queued for the push.
+        Json body = Json::object();
+        body["name"] = "Roasted Chana";
+        body["price"] = 35;
+        body["mrp"] = 35;
+        body["storeId"] = json::ss(kStore);
+        body["productCategoryId"] = 33;
+        body["isProductWiseStock"] = true;
+        body["wantToManageStock"] = false;
+        body["variants"] = Json::array();
+        body["haveVariant"] = false;
+        const CatalogWriteResult saved = run(inv->addProduct(body));
+        QVERIFY(saved.ok);
+        made = saved.id.value_or(0);
+        QVERIFY(made < 0);
+        QVERIFY(nav.pop());
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), before + 1);
+        ProductGridModel *grid = view->rootObject()->findChild<CartScreenModel *>()->grid();
+        QStringList names;
+        for (int i = 0; i < grid->rowCount(); ++i)
+            names << grid->data(grid->index(i), ProductGridModel::NameRole).toString();
+        QVERIFY2(names.contains(QStringLiteral("Roasted Chana")), qPrintable(names.join(QStringLiteral(", "))));
+        QTRY_VERIFY2(!item("noProducts")->isVisible(), qPrintable(QString::number(item("productGrid")->property("count").toInt())));
+        QCOMPARE(item("productGrid")->property("count").toInt(), before + 1);
+        QCOMPARE(item(QStringLiteral("category_0"))->property("color").value<QColor>(), QColor(QStringLiteral("#0E7CF4"))); // ALL still chosen
+        QTRY_VERIFY(item(QStringLiteral("category_33")) && item(QStringLiteral("category_33"))->isVisible());
     }
 
     // Signed in to another store, the counter shows that store's price categories only: the first store's

@@ -19,6 +19,7 @@
 #include "expenses/ExpenseModels.h"
 #include "expenses/ExpenseRepository.h"
 #include "i18n/LocalString.h"
+#include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
@@ -720,9 +722,12 @@ private Q_SLOTS:
         QCOMPARE(toasts.last(), QString("Expense Category Deleted Successfully"));
 
         QTRY_VERIFY(!c.isCategoryLoading()); // the reload the delete started
+        // A read that fails shows the last list read, marked as kept (never an empty list as a fact).
+        const int listed = int(c.expenseCategoryList().size());
         QVERIFY(backend.queueAnswer("expense/getExpenseCategoryWise", 500, Json{{"message", "down"}}));
         await(c.getExpenseCategory());
-        QVERIFY(c.expenseCategoryList().isEmpty());
+        QCOMPARE(c.categoriesState(), QStringLiteral("kept"));
+        QCOMPARE(int(c.expenseCategoryList().size()), listed);
         QVERIFY(!c.isCategoryLoading());
     }
 
@@ -939,6 +944,141 @@ private Q_SLOTS:
         for (size_t i = 0; i < size_t(sentBefore) && i < all.size(); ++i)
             madeBefore += all[i]["method"] == "POST";
         QCOMPARE(made - madeBefore, posts);
+    }
+
+    // A connection refused (nothing listens where the server was) never reached the server: nothing is in
+    // doubt. The user is told it was not sent (not that it may be saved), the form stays, and the tap once the
+    // link is back sends it with no look-up before it: one expense.
+    void refusedConnectionIsNotADoubt()
+    {
+        ExpenseController::setShareHandler([](const QString &, const QString &) {});
+        auto guard = qScopeGuard([this] {
+            ExpenseController::setShareHandler({});
+            backend.pointClientHere();
+        });
+        ExpenseController c;
+        c.setAmountController("75");
+        c.setExpenseNameController("Courier");
+        c.setRemarkController("Counter");
+        c.setSelectedCategoryId(3);
+        c.setSelectedDate(QDateTime(QDate(2026, 3, 14), QTime(11, 5, 0)));
+        const int before = int(backend.state()["expenses"].size());
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+        toasts.clear();
+        await(c.addExpenseItem());
+        QCOMPARE(toasts, QStringList{LocalString::instance().text(QStringLiteral("expense_not_sent_unreachable"))});
+        QCOMPARE(c.amountController(), QStringLiteral("75"));
+        QVERIFY(!c.isSubmitting());
+        backend.pointClientHere();
+        settle(c);
+        toasts.clear();
+        await(c.addExpenseItem());
+        // Sent at once: no word of an earlier send.
+        QCOMPARE(toasts, QStringList{LocalString::instance().text(QStringLiteral("exp_added"))});
+        QCOMPARE(int(backend.state()["expenses"].size()), before + 1);
+        settle(c);
+    }
+
+    // Offline (nothing listens where the server was): the list, its totals and the categories are the last ones
+    // read for the store and query, marked with their time; with none kept, the screen says they cannot be read
+    // (no "₹ 0.00", no "No data found"). The kept categories let the form pick one, and the expense is refused as
+    // not sent, its form kept, never as saved.
+    void offlineShowsTheLastListKnown()
+    {
+        ExpenseController::setShareHandler([](const QString &, const QString &) {});
+        auto guard = qScopeGuard([this] {
+            ExpenseController::setShareHandler({});
+            backend.pointClientHere();
+            Registry::instance().reset();
+        });
+        const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+        const Json twoToday = Json{{today, Json::array({{{"id", 1}, {"amount", 250}, {"name", "tea"}},
+                                                        {{"id", 2}, {"amount", 60}, {"name", "pens"}}})}};
+        {
+            ExpenseController online;
+            QVERIFY(backend.queueAnswer("expense/getExpenseDateWise", 200,
+                                        listReply(1, 1, twoToday, Json{{today, {{"amount", 310}}}})));
+            await(online.getExpenseItems("today"));
+            QCOMPARE(online.listState(), QStringLiteral("known"));
+            await(online.getExpenseCategory());
+            QCOMPARE(online.categoriesState(), QStringLiteral("known"));
+            QVERIFY(online.expenseCategoryList().size() >= 2);
+        }
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+        Registry::instance().reset();
+        ExpenseController *c = Registry::instance().put(std::make_unique<ExpenseController>(), true);
+        QCOMPARE(c->listState(), QStringLiteral("unread"));
+        ExpenseController unread;
+        auto summary = kiravo::test::showScreen(QUrl("qrc:/Kiravo/expenses/qml/ExpenseSummaryCard.qml"), {900, 200});
+        QVERIFY(summary);
+        summary->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(&unread));
+        auto list = kiravo::test::showScreen(QUrl("qrc:/Kiravo/expenses/qml/ExpenseListView.qml"), {900, 700});
+        QVERIFY(list);
+        list->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(c));
+        auto shown = [](QQuickView *view, const char *name) {
+            QQuickItem *i = kiravo::test::findItem(view->rootObject(), name);
+            return i && i->isVisible() ? i->property("text").toString() : QString("<none>");
+        };
+        LocalString &ls = LocalString::instance();
+        // Not read yet: no total stands for it.
+        QTRY_COMPARE(shown(summary.get(), "summaryTotal"), QString::fromUtf8("—"));
+        summary->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(c));
+
+        await(c->getExpenseItems("today"));
+        QCOMPARE(c->listState(), QStringLiteral("kept"));
+        QVERIFY(c->listAt().isValid() && c->listAt() <= QDateTime::currentDateTime().addSecs(1));
+        QCOMPARE(int(c->dateWiseExpenses().size()), 1);
+        QCOMPARE(int(c->dateWiseExpenses()[0].second.size()), 2);
+        QCOMPARE(c->todayTotalExpense(), 10.0);
+        QCOMPARE(c->totalExpenseForPeriod(), 99.0);
+        QTRY_COMPARE(shown(summary.get(), "summaryTotal"), QString::fromUtf8("₹ 99.00"));
+        const QString note = shown(summary.get(), "expenseListNote");
+        QCOMPARE(note, ls.trFill(QStringLiteral("expense_list_kept"), c->listAt().toString(QStringLiteral("d MMM yyyy, hh:mm"))));
+        QTRY_COMPARE(shown(list.get(), "expenseListEmpty"), QString("<none>"));
+
+        // Another query (or another store) was never read: nothing kept stands in for it.
+        await(c->getExpenseItems("lastMonth"));
+        QCOMPARE(c->listState(), QStringLiteral("unknown"));
+        QVERIFY(c->dateWiseExpenses().empty());
+        QTRY_COMPARE(shown(summary.get(), "summaryTotal"), QString::fromUtf8("—"));
+        QCOMPARE(shown(summary.get(), "expenseListNote"), ls.text(QStringLiteral("expense_list_unknown")));
+        QTRY_COMPARE(shown(list.get(), "expenseListEmpty"), ls.text(QStringLiteral("expense_list_unknown")));
+        storeId = QStringLiteral("another-store");
+        await(c->getExpenseItems("today"));
+        QCOMPARE(c->listState(), QStringLiteral("unknown"));
+        await(c->getExpenseCategory());
+        QCOMPARE(c->categoriesState(), QStringLiteral("unknown"));
+        QVERIFY(c->expenseCategoryList().isEmpty());
+        storeId = QString::fromLatin1(demo::kStoreId);
+
+        // The categories kept for the store are offered, and one is picked for an expense.
+        await(c->getExpenseCategory());
+        QCOMPARE(c->categoriesState(), QStringLiteral("kept"));
+        QVERIFY(c->expenseCategoryList().size() >= 2);
+        QCOMPARE(*c->expenseCategoryList()[0].name, QStringLiteral("ALL"));
+        QTRY_VERIFY(c->categoryModel()->rowCount() >= 2);
+        const qint64 picked = *c->expenseCategoryList()[1].id;
+        c->setSelectedCategoryId(int(picked));
+        c->setAmountController("40");
+        c->setExpenseNameController("Milk");
+        const int before = int(backend.state()["expenses"].size());
+        toasts.clear();
+        await(c->addExpenseItem());
+        QCOMPARE(toasts, QStringList{ls.text(QStringLiteral("expense_not_sent_unreachable"))});
+        QCOMPARE(c->selectedCategoryId(), int(picked));
+        QCOMPARE(int(backend.state()["expenses"].size()), before);
     }
 
     void insightsRequests()

@@ -352,7 +352,7 @@ const char *const kAllKeys[] = {
     "out_of_stock", "canc", "remove", "gr_tot_neg", "share_or_print_recpt", "some_wrong", "cust_added", "cust_del",
     "due_upd", "proprietorship", "partnership", "pvt_ltd", "llp", "opc", "others", "req_subtd", "well_cont_you_soon",
     // Expenses and main menu
-    "exp_added", "exp_upd", "exp_cat_added", "exp_del", "exp_cat_del", "dashboard", "invoices", "sto_site", "bizz_pro",
+    "exp_added", "expense_list_kept", "expense_list_unknown", "exp_upd", "exp_cat_added", "exp_del", "exp_cat_del", "dashboard", "invoices", "sto_site", "bizz_pro",
     "bizz_card", "inv_sett", "sto_sett", "help_support",
     // Catalogue messages
     "disc_less_than_mrp", "prod_added", "failed_to_add_prod", "var_added", "failed_to_add_var", "prod_edited",
@@ -471,7 +471,7 @@ const char *const kAllKeys[] = {
     "purchase_earlier_unconfirmed",
     "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
     "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
-    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_undecided", "expense_doubt_found", "expense_doubt_found_other", "expense_doubt_not_made", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
+    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_not_sent_unreachable", "expense_undecided", "expense_doubt_found", "expense_doubt_found_other", "expense_doubt_not_made", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
     "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
@@ -978,7 +978,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "expense_list_kept", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1212,8 +1212,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6180));
-        QCOMPARE(allKeys().size(), 6180);
+        QCOMPARE(std::size(kAllKeys), size_t(6183));
+        QCOMPARE(allKeys().size(), 6183);
     }
 
     void membership_data()
@@ -1221,9 +1221,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6179;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6180;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6179;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6182;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6183;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6182;
     }
     void membership()
     {
@@ -1247,7 +1247,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6179);
+        QCOMPARE(shared, 6182);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1650,7 +1650,7 @@ private Q_SLOTS:
             {"purchase_earlier_unconfirmed", "SAVE PURCHASE"},
             {"purchase_not_reached", "SAVE PURCHASE"}, {"kot_unconfirmed", "crt_kot"},
             {"kot_not_reached", "crt_kot"},           {"expense_unconfirmed", "add_exp"},
-            {"expense_not_reached", "add_exp"}};
+            {"expense_not_reached", "add_exp"},       {"expense_not_sent_unreachable", "add_exp"}};
         for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
             for (const auto &[message, button] : rows)
                 QTest::newRow(qPrintable(QString::fromLatin1(locale) + " " + message)) << QString::fromLatin1(locale)

@@ -6,6 +6,7 @@
 #include "Render.h"
 #include "SignIn.h"
 #include "TestBackend.h"
+#include "Waits.h"
 #include "WindowDriver.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
@@ -62,12 +63,12 @@ protected:
     QString textOf(const QString &name, int ms = 15000) const { return driver.textOf(name, ms); }
     bool toastShown(const QString &message) const
     {
-        return QTest::qWaitFor([&] { return itemWithText(driver.top(), message, true) != nullptr; }, 10000);
+        return QTest::qWaitFor([&] { return itemWithText(driver.top(), message, true) != nullptr; }, scaledWait(10000));
     }
     // The toast layer takes the presses under it: wait it out.
     void toastGone() const
     {
-        (void)QTest::qWaitFor([&] { QQuickItem *t = driver.find(QStringLiteral("toastBubble")); return !t || !drawn(t); }, 6000);
+        (void)QTest::qWaitFor([&] { QQuickItem *t = driver.find(QStringLiteral("toastBubble")); return !t || !drawn(t); }, scaledWait(6000));
         QTest::qWait(300);
     }
     static bool stackBusy(QQuickItem *from)

@@ -6,6 +6,7 @@
 #include "EnglishWords.h"
 #include "MilkRoad.h"
 #include "i18n/LocalString.h"
+#include "shell/MilkAccessSource.h"
 #include "TestEnv.h"
 #include "TextClip.h"
 #include "app/Application.h"
@@ -926,7 +927,8 @@ private Q_SLOTS:
         QCOMPARE(textOf(QStringLiteral("dispatchGroup_1")), QStringLiteral("Driver Information"));
         QCOMPARE(textOf(QStringLiteral("dispatchGroup_3")), QStringLiteral("System Information"));
         QCOMPARE(textOf(QStringLiteral("dispatchGroup_3_0")), QString::fromLatin1(demo::kStoreId));
-        QVERIFY(waitFor(QStringLiteral("cancelDispatch")) && drawn(shown(QStringLiteral("cancelDispatch"))));
+        QVERIFY(waitFor(QStringLiteral("cancelDispatch")));
+        QTRY_VERIFY(drawn(shown(QStringLiteral("cancelDispatch")))); // shown once the dispatch is read
         QVERIFY(clickName(QStringLiteral("openPickupQueue")));
         QVERIFY(waitFor(QStringLiteral("pickupQueueScreen")));
         Navigator::instance().pop();
@@ -945,8 +947,9 @@ private Q_SLOTS:
         QCOMPARE(requestsOf("POST", path).size(), sent);
         snap(QStringLiteral("counter-refused"));
         QVERIFY(typeInto(QStringLiteral("counterAmount"), QStringLiteral("250"), true));
-        QVERIFY(clickName(QStringLiteral("confirmCounterPickup")));
+        // Counted before the press: the acknowledgement and the read after it may both be done as the press returns.
         const size_t queueAsked = backend.requests(QStringLiteral("/api/distribution/pickups/queue")).size();
+        QVERIFY(clickName(QStringLiteral("confirmCounterPickup")));
         QTRY_COMPARE_WITH_TIMEOUT(requestsOf("POST", path).size(), sent + 1, 10000);
         // Acknowledged: the gate queue is read again.
         QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/distribution/pickups/queue")).size() > queueAsked, 10000);
@@ -1242,6 +1245,10 @@ private Q_SLOTS:
         toastGone();
         signOut();
         signIn("9876543218");
+        // Until his access record is read the side menu offers every entry: his own menu is judged once it is in.
+        QTRY_VERIFY_WITH_TIMEOUT(MilkAccessSource::current() && MilkAccessSource::current()->accessLevel() == QStringLiteral("DRIVER")
+                                     && MilkAccessSource::current()->permissions(),
+                                 20000);
         QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 10000);
         QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Daily operations")));
         QVERIFY(driver.tapMenuUntil(QStringLiteral("subRow_Daily operations"), QStringLiteral("nestedRow_Notifications")));

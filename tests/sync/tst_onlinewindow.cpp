@@ -12,6 +12,11 @@
 #include "core/Clock.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
+#include "cart/OrderSubmission.h"
+#include "cart/Sale.h"
+#include "db/daos/InDoubtDao.h"
+#include "net/ApiRoutes.h"
 #include "db/AppDatabase.h"
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
@@ -520,6 +525,78 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pending(), qint64(0), 30000);
         QCOMPARE(DatabaseService::syncQueueService()->getFailedCount(), qint64(0));
         QCOMPARE(serverFavourite(name), !before);
+    }
+
+    // CREATE with nothing listening where the server was (a refused connection, as when the server is stopped):
+    // the window says, in the session's language, that the sale was not sent and the cart is kept; never that
+    // it may already be on the server, nor a connection error. The cart stays and nothing is kept in doubt;
+    // CREATE once the server answers again makes one order.
+    void createThatNeverLeftSaysSo_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en_US");
+        QTest::newRow("Hindi") << QStringLiteral("hi_IN");
+    }
+    void createThatNeverLeftSaysSo()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([this, &ls] {
+            backend.pointClientHere();
+            ls.setLocale(QStringLiteral("en_US"));
+        });
+        waitForIdlePull();
+        auto *sale = Registry::instance().tryFind<Sale>();
+        auto *submission = Registry::instance().tryFind<OrderSubmission>();
+        QVERIFY(counterWith(QStringLiteral("Peanuts")).startsWith(QStringLiteral("Salted Peanuts")));
+        QVERIFY(sale && submission);
+        for (int attempt = 0; attempt < 3 && sale->cartItems().isEmpty(); ++attempt) {
+            drive.click(QStringLiteral("productCard_0"));
+            QTest::qWaitFor([sale] { return !sale->cartItems().isEmpty(); }, 5000);
+        }
+        QVERIFY(!sale->cartItems().isEmpty());
+        const size_t orders = backend.state()["orders"].size();
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+        QStringList said;
+        const QMetaObject::Connection heard =
+            connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&said](const QString &t) { said << t; });
+        const auto unhear = qScopeGuard([heard] { disconnect(heard); });
+        QQuickItem *create = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((create = drive.find(QStringLiteral("orderButton_3"))) && create->isEnabled(), 20000);
+        QVERIFY(drive.click(create));
+        WindowDriver scene(WindowDriver::Options{.wholeScene = true, .lastFirst = true});
+        scene.setWindow(window);
+        const QString notSent = ls.text(QStringLiteral("order_not_sent_unreachable"));
+        QVERIFY2(scene.waitForText(notSent, false, 30000), qPrintable(said.join(QStringLiteral(" | "))));
+        for (const QString &wrong : {ls.text(QStringLiteral("order_unconfirmed")), ls.text(QStringLiteral("create_unchecked")),
+                                     QStringLiteral("Connection error"), QStringLiteral("Unknown error")})
+            QVERIFY2(!scene.textIn(scene.top(), wrong, true), qPrintable(wrong));
+        QVERIFY2(said == QStringList{notSent}, qPrintable(said.join(QStringLiteral(" | "))));
+        QVERIFY(!sale->cartItems().isEmpty());
+        QVERIFY(!submission->orderInDoubt());
+        QVERIFY(InDoubtDao(DatabaseService::database()).ofKind(QStringLiteral("order")).empty());
+        QCOMPARE(backend.state()["orders"].size(), orders);
+
+        backend.pointClientHere();
+        QTRY_VERIFY_WITH_TIMEOUT((create = drive.find(QStringLiteral("orderButton_3"))) && create->isEnabled(), 20000);
+        QVERIFY(drive.click(create));
+        QTRY_VERIFY_WITH_TIMEOUT(sale->cartItems().isEmpty(), 30000);
+        QCOMPARE(backend.state()["orders"].size(), orders + 1);
+        // The bill it made shows over the counter; closed, the counter is free for the next sale.
+        QQuickItem *invoice = scene.waitFor(QStringLiteral("saleInvoice"), 30000);
+        QVERIFY(invoice);
+        QQuickItem *close = nullptr;
+        for (QQuickItem *up = invoice; up && !close; up = up->parentItem())
+            close = visibleItem(up, QStringLiteral("dialogClose"));
+        QVERIFY(close && scene.click(close));
+        QTRY_VERIFY_WITH_TIMEOUT(!scene.find(QStringLiteral("saleInvoice")), 10000);
     }
 
     // The session ended: on the server while the app was closed (the splash's first requests are refused

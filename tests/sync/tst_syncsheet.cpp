@@ -3,17 +3,22 @@
 
 #include "Await.h"
 #include "Screens.h"
+#include "WindowDriver.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "i18n/LocalString.h"
 #include "sync/ProductSyncRunner.h"
+#include "ui/Theme.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +175,162 @@ private Q_SLOTS:
         QTRY_COMPARE(nav.currentRoute(), QStringLiteral("/syncStatus"));
         QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("sheet"));
         QTRY_VERIFY(sheet && !sheet->property("visible").toBool());
+    }
+
+    // The sync body, in the sheet and on the page, through what happens to it while it is shown: a sync that
+    // is under way as the sheet opens and ends while it is open, rows coming and going (one in doubt, sent
+    // again), the delete question open while the language changes to Hindi and Bengali, the window narrowed
+    // to the compact width and widened again, and the sheet closed and opened again. Nothing of it may warn
+    // (a binding loop among them): the whole-app walk fails on any warning.
+    void bodyHoldsThroughWhatHappensWhileShown()
+    {
+        LocalString &ls = LocalString::instance();
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        const QString path = files.filePath(QStringLiteral("BodyHarness.qml"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"QML(
+import QtQuick
+import Kiravo
+Item {
+    id: top
+    width: 1366; height: 768
+    property var pending: []
+    property var failed: []
+    // The controller as the body reads it: its counts, its run and its lists.
+    QtObject {
+        id: fake
+        objectName: "fakeController"
+        property bool isProcessing: false
+        property int pendingCount: top.pending.length
+        property int failedCount: top.failed.length
+        signal actionFinished()
+        signal notificationRequested(string title, string message, bool success)
+        function loadOperations() { return { pending: top.pending, failed: top.failed } }
+        function refreshSyncStatus() {}
+        // As the store file does: the lists shown change when they are read again.
+        function sendAgain(id) {
+            const op = top.failed.find((o) => o.id === id)
+            top.failed = top.failed.filter((o) => o.id !== id)
+            if (op) top.pending = top.pending.concat([op])
+            return true
+        }
+        function deleteFailedOperation(id) { top.failed = top.failed.filter((o) => o.id !== id); return true }
+        function startProcessPendingSync() { isProcessing = true }
+        function startRetryFailedSync() { isProcessing = true }
+    }
+    SyncStatusSheet { id: sheet; objectName: "sheet"; controller: fake }
+    SyncStatusContent {
+        id: page
+        objectName: "pageBody"
+        x: 400; width: top.width - 420
+        compact: top.width < 600
+        controller: fake
+        onRefreshRequested: top.reloadPage()
+    }
+    // The page's lists, read from the controller as the sync page does.
+    function reloadPage() {
+        const lists = fake.loadOperations()
+        page.pendingOperations = lists.pending
+        page.failedOperations = lists.failed
+    }
+    function openSheet() { sheet.open() }
+    function closeSheet() { sheet.close() }
+    function reload() { sheet.loadLists(); reloadPage() }
+    function setRunning(on) { fake.isProcessing = on; if (!on) fake.actionFinished() }
+    function confirmDialog() {
+        for (let i = 0; i < page.data.length; ++i)
+            if (page.data[i] && page.data[i].objectName === "deleteConfirm")
+                return page.data[i]
+        return null
+    }
+}
+)QML");
+        f.close();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        auto view = kiravo::test::showScreen(QUrl::fromLocalFile(path), {1366, 768});
+        QVERIFY(view);
+        QObject *top = view->rootObject();
+        QObject *sheet = top->findChild<QObject *>(QStringLiteral("sheet"));
+        QVERIFY(sheet);
+        const auto call = [top](const char *name, QVariant arg = {}) {
+            if (arg.isValid())
+                QMetaObject::invokeMethod(top, name, Q_ARG(QVariant, arg));
+            else
+                QMetaObject::invokeMethod(top, name);
+        };
+        const auto frame = [&view] {
+            QSignalSpy drawn(view.get(), &QQuickWindow::frameSwapped);
+            view->update();
+            QTRY_VERIFY(drawn.count() > 0);
+        };
+        const auto op = [](int id, const QString &error) {
+            QVariantMap m{{"id", id}, {"title", QStringLiteral("Product created")}, {"entityLabel", QStringLiteral("Products")},
+                          {"createdText", QStringLiteral("01 Jan 2027 10:00")}, {"canEdit", id % 2 == 0}, {"retryCount", error.isEmpty() ? 0 : 5}};
+            if (!error.isEmpty())
+                m.insert(QStringLiteral("errorMessage"), error);
+            return m;
+        };
+        // A sync under way as the sheet opens; it ends while the sheet is open.
+        call("setRunning", true);
+        top->setProperty("pending", QVariantList{op(1, {}), op(2, {})});
+        call("openSheet");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        frame();
+        top->setProperty("pending", QVariantList{});
+        top->setProperty("failed", QVariantList{op(3, QStringLiteral("In doubt: HTTP 0: Connection error")),
+                                                op(4, QStringLiteral("HTTP 500: Server error"))});
+        call("setRunning", false);
+        frame();
+        // Rows come and go while shown: many (the sheet scrolls), then the one in doubt is sent again.
+        QVariantList many;
+        for (int i = 10; i < 40; ++i)
+            many << op(i, i % 3 ? QString() : QStringLiteral("In doubt: could not be checked"));
+        top->setProperty("pending", many);
+        call("reload");
+        frame();
+        auto *pageBody = top->findChild<QQuickItem *>(QStringLiteral("pageBody"));
+        QVERIFY(pageBody);
+        QQuickItem *again = nullptr;
+        QTRY_VERIFY((again = kiravo::test::visibleItem(pageBody, QStringLiteral("sendAgainButton"))));
+        QVERIFY(QMetaObject::invokeMethod(again, "clicked")); // the sheet is modal over the page
+        top->setProperty("failed", QVariantList{op(4, QStringLiteral("HTTP 500: Server error"))});
+        call("reload");
+        frame();
+        top->setProperty("pending", QVariantList{});
+        call("reload");
+        frame();
+        // The delete question open on the page while the language changes.
+        QVariant dialog;
+        QMetaObject::invokeMethod(top, "confirmDialog", Q_RETURN_ARG(QVariant, dialog));
+        QObject *confirm = dialog.value<QObject *>();
+        QVERIFY(confirm);
+        QMetaObject::invokeMethod(confirm, "open");
+        QTRY_VERIFY(confirm->property("opened").toBool());
+        for (const char *locale : {"hi_IN", "bn_IN", "en_US"}) {
+            ls.setLocale(QString::fromLatin1(locale));
+            frame();
+        }
+        QMetaObject::invokeMethod(confirm, "reject");
+        QTRY_VERIFY(!confirm->property("visible").toBool());
+        // Narrowed to the compact width and widened again, the sheet open; then closed and opened again.
+        for (int width : {420, 1366, 360, 1366}) {
+            view->resize(width, 768);
+            Theme::instance().setWindowSize(QSizeF(width, 768));
+            QTRY_COMPARE(view->width(), width);
+            frame();
+        }
+        call("closeSheet");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        ls.setLocale(QStringLiteral("hi_IN"));
+        call("openSheet");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        top->setProperty("failed", QVariantList{});
+        call("reload");
+        frame();
+        QTRY_VERIFY(findItem(view->contentItem(), QStringLiteral("allSynced")));
+        call("closeSheet");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
     // The inventory sync button's tooltip speaks the session's language (it was English in every one).

@@ -14,8 +14,12 @@ ListView {
     onAtYEndChanged: if (atYEnd && count > 0) expense.loadMoreData()
     footer: Item { width: list.width; height: 100
         BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: list.expense && list.expense.isLoadingMore; visible: running } }
-    Text { textFormat: Text.PlainText; anchors.centerIn: parent; visible: list.count === 0 && !(list.expense && list.expense.isLoading)
-        text: LocalString.tr("no_data_found", LocalString.revision) }
+    // "No data found" only for a list read (or kept) empty; a list that cannot be read says so.
+    Text { textFormat: Text.PlainText; objectName: "expenseListEmpty"; anchors.centerIn: parent; width: list.width - 32
+        horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
+        visible: list.count === 0 && !(list.expense && list.expense.isLoading)
+        text: list.expense && list.expense.listState === "unknown" ? LocalString.tr("expense_list_unknown", LocalString.revision)
+                                                                   : LocalString.tr("no_data_found", LocalString.revision) }
     BusyIndicator { anchors.centerIn: parent; running: list.expense && list.expense.isLoading; visible: running }
     delegate: Column {
         id: day

@@ -30,6 +30,14 @@ ColumnLayout {
         productEditorDialog.editorArgs = { syncPayload: JSON.stringify(payload), pendingOperationId: operation.id }
         productEditorDialog.open()
     }
+    // "Send" of a row in doubt: queued again and the lists read again, which remakes the rows, this one's
+    // too; so it runs here, not in the row.
+    function sendAgain(id) {
+        if (root.controller && root.controller.sendAgain(id)) {
+            root.refreshRequested()
+            banner.show(t("Queued"), t("It is sent again with the next sync."), true)
+        }
+    }
     readonly property bool processing: controller ? controller.isProcessing : false
     spacing: compact ? 8 : 12
 
@@ -82,12 +90,7 @@ ColumnLayout {
             canEdit: modelData.canEdit; canDelete: true
             onEditClicked: root.editFailedProduct(modelData)
             onDeleteClicked: { confirm.operationId = modelData.id; confirm.open() }
-            onSendAgainClicked: {
-                if (root.controller && root.controller.sendAgain(modelData.id)) {
-                    root.refreshRequested()
-                    banner.show(t("Queued"), t("It is sent again with the next sync."), true)
-                }
-            }
+            onSendAgainClicked: root.sendAgain(modelData.id)
         }
     }
     ColumnLayout {
@@ -108,10 +111,13 @@ ColumnLayout {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        // Widths of its own, from the window's: sized by its parts, the button row's width and the dialog's
+        // fed each other (a binding loop each time the language changed).
+        width: Math.min(380, (parent ? parent.width : 380) - 32)
         title: LocalString.tr("sync_delete_failed_operation", LocalString.revision)
         Label {
             textFormat: Text.PlainText
-            width: 320; wrapMode: Text.Wrap
+            width: Math.min(320, (confirm.parent ? confirm.parent.width : 380) - 80); wrapMode: Text.Wrap
             text: LocalString.tr("sync_this_will_remove_the_conflicted", LocalString.revision)
         }
         footer: DialogButtonBox {
