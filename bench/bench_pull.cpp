@@ -41,6 +41,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -832,6 +833,16 @@ void WholeSync_press(benchmark::State &state)
         QElapsedTimer wall;
         double wallMs = 0, cpuAtEnd = 0;
         bool completed = false;
+        // The app's CPU per phase of the run (from the phase's first report to the next one's).
+        QString phase = QStringLiteral("start");
+        double phaseCpu = processCpuSeconds();
+        QMap<QString, double> cpuByPhase;
+        const auto phaseEnds = [&](const QString &next) {
+            const double now = processCpuSeconds();
+            cpuByPhase[phase] += (now - phaseCpu) * 1000.0;
+            phase = next;
+            phaseCpu = now;
+        };
         QObject::connect(&button, &ProductSyncButtonState::progressChanged, &button, [&] {
             SyncProgressHolder *progress = button.progress();
             QObject::connect(progress, &SyncProgressHolder::changed, &button, [&, progress] {
@@ -839,11 +850,15 @@ void WholeSync_press(benchmark::State &state)
                     completed = true;
                     wallMs = double(wall.nsecsElapsed()) / 1e6;
                     cpuAtEnd = processCpuSeconds();
+                    phaseEnds(QStringLiteral("end"));
+                } else if (!completed && progress->phaseLabel() != phase) {
+                    phaseEnds(progress->phaseLabel());
                 }
             });
         });
         wall.start();
         const double cpu = processCpuSeconds();
+        phaseCpu = cpu;
         runPlain(button.syncProducts());
         const double waits = clock.waitedMs;
         Clock::install(before);
@@ -865,6 +880,8 @@ void WholeSync_press(benchmark::State &state)
             state.counters["floor_cpu_ms"] = floorCpu * 1000.0;
             state.counters["app_cpu_x_floor"] = appCpu / (floorCpu * 1000.0);
             state.counters["app_share_x_floor"] = (appCpu + waits) / (floorCpu * 1000.0);
+            for (auto it = cpuByPhase.cbegin(); it != cpuByPhase.cend(); ++it)
+                state.counters["cpu_" + QString(it.key()).remove(QLatin1Char(' ')).toLower().toStdString() + "_ms"] = it.value();
         }
         runTimed(DatabaseService::close());
         registry.reset();
