@@ -134,6 +134,7 @@ function createApp({ state, router, control, contract, log, keeper }) {
 
     return async function handle(req, res) {
         const started = Date.now();
+        const arrived = process.hrtime.bigint();
         let status = 0;
         // Any request may change the state (a refreshed session, a default made on first read).
         res.once('finish', () => keeper?.changed());
@@ -168,6 +169,7 @@ function createApp({ state, router, control, contract, log, keeper }) {
             if (asset) {
                 res.writeHead(asset.status, { 'content-length': asset.body.length, ...asset.headers });
                 res.end(ctx.method === 'HEAD' ? undefined : asset.body);
+                control.timed(ctx.method, ctx.path, Number(process.hrtime.bigint() - arrived) / 1e6);
                 log(`${ctx.method} ${ctx.path} -> ${asset.status} (${Date.now() - started} ms)`);
                 return;
             }
@@ -192,6 +194,7 @@ function createApp({ state, router, control, contract, log, keeper }) {
                 status = reply.status;
                 writeReply(res, reply);
             }
+            control.timed(ctx.method, ctx.path, Number(process.hrtime.bigint() - arrived) / 1e6);
             log(`${ctx.method} ${ctx.path} -> ${status} (${Date.now() - started} ms)`);
         } catch (error) {
             process.stderr.write(`backend: ${req.method} ${req.url}: ${error.stack ?? error}\n`);

@@ -7,6 +7,9 @@
 // "PullOwnWork" times the app's own work apart from the stand-in's (a process of its own, on the same
 // cores): the CPU time of this process over the whole pull (every thread: requests, parse, replace),
 // against the CPU time of the bare parse of the same pages and the bare insert of the same rows.
+// "WholeSync" is the sync button's run as the user starts it, its waits included, from the press to
+// "Sync Completed!", split into the stand-in's own time (its timing log), the app's own waits (its timers),
+// the app's CPU and the rest (the network and scheduling).
 
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -28,14 +31,17 @@
 #include "catalog/LocalRepositories.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
+#include "i18n/LocalString.h"
 #include "inventory/InventoryController.h"
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
+#include "sync/ProductSyncRunner.h"
 #include "sync/ProductSyncService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -736,6 +742,154 @@ void FullPull_behindBillingScreen(benchmark::State &state)
     state.counters["max_gap_ms"] = gap;
 }
 
+// The system clock's timers, each fired wait summed: the time the app itself chose to wait.
+class WaitCountingTimer : public Timer
+{
+public:
+    WaitCountingTimer(QObject *parent, double &waited) : Timer(parent), m_waited(waited)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_waited += double(m_since.nsecsElapsed()) / 1e6;
+            if (m_singleShot)
+                m_timer.stop();
+            else
+                m_since.start();
+            Q_EMIT timeout();
+        });
+    }
+    void start(int msec) override
+    {
+        m_timer.setSingleShot(m_singleShot);
+        m_since.start();
+        m_timer.start(msec);
+    }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double &m_waited;
+};
+class WaitCountingClock : public Clock
+{
+public:
+    double waitedMs = 0;
+    Timer *createTimer(QObject *parent) override { return new WaitCountingTimer(parent, waitedMs); }
+};
+
+// The sync button's whole run (master data, the products' pages, categories, addons, the screens' reload)
+// over the stand-in's 20,000 products with 2 variants each, with the app's own waits (the product list's
+// 1 s debounce before each page, 100 ms after each page), timed from the press to "Sync Completed!".
+// Split: "standin_ms" the stand-in's own handling of every request it answered (its timing log),
+// "app_waits_ms" the app's fired timers, "app_cpu_ms" this process's CPU (every thread), "network_ms"
+// what is left of the time (the transfer, the wake-ups); below zero where the parts overlap (the app's
+// threads read a reply while the stand-in still writes it, a timer due while the main thread is busy). The floor ("floor_cpu_ms") is the pull's bare
+// work alone as PullOwnWork/baseline has it (the pages fetched plainly, parsed in one pass, the rows
+// inserted), the least of three; "app_cpu_x_floor" the app's CPU over it, "app_share_x_floor" its CPU and
+// its waits over it.
+void WholeSync_press(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    double floorCpu = 1e9;
+    bareFetchOfStand();
+    for (int i = 0; i < 3; ++i) {
+        QTemporaryDir dir;
+        auto db = freshFile(dir);
+        const double cpu = processCpuSeconds();
+        if (bareFetchOfStand() == 0)
+            return state.SkipWithError("a page did not come");
+        benchmark::DoNotOptimize(bareParse(stand().bodies));
+        bareInsert(db->connection().handle(), stand().fetched);
+        floorCpu = std::min(floorCpu, processCpuSeconds() - cpu);
+    }
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        DatabaseService::setDatabaseFactory([folder](const QString &id) {
+            AppDatabase::Options o;
+            o.directory = folder;
+            return std::make_shared<AppDatabase>(id, o);
+        });
+        Registry &registry = Registry::instance();
+        registry.reset();
+        registry.putShared(stand().session, true);
+        auto owned = std::make_unique<InventoryController>();
+        owned->isOffline = []() -> QCoro::Task<bool> { co_return true; };
+        registry.put(std::move(owned), true);
+        registry.put(std::make_unique<InventoryRepo>(), true);
+        modules::cart::registerControllers();
+        modules::billing::registerControllers();
+        runTimed(DatabaseService::initialize());
+
+        WaitCountingClock clock;
+        Clock *before = &Clock::get();
+        Clock::install(&clock);
+        if (stand().backend.control("POST", QStringLiteral("/__control/clearTiming")).status != 200)
+            return state.SkipWithError("the stand-in keeps no timing log");
+        ProductSyncButtonState button;
+        QElapsedTimer wall;
+        double wallMs = 0, cpuAtEnd = 0;
+        bool completed = false;
+        // The app's CPU per phase of the run (from the phase's first report to the next one's).
+        QString phase = QStringLiteral("start");
+        double phaseCpu = processCpuSeconds();
+        QMap<QString, double> cpuByPhase;
+        const auto phaseEnds = [&](const QString &next) {
+            const double now = processCpuSeconds();
+            cpuByPhase[phase] += (now - phaseCpu) * 1000.0;
+            phase = next;
+            phaseCpu = now;
+        };
+        QObject::connect(&button, &ProductSyncButtonState::progressChanged, &button, [&] {
+            SyncProgressHolder *progress = button.progress();
+            QObject::connect(progress, &SyncProgressHolder::changed, &button, [&, progress] {
+                if (!completed && progress->succeeded()) {
+                    completed = true;
+                    wallMs = double(wall.nsecsElapsed()) / 1e6;
+                    cpuAtEnd = processCpuSeconds();
+                    phaseEnds(QStringLiteral("end"));
+                } else if (!completed && progress->phaseLabel() != phase) {
+                    phaseEnds(progress->phaseLabel());
+                }
+            });
+        });
+        wall.start();
+        const double cpu = processCpuSeconds();
+        phaseCpu = cpu;
+        runPlain(button.syncProducts());
+        const double waits = clock.waitedMs;
+        Clock::install(before);
+        const TestBackend::Reply timing = stand().backend.control("GET", QStringLiteral("/__control/timing"));
+        if (!completed || button.progress()->title() != LocalString::instance().tr(QStringLiteral("sync_completed")))
+            state.SkipWithError("the sync did not complete");
+        else if (!timing.body.is_object())
+            state.SkipWithError("the stand-in's timing log did not come");
+        else {
+            const double standin = timing.body["totalMs"].get<double>();
+            const double appCpu = (cpuAtEnd - cpu) * 1000.0;
+            state.SetIterationTime(wallMs / 1000.0);
+            state.counters["wall_ms"] = wallMs;
+            state.counters["requests"] = timing.body["requests"].get<double>();
+            state.counters["standin_ms"] = standin;
+            state.counters["app_waits_ms"] = waits;
+            state.counters["app_cpu_ms"] = appCpu;
+            state.counters["network_ms"] = wallMs - standin - waits - appCpu;
+            state.counters["floor_cpu_ms"] = floorCpu * 1000.0;
+            state.counters["app_cpu_x_floor"] = appCpu / (floorCpu * 1000.0);
+            state.counters["app_share_x_floor"] = (appCpu + waits) / (floorCpu * 1000.0);
+            for (auto it = cpuByPhase.cbegin(); it != cpuByPhase.cend(); ++it)
+                state.counters["cpu_" + QString(it.key()).remove(QLatin1Char(' ')).toLower().toStdString() + "_ms"] = it.value();
+        }
+        runTimed(DatabaseService::close());
+        registry.reset();
+        registry.putShared(stand().session, true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 struct Filled
 {
     QTemporaryDir dir;
@@ -1041,6 +1195,7 @@ BENCHMARK(FullPull_behindBillingScreen)
     ->Name("PullBehindBillingScreen/pull_without_waits")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(WholeSync_press)->Name("WholeSync/press_to_completed")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(CatalogueRead_bareStep)->Name("CatalogueRead/bare_step")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(CatalogueRead_floorWithTexts)->Name("CatalogueRead/floor_with_texts")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);

@@ -2216,7 +2216,8 @@ void registerAll(bool software)
     };
     add("windowstall/baseline", [](benchmark::State &s) { stallCheck(s, false); }, 100, 7);
     add("windowstall/block", [](benchmark::State &s) { stallCheck(s, true); }, 100, 7);
-    for (int products : {5000, 20000, 50000}) {
+    // (360: the demo store's size; 200,000: the largest catalogue a store may hold)
+    for (int products : {360, 5000, 20000, 50000, 200000}) {
         add("windowkey/baseline", [](benchmark::State &s) { keyBaseline(s, false); }, products, 20);
         add("windowkey/typed", [](benchmark::State &s) { keystroke(s, false); }, products, 20);
         add("windowkeycold/baseline", [](benchmark::State &s) { keyBaseline(s, true); }, products, 15);

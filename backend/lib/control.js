@@ -63,6 +63,18 @@ function createControl({ state, live, contract, router, settings = { idempotency
     const link = { up: true };
     // Requests received since the start and those not answered yet (a client's work still under way).
     const traffic = { received: 0, open: 0 };
+    // The stand-in's own time per answered request (from its arrival to its reply written), for
+    // measurements that split a client's wait into the server's work and the rest.
+    let timing = { requests: 0, totalMs: 0, maxMs: 0, byPath: {} };
+    function timed(method, path, ms) {
+        timing.requests += 1;
+        timing.totalMs += ms;
+        timing.maxMs = Math.max(timing.maxMs, ms);
+        const key = `${method} ${path}`;
+        const entry = timing.byPath[key] ?? (timing.byPath[key] = { requests: 0, totalMs: 0 });
+        entry.requests += 1;
+        entry.totalMs += ms;
+    }
 
     function record(ctx) {
         traffic.received += 1;
@@ -106,6 +118,11 @@ function createControl({ state, live, contract, router, settings = { idempotency
             for (const list of queue.values()) for (const answer of list) left += answer.remaining;
             queue = new Map();
             return { status: 200, body: { ok: true, left } };
+        },
+        'GET /__control/timing': () => ({ status: 200, body: { ok: true, ...timing } }),
+        'POST /__control/clearTiming': () => {
+            timing = { requests: 0, totalMs: 0, maxMs: 0, byPath: {} };
+            return { status: 200, body: { ok: true } };
         },
         'POST /__control/clearRequests': () => {
             requests = [];
@@ -305,7 +322,7 @@ function createControl({ state, live, contract, router, settings = { idempotency
         return route(ctx);
     }
 
-    return { record, take, handle, settings, link, traffic };
+    return { record, take, handle, settings, link, traffic, timed };
 }
 
 module.exports = { createControl };

@@ -562,6 +562,38 @@ test("a request touches only its user's stores: another store's records are not 
     assert.strictEqual(list.todayOrdersCount, mine.filter((o) => onDay(o, 0) && sold(o)).length);
 });
 
+test('a long day read page by page: each bill once, newest first, and the same day figures with every page', async () => {
+    assert.strictEqual((await call('POST', '/__control/bulkOrders', { count: 1200 }, false)).status, 200);
+    // Three bills made at one moment: the pages still hold each once.
+    const s = await state();
+    const bills = s.orders.filter((o) => o.storeId === STORE && !o.customerType.startsWith('ONLINE'));
+    const moment = bills[300].createdAt;
+    for (const o of [bills[301], bills[302]]) {
+        assert.strictEqual((await call('POST', '/__control/record', { collection: 'orders', id: o.id, fields: { createdAt: moment } }, false)).status, 200);
+    }
+    const read = async (page, pageSize) => (await call('GET',
+        `/api/order/getOrderDateWise?storeId=${STORE}&page=${page}&pageSize=${pageSize}&includeOnline=false`)).body.data;
+    const rows = (data) => Object.values(data.data).flat();
+    const first = await read(1, 50);
+    const pages = [];
+    for (let page = 1; page <= first.totalPages; page += 1) pages.push(await read(page, 50));
+    const listed = pages.flatMap(rows);
+    assert.strictEqual(first.totalPages, Math.ceil(bills.length / 50));
+    assert.deepStrictEqual(listed.map((o) => o.id).sort((a, b) => a - b), bills.map((o) => o.id).sort((a, b) => a - b));
+    for (let i = 1; i < listed.length; i += 1) assert.ok(listed[i - 1].createdAt >= listed[i].createdAt, `row ${i}`);
+    // A page deep in the list (past the first thousand) is the same rows as the small pages over it.
+    assert.deepStrictEqual(rows(await read(2, 600)).map((o) => o.id), listed.slice(600, 1200).map((o) => o.id));
+    // The day's figures and the totals per day are the same with every page, and add the listed bills.
+    const figures = (data) => { const { data: _rows, currentPage: _page, ...rest } = data; return rest; };
+    for (const page of pages) assert.deepStrictEqual(figures(page), figures(first));
+    const sold = listed.filter((o) => !['CANCELLED', 'REJECTED'].includes(String(o.status).toUpperCase()));
+    assert.strictEqual(first.billingOrdersCount, listed.length);
+    assert.strictEqual(first.billingOrders, round2(sold.reduce((t, o) => t + o.grandTotal, 0)));
+    const perDay = {};
+    for (const o of listed) perDay[String(o.forDate ?? o.createdAt).slice(0, 10)] = (perDay[String(o.forDate ?? o.createdAt).slice(0, 10)] ?? 0) + o.grandTotal;
+    for (const [d, total] of Object.entries(perDay)) assert.strictEqual(first.dateWiseTotal[d], round2(total), d);
+});
+
 test('the seeded orders sell catalogue products at catalogue prices, and their totals add up', async () => {
     const s = await state();
     for (const o of s.orders) {

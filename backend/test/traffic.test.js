@@ -46,3 +46,30 @@ test('a request the stand-in refuses is answered and closed too', async () => {
     const after = await until((t) => t.received > start.received && t.open === start.open);
     assert.deepStrictEqual(after, { received: start.received + 1, open: start.open });
 });
+
+// The timing log: each answered request's own time once, under its method and path, the control path
+// left out; the answers are the same with it as without.
+test('the timing log sums each answered request once and starts again when cleared', async () => {
+    const control = (path, method = 'GET') => fetch(`${standIn.base}/__control/${path}`, { method });
+    assert.strictEqual((await control('clearTiming', 'POST')).status, 200);
+    const empty = await (await control('timing')).json();
+    assert.deepStrictEqual({ requests: empty.requests, totalMs: empty.totalMs, byPath: empty.byPath },
+        { requests: 0, totalMs: 0, byPath: {} });
+    const queued = await fetch(`${standIn.base}/__control/queue`, {
+        method: 'POST', headers: { 'content-type': 'application/json' },
+        body: JSON.stringify({ path: '/api/product', method: 'GET', status: 200, body: { status: true, data: [] }, delayMs: 120 }),
+    });
+    assert.strictEqual(queued.status, 200);
+    const held = await fetch(`${standIn.base}/api/product`);
+    assert.deepStrictEqual(await held.json(), { status: true, data: [] });
+    await (await fetch(`${standIn.base}/api/no/such/route`)).arrayBuffer();
+    const log = await (await control('timing')).json();
+    assert.strictEqual(log.requests, 2);
+    assert.strictEqual(log.byPath['GET /api/product'].requests, 1);
+    assert.strictEqual(log.byPath['GET /api/no/such/route'].requests, 1);
+    assert.ok(log.byPath['GET /api/product'].totalMs >= 100, 'the held answer\'s wait is the stand-in\'s time');
+    assert.ok(Math.abs(log.totalMs - log.byPath['GET /api/product'].totalMs - log.byPath['GET /api/no/such/route'].totalMs) < 1e-6);
+    assert.ok(log.maxMs >= log.byPath['GET /api/product'].totalMs - 1e-6);
+    assert.strictEqual((await control('clearTiming', 'POST')).status, 200);
+    assert.strictEqual((await (await control('timing')).json()).requests, 0);
+});

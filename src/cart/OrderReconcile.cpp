@@ -61,11 +61,60 @@ bool hasFraction(const QString &text)
 
 } // namespace
 
+// "yyyy-MM-dd HH:mm:ss" ("T" between them), with ".zzz" after or not, then "Z" or nothing: read by hand (a
+// look-up reads every record's moments, and the format parser costs tens of microseconds a try); another
+// shape is none (the formats below read it).
+std::optional<QDateTime> usualMoment(const QString &text)
+{
+    const qsizetype n = text.size();
+    const bool utc = n > 0 && text.back() == QLatin1Char('Z');
+    const qsizetype body = utc ? n - 1 : n;
+    if (body != 19 && body != 23)
+        return std::nullopt;
+    int digits[17] = {};
+    int at = 0;
+    for (qsizetype i = 0; i < body; ++i) {
+        const QChar ch = text.at(i);
+        const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+        const bool mark = i == 4 || i == 7 || i == 10 || i == 13 || i == 16 || i == 19;
+        if (mark) {
+            const char want = i == 4 || i == 7 ? '-' : i == 13 || i == 16 ? ':' : i == 19 ? '.' : ' ';
+            if (i == 10 ? (ch != QLatin1Char(' ') && ch != QLatin1Char('T')) : ch != QLatin1Char(want))
+                return std::nullopt;
+        } else if (!digit) {
+            return std::nullopt;
+        } else {
+            digits[at++] = ch.unicode() - '0';
+        }
+    }
+    auto number = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i)
+            v = v * 10 + digits[i];
+        return v;
+    };
+    // ("Z" after a time without its fraction, or after a space, reads as the formats read it: below)
+    if (utc && (body != 23 || text.at(10) != QLatin1Char('T')))
+        return std::nullopt;
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(8, 2), number(10, 2), number(12, 2), body == 23 ? number(14, 3) : 0);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    if (utc)
+        return QDateTime(date, time, Qt::UTC).toLocalTime();
+    const QDateTime local(date, time);
+    if (!local.isValid() || local.date() != date || local.time() != time)
+        return std::nullopt; // a time the local clock skips
+    return local;
+}
+
 QDateTime momentOf(const QString &raw)
 {
     const QString text = raw.trimmed();
     if (text.isEmpty())
         return {};
+    if (const auto usual = usualMoment(text))
+        return *usual;
     const QLocale c = QLocale::c();
     for (const char *f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
                           "yyyy-MM-ddTHH:mm:ss"}) {
@@ -84,14 +133,15 @@ bool sameOrder(const Json &sent, const Json &record)
         return false;
     if (const Json *gone = orderjson::find(record, "deletedAt"); gone && !gone->is_null())
         return false;
+    // The total first: it tells most records apart without reading a moment.
+    const auto sentTotal = numberOf(sent, "grandTotal"), recordTotal = numberOf(record, "grandTotal");
+    if (!sentTotal || !recordTotal || std::abs(*sentTotal - *recordTotal) >= 0.005)
+        return false;
     const QString sentDate = textOf(sent, "forDate"), recordDate = textOf(record, "forDate");
     const QDateTime a = momentOf(sentDate), b = momentOf(recordDate);
     if (!a.isValid() || !b.isValid())
         return false;
     if (hasFraction(recordDate) ? a != b : a.toSecsSinceEpoch() != b.toSecsSinceEpoch())
-        return false;
-    const auto sentTotal = numberOf(sent, "grandTotal"), recordTotal = numberOf(record, "grandTotal");
-    if (!sentTotal || !recordTotal || std::abs(*sentTotal - *recordTotal) >= 0.005)
         return false;
     for (const char *key : {"customerType", "customerPhone", "customerName"})
         if (textOf(sent, key) != textOf(record, key))
@@ -137,7 +187,10 @@ QVariantMap listQuery(const Json &sent, const QString &storeId)
     QVariantMap q;
     q.insert(QStringLiteral("storeId"), storeId);
     q.insert(QStringLiteral("page"), 1);
-    q.insert(QStringLiteral("pageSize"), 100);
+    // Every reply carries the day's figures besides its page, so each read costs the server a pass over the
+    // whole day: one page holds the bills of a busy counter's clock slack (kServerClockSlackSecs), so a
+    // look-up on a long day reads it once instead of page after page.
+    q.insert(QStringLiteral("pageSize"), kLookUpPageSize);
     q.insert(QStringLiteral("startDate"), day);
     q.insert(QStringLiteral("endDate"), day);
     q.insert(QStringLiteral("includeOnline"), false);

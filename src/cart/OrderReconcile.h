@@ -59,6 +59,8 @@ std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int
 // How far the server's clock may run behind this one: a page whose oldest order was made longer than this
 // before the send started ends the look-up (the list is newest first: every later page is older still).
 inline constexpr qint64 kServerClockSlackSecs = 300;
+// The bills one read of the look-up asks for: more than a counter makes in the slack at one a second.
+inline constexpr int kLookUpPageSize = 500;
 // The pages after `page` cannot hold an order made by a send started at `sentAt` (the server's clock
 // allowed its slack); false when `sentAt` is unknown (a doubt kept before the start was kept with it).
 bool olderThanSend(const Page &page, const QDateTime &sentAt);

@@ -1800,11 +1800,12 @@ private slots:
         run(cart->submission()->createOrderButtonTap(true, 3));
         QVERIFY(cart->submission()->orderInDoubt());
         QVERIFY(backend.control("POST", QStringLiteral("/__control/clearQueue"), Json::object()).status == 200);
-        // 101 sales of the same type from another counter, newer than the one in doubt.
+        // A page and one more of sales of the same type from another counter, newer than the one in doubt.
         const QString counter = TestBackend::signInToken();
         Json other = requests("order/createOrder/new").back()["body"];
         other["forDate"] = text(other["forDate"]).left(10).toStdString() + " 00:00:00.000";
-        for (int i = 0; i < 101; ++i)
+        const int others = orderreconcile::kLookUpPageSize + 1;
+        for (int i = 0; i < others; ++i)
             QCOMPARE(backend.control("POST", QStringLiteral("/api/order/createOrder/new"), other, counter).status, 200);
         // The second page cannot be read: not checked, nothing sent.
         QVERIFY(backend.queue(json::parse(QByteArray(R"({"path":"/api/order/getOrderDateWise","drop":true,"times":10,"query":{"page":"2"}})"))));
@@ -1821,7 +1822,7 @@ private slots:
         QCOMPARE(requests("order/createOrder/new").size(), creates);
         QVERIFY(cart->sale()->cartItems().isEmpty());
         QVERIFY(!cart->submission()->orderInDoubt());
-        QCOMPARE(backend.state()["orders"].size(), ordersBefore + 102);
+        QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1 + size_t(others));
         bool second = false;
         for (const Json &r : requests("order/getOrderDateWise"))
             second = second || text(r["query"]["page"]) == QLatin1String("2");
@@ -1829,7 +1830,7 @@ private slots:
     }
 
     // A day of 5,000 orders older than the send: the look-up of a lost reply reads the list newest first and
-    // stops at the first page older than the send (the same few pages at 50 orders and at 50,000), still
+    // stops at the first page older than the send (one page at 50 orders and at 50,000), still
     // finds the sale the server saved and still says "not on the server" when it did not save it. The send's
     // start is kept with the doubt in the store file (the next run's look-up is bounded the same way).
     void lookUpReadsOnlyTheOrdersSinceTheSend_data()
@@ -1866,9 +1867,9 @@ private slots:
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         run(cart->submission()->createOrderButtonTap(true, 3));
         const QStringList read = lookUps().mid(before);
-        // 100 a page: the day is 51 pages; the orders of the slack before the send fill 4 of them.
-        QVERIFY2(!read.isEmpty() && read.size() <= 6, qPrintable(read.join(QLatin1Char(','))));
-        QCOMPARE(read.first(), QStringLiteral("1"));
+        // The bills of the slack before the send (one a second) fit the first page: one read of a long day
+        // (each read costs the server a pass over the whole day for its figures).
+        QCOMPARE(read, QStringList{QStringLiteral("1")});
         QStringList shown;
         for (const auto &t : toasts)
             shown << t.first().toString();
@@ -1894,7 +1895,7 @@ private slots:
             QVERIFY(!cart->submission()->orderInDoubt());
             QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1);
             QCOMPARE(int(requests("order/createOrder/new").size()), 2);
-            QVERIFY(lookUps().size() - before <= 2 * 6);
+            QCOMPARE(lookUps().size() - before, 2);
         }
     }
 
@@ -2252,6 +2253,41 @@ private slots:
         const QDateTime sentAt = QDateTime(QDate(2027, 1, 1), QTime(10, 0), Qt::UTC);
         QCOMPARE(orderreconcile::olderThanSend(*page, sentAt), ends);
         QVERIFY(!orderreconcile::olderThanSend(*page, QDateTime())); // a send of unknown time: every page read
+    }
+
+    // A record's moment in every shape a list gives it: the usual ones read by hand, the rest by the formats,
+    // each the same moment; a date or time that does not exist is none.
+    void momentsOfEveryShape_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("moment"); // invalid: none
+        const QDateTime local(QDate(2027, 1, 1), QTime(10, 0, 7, 123));
+        const QDateTime whole(QDate(2027, 1, 1), QTime(10, 0, 7));
+        const QDateTime utc(QDate(2027, 1, 1), QTime(10, 0, 7, 123), Qt::UTC);
+        QTest::newRow("space, fraction") << "2027-01-01 10:00:07.123" << local;
+        QTest::newRow("space") << "2027-01-01 10:00:07" << whole;
+        QTest::newRow("T, fraction") << "2027-01-01T10:00:07.123" << local;
+        QTest::newRow("T") << "2027-01-01T10:00:07" << whole;
+        QTest::newRow("Z, fraction") << "2027-01-01T10:00:07.123Z" << utc.toLocalTime();
+        QTest::newRow("Z") << "2027-01-01T10:00:07Z" << utc.addMSecs(-123).toLocalTime();
+        QTest::newRow("an offset") << "2027-01-01T15:30:07.123+05:30" << utc.toLocalTime();
+        QTest::newRow("spaces around") << "  2027-01-01 10:00:07.123 " << local;
+        QTest::newRow("a day that is not") << "2027-02-30 10:00:07" << QDateTime();
+        QTest::newRow("an hour that is not") << "2027-01-01 24:00:07" << QDateTime();
+        QTest::newRow("another mark") << "2027-01-01x10:00:07" << QDateTime();
+        QTest::newRow("a letter for a digit") << "2027-01-0a 10:00:07.123" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void momentsOfEveryShape()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, moment);
+        const QDateTime read = orderreconcile::momentOf(text);
+        QCOMPARE(read.isValid(), moment.isValid());
+        if (moment.isValid()) {
+            QCOMPARE(read, moment);
+            QCOMPARE(read.timeSpec(), Qt::LocalTime);
+        }
     }
 
     // Refusals come back as refusals; the ticket is edited as a copy.

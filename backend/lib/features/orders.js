@@ -223,29 +223,79 @@ function soldAmount(state, line, product) {
     return lineUnit && productUnit ? unit * factor(lineUnit) / factor(productUnit) : unit;
 }
 
-function storeFigures(list, start, end) {
+// The figures every order-list reply carries, in one pass over the store's live orders (a busy day's list
+// is read page by page: each page must not cost a pass per figure). Each sum adds its orders in the list's
+// order, as a sum of the filtered list would. `each` is given each order of the period with its day.
+function storeFigures(orders, storeId, start, end, each = null) {
     // What counts as a sale is the reports' rule: cancelled and rejected bills are in no sum, nor in the
     // day cards' bill counts (today's and yesterday's sales); the other counts are of the orders themselves.
     const { isCancelled } = require('./reports').sales;
-    const sales = (orders) => sum(orders.filter((o) => !isCancelled(o)));
     const today = ymd(day(0));
     const yesterday = ymd(day(-1));
-    const between = list.filter((o) => inRange(o, start, end));
-    const billing = between.filter((o) => !isOnline(o));
-    const online = between.filter(isOnline);
+    const f = { today: 0, yesterday: 0, all: 0, between: 0, billing: 0, online: 0, onlineCount: 0, todayCount: 0,
+        yesterdayCount: 0, betweenCount: 0, billingCount: 0, count: 0 };
+    for (const o of orders) {
+        if (o.deletedAt || o.storeId !== storeId) continue;
+        f.count += 1;
+        const d = dayOf(o);
+        const sale = !isCancelled(o);
+        const amount = Number(o.grandTotal ?? 0);
+        if (sale) f.all += amount;
+        if (d === today && sale) { f.today += amount; f.todayCount += 1; }
+        if (d === yesterday && sale) { f.yesterday += amount; f.yesterdayCount += 1; }
+        if ((start && d < start) || (end && d > end)) continue;
+        const online = isOnline(o);
+        f.betweenCount += 1;
+        if (sale) f.between += amount;
+        if (online) { f.onlineCount += 1; if (sale) f.online += amount; } else { f.billingCount += 1; if (sale) f.billing += amount; }
+        if (each) each(o, d, online);
+    }
+    const cents = (v) => +v.toFixed(2);
     return {
-        todaySales: sales(list.filter((o) => dayOf(o) === today)),
-        yesterdaySales: sales(list.filter((o) => dayOf(o) === yesterday)),
-        allTimeSales: sales(list),
-        betweenDateSales: sales(between),
-        billingOrders: sales(billing),
-        onlineOrders: sales(online),
-        onlineOrdersCount: online.length,
-        todayOrdersCount: list.filter((o) => dayOf(o) === today && !isCancelled(o)).length,
-        yesterdayOrdersCount: list.filter((o) => dayOf(o) === yesterday && !isCancelled(o)).length,
-        allTimeOrdersCount: list.length,
-        betweenDateOrdersCount: between.length,
-        billingOrdersCount: billing.length,
+        todaySales: cents(f.today),
+        yesterdaySales: cents(f.yesterday),
+        allTimeSales: cents(f.all),
+        betweenDateSales: cents(f.between),
+        billingOrders: cents(f.billing),
+        onlineOrders: cents(f.online),
+        onlineOrdersCount: f.onlineCount,
+        todayOrdersCount: f.todayCount,
+        yesterdayOrdersCount: f.yesterdayCount,
+        allTimeOrdersCount: f.count,
+        betweenDateOrdersCount: f.betweenCount,
+        billingOrdersCount: f.billingCount,
+    };
+}
+
+// The records from `skip` on, `take` of them, of the ones offered, newest "createdAt" first (the later record
+// first between two of the same moment): only the first skip + take are kept in order, so a page near the
+// top of a long list costs one pass over it (a page deep in it sorts what it keeps once, at the end).
+function newestFirst(skip, take) {
+    const keep = skip + take;
+    const held = [];
+    const before = (a, b) => a.createdAt > b.createdAt || (a.createdAt === b.createdAt && a.at > b.at);
+    const deep = keep > 1000;
+    let at = 0;
+    return {
+        count: 0,
+        offer(o) {
+            this.count += 1;
+            const entry = { o, createdAt: o.createdAt, at: at++ };
+            if (deep) { held.push(entry); return; }
+            if (held.length === keep && !before(entry, held[keep - 1])) return;
+            let lo = 0;
+            let hi = held.length;
+            while (lo < hi) {
+                const mid = (lo + hi) >> 1;
+                if (before(entry, held[mid])) hi = mid; else lo = mid + 1;
+            }
+            held.splice(lo, 0, entry);
+            if (held.length > keep) held.pop();
+        },
+        page() {
+            if (deep) held.sort((a, b) => (before(a, b) ? -1 : before(b, a) ? 1 : 0));
+            return held.slice(skip, keep).map((e) => e.o);
+        },
     };
 }
 
@@ -260,24 +310,29 @@ function register(router, { state }) {
         const refused = scope.store(ctx, state, q.storeId);
         if (refused) return refused;
         const includeOnline = q.includeOnline === 'true';
-        const all = ofStore(q.storeId);
-        let list = all.filter((o) => inRange(o, q.startDate, q.endDate));
-        list = list.filter((o) => (includeOnline ? isOnline(o) : !isOnline(o)));
-        if (q.customerType && q.customerType !== 'ONLINE') list = list.filter((o) => o.customerType === q.customerType);
-        if (q.status) list = list.filter((o) => String(o.status).toLowerCase() === String(q.status).toLowerCase());
-        if (q.paymentMethod) list = list.filter((o) => String(o.paymentMethod).toLowerCase() === String(q.paymentMethod).toLowerCase());
-        if (q.customerId) list = list.filter((o) => Number(o.customerId) === Number(q.customerId));
-        list.sort((a, b) => (a.createdAt < b.createdAt ? 1 : -1));
         const page = Math.max(1, Number(q.page) || 1);
         const pageSize = Math.max(1, Number(q.pageSize) || 10);
-        const totalPages = Math.max(1, Math.ceil(list.length / pageSize));
+        const status = q.status ? String(q.status).toLowerCase() : null;
+        const method = q.paymentMethod ? String(q.paymentMethod).toLowerCase() : null;
+        const listed = (o, online) => (includeOnline ? online : !online)
+            && (!q.customerType || q.customerType === 'ONLINE' || o.customerType === q.customerType)
+            && (!status || String(o.status).toLowerCase() === status)
+            && (!method || String(o.paymentMethod).toLowerCase() === method)
+            && (!q.customerId || Number(o.customerId) === Number(q.customerId));
+        // The day's figures, the list's total per day and its page, in one pass over the store's orders.
+        const shown = newestFirst((page - 1) * pageSize, pageSize);
+        const totals = new Map();
+        const figures = storeFigures(state.orders, q.storeId, q.startDate, q.endDate, (o, d, online) => {
+            if (!listed(o, online)) return;
+            shown.offer(o);
+            totals.set(d, (totals.get(d) ?? 0) + Number(o.grandTotal ?? 0));
+        });
+        const totalPages = Math.max(1, Math.ceil(shown.count / pageSize));
         const data = {};
+        for (const o of shown.page()) (data[dayOf(o)] ??= []).push(o);
         const dateWiseTotal = {};
-        for (const o of list.slice((page - 1) * pageSize, page * pageSize)) {
-            (data[dayOf(o)] ??= []).push(o);
-        }
-        for (const o of list) dateWiseTotal[dayOf(o)] = +((dateWiseTotal[dayOf(o)] ?? 0) + Number(o.grandTotal ?? 0)).toFixed(2);
-        return ok({ ...storeFigures(all, q.startDate, q.endDate), data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
+        for (const d of [...totals.keys()].sort().reverse()) dateWiseTotal[d] = +totals.get(d).toFixed(2);
+        return ok({ ...figures, data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
     }, auth);
 
     router.get('/api/order/getOrderById/:id', (ctx) => {
