@@ -698,7 +698,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("discount");
         QTest::newRow("10 percent") << "percentage" << "10" << "450.00" << 50.0;
         QTest::newRow("more than the total") << "amount" << "600" << "0.00" << 500.0;
-        QTest::newRow("above 100 percent") << "percentage" << "150" << "0.00" << 500.0;
+        // Above 100 % is refused, naming the field: nothing is taken off.
+        QTest::newRow("above 100 percent") << "percentage" << "150" << "0.00" << 0.0;
     }
     void billDiscount()
     {
@@ -714,7 +715,8 @@ private Q_SLOTS:
         QVERIFY(d.discountedText().endsWith(shown));
         d.submit();
         QCOMPARE(cart->sale()->discount(), discount);
-        QCOMPARE(cart->sale()->discountType(), type);
+        if (discount > 0)
+            QCOMPARE(cart->sale()->discountType(), type);
     }
 
     // Custom fields are kept under the line's key across a rebuild of the lines; a whole-count line's summary
