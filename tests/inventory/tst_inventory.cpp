@@ -98,16 +98,6 @@ class InventoryControllerTest : public QObject
         return n;
     }
 
-    // The listing's own product pages: the store's background catalogue pull, started with the sync
-    // services, asks for its pages of 100 beside them.
-    int listingPages()
-    {
-        int n = 0;
-        for (const Json &r : backend.requests(QStringLiteral("product")))
-            n += r["method"] == "GET" && r["query"]["pageSize"] == std::to_string(InventoryController::kPageSize);
-        return n;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -186,13 +176,13 @@ private slots:
         auto c = make();
         run(c->getProductList(false, 1));
         QCOMPARE(c->products().size(), InventoryController::kPageSize);
-        QCOMPARE(listingPages(), 1);
+        QCOMPARE(requests("product", "GET"), 1);
         QVERIFY(c->listing().totalPages() > 1);
         // The page was saved: a new listing reads it from the store database.
         auto again = make();
         run(again->getProductList(false, 1));
         QCOMPARE(again->products().size(), InventoryController::kPageSize);
-        QCOMPARE(listingPages(), 1);
+        QCOMPARE(requests("product", "GET"), 1);
         // Favourites first, then by name.
         const auto &list = again->products();
         for (int i = 1; i < list.size(); ++i) {
