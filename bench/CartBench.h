@@ -11,7 +11,9 @@
 
 namespace bench {
 
-template <class T> void await(QCoro::Task<T> task)
+// `sleeping`: the loop sleeps between events, where a loop that spins would count its own turns as the app's work
+// and take a core from the stand-in.
+template <class T> void await(QCoro::Task<T> task, bool sleeping = false)
 {
     bool done = false;
     auto wrap = [&]() -> QCoro::Task<> {
@@ -19,8 +21,10 @@ template <class T> void await(QCoro::Task<T> task)
         done = true;
     };
     auto running = wrap();
+    const QEventLoop::ProcessEventsFlags flags =
+        sleeping ? QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents;
     while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(flags);
 }
 
 // Line i of the sale: a counted product at 10–26 with 0, 6 or 12 % tax.

@@ -88,19 +88,8 @@ QString today()
     return QDate::currentDate().toString(Qt::ISODate);
 }
 
-// Runs `task` to its end, the event loop sleeping between events (a loop that spins would count its own
-// turns as the app's work and take a core from the stand-in).
-template <class T> void await(QCoro::Task<T> task)
-{
-    bool done = false;
-    auto wrap = [&]() -> QCoro::Task<> {
-        co_await std::move(task);
-        done = true;
-    };
-    auto running = wrap();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
+// Runs `task` to its end, the event loop sleeping between events.
+template <class T> void await(QCoro::Task<T> task) { bench::await(std::move(task), true); }
 
 double processCpuSeconds()
 {
