@@ -12,6 +12,7 @@
 //   dayzreport  today's Z-report, read into the screen's rows
 
 #include "CartBench.h"
+#include "SignedInCart.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "cart/CartController.h"
@@ -36,41 +37,16 @@ using kiravo::test::TestBackend;
 
 namespace {
 
-struct Stand
+struct Stand : bench::SignedInCart
 {
-    TestBackend backend;
-    QTemporaryDir dir;
-    std::unique_ptr<CartController> cart;
-    std::shared_ptr<SessionManager> session = std::make_shared<SessionManager>();
-    QString error;
     int day = -1; // the store bills the stand-in holds today
 
-    Stand()
-    {
-        kiravo::test::isolateHome();
-        if (!backend.start()) {
-            error = QStringLiteral("the stand-in backend did not start");
-            return;
-        }
-        backend.pointClientHere();
-        kiravo::test::installOwnerFolder(dir.path(), session);
-        session->saveToken(TestBackend::signInToken());
-        session->setSelectedStoreId(QString::fromLatin1(kiravo::test::demo::kStoreId));
-        cart = std::make_unique<CartController>();
-    }
     // The day holds `orders` store bills; made once for the rows of one size.
     bool dayOf(int orders)
     {
         if (day == orders)
             return true;
-        if (backend.control("POST", QStringLiteral("/__control/reset"), Json::object()).status != 200)
-            return false;
-        session->saveToken(TestBackend::signInToken());
-        int held = 0;
-        for (const Json &o : backend.state()["orders"])
-            held += o.value("deletedAt", Json()).is_null();
-        if (orders > held
-            && backend.control("POST", QStringLiteral("/__control/bulkOrders"), Json{{"count", orders - held}}).status != 200)
+        if (!fillDay(orders))
             return false;
         day = orders;
         return true;

@@ -6,6 +6,7 @@
 // counts the list reads of one look-up.
 
 #include "CartBench.h"
+#include "SignedInCart.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "cart/CartController.h"
@@ -26,39 +27,9 @@ using kiravo::test::TestBackend;
 
 namespace {
 
-struct Stand
+struct Stand : bench::SignedInCart
 {
-    TestBackend backend;
-    QTemporaryDir dir;
-    std::unique_ptr<CartController> cart;
-    std::shared_ptr<SessionManager> session = std::make_shared<SessionManager>();
-    QString error;
-
-    Stand()
-    {
-        kiravo::test::isolateHome();
-        if (!backend.start()) {
-            error = QStringLiteral("the stand-in backend did not start");
-            return;
-        }
-        backend.pointClientHere();
-        kiravo::test::installOwnerFolder(dir.path(), session);
-        session->saveToken(TestBackend::signInToken());
-        session->setSelectedStoreId(QString::fromLatin1(kiravo::test::demo::kStoreId));
-        cart = std::make_unique<CartController>();
-    }
-    // The day holds `orders` store bills (the demo's own and copies of its first, made in the hours before now).
-    bool dayOf(int orders)
-    {
-        if (backend.control("POST", QStringLiteral("/__control/reset"), Json::object()).status != 200)
-            return false;
-        session->saveToken(TestBackend::signInToken());
-        int held = 0;
-        for (const Json &o : backend.state()["orders"])
-            held += o.value("deletedAt", Json()).is_null();
-        return orders <= held
-               || backend.control("POST", QStringLiteral("/__control/bulkOrders"), Json{{"count", orders - held}}).status == 200;
-    }
+    bool dayOf(int orders) { return fillDay(orders); }
     // The sale in doubt: the day's first store bill as the app would send it now, for an amount no bill has.
     Json sale()
     {
