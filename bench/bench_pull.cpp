@@ -672,6 +672,24 @@ void PullOwnWork_replace(benchmark::State &state)
     }
 }
 
+// An owner's fresh registry on the store file in `folder`, with the inventory controller (kept offline, so only
+// the pull under measure reads the server).
+InventoryController *ownerWithInventory(const QString &folder)
+{
+    TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+    DatabaseService::setDatabaseFactory([folder](const QString &id) {
+        AppDatabase::Options o;
+        o.directory = folder;
+        return std::make_shared<AppDatabase>(id, o);
+    });
+    Registry &registry = Registry::instance();
+    registry.reset();
+    registry.putShared(stand().session, true);
+    auto owned = std::make_unique<InventoryController>();
+    owned->isOffline = []() -> QCoro::Task<bool> { co_return true; };
+    return registry.put(std::move(owned), true);
+}
+
 // The pull pressed with the billing screen open over a stored catalogue of the same size, as the
 // application assembles it: after the replace the change feed rebuilds the screen's search index, the
 // listing reads its first page again and the held records are read again. Measured until all of that
@@ -685,18 +703,8 @@ void FullPull_behindBillingScreen(benchmark::State &state)
         state.PauseTiming();
         QTemporaryDir dir;
         const QString folder = dir.path();
-        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
-        DatabaseService::setDatabaseFactory([folder](const QString &id) {
-            AppDatabase::Options o;
-            o.directory = folder;
-            return std::make_shared<AppDatabase>(id, o);
-        });
+        InventoryController *inventory = ownerWithInventory(folder);
         Registry &registry = Registry::instance();
-        registry.reset();
-        registry.putShared(stand().session, true);
-        auto owned = std::make_unique<InventoryController>();
-        owned->isOffline = []() -> QCoro::Task<bool> { co_return true; };
-        InventoryController *inventory = registry.put(std::move(owned), true);
         modules::cart::registerControllers();
         modules::billing::registerControllers();
         runTimed(DatabaseService::initialize());
@@ -807,18 +815,8 @@ void WholeSync_press(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString folder = dir.path();
-        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
-        DatabaseService::setDatabaseFactory([folder](const QString &id) {
-            AppDatabase::Options o;
-            o.directory = folder;
-            return std::make_shared<AppDatabase>(id, o);
-        });
+        ownerWithInventory(folder);
         Registry &registry = Registry::instance();
-        registry.reset();
-        registry.putShared(stand().session, true);
-        auto owned = std::make_unique<InventoryController>();
-        owned->isOffline = []() -> QCoro::Task<bool> { co_return true; };
-        registry.put(std::move(owned), true);
         registry.put(std::make_unique<InventoryRepo>(), true);
         modules::cart::registerControllers();
         modules::billing::registerControllers();
