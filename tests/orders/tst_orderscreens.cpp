@@ -652,12 +652,7 @@ private slots:
         QSignalSpy drawn(view.get(), &QQuickWindow::frameSwapped);
         view->update();
         QTRY_VERIFY(drawn.count() > 0);
-        auto *row = qvariant_cast<QQuickItem *>(tabs->property("contentItem"));
-        QVERIFY(row);
-        auto *highlight = qvariant_cast<QQuickItem *>(row->property("highlightItem"));
-        auto *current = qvariant_cast<QQuickItem *>(row->property("currentItem"));
-        QVERIFY(highlight && current && current->width() > 0);
-        QCOMPARE(highlight->width(), current->width());
+        QCOMPARE(kiravo::test::tabRowMarkError(tabs), QString());
     }
 
     // "Custom" shows two empty date fields; touching the end date without picking one asks for it.

@@ -642,12 +642,7 @@ private slots:
         QTRY_VERIFY(drawn.count() > 0);
         QQuickItem *tabs = kiravo::test::findItem(page, QStringLiteral("reportTabs"));
         QVERIFY(tabs);
-        auto *row = qvariant_cast<QQuickItem *>(tabs->property("contentItem"));
-        QVERIFY(row);
-        auto *highlight = qvariant_cast<QQuickItem *>(row->property("highlightItem"));
-        auto *current = qvariant_cast<QQuickItem *>(row->property("currentItem"));
-        QVERIFY(highlight && current && current->width() > 0);
-        QCOMPARE(highlight->width(), current->width());
+        QCOMPARE(kiravo::test::tabRowMarkError(tabs), QString());
         QQuickItem *shown = nullptr;
         QTRY_VERIFY((shown = kiravo::test::itemWithText(page, title)) && shown->isVisible());
         QQuickItem *chart = kiravo::test::findItem(page, QStringLiteral("salesTrendChart"));

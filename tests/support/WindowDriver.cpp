@@ -77,6 +77,22 @@ bool drawn(QQuickItem *item)
     return item != nullptr;
 }
 
+QString tabRowMarkError(QQuickItem *tabs)
+{
+    if (!tabs)
+        return QStringLiteral("no tab row");
+    auto *row = qvariant_cast<QQuickItem *>(tabs->property("contentItem"));
+    if (!row)
+        return QStringLiteral("the tab row has no content item");
+    auto *highlight = qvariant_cast<QQuickItem *>(row->property("highlightItem"));
+    auto *current = qvariant_cast<QQuickItem *>(row->property("currentItem"));
+    if (!highlight || !current || current->width() <= 0)
+        return QStringLiteral("the tab row has no highlight or no current tab");
+    if (!qFuzzyCompare(highlight->width(), current->width()))
+        return QStringLiteral("highlight %1 wide, current tab %2").arg(highlight->width()).arg(current->width());
+    return {};
+}
+
 QQuickItem *dialogButton(QQuickItem *inside, const QString &label)
 {
     QQuickItem *popup = inside;

@@ -27,6 +27,9 @@ QList<QQuickItem *> textItems(QQuickItem *from, const QString &wanted, Qt::CaseS
 // The card `prefix`N (N ≥ 0) of a view that holds the text block `label`; none for a card the view keeps
 // for reuse ("prefix-1": not drawn, its last row's texts and place kept, so a press there reaches another).
 QQuickItem *rowCard(QQuickItem *label, const QString &prefix);
+// Empty when a tab row's highlight is as wide as its current tab (a row grown at the style's pace keeps the
+// window drawing); else what is wrong.
+QString tabRowMarkError(QQuickItem *tabs);
 // The drawn button showing `label` in the open popup that holds `inside` (or under `inside` when no popup
 // holds it): a dialog's standard buttons by their text.
 QQuickItem *dialogButton(QQuickItem *inside, const QString &label);

@@ -30,13 +30,20 @@ class SyncSheetTest : public QObject
     Q_OBJECT
     QTemporaryDir files;
 
+    // Writes a harness file into the test's folder and shows it; null when the file cannot be written.
+    std::unique_ptr<QQuickView> showHarness(const QString &name, const char *qml, QSize size)
+    {
+        const QString path = files.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(qml) < 0)
+            return nullptr;
+        f.close();
+        return kiravo::test::showScreen(QUrl::fromLocalFile(path), size);
+    }
+
     std::unique_ptr<QQuickView> harness()
     {
-        const QString path = files.filePath(QStringLiteral("Harness.qml"));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return nullptr;
-        f.write(R"QML(
+        return showHarness(QStringLiteral("Harness.qml"), R"QML(
 import QtQuick
 import Kiravo
 Item {
@@ -44,9 +51,7 @@ Item {
     SyncStatusSheet { id: sheet; objectName: "sheet" }
     function openSheet() { sheet.open() }
 }
-)QML");
-        f.close();
-        return kiravo::test::showScreen(QUrl::fromLocalFile(path), {1000, 700});
+)QML", {1000, 700});
     }
 
 private Q_SLOTS:
@@ -186,10 +191,8 @@ private Q_SLOTS:
     {
         LocalString &ls = LocalString::instance();
         const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
-        const QString path = files.filePath(QStringLiteral("BodyHarness.qml"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(R"QML(
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        auto view = showHarness(QStringLiteral("BodyHarness.qml"), R"QML(
 import QtQuick
 import Kiravo
 Item {
@@ -245,10 +248,7 @@ Item {
         return null
     }
 }
-)QML");
-        f.close();
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        auto view = kiravo::test::showScreen(QUrl::fromLocalFile(path), {1366, 768});
+)QML", {1366, 768});
         QVERIFY(view);
         QObject *top = view->rootObject();
         QObject *sheet = top->findChild<QObject *>(QStringLiteral("sheet"));
@@ -349,19 +349,14 @@ Item {
         LocalString &ls = LocalString::instance();
         ls.setLocale(locale);
         const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
-        const QString path = files.filePath(QStringLiteral("ButtonHarness.qml"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(R"QML(
+        auto view = showHarness(QStringLiteral("ButtonHarness.qml"), R"QML(
 import QtQuick
 import Kiravo
 Item {
     width: 400; height: 200
     ProductSyncButton { objectName: "syncButton"; x: 20; y: 20 }
 }
-)QML");
-        f.close();
-        auto view = kiravo::test::showScreen(QUrl::fromLocalFile(path), {400, 200});
+)QML", {400, 200});
         QVERIFY(view);
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = findItem(view->contentItem(), QStringLiteral("syncButton"))));
