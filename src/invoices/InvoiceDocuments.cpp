@@ -159,7 +159,8 @@ Json InvoiceDocuments::sampleOrderJson()
                           {5, 250.0, 1, 18.0, 45.0, 25.0, "sample_product_desc_n"}};
     // The preview's sample lines read in the session's language.
     const auto shown = [](const char *key, int id) {
-        return json::ss(LocalString::instance().tr(QString::fromLatin1(key)).arg(id));
+        const QString text = LocalString::instance().tr(QString::fromLatin1(key));
+        return json::ss(text.contains(QLatin1String("%1")) ? text.arg(id) : text);
     };
     Json products = Json::array();
     for (const Line &l : lines) {

@@ -255,6 +255,15 @@ PaperSizePrintController::startPrintingBarcodeExactMain(QString mode, LabelProdu
 
 QCoro::Task<> PaperSizePrintController::runFamilyJob(QString operation, QString label, Builder build)
 {
+    // A job that sends reads the printers as the server has them now: a paper changed on another device
+    // gets its own bill.
+    if (!operation.isEmpty()) {
+        const QPointer<PaperSizePrintController> guard(this);
+        if (auto *m = manager())
+            co_await m->readAgainForJob(std::chrono::milliseconds(2000));
+        if (!guard)
+            co_return;
+    }
     // Bytes are held per job: a later job never changes what an earlier one sends.
     m_bytes58.clear();
     m_bytes80.clear();

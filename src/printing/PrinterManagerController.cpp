@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QCoroSignal>
+#include <algorithm>
 #include <QPointer>
 #include <QTimer>
 #include <stdexcept>
@@ -371,6 +372,51 @@ QCoro::Task<> PrinterManagerController::loadSavedPrinters(bool silent)
     }
     if (self && !silent)
         setIsLoading(false);
+}
+
+namespace {
+// The server's list read again; each kept printer it names by id takes its record as it is now.
+QCoro::Task<> readListAgain(QPointer<PrinterManagerController> self)
+{
+    std::optional<QList<PrinterModel>> read;
+    try {
+        const BaseResponse r = co_await PrinterManagarRepo().fetchPrinters();
+        if (r.ok() && r.data.is_array()) {
+            QList<PrinterModel> list;
+            for (const Json &e : r.data)
+                list << PrinterModel::fromJson(e);
+            read = std::move(list);
+        }
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "🖨️ Saved printers not read again for the job:" << e.what();
+    }
+    if (!self)
+        co_return;
+    if (read) {
+        QList<PrinterModel> kept = self->savedPrinterList();
+        bool changed = false;
+        for (PrinterModel &k : kept) {
+            const auto now = std::find_if(read->cbegin(), read->cend(), [&](const PrinterModel &r) { return k.id && r.id == k.id; });
+            if (now != read->cend() && now->toJson() != k.toJson()) {
+                k = *now;
+                changed = true;
+            }
+        }
+        if (changed)
+            self->setSavedPrinterList(kept);
+    }
+    Q_EMIT self->readForJobEnded();
+}
+} // namespace
+
+QCoro::Task<> PrinterManagerController::readAgainForJob(std::chrono::milliseconds limit)
+{
+    if (SessionManager().getSelectedStoreId().value_or(QString()).isEmpty() || m_savedPrinters.isEmpty())
+        co_return;
+    // The read goes on by itself; the job waits for its end or the limit, whichever comes first.
+    const QPointer<PrinterManagerController> self(this);
+    detach([self] { return readListAgain(self); });
+    co_await qCoro(this, &PrinterManagerController::readForJobEnded, limit);
 }
 
 PrinterModelThermal PrinterManagerController::createDevice(const PrinterModel &record)

@@ -3,6 +3,7 @@
 // per printer name, the devices found by the last scan; discovery, connection, sending, and the add,
 // edit and delete of saved printers.
 
+#include <chrono>
 #include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "printing/EscPos.h"
@@ -87,6 +88,10 @@ public:
     void handleAppPaused();
     void handleAppResumed();
 
+    // For a print job: the server's list is read again, waited for at most `limit`, and each kept printer the
+    // server names by id takes its record as it is now (a paper or operations changed on another device).
+    // Printers it does not name are kept; a list not read in time leaves the kept one.
+    QCoro::Task<> readAgainForJob(std::chrono::milliseconds limit);
     const QList<PrinterModel> &savedPrinterList() const { return m_savedPrinters; }
     void setSavedPrinterList(const QList<PrinterModel> &list);
     const QList<PrinterModelThermal> &foundDeviceList() const { return m_foundDevices; }
@@ -129,6 +134,8 @@ Q_SIGNALS:
     void connectionStatusChanged();
     // Printer lists were (re)loaded: the dispatcher rebuilds its paper summary.
     void printersLoaded();
+    // A read of the list for a print job ended (read or not).
+    void readForJobEnded();
     void dialogSaved();
     // The running start of the Bluetooth stack ended (whether it started).
     void bluetoothStartFinished(bool started);

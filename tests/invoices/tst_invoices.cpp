@@ -333,6 +333,8 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         const auto english = qScopeGuard([] { LocalString::instance().setLocale("en_US"); });
         LocalString::instance().setLocale(locale);
+        // A line whose text has no place for its number is shown as it is (no "argument missing").
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QString::arg")));
         const Json sample = InvoiceDocuments::sampleOrderJson();
         QCOMPARE(sample["orderProducts"].size(), size_t(5));
         for (const Json &p : sample["orderProducts"]) {

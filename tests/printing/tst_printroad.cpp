@@ -599,7 +599,8 @@ private slots:
 
     // A bill printer saved on another device: its record keeps the port beside a bare address, and its paper
     // is changed there to 58 mm after this counter read the list. The bill reaches it on that port, as the
-    // 58 mm bill (the list the print reads again names the paper the job builds).
+    // 58 mm bill: the job reads the list again before it builds (it printed the 80 mm bill whenever nothing
+    // else happened to read the list first).
     void printerSavedElsewherePrintsOnItsPortAndPaper()
     {
         LoopbackPrinter narrow;
