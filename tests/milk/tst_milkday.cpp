@@ -1252,7 +1252,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 10000);
         QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Milk Distribution"), QStringLiteral("subRow_Daily operations")));
         QVERIFY(driver.tapMenuUntil(QStringLiteral("subRow_Daily operations"), QStringLiteral("nestedRow_Notifications")));
-        QVERIFY(!driver.find(QStringLiteral("nestedRow_GRNs")));
+        // The menu follows his access record as it lands: its entries are judged once they settle.
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.find(QStringLiteral("nestedRow_GRNs")), 10000);
         Navigator::instance().toNamed(QStringLiteral("/milkDistribution/grns/list"));
         QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QString(Navigator::kPermissionDenied), 10000);
         QVERIFY(!driver.find(QStringLiteral("grnsListScreen")));
