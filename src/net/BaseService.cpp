@@ -684,10 +684,10 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::handle401(std::shared_ptr<
                             failure.jsonBody["canRefresh"].is_boolean() &&
                             failure.jsonBody["canRefresh"].get<bool>();
     if (!canRefresh) {
-        // Sent under an earlier session (signed out and in again while it was on its way): the new
-        // session is not the one that expired.
+        // Sent under an earlier session (signed out, and maybe in again, while it was on its way): the
+        // session now, or the sign-in under way, is not the one that expired.
         const QString current = savedToken();
-        if (!current.isEmpty() && current != req->sentToken) {
+        if (current != req->sentToken) {
             qDebug().noquote() << "⛔ Unauthorised answer to a request of an earlier session: " + req->path;
             co_return std::nullopt;
         }

@@ -371,20 +371,33 @@ private Q_SLOTS:
         QCOMPARE(SessionManager().getRefreshToken().value_or(""), QStringLiteral("ref-1"));
     }
 
-    // A request of an earlier session answered 401 after a new sign-in fails alone: the new session stays.
+    // A request of an earlier session answered 401 fails alone: the new session, or the sign-in under way
+    // after a sign-out (a catalogue page still out then ended it, and the next user's OTP screen with it),
+    // stays.
+    void expiredAnswerOfAnEarlierSessionKeepsTheNewOne_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("refresh");
+        QTest::newRow("signed in again") << "new" << "ref-2";
+        QTest::newRow("signed out, signing in") << "" << "";
+    }
     void expiredAnswerOfAnEarlierSessionKeepsTheNewOne()
     {
+        QFETCH(QString, token);
+        QFETCH(QString, refresh);
         saveTokens("old", "ref-1");
+        const size_t logoutsBefore = backend.requests("auth/logout").size();
         backend.queueAnswer("probe/late", 401, Json::parse(R"({"status":false,"canRefresh":false})"), 300);
         auto late = BaseService().getData("probe/late");
         QTRY_COMPARE(backend.requests("probe/late").size(), size_t(1));
-        saveTokens("new", "ref-2");
+        saveTokens(token, refresh);
         const auto failure = failureOf(std::move(late));
         QVERIFY(failure);
         QCOMPARE(failure->statusCode, 401);
-        QCOMPARE(SessionManager().getToken().value_or(""), QStringLiteral("new"));
-        QCOMPARE(SessionManager().getRefreshToken().value_or(""), QStringLiteral("ref-2"));
+        QCOMPARE(SessionManager().getToken().value_or(""), token);
+        QCOMPARE(SessionManager().getRefreshToken().value_or(""), refresh);
         QCOMPARE(dialogs, 0);
+        QCOMPARE(backend.requests("auth/logout").size(), logoutsBefore);
     }
 
     void otherStatusesPassThrough()
