@@ -425,9 +425,11 @@ public:
     }
     bool ok() const { return m_display && m_fake; }
     // A letter's press and release, sent to the server (the window under the pointer takes them).
-    void click(char c)
+    void click(char c) { press(static_cast<unsigned long>(static_cast<unsigned char>(c))); }
+    // A key's press and release by its keysym (a digit's is its character; Return's 0xff0d), sent to the server.
+    void press(unsigned long keysym)
     {
-        const unsigned char code = m_keycode(m_display, static_cast<unsigned long>(static_cast<unsigned char>(c)));
+        const unsigned char code = m_keycode(m_display, keysym);
         m_fake(m_display, code, 1, 0);
         m_fake(m_display, code, 0, 0);
         m_flush(m_display);
@@ -474,14 +476,21 @@ qint64 inputTime()
 // wall clock, each stamped with the time it was sent (an equal digit right after another marked
 // auto-repeat), then Enter; the keys are taken as the main thread's loop comes to them, however busy it
 // is meanwhile. Returns once every key has been taken.
-void scanPaced(QQuickWindow *w, const QByteArray &code)
+// `server`: the keys go through the X server (XTest) at the same pace, stamped by it as a scanner's are, and
+// reach the window as a keyboard's do (the window must be the active one).
+void scanPaced(QQuickWindow *w, const QByteArray &code, bool server = false)
 {
     std::atomic<bool> sent{false};
-    std::thread sender([w, code, &sent] {
+    std::thread sender([w, code, server, &sent] {
         auto at = Clock::now();
         const auto post = [&](int key, const QString &text, bool repeat) {
             std::this_thread::sleep_until(at);
             at += std::chrono::milliseconds(8);
+            if (server) {
+                constexpr unsigned long kReturnKeysym = 0xff0d;
+                ServerKeys::get().press(key == Qt::Key_Return ? kReturnKeysym : static_cast<unsigned long>(text.at(0).toLatin1()));
+                return;
+            }
             const ulong stamp = ulong(inputTime());
             auto *press = new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text, repeat);
             press->setTimestamp(stamp);
@@ -1272,11 +1281,21 @@ bool focusScanRoad(Store *s, bool onGrid)
     return spin([&] { return s->searchFocused(); }, 3000);
 }
 
-void scan(benchmark::State &state, bool existing, bool onGrid = false)
+// `server`: the scanner's keys through the X server (XTest), so a digit the window system or the app drops
+// shows as a scan that adds nothing.
+void scan(benchmark::State &state, bool existing, bool onGrid = false, bool server = false)
 {
+    if (server && !ServerKeys::get().ok()) {
+        state.SkipWithError("no X server with XTest to send the keys through");
+        return;
+    }
     Store *s = cartStore(state);
     if (!s)
         return;
+    if (server && !activate(s->window())) {
+        state.SkipWithError("the window did not become the active one");
+        return;
+    }
     const int lines = int(state.range(0));
     const auto focusRoad = [&] { return focusScanRoad(s, onGrid); };
     int product = onGrid ? 4001 : 101;
@@ -1301,7 +1320,7 @@ void scan(benchmark::State &state, bool existing, bool onGrid = false)
         }
         settle(50);
         Sample r = measure(
-            s->window(), [&] { scanPaced(s->window(), bench::variantCode(product, 1)); },
+            s->window(), [&] { scanPaced(s->window(), bench::variantCode(product, 1), server); },
             [&] { return s->quantityOfVariant(variant) == want && s->totalText() != before; });
         settle(100);
         if (!existing) {
@@ -2246,6 +2265,7 @@ void registerAll(bool software)
         add("windowscan/existing", [](benchmark::State &s) { scan(s, true); }, lines, 11);
         add("windowscan/newgrid", [](benchmark::State &s) { scan(s, false, true); }, lines, 11);
         add("windowscan/existinggrid", [](benchmark::State &s) { scan(s, true, true); }, lines, 11);
+        add("windowscan/newxkeys", [](benchmark::State &s) { scan(s, false, false, true); }, lines, 11);
         add("windowscan/unknown", [](benchmark::State &s) { unknownScan(s, false); }, lines, 11);
         add("windowscan/unknowngrid", [](benchmark::State &s) { unknownScan(s, true); }, lines, 11);
         add("windowqty/baseline", [](benchmark::State &s) { linesBaseline(s, "quantity"); }, lines, 15);

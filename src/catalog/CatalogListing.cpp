@@ -310,6 +310,10 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
         co_await searchProductByName(std::move(query), forceUpdate);
         co_return;
     }
+    // A search begun while the page is read holds the list from then on (the billing screen shows its
+    // results without a request that would end this one): the page, or the stored one in its place, never
+    // replaces them.
+    const auto searchBegun = [this] { return !searchQuery().trimmed().isEmpty(); };
     if (page)
         setCurrentPage(*page);
     const int pageNo = currentPage();
@@ -362,12 +366,14 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
                 fallBack = true;
             } else {
                 const QList<Product> items = r.data->data.value_or(QList<Product>{});
-                setTotalPages(std::max<int>(1, int(r.data->totalPages.value_or(1))));
-                if (items.isEmpty() && pageNo > 1) {
-                    setCurrentPage(pageNo - 1);
-                    co_return;
+                if (!searchBegun()) {
+                    setTotalPages(std::max<int>(1, int(r.data->totalPages.value_or(1))));
+                    if (items.isEmpty() && pageNo > 1) {
+                        setCurrentPage(pageNo - 1);
+                        co_return;
+                    }
+                    mergePage(items, pageNo == 1);
                 }
-                mergePage(items, pageNo == 1);
                 if (DatabaseService::isDatabaseInitialized() && !items.isEmpty()) {
                     try {
                         catalog::localProductRepository().saveProductsBatch(items, store);
@@ -385,7 +391,7 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
         qWarning().noquote() << "❌ getProductList error: " + QString::fromUtf8(e.what());
         fallBack = true;
     }
-    if (!fallBack || !self)
+    if (!fallBack || !self || searchBegun())
         co_return;
     // A forced read the server could not answer: the store file's page (a read that was not forced found none).
     bool shown = false;

@@ -118,12 +118,20 @@ private slots:
 
         // Orders, then Create Sale: the sale brought back is still in the cart.
         QVERIFY(drive.waitFor(QStringLiteral("menuRow_Orders"), 30000));
-        QTest::qWait(1500); // the menu is built again once the store's rights are in
-        QVERIFY(drive.click(QStringLiteral("menuRow_Orders")));
-        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton")));
+        QVERIFY(drive.tapMenuUntil(QStringLiteral("menuRow_Orders"), QStringLiteral("orderBottomPage")));
         QVERIFY(drive.click(QStringLiteral("createSaleButton")));
         QVERIFY(drive.waitFor(QStringLiteral("cartScreen")));
-        QVERIFY(drive.waitForText(QStringLiteral("Salted Peanuts"), true));
+        // The line itself, in the cart's list (the product grid may show the same name on a card).
+        // The lines are shown folded by default: a tap on the folded bar opens them.
+        QQuickItem *cartLines = nullptr;
+        const auto linesShown = [&] {
+            if (QQuickItem *folded = drive.find(QStringLiteral("collapsedItemsBar")); folded && folded->isVisible())
+                drive.click(folded);
+            cartLines = drive.find(QStringLiteral("cartLineList"));
+            return cartLines && cartLines->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(linesShown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(drive.textIn(cartLines, QStringLiteral("Salted Peanuts"), true), 20000);
         QCOMPARE(int(sale()->cartItems().size()), lines);
 
         // CREATE sends it (the test counts the creates the stand-in received).

@@ -98,6 +98,16 @@ class InventoryControllerTest : public QObject
         return n;
     }
 
+    // The listing's own product pages: the store's background catalogue pull, started with the sync
+    // services, asks for its pages of 100 beside them.
+    int listingPages()
+    {
+        int n = 0;
+        for (const Json &r : backend.requests(QStringLiteral("product")))
+            n += r["method"] == "GET" && r["query"]["pageSize"] == std::to_string(InventoryController::kPageSize);
+        return n;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -176,13 +186,13 @@ private slots:
         auto c = make();
         run(c->getProductList(false, 1));
         QCOMPARE(c->products().size(), InventoryController::kPageSize);
-        QCOMPARE(requests("product", "GET"), 1);
+        QCOMPARE(listingPages(), 1);
         QVERIFY(c->listing().totalPages() > 1);
         // The page was saved: a new listing reads it from the store database.
         auto again = make();
         run(again->getProductList(false, 1));
         QCOMPARE(again->products().size(), InventoryController::kPageSize);
-        QCOMPARE(requests("product", "GET"), 1);
+        QCOMPARE(listingPages(), 1);
         // Favourites first, then by name.
         const auto &list = again->products();
         for (int i = 1; i < list.size(); ++i) {
@@ -195,6 +205,49 @@ private slots:
         QVERIFY(again->products().isEmpty());
         QCOMPARE(again->listing().currentPage(), 1);
         QCOMPARE(InventoryController::getTotalPageKey("s1", 4, std::nullopt), QString("product_totalPage_s1_cat4_priceCat0"));
+    }
+
+    // A page of the whole list asked for before a search was typed, and answered after the search's results
+    // are shown, never takes their place: the cashier would tap the first card of the whole list under a
+    // search that reads "Peanuts" (found when the catalogue pull at start ended while the billing screen's
+    // first page was in flight). The search is shown before the event loop runs again, so the page always
+    // lands after it.
+    void listPageAnsweredAfterASearchKeepsTheSearch_data()
+    {
+        QTest::addColumn<bool>("storedFirst");
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<int>("status");
+        QTest::newRow("first page from the server") << false << false << 200;
+        QTest::newRow("forced reload answered") << true << true << 200;
+        QTest::newRow("forced reload refused: the stored page") << true << true << 500;
+    }
+    void listPageAnsweredAfterASearchKeepsTheSearch()
+    {
+        QFETCH(bool, storedFirst);
+        QFETCH(bool, forced);
+        QFETCH(int, status);
+        auto c = make();
+        if (storedFirst) {
+            run(c->getProductList(false, 1));
+            QCOMPARE(c->products().size(), InventoryController::kPageSize);
+        }
+        if (status != 200) {
+            const Json refusal{{"status", false}, {"message", "Server error"}};
+            QVERIFY(backend.queue(Json{{"path", "/api/product"}, {"method", "GET"}, {"status", status}, {"body", refusal},
+                                       {"query", {{"pageSize", std::to_string(InventoryController::kPageSize)}}}}));
+        }
+        const int pagesBefore = listingPages();
+        auto page = c->getProductList(forced, 1);
+        Product found;
+        found.id = 990001;
+        found.name = QStringLiteral("Salted Peanuts 200 g");
+        c->listing().setSearchQuery(QStringLiteral("Peanuts"));
+        c->listing().setProducts({found});
+        run(std::move(page));
+        QCOMPARE(listingPages(), pagesBefore + 1);
+        QCOMPARE(c->listing().searchQuery(), QStringLiteral("Peanuts"));
+        QCOMPARE(c->products().size(), 1);
+        QCOMPARE(c->products().first().id, found.id);
     }
 
     // Messages are the language's texts, never their keys (a member's unqualified tr() is QObject::tr).
