@@ -155,7 +155,8 @@ public:
     Q_INVOKABLE void editAmountCollected(const QString &text);
     Q_INVOKABLE void setPaid(bool paid);
     Q_INVOKABLE void setRoundOff(bool on);
-    Q_INVOKABLE void setGuests(const QString &text);
+    // The number of guests typed: a whole number above 0, else refused with the field's name and the number kept.
+    Q_INVOKABLE bool setGuests(const QString &text);
     Q_INVOKABLE void editSplitCash(const QString &text);
     Q_INVOKABLE bool submitSplit();
     Q_INVOKABLE void closeSplit();
