@@ -909,6 +909,7 @@ void CheckoutPanel::tapOrderButton(int printIndex)
     // The typed amount first: the name's and mobile's checks read what it collects.
     const QString amount = OrderSubmission::amountCollectedError(payment()->amountCollectedController());
     const QString refusal = !amount.isEmpty()          ? amount
+                            : !chargesError().isEmpty() ? chargesError()
                             : !nameError().isEmpty()   ? nameError()
                             : !mobileError().isEmpty() ? mobileError()
                             : payment()->amountCollectedController().trimmed().isEmpty()

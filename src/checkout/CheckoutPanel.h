@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -192,7 +193,10 @@ public:
     Q_INVOKABLE QVariantList serialDetails(const QStringList &serials) const;
 
     // Charges.
+    // A typed fixed charge: applied once the shared rule takes it (0 or more; empty is 0); a text it refuses is
+    // kept as the charge's refusal, naming it, and the order button says it before anything is sent.
     Q_INVOKABLE void editChargeAmount(const QString &name, const QString &text);
+    QString chargesError() const;
     Q_INVOKABLE void removeCharge(const QString &name);
     Q_INVOKABLE void openChargeDialog();
     Q_INVOKABLE void toggleChargeSelection(const QString &id);
@@ -257,6 +261,7 @@ private:
     bool m_startInOrderMode = true;
     bool m_started = false;
     int m_pendingPrintIndex = -1;
+    QHash<QString, QString> m_refusedCharges; // a charge's name, the refusal of its typed amount
     QString m_initialAmountCollected = QStringLiteral("0");
     QList<bool> m_details;
     KeyedRecordModel m_lineModel;

@@ -113,6 +113,8 @@ const QHash<QString, const char *> kNotWalked = {
      "the checkout of a sale with lines: held by checkout/tst_checkout amountCollectedIsAFigure, not walked yet"},
     {"src/checkout/qml/CartSummaryScreen.qml#splitCashField",
      "the split of a sale with lines: held by checkout/tst_checkout split, not walked yet"},
+    {"src/checkout/qml/CartSummaryScreen.qml#chargeAmount_",
+     "a charge applied to a sale with lines, one field per charge: held by checkout/tst_checkout chargeAmountIsAFigure, not walked yet"},
     {"src/checkout/qml/CartSummaryScreen.qml#guestsField",
      "a dine-in sale's guests: held by checkout/tst_checkout guestsAreAWholeNumber, not walked yet"},
     {"src/invoices/qml/EditInvoiceSettings.qml#billSerialField", "read-only until the custom bill number switch is on: not walked yet"},

@@ -760,6 +760,34 @@ private slots:
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Percent Type Charges Can not be Edited"));
     }
 
+    // A fixed charge's typed amount is a figure of 0 or more: "1e2", "0x10" or "-5" is kept as its refusal, naming the
+    // charge; the charge keeps its amount and the order button says the refusal, sending nothing; a figure mends it.
+    void chargeAmountIsAFigure()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->sale()->addItem(product(2, 250, 0), std::nullopt, 1, {})));
+        cart->sale()->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 20, 20, 0);
+        settle();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        for (const char *typed : {"1e2", "0x10", "-5", "Infinity", "१२"}) {
+            panel.editChargeAmount(QStringLiteral("Packing"), QString::fromUtf8(typed));
+            QCOMPARE(cart->sale()->extraCharges()[0].amount, 20.0);
+            QVERIFY2(panel.chargesError().startsWith(QLatin1String("Packing")), qPrintable(panel.chargesError()));
+            panel.tapOrderButton(3);
+            QVERIFY2(toasts.last().first().toString().startsWith(QLatin1String("Packing")), typed);
+        }
+        QTest::qWait(200);
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(0));
+        panel.editChargeAmount(QStringLiteral("Packing"), QStringLiteral("35.5"));
+        QCOMPARE(panel.chargesError(), QString());
+        QCOMPARE(cart->sale()->extraCharges()[0].amount, 35.5);
+        // A charge removed takes its refusal with it.
+        panel.editChargeAmount(QStringLiteral("Packing"), QStringLiteral("abc"));
+        panel.removeCharge(QStringLiteral("Packing"));
+        QCOMPARE(panel.chargesError(), QString());
+    }
+
     // The panel hears the sale itself: a charge added or removed on the sale (not through the engine)
     // shows in the applied charges and lights or dims the charges action.
     void followsTheSalesCharges()

@@ -54,7 +54,7 @@ inline const Field kFields[] = {
     {"src/checkout/qml/CartSummaryScreen.qml", 1, "customerMobileField", "code", false},
     {"src/checkout/qml/CartSummaryScreen.qml", 2, "lineQty_", "quantity", false},
     {"src/checkout/qml/CartSummaryScreen.qml", 3, "amountCollectedField", "amountOrZero", true},
-    {"src/checkout/qml/CartSummaryScreen.qml", 4, "chargeAmount_", "amountOrZero", false},
+    {"src/checkout/qml/CartSummaryScreen.qml", 4, "chargeAmount_", "amountOrZero", true},
     {"src/checkout/qml/CartSummaryScreen.qml", 5, "splitCashField", "amountOrZero", true},
     {"src/checkout/qml/CartSummaryScreen.qml", 6, "guestsField", "wholeQuantity", true},
     {"src/contacts/qml/AddSupplierPage.qml", 1, "supplierField_openingBalance", "signedAmount", true},

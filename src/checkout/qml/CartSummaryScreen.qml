@@ -826,9 +826,17 @@ Rectangle {
                         placeholderText: "0.00"
                         readOnly: chargeRow.charge.percentage === true; activeFocusOnTab: !readOnly
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the charge.
+                        readonly property string shownName: String(chargeRow.charge.name || "").trim()
+                        readonly property string numberError: readOnly || text.trim() === "" ? ""
+                                                              : (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                        readonly property string errorText: numberError
+                        function validate() { return numberError === "" }
+                        ToolTip.visible: activeFocus && errorText !== ""; ToolTip.text: errorText
                         Component.onCompleted: text = shown
                         onShownChanged: if (!activeFocus) text = shown
-                        onActiveFocusChanged: if (!activeFocus) text = shown
+                        // A refused amount stays as typed, with its refusal, until it is mended.
+                        onActiveFocusChanged: if (!activeFocus && numberError === "") text = shown
                         onTextEdited: vm.editChargeAmount(chargeRow.charge.name, text)
                         TapHandler { enabled: chargeAmount.readOnly; onTapped: vm.editChargeAmount(chargeRow.charge.name, "") }
                     }
