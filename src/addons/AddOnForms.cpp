@@ -6,6 +6,7 @@
 #include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QRegularExpression>
@@ -75,6 +76,8 @@ namespace {
 QString msg(const char *key) { return LocalString::instance().tr(QString::fromLatin1(key)); }
 } // namespace
 
+QString addonforms::priceError(const QString &text) { return AddOnsController::priceError(text); }
+
 QVariantMap addonforms::validate(const QVariantMap &form, bool isEdit, const QVariantList &priceCategories)
 {
     QVariantMap errors;
@@ -90,11 +93,9 @@ QVariantMap addonforms::validate(const QVariantMap &form, bool isEdit, const QVa
     const QString price = text("price");
     if (price.isEmpty())
         errors.insert("price", msg("aov_price_req"));
-    else if (!number(price))
-        errors.insert("price", msg("aov_price_nan"));
-    else if (*number(price) < 0)
-        errors.insert("price", msg("aov_price_neg"));
-    else if (*number(price) > 999999.99)
+    else if (const QString said = priceError(price); !said.isEmpty())
+        errors.insert("price", said);
+    else if (NumberRules::value(price, QStringLiteral("amountOrZero")) > 999999.99)
         errors.insert("price", msg("aov_price_max"));
 
     const QString hsn = text("hsnCode");

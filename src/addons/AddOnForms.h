@@ -25,6 +25,8 @@ QVariantMap card(const AddOn &a, const QList<AddOnCategory> &categories, int sel
 // ("currentStock") decide the stock checks; priceCategories are {id, name} maps matched by index with
 // the form's "priceCategoryPrices" list.
 QVariantMap validate(const QVariantMap &form, bool isEdit, const QVariantList &priceCategories);
+// Why a typed price is no price (0 or more), naming the field; "" when it is one. The writes ask it too.
+QString priceError(const QString &text);
 // The prices of the price-category fields to send: entries above 0, tax taken out when included.
 Json preparePriceCategories(const QVariantList &texts, const QVariantList &priceCategories, bool includeTax,
                             double taxRate);

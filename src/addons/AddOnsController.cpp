@@ -18,6 +18,7 @@
 #include "db/daos/AddonMasterDao.h"
 #include "db/tables/AddonTables.h"
 #include "i18n/LocalString.h"
+#include "ui/NumberRules.h"
 #include "net/NetworkErrors.h"
 #include "stock/StockHistoryLogger.h"
 #include "sync/SyncQueueService.h"
@@ -622,6 +623,12 @@ QCoro::Task<> AddOnsController::runWrite(Write w)
 
 QCoro::Task<> AddOnsController::addAddOn(AddOnForm form)
 {
+    // The typed price is asked here as well as on the form: nothing the rule refuses is sent.
+    if (const QString said = priceError(form.price); !said.isEmpty()) {
+        setErrorMessage(said);
+        ToastBus::show(said);
+        co_return;
+    }
     setIsLoading(true);
     try {
         const QString price = convertedPrice(form.price, form.taxRate, form.isIncludeTax, false);
@@ -658,6 +665,11 @@ QCoro::Task<> AddOnsController::addAddOn(AddOnForm form)
 
 QCoro::Task<> AddOnsController::editAddOn(QString id, AddOnForm form, bool hasNewImage)
 {
+    if (const QString said = priceError(form.price); !said.isEmpty()) {
+        setErrorMessage(said);
+        ToastBus::show(said);
+        co_return;
+    }
     const std::optional<qint64> idNumber = readInt(id);
     const double before = previousStockOf(idNumber);
     const double after = before + readNumber(form.stockQty);
@@ -918,14 +930,38 @@ void AddOnsController::removeAddOnById(const QString &id)
     kvsync::startDetached(deleteAddOn(id), QStringLiteral("Add-on delete"));
 }
 
-void AddOnsController::submitCategory(const QString &name, qint64 displayOrder, bool isActive)
+QString AddOnsController::displayOrderError(const QString &text)
 {
-    kvsync::startDetached(addAddOnCategory(name, displayOrder, isActive), QStringLiteral("Add-on category creation"));
+    return NumberRules::error(text, LocalString::instance().tr(QStringLiteral("addons_display_order")), QStringLiteral("count"));
 }
 
-void AddOnsController::submitEditCategory(const QString &id, const QString &name, qint64 displayOrder, bool isActive)
+QString AddOnsController::priceError(const QString &text)
 {
-    kvsync::startDetached(editAddOnCategory(id, name, displayOrder, isActive), QStringLiteral("Add-on category edit"));
+    return NumberRules::error(text, LocalString::instance().tr(QStringLiteral("price")), QStringLiteral("amountOrZero"));
+}
+
+bool AddOnsController::submitCategory(const QString &name, const QString &displayOrder, bool isActive)
+{
+    if (const QString said = displayOrderError(displayOrder); !said.isEmpty()) {
+        setCategoryErrorMessage(said);
+        ToastBus::show(said);
+        return false;
+    }
+    const qint64 order = qint64(NumberRules::value(displayOrder, QStringLiteral("count")));
+    kvsync::startDetached(addAddOnCategory(name, order, isActive), QStringLiteral("Add-on category creation"));
+    return true;
+}
+
+bool AddOnsController::submitEditCategory(const QString &id, const QString &name, const QString &displayOrder, bool isActive)
+{
+    if (const QString said = displayOrderError(displayOrder); !said.isEmpty()) {
+        setCategoryErrorMessage(said);
+        ToastBus::show(said);
+        return false;
+    }
+    const qint64 order = qint64(NumberRules::value(displayOrder, QStringLiteral("count")));
+    kvsync::startDetached(editAddOnCategory(id, name, order, isActive), QStringLiteral("Add-on category edit"));
+    return true;
 }
 
 void AddOnsController::removeCategory(const QString &id)

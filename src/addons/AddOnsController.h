@@ -96,8 +96,13 @@ public:
     Q_INVOKABLE void submitAddOn(const QVariantMap &form);
     Q_INVOKABLE void submitEditAddOn(const QString &id, const QVariantMap &form, bool hasNewImage);
     Q_INVOKABLE void removeAddOnById(const QString &id);
-    Q_INVOKABLE void submitCategory(const QString &name, qint64 displayOrder, bool isActive);
-    Q_INVOKABLE void submitEditCategory(const QString &id, const QString &name, qint64 displayOrder, bool isActive);
+    // The category's typed display order is a whole number, 0 or more: another is refused with the field's name
+    // (categoryErrorMessage and a toast) and nothing is sent; false then.
+    Q_INVOKABLE bool submitCategory(const QString &name, const QString &displayOrder, bool isActive);
+    Q_INVOKABLE bool submitEditCategory(const QString &id, const QString &name, const QString &displayOrder, bool isActive);
+    static QString displayOrderError(const QString &text);
+    // Why a typed price is no price (0 or more), naming the field; "" when it is one.
+    static QString priceError(const QString &text);
     Q_INVOKABLE void removeCategory(const QString &id);
     // Takes the add-on off the product form's selection (by the id; see the inventory controller).
     Q_INVOKABLE void removeAddOn(const QVariantMap &addOn);

@@ -17,6 +17,7 @@
 #include "core/Seam.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "ui/NumberRules.h"
 #include "db/CreateOnce.h"
 #include "catalog/ProductLookup.h"
 #include "tables/KotActions.h"
@@ -729,6 +730,15 @@ void AppointmentController::save(const QString &mode, const QString &appointment
     // A second tap while a save runs sends nothing.
     if (isSaving())
         return;
+    // A typed amount the shared rule refuses is said, naming its field, and nothing is sent (an empty one is
+    // the booking's to leave out, the bill's to read as nothing collected).
+    const bool bill = mode == QLatin1String("bill");
+    const QString typed = bill ? amountCollectedController() : bookingAmount();
+    if (!typed.trimmed().isEmpty())
+        if (const QString said = bill ? amountCollectedError(typed) : bookingAmountError(typed); !said.isEmpty()) {
+            ToastBus::show(said);
+            return;
+        }
     setIsSaving(true);
     detached::start(saveRun(mode, appointmentId));
 }
@@ -989,6 +999,9 @@ QString AppointmentController::splitUpi(const QString &source, const QString &ca
 
 QString AppointmentController::splitRefusal(const QString &cashText, const QString &upiText, const QString &sourceText)
 {
+    // The typed cash part first, in the shared rule's words naming the field.
+    if (const QString said = NumberRules::error(cashText, localText("cash"), QStringLiteral("amountOrZero")); !said.isEmpty())
+        return said;
     bool okCash = false, okUpi = false, okSource = false;
     const double cash = cashText.trimmed().toDouble(&okCash);
     const double upi = upiText.trimmed().toDouble(&okUpi);
@@ -1007,15 +1020,15 @@ QString AppointmentController::splitRefusal(const QString &cashText, const QStri
 
 bool AppointmentController::submitSplit(const QString &cashText, const QString &upiText, const QString &sourceText)
 {
+    if (const QString why = splitRefusal(cashText, upiText, sourceText); !why.isEmpty()) {
+        ToastBus::show(why);
+        return false;
+    }
     bool okCash = false, okUpi = false;
     const double cash = cashText.trimmed().toDouble(&okCash);
     const double upi = upiText.trimmed().toDouble(&okUpi);
     if (!okCash || !okUpi || !SaleParts::current())
         return false;
-    if (const QString why = splitRefusal(cashText, upiText, sourceText); !why.isEmpty()) {
-        ToastBus::show(why);
-        return false;
-    }
     SplitPaymentMethod a, b;
     a.paymentMethod = QStringLiteral("CASH");
     a.amount = cash;
@@ -1064,25 +1077,16 @@ QString AppointmentController::twelveHour(const QString &hhmm)
 
 QString AppointmentController::bookingAmountError(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return localText("appt_amount_required");
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return localText("appt_amount_invalid");
-    if (v < 0) return localText("appt_amount_negative");
-    if (v == 0) return localText("appt_amount_zero");
-    return {};
+    if (text.trimmed().isEmpty())
+        return localText("appt_amount_required");
+    return NumberRules::error(text, localText("appt_booking_amount"), QStringLiteral("amount"));
 }
 
 QString AppointmentController::amountCollectedError(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return localText("amt_coll_req");
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return localText("appt_collected_invalid");
-    if (v < 0) return localText("appt_collected_negative");
-    return {};
+    if (text.trimmed().isEmpty())
+        return localText("amt_coll_req");
+    return NumberRules::error(text, localText("amt_coll"), QStringLiteral("amountOrZero"));
 }
 
 QString AppointmentController::addressError(const QString &text)

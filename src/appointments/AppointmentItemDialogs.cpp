@@ -16,6 +16,7 @@
 #include "i18n/LocalString.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -98,6 +99,18 @@ QString AppointmentItemDialogs::quantityStep(const QString &text, bool up)
         return QString::number((ok ? n : 0) + 1);
     const qint64 q = ok ? n : 1;
     return QString::number(q > 1 ? q - 1 : q);
+}
+
+QString AppointmentItemDialogs::editFiguresError() const
+{
+    const LocalString &l = LocalString::instance();
+    if (const QString said = NumberRules::error(m_editQuantity, l.tr(QStringLiteral("qty")), QStringLiteral("wholeQuantity"));
+        !said.isEmpty())
+        return said;
+    // An empty price keeps the listed one.
+    return m_editPrice.trimmed().isEmpty()
+               ? QString()
+               : NumberRules::error(m_editPrice, l.tr(QStringLiteral("ent_price")), QStringLiteral("amountOrZero"));
 }
 
 double AppointmentItemDialogs::editLinePrice(bool looseUnit, const QString &unitText, double unitFactor,
@@ -410,10 +423,12 @@ void AppointmentItemDialogs::submitEdit()
         Navigator::instance().toNamed(Navigator::kPermissionDenied);
         return;
     }
-    bool ok = false;
-    qint64 qty = m_editQuantity.trimmed().toLongLong(&ok);
-    if (!ok)
-        qty = 1;
+    // The typed figures, as the fields' own words say: nothing the rule refuses becomes the line.
+    if (const QString said = editFiguresError(); !said.isEmpty()) {
+        ToastBus::show(said);
+        return;
+    }
+    const qint64 qty = qint64(NumberRules::value(m_editQuantity, QStringLiteral("wholeQuantity")));
     Product listed = *m_listed;
     std::optional<Variants> variant = editVariantValue();
     const double factor = listed.unitModel ? listed.unitModel->unit : 1.0;

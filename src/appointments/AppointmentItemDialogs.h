@@ -82,6 +82,9 @@ public:
     Q_INVOKABLE void stepEditQuantity(bool up);
     // Needs the right ("product", "edit"); "editFinished" once the cart line is written.
     Q_INVOKABLE void submitEdit();
+    // Why the typed quantity (a whole number above 0) or price (0 or more; empty keeps the listed one) may not
+    // be written, naming the field; "" when both may.
+    QString editFiguresError() const;
     Q_INVOKABLE void closeEdit();
 
 Q_SIGNALS:

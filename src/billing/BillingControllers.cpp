@@ -10,6 +10,7 @@
 #include "net/SessionManager.h"
 #include "shell/HomeController.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 #include "i18n/LocalString.h"
 
@@ -149,6 +150,20 @@ void CartSettingController::updateDefaultTaxRate(double rate)
     Q_EMIT settingsChanged();
 }
 
+void CartSettingController::typeDefaultTaxRate(const QString &text)
+{
+    m_taxRateText = text;
+    if (taxRateError().isEmpty())
+        updateDefaultTaxRate(NumberRules::value(text, QStringLiteral("percent")));
+}
+
+QString CartSettingController::taxRateError() const
+{
+    if (m_taxRateText.trimmed().isEmpty())
+        return {};
+    return NumberRules::error(m_taxRateText, LocalString::instance().tr(QStringLiteral("default_tax_rate")), QStringLiteral("percent"));
+}
+
 void CartSettingController::updateDefaultUnit(const QVariant &unit)
 {
     if (!m_settings)
@@ -210,6 +225,7 @@ void CartSettingController::resetToDefaults()
         m_settings->hideAddOns = m_settings->hidePriceCategory = m_settings->hideOrderEditedAt = false;
         m_settings->hideTable = m_settings->hideBatch = m_settings->hideSerial = m_settings->hideTag = false;
         m_settings->defaultTaxRate = 0;
+        m_taxRateText.clear();
         m_settings->defaultUnit.reset();
         Q_EMIT settingsChanged();
     }
@@ -222,6 +238,10 @@ QCoro::Task<> CartSettingController::saveSettings()
 {
     if (!m_settings) {
         toast(QStringLiteral("No settings to save"));
+        co_return;
+    }
+    if (const QString said = taxRateError(); !said.isEmpty()) {
+        toast(said);
         co_return;
     }
     CartSettingModel &s = *m_settings;

@@ -56,6 +56,10 @@ public:
     Q_INVOKABLE void toggleHideTag(bool v) { setSwitch(&CartSettingModel::hideTag, v); }
     Q_INVOKABLE void toggleHideSerial(bool v) { setSwitch(&CartSettingModel::hideSerial, v); }
     Q_INVOKABLE void updateDefaultTaxRate(double rate);
+    // The typed default tax rate: kept as typed, and the rate once the shared rule takes it (0 to 100; empty is
+    // 0). The save asks the text (taxRateError) before anything is kept.
+    Q_INVOKABLE void typeDefaultTaxRate(const QString &text);
+    Q_INVOKABLE QString taxRateError() const;
     // An object with the unit's JSON form, or null.
     Q_INVOKABLE void updateDefaultUnit(const QVariant &unit);
     Q_INVOKABLE void toggleCustomerType(const QString &type);
@@ -79,6 +83,7 @@ private:
     void setSwitch(bool CartSettingModel::*field, bool value);
     std::shared_ptr<CartSettingRepo> m_repo;
     std::optional<CartSettingModel> m_settings;
+    QString m_taxRateText;
 };
 
 class OtherChargesController : public QObject

@@ -7,6 +7,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 
 #include <QSet>
 #include <cmath>
@@ -534,11 +535,10 @@ std::variant<BulkTaxRequest, QString> BulkUpdatePage::taxRequest() const
     const bool scoped = scope() != Selected;
     if (taxRateText().trimmed().isEmpty())
         return localText("bk_rate_required");
-    const std::optional<double> rate = number(taxRateText());
-    if (!rate)
-        return localText("bk_rate_invalid");
-    if (*rate < 0 || *rate > 100)
-        return localText("bk_rate_range");
+    // The shared rule's words, naming the field: "1e1", "0x10" or "inf" is no rate.
+    if (const QString said = NumberRules::error(taxRateText(), localText("bk_f_tax_rate"), QStringLiteral("percent")); !said.isEmpty())
+        return said;
+    const std::optional<double> rate = NumberRules::value(taxRateText(), QStringLiteral("percent"));
     if (!scoped && ids.isEmpty())
         return localText("bk_select_product");
     BulkTaxRequest r;

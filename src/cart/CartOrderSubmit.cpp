@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include "store/StoreRepo.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 #include "cart/CartRequests.h"
 
@@ -744,6 +745,26 @@ QCoro::Task<> OrderSubmission::handleOrderSuccess(bool isFromCartPage, bool wasE
     PerformanceLog::line(QStringLiteral("_handleOrderSuccess COMPLETED - Total: %1ms").arg(total.elapsed()));
 }
 
+QString OrderSubmission::amountCollectedError(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return NumberRules::error(text, localText("amt_coll"), QStringLiteral("amountOrZero"));
+}
+
+QString OrderSubmission::paymentFiguresError() const
+{
+    if (const QString said = amountCollectedError(m_payment->amountCollectedController()); !said.isEmpty())
+        return said;
+    const numberrules::Rule rule = numberrules::named(QStringLiteral("amountOrZero"));
+    if (m_payment->paymentMethod().toUpper() == QLatin1String("CASH + UPI"))
+        for (const SplitPaymentMethod &part : m_payment->paymentSplit())
+            if (const QString said = numberrules::refusal(part.amount.value_or(0), part.paymentMethod.value_or(QString()), rule);
+                !said.isEmpty())
+                return said;
+    return {};
+}
+
 QCoro::Task<> OrderSubmission::createOrderButtonTap(bool isFromCartPage, int printMode)
 {
     // A second tap while a request is out sends nothing.
@@ -756,6 +777,10 @@ QCoro::Task<> OrderSubmission::createOrderButtonTap(bool isFromCartPage, int pri
     if (!Utils::checkForPermission(orderPermissionModule(), QStringLiteral("add"))) {
         ToastBus::show(QStringLiteral("Permission Denied"));
         PerformanceLog::line(QStringLiteral("createOrderButtonTap ENDED (Permission Denied) - Total: %1ms").arg(total.elapsed()));
+        co_return;
+    }
+    if (const QString said = paymentFiguresError(); !said.isEmpty()) {
+        ToastBus::show(said);
         co_return;
     }
     if (auto *invoice = Registry::instance().tryFind<InvoiceController>())

@@ -62,6 +62,10 @@ public:
     // The order button: validates, sends the create (or the edit in edit mode), then prints, shows the
     // invoice and reloads the screens' data (`printMode`: 0 bill, 1 bill and KOT, 2 KOT, 3 none).
     QCoro::Task<> createOrderButtonTap(bool isFromCartPage, int printMode);
+    // Why the typed amount collected may not be sent, naming the field ("" for an empty text or a figure of 0 or
+    // more), and the same for the parts of a split payment. The order road asks it before anything is sent.
+    static QString amountCollectedError(const QString &text);
+    QString paymentFiguresError() const;
     QCoro::Task<BaseResponse> createOrder();
     QCoro::Task<BaseResponse> editOrder();
     // Asks when less than the bill is collected; true to go on.

@@ -31,6 +31,7 @@
 #include "tables/TableFields.h"
 #include "tables/TableRepo.h"
 #include "tables/TableService.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QCryptographicHash>
@@ -500,6 +501,18 @@ double TableSale::calculateTotalKot(const BulkTables &table) { return tablefield
 
 QCoro::Task<bool> TableSale::markTablePaid(BulkTables table, TableSettlement settlement)
 {
+    // No figure the shared rule refuses is sent, whatever screen made the settlement.
+    const numberrules::Rule rule = numberrules::named(QStringLiteral("amountOrZero"));
+    QString refused = numberrules::refusal(settlement.amountCollected, localText("amt_coll"), rule);
+    for (const SplitPaymentMethod &part : settlement.split)
+        if (refused.isEmpty())
+            refused = numberrules::refusal(part.amount.value_or(0), part.paymentMethod.value_or(QString()), rule);
+    if (refused.isEmpty())
+        refused = numberrules::refusal(settlement.writeOff, localText("discount"), rule);
+    if (!refused.isEmpty()) {
+        ToastBus::show(refused);
+        co_return false;
+    }
     Utils::showLoading();
     // The body is the caller's settlement alone: nothing is read from the sale the counter holds.
     const Json body = orderbodies::settlement(table, storeId(), settlement);

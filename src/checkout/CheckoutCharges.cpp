@@ -18,6 +18,7 @@
 #include "net/SessionManager.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 #include "checkout/CheckoutFormat.h"
 
@@ -55,13 +56,32 @@ void CheckoutPanel::editChargeAmount(const QString &name, const QString &text)
                 ToastBus::show(LocalString::instance().text(QStringLiteral("Percent Type Charges Can not be Edited")));
                 return;
             }
-            sale()->updateExtraCharge(e.name, e.isTaxable, readNumber(text), e.taxRate);
+            // The charge's own name names the field.
+            if (const QString said = text.trimmed().isEmpty() ? QString()
+                                     : NumberRules::error(text, e.name.trimmed(), QStringLiteral("amountOrZero"));
+                !said.isEmpty()) {
+                m_refusedCharges.insert(e.name, said);
+                return;
+            }
+            m_refusedCharges.remove(e.name);
+            sale()->updateExtraCharge(e.name, e.isTaxable, NumberRules::value(text, QStringLiteral("amountOrZero")), e.taxRate);
             return;
         }
 }
 
+QString CheckoutPanel::chargesError() const
+{
+    if (!sale())
+        return {};
+    for (const ExtraCharge &e : sale()->extraCharges())
+        if (const QString said = m_refusedCharges.value(e.name); !said.isEmpty())
+            return said;
+    return {};
+}
+
 void CheckoutPanel::removeCharge(const QString &name)
 {
+    m_refusedCharges.remove(name);
     sale()->removeExtraChargeByName(name);
     sale()->scheduleGrandTotal();
 }

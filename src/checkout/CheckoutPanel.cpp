@@ -29,6 +29,7 @@
 #include "shell/AdminPinHelper.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 #include "checkout/CheckoutFormat.h"
 
@@ -112,13 +113,10 @@ double checkout::looseNext(const QString &unitName, double value, bool decrease)
 
 QString checkout::splitRefusal(const QString &cashText, double amount)
 {
-    bool ok = false;
-    const double cash = readNumber(cashText, &ok);
     const auto text = [](const char *key) { return LocalString::instance().text(QLatin1String(key)); };
-    if (!ok)
-        return text("split_enter_cash");
-    if (cash < 0)
-        return text("split_cash_negative");
+    if (const QString said = NumberRules::error(cashText, text("cash"), QStringLiteral("amountOrZero")); !said.isEmpty())
+        return said;
+    const double cash = NumberRules::value(cashText, QStringLiteral("amountOrZero"));
     if (round2(cash) > round2(amount))
         return text("split_cash_above");
     return {};
@@ -735,7 +733,7 @@ void CheckoutPanel::editAmountCollected(const QString &text)
     if (!hasSale())
         return;
     payment()->setAmountCollectedController(text);
-    payment()->setAmountCollected(readNumber(text));
+    payment()->setAmountCollected(NumberRules::value(text, QStringLiteral("amountOrZero")));
     Q_EMIT totalsChanged();
     Q_EMIT customerChanged();
 }
@@ -763,12 +761,16 @@ void CheckoutPanel::setRoundOff(bool on)
                           QStringLiteral("Round off"));
 }
 
-void CheckoutPanel::setGuests(const QString &text)
+bool CheckoutPanel::setGuests(const QString &text)
 {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
+    const QString said = NumberRules::error(text, LocalString::instance().text(QStringLiteral("od_guests")), QStringLiteral("wholeQuantity"));
+    if (!said.isEmpty()) {
+        ToastBus::show(said);
+        return false;
+    }
     if (hasSale())
-        payment()->setPax(ok ? n : 1);
+        payment()->setPax(qint64(NumberRules::value(text, QStringLiteral("wholeQuantity"))));
+    return true;
 }
 
 QString CheckoutPanel::amountHint() const
@@ -904,7 +906,11 @@ void CheckoutPanel::tapOrderButton(int printIndex)
         payment()->setOrderTimeController(now.toString(QStringLiteral("hh:mm AP")));
     }
     // The form: every field's own check.
-    const QString refusal = !nameError().isEmpty()     ? nameError()
+    // The typed amount first: the name's and mobile's checks read what it collects.
+    const QString amount = OrderSubmission::amountCollectedError(payment()->amountCollectedController());
+    const QString refusal = !amount.isEmpty()          ? amount
+                            : !chargesError().isEmpty() ? chargesError()
+                            : !nameError().isEmpty()   ? nameError()
                             : !mobileError().isEmpty() ? mobileError()
                             : payment()->amountCollectedController().trimmed().isEmpty()
                                 ? LocalString::instance().text(QStringLiteral("amt_coll_req"))

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -155,7 +156,8 @@ public:
     Q_INVOKABLE void editAmountCollected(const QString &text);
     Q_INVOKABLE void setPaid(bool paid);
     Q_INVOKABLE void setRoundOff(bool on);
-    Q_INVOKABLE void setGuests(const QString &text);
+    // The number of guests typed: a whole number above 0, else refused with the field's name and the number kept.
+    Q_INVOKABLE bool setGuests(const QString &text);
     Q_INVOKABLE void editSplitCash(const QString &text);
     Q_INVOKABLE bool submitSplit();
     Q_INVOKABLE void closeSplit();
@@ -191,7 +193,10 @@ public:
     Q_INVOKABLE QVariantList serialDetails(const QStringList &serials) const;
 
     // Charges.
+    // A typed fixed charge: applied once the shared rule takes it (0 or more; empty is 0); a text it refuses is
+    // kept as the charge's refusal, naming it, and the order button says it before anything is sent.
     Q_INVOKABLE void editChargeAmount(const QString &name, const QString &text);
+    QString chargesError() const;
     Q_INVOKABLE void removeCharge(const QString &name);
     Q_INVOKABLE void openChargeDialog();
     Q_INVOKABLE void toggleChargeSelection(const QString &id);
@@ -256,6 +261,7 @@ private:
     bool m_startInOrderMode = true;
     bool m_started = false;
     int m_pendingPrintIndex = -1;
+    QHash<QString, QString> m_refusedCharges; // a charge's name, the refusal of its typed amount
     QString m_initialAmountCollected = QStringLiteral("0");
     QList<bool> m_details;
     KeyedRecordModel m_lineModel;

@@ -8,6 +8,7 @@
 #include "net/SessionManager.h"
 #include "store/CurrentStore.h"
 #include "ui/LogoCache.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -631,6 +632,19 @@ InvoiceController::SaveForm InvoiceController::buildSaveForm()
     return form;
 }
 
+QString InvoiceController::serialsError() const
+{
+    const LocalString &l = LocalString::instance();
+    const std::pair<QString, const char *> serials[] = {{storeBillSerialController(), "bill_no_serial"},
+                                                        {kotNoSerialController(), "kot_no_serial"}};
+    for (const auto &[text, name] : serials)
+        if (!text.trimmed().isEmpty())
+            if (const QString said = NumberRules::error(text, l.tr(QString::fromLatin1(name)), QStringLiteral("wholeQuantity"));
+                !said.isEmpty())
+                return said;
+    return {};
+}
+
 QCoro::Task<bool> InvoiceController::saveInvoiceSetting()
 {
     QPointer<InvoiceController> self(this);
@@ -638,6 +652,10 @@ QCoro::Task<bool> InvoiceController::saveInvoiceSetting()
         // The fields still hold defaults (empty PIN, serials from 1): sending them would overwrite the store's.
         ToastBus::show(kNotLoadedYet);
         refreshInvoiceSetting();
+        co_return false;
+    }
+    if (const QString said = serialsError(); !said.isEmpty()) {
+        ToastBus::show(said);
         co_return false;
     }
     Utils::showLoading();

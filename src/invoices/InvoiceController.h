@@ -181,6 +181,9 @@ public:
     SaveForm buildSaveForm();
     // Refused (false, with a toast, nothing sent) until the settings were loaded once.
     QCoro::Task<bool> saveInvoiceSetting();
+    // Why a typed bill or KOT serial may not be saved, naming the field ("" for a whole number above 0, or left
+    // empty). The save asks it before anything is sent.
+    Q_INVOKABLE QString serialsError() const;
     static inline const QString kNotLoadedYet = QStringLiteral("Invoice settings are not loaded yet. Please try again.");
     // Starts a save without waiting (QML).
     Q_INVOKABLE void startSaveInvoiceSetting();

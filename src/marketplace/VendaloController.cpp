@@ -6,6 +6,7 @@
 #include "net/SessionManager.h"
 #include "notify/NotifySetup.h"
 #include "store/CurrentStore.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -445,10 +446,21 @@ QCoro::Task<> VendaloController::printKot(VendaloItem item)
     co_await printing().printKot(kotFor(item));
 }
 
+QString VendaloController::prepTimeError() const
+{
+    if (prepTimeController().trimmed().isEmpty())
+        return {};
+    return NumberRules::error(prepTimeController(), LocalString::instance().tr(QStringLiteral("enter_prep_time")), QStringLiteral("count"));
+}
+
 QCoro::Task<> VendaloController::acceptPlaced(VendaloItem item, bool fromNotification)
 {
     QPointer<VendaloController> self(this);
     notifyStopOrderSound();
+    if (const QString said = prepTimeError(); !said.isEmpty()) {
+        ToastBus::show(said);
+        co_return;
+    }
     const int prep = wholeOr(prepTimeController(), kAcceptPrepDefault);
     // A copy: a new live order may replace the current one while this one is sent.
     const VendaloItem target = fromNotification ? m_currentOrder : item;

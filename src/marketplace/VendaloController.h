@@ -90,6 +90,9 @@ public:
     // Order card steps.
     QCoro::Task<> printKot(VendaloItem item);
     QCoro::Task<> acceptPlaced(VendaloItem item, bool fromNotification);
+    // Why the typed preparation time may not be sent, naming the field ("" for whole minutes, or left empty for
+    // the usual time). The accept asks it before anything is sent.
+    Q_INVOKABLE QString prepTimeError() const;
     QCoro::Task<> rejectPlaced(VendaloItem item, bool fromNotification);
     QCoro::Task<> markReady(VendaloItem item);
 

@@ -9,6 +9,7 @@
 #include "orders/OrderJson.h"
 #include "orders/OrderScreens.h"
 #include "ui/DateTimeUtils.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 #include "ui/WriteRights.h"
 
@@ -776,7 +777,17 @@ QCoro::Task<bool> OrderController::changeOrderStatus(qint64 orderId, QString sta
 
 QCoro::Task<bool> OrderController::updatePayment(qint64 orderId, PaymentUpdate update)
 {
-    return sendOrderUpdate(orderId, orderrequests::paymentUpdate(update));
+    // No figure the shared rule refuses is sent, whichever screen made the update.
+    const numberrules::Rule rule = numberrules::named(QStringLiteral("amountOrZero"));
+    QString refused = numberrules::refusal(update.amountCollected, LocalString::instance().tr(QStringLiteral("amt_coll")), rule);
+    for (const SplitPaymentMethod &part : update.split)
+        if (refused.isEmpty())
+            refused = numberrules::refusal(part.amount.value_or(0), part.paymentMethod.value_or(QString()), rule);
+    if (!refused.isEmpty()) {
+        Utils::showToast(refused);
+        co_return false;
+    }
+    co_return co_await sendOrderUpdate(orderId, orderrequests::paymentUpdate(update));
 }
 
 QCoro::Task<bool> OrderController::acceptOrder(qint64 orderId)

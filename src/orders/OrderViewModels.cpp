@@ -14,6 +14,7 @@
 #include "orders/OrderScreens.h"
 #include "printing/PrinterController.h"
 #include "shell/AdminPinHelper.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QCoreApplication>
@@ -297,18 +298,19 @@ QStringList PaymentUpdateForm::paymentMethods()
             QStringLiteral("CREDIT"), QStringLiteral("CHEQUE"), QStringLiteral("OTHERS")};
 }
 
-double PaymentUpdateForm::amount() const
-{
-    bool ok = false;
-    const double v = amountText().trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
+double PaymentUpdateForm::amount() const { return NumberRules::value(amountText(), QStringLiteral("amount")); }
 
 QString PaymentUpdateForm::upiText() const
 {
-    bool ok = false;
-    const double cash = cashText().trimmed().toDouble(&ok);
-    return QString::number(round2(amount() - (ok ? cash : 0)), 'f', 2);
+    return QString::number(round2(amount() - NumberRules::value(cashText(), QStringLiteral("amountOrZero"))), 'f', 2);
+}
+
+QString PaymentUpdateForm::figuresError() const
+{
+    const LocalString &l = LocalString::instance();
+    if (const QString said = NumberRules::error(amountText(), l.tr(QStringLiteral("amt_coll")), QStringLiteral("amount")); !said.isEmpty())
+        return said;
+    return showSplitFields() ? NumberRules::error(cashText(), l.tr(QStringLiteral("cash")), QStringLiteral("amountOrZero")) : QString();
 }
 
 bool PaymentUpdateForm::showSplitFields() const
@@ -335,7 +337,7 @@ QString PaymentUpdateForm::problem() const
         bool ok = false;
         const double cash = cashText().trimmed().toDouble(&ok);
         const double upi = upiText().toDouble();
-        if (!ok || cash < 0 || upi < 0 || std::fabs(cash + upi - a) >= 0.005)
+        if (!ok || !std::isfinite(cash) || cash < 0 || upi < 0 || std::fabs(cash + upi - a) >= 0.005)
             return QStringLiteral("split_must_add_up");
     }
     return {};
@@ -352,6 +354,11 @@ void PaymentUpdateForm::submit(qint64 orderId, const QString &status)
 
 QCoro::Task<bool> PaymentUpdateForm::submitNow(qint64 orderId, QString status)
 {
+    // The typed figures first, in the shared rule's words naming the field; then how they fit the bill.
+    if (const QString said = figuresError(); !said.isEmpty()) {
+        Utils::showToast(said);
+        co_return false;
+    }
     const QString wrong = problem();
     if (!wrong.isEmpty()) {
         Utils::showToast(LocalString::instance().tr(wrong));
@@ -369,7 +376,7 @@ QCoro::Task<bool> PaymentUpdateForm::submitNow(qint64 orderId, QString status)
     if (showSplitFields()) {
         SplitPaymentMethod cash;
         cash.paymentMethod = QStringLiteral("CASH");
-        cash.amount = cashText().trimmed().toDouble();
+        cash.amount = NumberRules::value(cashText(), QStringLiteral("amountOrZero"));
         SplitPaymentMethod upi;
         upi.paymentMethod = QStringLiteral("UPI");
         upi.amount = upiText().toDouble();

@@ -120,6 +120,9 @@ public:
     Q_INVOKABLE void open(double grandTotal);
     // The translation key of what is wrong, or empty when the form may be sent.
     Q_INVOKABLE QString problem() const;
+    // Why a typed figure is no figure the form may send (the amount above 0, a split's cash 0 or more), in the
+    // shared rule's words naming the field; "" when both are figures. Asked before anything is sent.
+    Q_INVOKABLE QString figuresError() const;
     // Sends the status with the payment; updated(true) on success, else the form stays as it is.
     Q_INVOKABLE void submit(qint64 orderId, const QString &status);
     QCoro::Task<bool> submitNow(qint64 orderId, QString status);

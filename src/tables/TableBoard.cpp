@@ -29,6 +29,7 @@
 #include "tables/TableFields.h"
 #include "tables/TableService.h"
 #include "tables/TableWrites.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
@@ -755,12 +756,26 @@ void TableBoard::editUpiField(const QString &text)
     setCashField(money(amountCollected() - numberOr0(text)));
 }
 
+QString TableBoard::paymentFiguresError() const
+{
+    const QString amount = NumberRules::error(collectedText(), translated("amt_coll"), QStringLiteral("amountOrZero"));
+    if (!amount.isEmpty() || paymentMethod().toUpper() != QLatin1String("CASH + UPI"))
+        return amount;
+    const QString cash = NumberRules::error(cashField(), translated("cash").toUpper(), QStringLiteral("amountOrZero"));
+    return cash.isEmpty() ? NumberRules::error(upiField(), translated("upi"), QStringLiteral("amountOrZero")) : cash;
+}
+
 QString TableBoard::markAsPaid()
 {
     if (!m_paymentTable)
         return {};
     if (!can("order", "add")) {
         denied();
+        return {};
+    }
+    // The typed figures, read by the shared rule with the fields' own names: none it refuses is settled.
+    if (const QString why = paymentFiguresError(); !why.isEmpty()) {
+        ToastBus::show(why);
         return {};
     }
     const QString option = shortfallOption();
@@ -957,6 +972,14 @@ bool TableBoard::submitLineEdit(int kotIndex, int lineIndex, const QString &quan
     if (!k.kotItems || lineIndex < 0 || lineIndex >= k.kotItems->size())
         return true;
     const KotItem &line = (*k.kotItems)[lineIndex];
+    // A whole number above 0 as typed; 0 is told as the line's delete.
+    const bool zero = NumberRules::error(quantityText, {}, QStringLiteral("count")).isEmpty() &&
+                      NumberRules::value(quantityText, QStringLiteral("count")) == 0;
+    if (const QString said = NumberRules::error(quantityText, translated("quantity_lbl"), QStringLiteral("wholeQuantity"));
+        !said.isEmpty() && !zero) {
+        ToastBus::show(said);
+        return false;
+    }
     const qint64 q = wholeOr0(quantityText);
     if (q == 0) {
         ToastBus::show(LocalString::instance().text(QStringLiteral("Item Quantity can not be 0 or delete the item")));

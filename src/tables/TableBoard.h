@@ -132,6 +132,9 @@ public:
     Q_INVOKABLE void setAmountCollectedText(const QString &text);
     Q_INVOKABLE void editCashField(const QString &text);
     Q_INVOKABLE void editUpiField(const QString &text);
+    // Why the amount collected or a part of a split payment may not be settled, naming the field ("" when each
+    // is a figure of 0 or more).
+    QString paymentFiguresError() const;
     // Mark as Paid: "confirmClear" (plain settle, prints when asked), "confirm" (Udhaar or Discount),
     // "billing" (the bill opens for a customer), "pinBilling" (the same behind the admin PIN) or "".
     Q_INVOKABLE QString markAsPaid();

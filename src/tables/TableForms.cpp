@@ -129,15 +129,8 @@ QCoro::Task<bool> TableForms::submitTableTask(bool isAdd, std::optional<BulkTabl
 
 bool TableForms::submitBulk()
 {
-    const QString text = writes().tableCountController().trimmed();
-    if (text.isEmpty()) {
-        ToastBus::show(translated("enr_tbl_count"));
-        return false;
-    }
-    bool ok = false;
-    const qint64 count = text.toLongLong(&ok);
-    if (!ok || count < 1) {
-        ToastBus::show(translated("enr_vld_tbl_count"));
+    if (const QString said = writes().tableCountError(); !said.isEmpty()) {
+        ToastBus::show(said);
         return false;
     }
     detach(drop(submitBulkTask()), "Create tables");

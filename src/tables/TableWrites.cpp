@@ -241,8 +241,23 @@ QCoro::Task<bool> TableWrites::createTable()
     co_return ok;
 }
 
+QString TableWrites::tableCountError() const
+{
+    const QString text = tableCountController();
+    if (text.trimmed().isEmpty())
+        return localText("enr_tbl_count");
+    if (const QString said = NumberRules::error(text, localText("tbl_count"), QStringLiteral("wholeQuantity")); !said.isEmpty())
+        return said;
+    // The server makes at most this many at once.
+    return NumberRules::value(text, QStringLiteral("wholeQuantity")) > kMostTablesAtOnce ? localText("enr_vld_tbl_count") : QString();
+}
+
 QCoro::Task<bool> TableWrites::createTableByCount()
 {
+    if (const QString said = tableCountError(); !said.isEmpty()) {
+        toast(said);
+        co_return false;
+    }
     setIsBusy(true);
     bool ok = false;
     try {

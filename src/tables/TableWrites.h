@@ -80,6 +80,10 @@ public:
 
     // ---- the writes; each is true when the server accepted it ----
     QCoro::Task<bool> createTable();
+    // Why the typed table count may not be sent, naming the field ("" for a whole number from 1 to the most
+    // the server makes at once).
+    Q_INVOKABLE QString tableCountError() const;
+    static constexpr int kMostTablesAtOnce = 200;
     QCoro::Task<bool> createTableByCount();
     QCoro::Task<bool> addTempTable();
     QCoro::Task<bool> editTable(BulkTables table);

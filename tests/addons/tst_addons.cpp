@@ -282,7 +282,12 @@ private Q_SLOTS:
         auto with = [&](const char *k, const QVariant &v) { QVariantMap m = ok; m.insert(k, v); return m; };
         QTest::newRow("fine") << ok << false << "name" << "";
         QTest::newRow("short name") << with("name", " C ") << false << "name" << "Add-On name must be at least 2 characters";
-        QTest::newRow("negative price") << with("price", "-1") << false << "price" << "Price cannot be negative";
+        QTest::newRow("negative price") << with("price", "-1") << false << "price" << "Price cannot be below 0";
+        // Read as 100000 and 16 before: no price as typed.
+        QTest::newRow("price with an exponent") << with("price", "1e5") << false << "price"
+                                                << "Price: not a number; type digits, with one decimal point";
+        QTest::newRow("hexadecimal price") << with("price", "0x10") << false << "price"
+                                           << "Price: not a number; type digits, with one decimal point";
         QTest::newRow("hsn letters") << with("hsnCode", "21a6") << false << "hsnCode" << "HSN Code must contain only digits";
         QTest::newRow("hsn short") << with("hsnCode", "21") << false << "hsnCode" << "HSN Code must be between 4 and 8 digits";
         QTest::newRow("tax over 100") << with("taxRate", "101") << false << "taxRate" << "Tax rate cannot exceed 100%";
@@ -318,7 +323,7 @@ private Q_SLOTS:
                                                               {QVariantMap{{"name", "Zomato"}}});
         LocalString::instance().setLocale(QStringLiteral("en_US"));
         QCOMPARE(errors.value("name").toString(), QString::fromUtf8("ऐड-ऑन का नाम ज़रूरी है"));
-        QCOMPARE(errors.value("price").toString(), QString::fromUtf8("मूल्य ऋणात्मक नहीं हो सकता"));
+        QCOMPARE(errors.value("price").toString(), QString::fromUtf8("कीमत 0 से कम नहीं हो सकता"));
         QCOMPARE(withCategory.value("pc_0").toString(), QString::fromUtf8("Zomato के लिए मूल्य सही नहीं है"));
     }
 
@@ -944,8 +949,18 @@ private Q_SLOTS:
     {
         run(c->fetchAllAddOns());
         QVERIFY(backend.queueAnswer("addons/edit", 400, obj(R"({"status":false,"message":"Bad price"})")));
-        run(c->editAddOn("1", form("Extra Cheese", "x"), false));
+        run(c->editAddOn("1", form("Extra Cheese", "40"), false));
         QCOMPARE(c->errorMessage(), QString("Bad price"));
+        // A price that is no figure is the write's own refusal, naming the field: nothing is sent.
+        const size_t sent = backend.requests("addons/edit").size(), added = backend.requests("addons/add").size();
+        for (const char *price : {"x", "1e5", "-40"}) {
+            run(c->editAddOn("1", form("Extra Cheese", price), false));
+            QVERIFY2(c->errorMessage().startsWith(QLatin1String("Price")), qPrintable(c->errorMessage()));
+        }
+        run(c->addAddOn(form("Extra Cheese", "inf")));
+        QVERIFY2(c->errorMessage().startsWith(QLatin1String("Price")), qPrintable(c->errorMessage()));
+        QCOMPARE(backend.requests("addons/edit").size(), sent);
+        QCOMPARE(backend.requests("addons/add").size(), added);
     }
 
     // Offline: a temporary id, the row and a queued payload; the push creates it and maps the id.

@@ -1122,9 +1122,15 @@ private slots:
 
         // The field's own check, as the cashier types.
         QVERIFY(drive.typeInto(collected, QStringLiteral("abc"), {.enter = false, .clearFirst = true}));
-        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("Please enter a valid amount"));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")),
+                     QStringLiteral("Amount Collected: not a number; type digits, with one decimal point"));
         QVERIFY(drive.typeInto(collected, QStringLiteral("-5"), {.enter = false, .clearFirst = true}));
-        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("Amount collected cannot be negative"));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("Amount Collected cannot be below 0"));
+        // Read as 100 before: shown as typed, refused as typed.
+        QVERIFY(drive.typeInto(collected, QStringLiteral("1e2"), {.enter = false, .clearFirst = true}));
+        QCOMPARE(shownText(collected), QStringLiteral("1e2"));
+        QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")),
+                     QStringLiteral("Amount Collected: not a number; type digits, with one decimal point"));
         QVERIFY(drive.typeInto(collected, QStringLiteral("120"), {.enter = false, .clearFirst = true}));
         QTRY_COMPARE(shownText(QStringLiteral("apptAmountCollectedError")), QStringLiteral("<none>"));
 
@@ -1236,7 +1242,9 @@ private slots:
         QCOMPARE(AppointmentController::splitRefusal(QStringLiteral("300"), QStringLiteral("100"), QStringLiteral("500")),
                  LocalString::instance().tr(QStringLiteral("appt_split_total")));
         QCOMPARE(AppointmentController::splitRefusal(QStringLiteral("300"), QStringLiteral("200.004"), QStringLiteral("500")), QString());
-        QCOMPARE(AppointmentController::splitRefusal(QStringLiteral("abc"), QStringLiteral("500"), QStringLiteral("500")), QString());
+        // A cash part that is no figure is said, naming the field (it did nothing and said nothing).
+        QCOMPARE(AppointmentController::splitRefusal(QStringLiteral("abc"), QStringLiteral("500"), QStringLiteral("500")),
+                 QStringLiteral("Cash: not a number; type digits, with one decimal point"));
     }
 
     // The address map: the late answer of an earlier drag never replaces the address of a later one, and

@@ -312,9 +312,12 @@ private slots:
         QTest::addColumn<bool>("includeTax");
         QTest::addColumn<QString>("expected");
         QTest::newRow("required") << 0 << " " << false << "Tax rate is required";
-        QTest::newRow("letters") << 0 << "abc" << false << "Please enter a valid tax rate";
-        QTest::newRow("above 100") << 0 << "101" << false << "Tax rate must be between 0 and 100";
-        QTest::newRow("below 0") << 0 << "-1" << false << "Tax rate must be between 0 and 100";
+        QTest::newRow("letters") << 0 << "abc" << false << "Tax Rate: not a number; type digits, with one decimal point";
+        QTest::newRow("above 100") << 0 << "101" << false << "Tax Rate cannot be above 100";
+        QTest::newRow("below 0") << 0 << "-1" << false << "Tax Rate cannot be below 0";
+        // Read as 10 and 16 before.
+        QTest::newRow("an exponent") << 0 << "1e1" << false << "Tax Rate: not a number; type digits, with one decimal point";
+        QTest::newRow("hexadecimal") << 0 << "0x10" << false << "Tax Rate: not a number; type digits, with one decimal point";
         QTest::newRow("selected variant gives its product") << 0 << "18" << true
             << "{\"isSelectAll\":false,\"productIds\":[1],\"taxStatus\":true,\"taxRate\":18.0,\"isIncludeTax\":true,\"convertMrpPriceToExclusive\":true}";
         QTest::newRow("all variants is select-all") << int(BulkUpdatePage::AllVariants) << "5" << false

@@ -257,6 +257,11 @@ private slots:
         QTest::newRow("more than the amount") << "1200" << false << 0.0;
         QTest::newRow("negative") << "-100" << false << 0.0;
         QTest::newRow("not a number") << "abc" << false << 0.0;
+        // Read as 1000, 16 and no number before: each is no figure of cash.
+        QTest::newRow("an exponent") << "1e3" << false << 0.0;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+        QTest::newRow("Infinity") << "Infinity" << false << 0.0;
+        QTest::newRow("Devanagari digits") << "१२" << false << 0.0;
     }
     // 0 ≤ cash ≤ amount collected, and the two parts add up to it; a refused split creates nothing.
     void split()
@@ -279,6 +284,9 @@ private slots:
         if (!accepted) {
             QVERIFY(panel.splitOpen());
             QVERIFY(!panel.splitError().isEmpty());
+            // A typed text that is no figure is refused in words that name the field.
+            if (cash != QLatin1String("1200"))
+                QVERIFY2(panel.splitError().contains(QLatin1String("Cash")), qPrintable(panel.splitError()));
             QVERIFY(cart->payment()->paymentSplit().isEmpty());
             panel.closeSplit();
             QTest::qWait(200);
@@ -293,6 +301,65 @@ private slots:
         QCOMPARE(body["paymentSplit"].size(), size_t(2));
         QCOMPARE(body["paymentSplit"][1]["amount"].get<double>(), upi);
         QTRY_VERIFY(cart->sale()->cartItems().isEmpty());
+    }
+
+    // The amount collected is a figure of 0 or more as typed: "1e3", "0x10", "Infinity", "-5" or Indian-script
+    // digits are refused with the field's name, by the panel's button and by the order road itself, and no
+    // order is sent; "1000.0" (the bill) is taken and billed.
+    void amountCollectedIsAFigure_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        for (const char *t : {"1e3", "0x10", "Infinity", "NaN", "-5", "१२", "12.345.6", "99999999999999999999"})
+            QTest::newRow(t) << QString::fromUtf8(t) << false;
+        QTest::newRow("the bill") << QStringLiteral("1000.0") << true;
+    }
+    void amountCollectedIsAFigure()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->sale()->addItem(product(2, 1000, 0), std::nullopt, 1, {})));
+        settle();
+        panel.editAmountCollected(typed);
+        QCOMPARE(cart->payment()->amountCollectedController(), typed);
+        QCOMPARE(OrderSubmission::amountCollectedError(typed).isEmpty(), taken);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        if (!taken) {
+            // No text the rule refuses is read as what was collected.
+            QCOMPARE(cart->payment()->amountCollected(), 0.0);
+            panel.tapOrderButton(3);
+            QVERIFY(!toasts.isEmpty());
+            QVERIFY2(toasts.last().first().toString().contains(QLatin1String("Amount Collected")), qPrintable(toasts.last().first().toString()));
+            // The order road asks as well, whichever button reached it.
+            run(OrderSubmission::current()->createOrderButtonTap(true, 3));
+            QVERIFY2(toasts.last().first().toString().contains(QLatin1String("Amount Collected")), qPrintable(toasts.last().first().toString()));
+            QTest::qWait(200);
+            QCOMPARE(requests("order/createOrder/new").size(), size_t(0));
+            QVERIFY(!cart->sale()->cartItems().isEmpty());
+            return;
+        }
+        QCOMPARE(cart->payment()->amountCollected(), 1000.0);
+        panel.tapOrderButton(3);
+        QTRY_COMPARE(requests("order/createOrder/new").size(), size_t(1));
+        QTRY_VERIFY(cart->sale()->cartItems().isEmpty());
+    }
+
+    // The number of guests is a whole number above 0; another is refused naming the field and the number kept.
+    void guestsAreAWholeNumber()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        cart->payment()->setPax(3);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        for (const char *t : {"0", "-2", "2.5", "1e2", "0x10", "abc", "১২"}) {
+            QVERIFY2(!panel.setGuests(QString::fromUtf8(t)), t);
+            QVERIFY2(toasts.last().first().toString().contains(QLatin1String("Number of Guests")), t);
+            QCOMPARE(cart->payment()->pax(), 3);
+        }
+        QVERIFY(panel.setGuests(QStringLiteral(" 12 ")));
+        QCOMPARE(cart->payment()->pax(), 12);
     }
 
     void editOpensTheOrdersSplit_data()
@@ -691,6 +758,34 @@ private slots:
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         panel.editChargeAmount(QStringLiteral("Service Charge"), QStringLiteral("99"));
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Percent Type Charges Can not be Edited"));
+    }
+
+    // A fixed charge's typed amount is a figure of 0 or more: "1e2", "0x10" or "-5" is kept as its refusal, naming the
+    // charge; the charge keeps its amount and the order button says the refusal, sending nothing; a figure mends it.
+    void chargeAmountIsAFigure()
+    {
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->sale()->addItem(product(2, 250, 0), std::nullopt, 1, {})));
+        cart->sale()->addExtraCharge(QStringLiteral("Packing"), false, QStringLiteral("fixed"), 20, 20, 0);
+        settle();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        for (const char *typed : {"1e2", "0x10", "-5", "Infinity", "१२"}) {
+            panel.editChargeAmount(QStringLiteral("Packing"), QString::fromUtf8(typed));
+            QCOMPARE(cart->sale()->extraCharges()[0].amount, 20.0);
+            QVERIFY2(panel.chargesError().startsWith(QLatin1String("Packing")), qPrintable(panel.chargesError()));
+            panel.tapOrderButton(3);
+            QVERIFY2(toasts.last().first().toString().startsWith(QLatin1String("Packing")), typed);
+        }
+        QTest::qWait(200);
+        QCOMPARE(requests("order/createOrder/new").size(), size_t(0));
+        panel.editChargeAmount(QStringLiteral("Packing"), QStringLiteral("35.5"));
+        QCOMPARE(panel.chargesError(), QString());
+        QCOMPARE(cart->sale()->extraCharges()[0].amount, 35.5);
+        // A charge removed takes its refusal with it.
+        panel.editChargeAmount(QStringLiteral("Packing"), QStringLiteral("abc"));
+        panel.removeCharge(QStringLiteral("Packing"));
+        QCOMPARE(panel.chargesError(), QString());
     }
 
     // The panel hears the sale itself: a charge added or removed on the sale (not through the engine)

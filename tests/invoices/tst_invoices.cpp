@@ -554,14 +554,19 @@ private Q_SLOTS:
         c.setPickedImage("signatureImage", sig);
         c.setFooterTextController("x");
         c.setFooterText("Come back soon");
+        // A serial that is no whole number was sent as 0, restarting the numbering: refused, naming the field.
         c.setKotNoSerialController("12a");
+        QVERIFY(!await(c.saveInvoiceSetting()));
+        QVERIFY2(toasts.last().startsWith(QLatin1String("KOT No. Serial")), qPrintable(toasts.last()));
+        QVERIFY(backend.requests("storeSetting/update/1001").empty());
+        c.setKotNoSerialController("12");
         QVERIFY(await(c.saveInvoiceSetting()));
         QCOMPARE(toasts.last(), QString("Invoice setting saved successfully"));
         const Json all = backend.requests("storeSetting/update/1001");
         QCOMPARE(int(all.size()), 1);
         const Json body = all.back()["body"];
         QCOMPARE(body["footerText"], Json("Come back soon"));
-        QCOMPARE(body["kotNoSerial"], Json("0"));
+        QCOMPARE(body["kotNoSerial"], Json("12"));
         QCOMPARE(body["showInvoiceQr"], Json("true"));
         QCOMPARE(body["a4logo"], Json(""));
         QVERIFY(body["signatureImage"].is_object());

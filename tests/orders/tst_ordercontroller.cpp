@@ -12,10 +12,12 @@
 #include "orders/OrderController.h"
 #include "orders/OrderRepo.h"
 #include "orders/OrderScreens.h"
+#include "core/Toast.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <cmath>
+#include <limits>
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -394,6 +396,38 @@ private slots:
 
         backend.queueAnswer("order/changeOrderStatus/102", 500, obj({{"status", false}}));
         QVERIFY(!run(c.changeOrderStatus(102, "REJECTED", std::nullopt, QString("closed"))));
+    }
+
+    // A payment update holding no figure of 0 or more (no number, infinity, below 0, in the amount or a part)
+    // is refused by the write itself, naming what it holds, and nothing reaches the server.
+    void aPaymentUpdateWithoutFiguresIsNotSent_data()
+    {
+        QTest::addColumn<double>("collected");
+        QTest::addColumn<double>("cash");
+        QTest::newRow("no number") << std::nan("") << 100.0;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 100.0;
+        QTest::newRow("below 0") << -5.0 << 100.0;
+        QTest::newRow("a part below 0") << 150.0 << -10.0;
+        QTest::newRow("a part of no number") << 150.0 << std::nan("");
+    }
+    void aPaymentUpdateWithoutFiguresIsNotSent()
+    {
+        QFETCH(double, collected);
+        QFETCH(double, cash);
+        OrderController c;
+        PaymentUpdate update;
+        update.status = QStringLiteral("COMPLETED");
+        update.amountCollected = collected;
+        update.paymentMethod = QStringLiteral("CASH + UPI");
+        update.split = {{QString("CASH"), cash, std::nullopt}, {QString("UPI"), 50.0, std::nullopt}};
+        update.grandTotal = 150.0;
+        const size_t before = backend.requests("order/changeOrderStatus/103").size();
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(!run(c.updatePayment(103, update)));
+        QCOMPARE(backend.requests("order/changeOrderStatus/103").size(), before);
+        QVERIFY(!toasts.isEmpty());
+        const QString said = toasts.last().first().toString();
+        QVERIFY2(said.contains(QLatin1String(collected >= 0 && std::isfinite(collected) ? "CASH" : "Amount Collected")), qPrintable(said));
     }
 
     void periodChoiceSetsBothRanges_data()

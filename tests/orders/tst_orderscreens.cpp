@@ -319,6 +319,46 @@ private slots:
         QCOMPARE(form.paymentMethod(), QStringLiteral("CASH"));
         QCOMPARE(form.grandTotal(), 200.0);
     }
+
+    // The typed amount (above 0) and a split's cash (0 or more) are figures as typed: "1e2", "0x10", "inf" or
+    // Indian-script digits are refused naming the field, before anything is sent, and never read as a figure.
+    void paymentFormTakesFiguresOnly_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("named"); // "" when taken
+        for (const char *t : {"1e2", "0x10", "inf", "Infinity", "१००", "12.345.6", "0", "-5"})
+            QTest::addRow("amount %s", t) << "CASH" << QString::fromUtf8(t) << "" << "Amount Collected";
+        for (const char *t : {"1e1", "0x10", "-10", "১০"})
+            QTest::addRow("cash %s", t) << "CASH + UPI" << "100" << QString::fromUtf8(t) << "Cash";
+        QTest::newRow("amount 100") << "CASH" << "100" << "" << "";
+        QTest::newRow("split 100 = 60 + 40") << "CASH + UPI" << "100" << "60" << "";
+    }
+    void paymentFormTakesFiguresOnly()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, amount);
+        QFETCH(QString, cash);
+        QFETCH(QString, named);
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        PaymentUpdateForm form;
+        form.open(500);
+        form.setPaymentMethod(method);
+        form.setAmountText(amount);
+        if (!cash.isEmpty())
+            form.setCashText(cash);
+        const QString said = form.figuresError();
+        QCOMPARE(said.isEmpty(), named.isEmpty());
+        QVERIFY2(named.isEmpty() || said.startsWith(named), qPrintable(said));
+        if (!named.isEmpty() && named == QLatin1String("Amount Collected"))
+            QCOMPARE(form.amount(), 0.0);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        if (!named.isEmpty()) {
+            QVERIFY(!await(form.submitNow(102, QStringLiteral("COMPLETED"))));
+            QCOMPARE(toasts.last().first().toString(), said);
+        }
+    }
 };
 
 // ---- the screens on the application's wiring, against the stand-in -------------------------------------

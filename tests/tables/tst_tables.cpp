@@ -48,6 +48,8 @@
 #include <QMetaProperty>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <cmath>
+#include <limits>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -624,9 +626,14 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("empty") << "" << "Please Enter Table Count";
-        QTest::newRow("zero") << "0" << "Please Enter Valid Table Count";
-        QTest::newRow("fraction") << "2.5" << "Please Enter Valid Table Count";
-        QTest::newRow("negative") << "-1" << "Please Enter Valid Table Count";
+        QTest::newRow("zero") << "0" << "Table Count must be above 0";
+        QTest::newRow("fraction") << "2.5" << "Table Count must be a whole number";
+        QTest::newRow("negative") << "-1" << "Table Count cannot be below 0";
+        // Read as 100, 16 and 12 before, or past the server's bound.
+        QTest::newRow("an exponent") << "1e2" << "Table Count: not a number; type digits, with one decimal point";
+        QTest::newRow("hexadecimal") << "0x10" << "Table Count: not a number; type digits, with one decimal point";
+        QTest::newRow("Bengali digits") << "১২" << "Table Count: not a number; type digits, with one decimal point";
+        QTest::newRow("more than the server makes at once") << "201" << "Please Enter Valid Table Count";
         QTest::newRow("three") << "3" << "";
     }
     void bulkCreation()
@@ -643,6 +650,9 @@ private slots:
         if (!accepted) {
             QCOMPARE(toasts(toast).last(), refusal);
             QCOMPARE(writes->tableCountController(), count); // a refused count stays
+            // The write asks the count itself, whatever screen reached it.
+            QVERIFY(!run(writes->createTableByCount()));
+            QCOMPARE(toasts(toast).last(), refusal);
             QVERIFY(backend.requests("tables/createByCount/" + QString(demo::kStoreId)).empty());
             return;
         }
@@ -897,6 +907,89 @@ private slots:
                  outcome.isEmpty() ? Navigator::kPermissionDenied : QStringLiteral("/home"));
     }
 
+    // The typed amount collected and the split's parts are figures of 0 or more: another is refused by Mark as
+    // Paid naming its field, and a settlement holding no figure is never sent.
+    void settlementFiguresAreFigures_data()
+    {
+        QTest::addColumn<QString>("collected");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("upi");
+        QTest::addColumn<QString>("named"); // "" when taken
+        QTest::newRow("an exponent") << "5e2" << "" << "" << "Amount Collected";
+        QTest::newRow("hexadecimal") << "0x10" << "" << "" << "Amount Collected";
+        QTest::newRow("Infinity") << "Infinity" << "" << "" << "Amount Collected";
+        QTest::newRow("negative") << "-586" << "" << "" << "Amount Collected";
+        QTest::newRow("Devanagari digits") << "५८६" << "" << "" << "Amount Collected";
+        QTest::newRow("split cash an exponent") << "586" << "1e2" << "486" << "CASH";
+        QTest::newRow("split UPI no number") << "586" << "100" << "abc" << "UPI";
+        QTest::newRow("the bill") << "586" << "" << "" << "";
+        QTest::newRow("the bill split") << "586" << "100" << "486" << "";
+    }
+    void settlementFiguresAreFigures()
+    {
+        QFETCH(QString, collected);
+        QFETCH(QString, cash);
+        QFETCH(QString, upi);
+        QFETCH(QString, named);
+        const BulkTables t = BulkTables::fromJson(obj(QStringLiteral(
+            R"({"id":9,"tableNo":9,"tableStatus":"pending","lastOrderId":77,"lastOrder":{"id":77,"grandTotal":586,
+                "customerName":"Ravi","customerPhone":"","amountCollected":0,"paymentMethod":"CASH"}})")));
+        board->preparePendingPayment(t);
+        if (!cash.isEmpty())
+            board->setPaymentMethod(QStringLiteral("CASH + UPI"));
+        board->setAmountCollectedText(collected);
+        if (!cash.isEmpty()) {
+            board->setCashField(cash);
+            board->setUpiField(upi);
+        }
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        const QString outcome = board->markAsPaid();
+        QCOMPARE(outcome.isEmpty(), !named.isEmpty());
+        if (!named.isEmpty())
+            QVERIFY2(toasts(toast).last().startsWith(named), qPrintable(toasts(toast).last()));
+        board->setPaymentMethod(QStringLiteral("CASH"));
+    }
+
+    // The settlement's own figures are asked by the write that sends them: none that is no finite figure of 0
+    // or more goes, whichever screen made it.
+    void aSettlementWithoutFiguresIsNotSent_data()
+    {
+        QTest::addColumn<double>("collected");
+        QTest::addColumn<double>("cashPart");
+        QTest::addColumn<double>("writeOff");
+        QTest::newRow("no number collected") << std::nan("") << 0.0 << 0.0;
+        QTest::newRow("infinity collected") << std::numeric_limits<double>::infinity() << 0.0 << 0.0;
+        QTest::newRow("negative collected") << -5.0 << 0.0 << 0.0;
+        QTest::newRow("a negative part") << 586.0 << -10.0 << 0.0;
+        QTest::newRow("no number written off") << 500.0 << 0.0 << std::nan("");
+    }
+    void aSettlementWithoutFiguresIsNotSent()
+    {
+        QFETCH(double, collected);
+        QFETCH(double, cashPart);
+        QFETCH(double, writeOff);
+        const BulkTables t = BulkTables::fromJson(obj(QStringLiteral(
+            R"({"id":9,"tableNo":9,"tableStatus":"pending","lastOrderId":77,"lastOrder":{"id":77,"grandTotal":586,
+                "amountCollected":0,"paymentMethod":"CASH"}})")));
+        TableSettlement s;
+        s.amountCollected = collected;
+        s.writeOff = writeOff;
+        if (cashPart != 0) {
+            SplitPaymentMethod a, b;
+            a.paymentMethod = QStringLiteral("CASH");
+            a.amount = cashPart;
+            b.paymentMethod = QStringLiteral("UPI");
+            b.amount = 586 - cashPart;
+            s.paymentMethod = QStringLiteral("CASH + UPI");
+            s.split = {a, b};
+        }
+        const size_t before = backend.requests("order/markTablePaid").size();
+        QSignalSpy toast(&ToastBus::instance(), &ToastBus::toastRequested);
+        QVERIFY(!run(cart->tableSale()->markTablePaid(t, s)));
+        QCOMPARE(backend.requests("order/markTablePaid").size(), before);
+        QVERIFY(!toasts(toast).isEmpty());
+    }
+
     // ---- KOT panel ---------------------------------------------------------------------------------
 
     // Each line has its own pending update; a raise beyond the stock is refused and the line goes back.
@@ -1064,8 +1157,17 @@ private slots:
         QCOMPARE(table(1).pendingKots.size(), 2);
         // The first is edited in the panel; the second is voided.
         board->setKotTable(table(1));
-        QVERIFY(board->submitLineEdit(0, 0, "3", "less ice"));
         const qint64 firstKot = *table(1).pendingKots[0].id, secondKot = *table(1).pendingKots[1].id;
+        // A line's quantity is a whole number above 0 as typed: another is refused naming the field, not sent.
+        {
+            QSignalSpy refused(&ToastBus::instance(), &ToastBus::toastRequested);
+            for (const char *typed : {"2.5", "1e1", "0x3", "-1", "0", "३"}) {
+                QVERIFY2(!board->submitLineEdit(0, 0, QString::fromUtf8(typed), "less ice"), typed);
+                QVERIFY2(toasts(refused).last().contains(QLatin1String("Quantity")), qPrintable(toasts(refused).last()));
+            }
+            QVERIFY(backend.requests("kot/update/" + QString::number(firstKot)).empty());
+        }
+        QVERIFY(board->submitLineEdit(0, 0, "3", "less ice"));
         QTRY_COMPARE(backend.requests("kot/update/" + QString::number(firstKot)).size(), size_t(1));
         // The kitchen voids the second.
         const Json voidIt{{"collection", "kots"}, {"id", secondKot},

@@ -6,7 +6,14 @@
 // amount, the delivery charges and a batch's quantity, refused before anything is sent.
 
 #include "Await.h"
+#include "addons/AddOnsController.h"
+#include "appointments/AppointmentController.h"
+#include "billing/BillingControllers.h"
+#include "cart/OrderSubmission.h"
+#include "checkout/CheckoutPanel.h"
 #include "contacts/CustomerController.h"
+#include "invoices/InvoiceController.h"
+#include "marketplace/VendaloController.h"
 #include "contacts/SupplierController.h"
 #include "producteditor/ProductEditorForm.h"
 #include "TestBackend.h"
@@ -169,6 +176,56 @@ private Q_SLOTS:
         QVERIFY2(said.isEmpty() == taken, qPrintable(said));
         if (!taken && check == QLatin1String("due amount") && typed != QLatin1String("0.001"))
             QVERIFY2(said.contains(QLatin1String("Update Due")), qPrintable(said));
+    }
+
+    // The forms' own checks, asked by the controllers that send or keep what was typed: an exponent, a
+    // hexadecimal, "inf", a sign or an Indian script's digits are refused naming the field; a whole figure is taken,
+    // and a fraction where the rule asks a whole number is not.
+    void theFormsAskTheirFieldsThemselves_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        const QStringList checks{"add-on price", "display order", "booking amount", "appointment collected",
+                                 "order collected", "split cash", "bill serial", "KOT serial", "preparation time",
+                                 "default tax rate"};
+        for (const QString &check : checks) {
+            for (const char *t : {"1e5", "0x10", "inf", "Infinity", "-5", "१२", "১২", "12.345.6"})
+                QTest::addRow("%s %s", qPrintable(check), t) << check << QString::fromUtf8(t) << false;
+            QTest::addRow("%s 12", qPrintable(check)) << check << QStringLiteral("12") << true;
+        }
+        for (const char *whole : {"display order", "bill serial", "KOT serial", "preparation time"})
+            QTest::addRow("%s 12.5", whole) << QString::fromLatin1(whole) << QStringLiteral("12.5") << false;
+        QTest::newRow("booking amount 0") << "booking amount" << "0" << false;
+        QTest::newRow("bill serial 0") << "bill serial" << "0" << false;
+        QTest::newRow("default tax rate 150") << "default tax rate" << "150" << false;
+        QTest::newRow("split cash above the amount") << "split cash" << "1200" << false;
+    }
+    void theFormsAskTheirFieldsThemselves()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        InvoiceController invoice;
+        VendaloController marketplace;
+        CartSettingController cartSettings;
+        const QHash<QString, std::pair<std::function<QString(const QString &)>, QString>> checks{
+            {"add-on price", {&AddOnsController::priceError, "Price"}},
+            {"display order", {&AddOnsController::displayOrderError, "Display Order"}},
+            {"booking amount", {&AppointmentController::bookingAmountError, "Booking Amount"}},
+            {"appointment collected", {&AppointmentController::amountCollectedError, "Amount Collected"}},
+            {"order collected", {&OrderSubmission::amountCollectedError, "Amount Collected"}},
+            {"split cash", {[](const QString &t) { return checkout::splitRefusal(t, 1000); }, "Cash"}},
+            {"bill serial", {[&](const QString &t) { invoice.setStoreBillSerialController(t); return invoice.serialsError(); }, "Bill No. Serial"}},
+            {"KOT serial", {[&](const QString &t) { invoice.setKotNoSerialController(t); return invoice.serialsError(); }, "KOT No. Serial"}},
+            {"preparation time", {[&](const QString &t) { marketplace.setPrepTimeController(t); return marketplace.prepTimeError(); }, "Preparation"}},
+            {"default tax rate", {[&](const QString &t) { cartSettings.typeDefaultTaxRate(t); return cartSettings.taxRateError(); }, "Default Tax Rate"}},
+        };
+        const auto &[ask, name] = checks.value(check);
+        const QString said = ask(typed);
+        QVERIFY2(said.isEmpty() == taken, qPrintable(said));
+        if (!taken && typed != QLatin1String("1200"))
+            QVERIFY2(said.contains(name), qPrintable(said));
     }
 
     // A due amount already read is asked again by the write that would send it: none that is no finite figure of

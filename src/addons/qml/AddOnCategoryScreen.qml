@@ -28,10 +28,10 @@ Item {
         if (addOns.isCategorySaving) return
         const name = nameField.text.trim()
         if (name === "") { Utils.showToast("Please enter category name"); return }
-        const order = /^\s*-?\d+\s*$/.test(orderField.text) ? parseInt(orderField.text) : 1
-        if (editing) addOns.submitEditCategory(String(editing.id), name, order, activeSwitch.checked)
-        else addOns.submitCategory(name, order, activeSwitch.checked)
-        wait.start()
+        if (!orderField.validate()) return
+        const sent = editing ? addOns.submitEditCategory(String(editing.id), name, orderField.text, activeSwitch.checked)
+                             : addOns.submitCategory(name, orderField.text, activeSwitch.checked)
+        if (sent) wait.start()
     }
     Timer {
         id: wait
@@ -111,11 +111,18 @@ Item {
             TextField {
                 id: orderField; objectName: "categoryOrderField"; Layout.fillWidth: true; placeholderText: "e.g. 1"
                 inputMethodHints: Qt.ImhDigitsOnly; onAccepted: screen.save()
+                // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+                readonly property string shownName: LocalString.tr("addons_display_order", LocalString.revision)
+                readonly property string numberError: text === "" ? LocalString.tr("addons_display_order_is_required", LocalString.revision)
+                                                                 : (LocalString.revision, NumberRules.error(text, shownName, "count"))
+                readonly property string errorText: numberError
+                function validate() { return numberError === "" }
             }
             Label {
                 textFormat: Text.PlainText
+                objectName: "categoryOrderError"
                 color: "#C62828"; visible: text !== ""
-                text: orderField.text === "" ? LocalString.tr("addons_display_order_is_required", LocalString.revision) : (/^\s*-?\d+\s*$/.test(orderField.text) ? "" : LocalString.tr("addons_enter_a_valid_number", LocalString.revision))
+                text: orderField.errorText
             }
             RowLayout { Label { textFormat: Text.PlainText; text: LocalString.tr("addons_category_status", LocalString.revision); Layout.fillWidth: true } Switch { id: activeSwitch; objectName: "categoryActive" } }
         }

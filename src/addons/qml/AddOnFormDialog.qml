@@ -87,6 +87,7 @@ Dialog {
         const raw = Object.assign({}, form, { minQty: minField.text, maxQty: maxField.text, taxRate: taxField.text,
                                               lowStockAlertQty: lowField.text })
         errors = AddOnScreenRules.validate(raw, editing !== null, priceCategories)
+        priceField.validate()
         if (Object.keys(errors).length > 0) return
         form.additionalPriceCategory = AddOnScreenRules.preparePriceCategories(priceTexts, priceCategories,
                                                                                form.isIncludeTax, Number(form.taxRate) || 0)
@@ -151,8 +152,15 @@ Dialog {
             RowLayout {
                 ColumnLayout {
                     Label { textFormat: Text.PlainText; text: LocalString.tr("price", LocalString.revision) + " *" }
-                    TextField { id: priceField; objectName: "addOnPriceField"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; onAccepted: dialog.submit() }
-                    FieldError { text: dialog.errors.price || "" }
+                    TextField { id: priceField; objectName: "addOnPriceField"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; onAccepted: dialog.submit()
+                        // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+                        readonly property string shownName: LocalString.tr("price", LocalString.revision)
+                        readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                        property bool checked: false
+                        readonly property string errorText: checked ? numberError : ""
+                        function validate() { checked = true; return numberError === "" }
+                        onTextEdited: checked = false }
+                    FieldError { text: priceField.errorText !== "" ? priceField.errorText : (dialog.errors.price || "") }
                 }
                 ColumnLayout {
                     Label { textFormat: Text.PlainText; text: LocalString.tr("aof_hsn", LocalString.revision) }

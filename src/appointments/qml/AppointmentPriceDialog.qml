@@ -58,8 +58,14 @@ Popup {
                 horizontalAlignment: Text.AlignHCenter
                 placeholderText: dialog.t("qty")
                 inputMethodHints: Qt.ImhDigitsOnly
+                // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+                readonly property string shownName: dialog.t("qty")
+                readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "wholeQuantity"))
+                property bool checked: false
+                readonly property string errorText: checked ? numberError : ""
+                function validate() { checked = true; return numberError === "" }
                 text: dialog.items.editQuantity
-                onTextEdited: dialog.items.editQuantity = text
+                onTextEdited: { checked = false; dialog.items.editQuantity = text }
                 KeyNavigation.tab: priceField
             }
             Button { objectName: "apptPricePlus"; text: "+"; palette.buttonText: "#43A047"; focusPolicy: Qt.NoFocus; implicitWidth: 44; onClicked: dialog.items.stepEditQuantity(true) }
@@ -71,10 +77,17 @@ Popup {
             Layout.fillWidth: true
             placeholderText: dialog.t("ent_price")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            readonly property string shownName: dialog.t("ent_price")
+            readonly property string numberError: text.trim() === "" ? "" : (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+            property bool checked: false
+            readonly property string errorText: checked ? numberError : ""
+            function validate() { checked = true; return numberError === "" }
             text: dialog.items.editPrice
-            onTextEdited: dialog.items.editPrice = text
+            onTextEdited: { checked = false; dialog.items.editPrice = text }
             KeyNavigation.tab: instructions
         }
+        Label { objectName: "apptPriceError"; textFormat: Text.PlainText; visible: text !== ""; color: "#D32F2F"; wrapMode: Text.Wrap; Layout.fillWidth: true
+                text: qtyField.errorText !== "" ? qtyField.errorText : priceField.errorText }
         Label { textFormat: Text.PlainText; text: dialog.t("appt_special_instructions"); color: "grey"; font.pixelSize: 11 }
         TextArea {
             id: instructions
@@ -93,7 +106,7 @@ Popup {
             Layout.fillWidth: true
             highlighted: true
             text: dialog.t("update")
-            onClicked: dialog.items.submitEdit()
+            onClicked: { const qtyTaken = qtyField.validate(); if (priceField.validate() && qtyTaken) dialog.items.submitEdit() }
         }
     }
 }

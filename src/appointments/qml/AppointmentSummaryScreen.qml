@@ -300,6 +300,13 @@ Rectangle {
                     Layout.fillWidth: true
                     placeholderText: panel.billing ? LocalString.tr("amt_coll", LocalString.revision) + " *" : LocalString.tr("appt_booking_amount", LocalString.revision) + " *"
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+                    readonly property string shownName: panel.billing ? LocalString.tr("amt_coll", LocalString.revision) : LocalString.tr("appt_booking_amount", LocalString.revision)
+                    readonly property string numberError: (LocalString.revision, text.trim() === "" ? ""
+                        : panel.billing ? NumberRules.error(text, shownName, "amountOrZero") : NumberRules.error(text, shownName, "amount"))
+                    property bool checked: false
+                    readonly property string errorText: checked ? numberError : ""
+                    function validate() { checked = true; return numberError === "" }
                     text: panel.billing ? panel.form.amountCollectedController : panel.form.bookingAmountController
                     onTextEdited: {
                         if (panel.billing) {
@@ -561,6 +568,11 @@ Rectangle {
             anchors.fill: parent
             Label { textFormat: Text.PlainText; text: LocalString.tr("cash", LocalString.revision) }
             TextField { id: cashField; objectName: "apptSplitCash"; Layout.fillWidth: true; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+                        readonly property string shownName: LocalString.tr("cash", LocalString.revision)
+                        readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                        readonly property string errorText: numberError
+                        function validate() { return numberError === "" }
                         onTextEdited: upiField.text = panel.form.splitUpi(splitDialog.source, text) }
             Label { textFormat: Text.PlainText; text: LocalString.tr("upi", LocalString.revision) }
             TextField { id: upiField; objectName: "apptSplitUpi"; Layout.fillWidth: true; readOnly: true; text: "0" }

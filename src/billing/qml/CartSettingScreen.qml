@@ -45,6 +45,10 @@ Rectangle {
     ScaleLabelSettings { id: scale }
     function handleSave() {
         page.forceActiveFocus()
+        if (!taxField.validate()) {
+            Utils.showToast(taxField.errorText)
+            return
+        }
         if (!scale.save()) {
             Utils.showToast(scale.error)
             return
@@ -101,8 +105,18 @@ Rectangle {
                                 placeholderText: "0.0"
                                 focus: true
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                onTextEdited: page.controller.updateDefaultTaxRate(isNaN(Number(text)) || text.trim() === "" ? 0 : Number(text))
+                                // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+                                readonly property string shownName: LocalString.tr("default_tax_rate", LocalString.revision)
+                                readonly property string numberError: text.trim() === "" ? "" : (LocalString.revision, NumberRules.error(text, shownName, "percent"))
+                                property bool checked: false
+                                readonly property string errorText: checked ? numberError : ""
+                                function validate() { checked = true; return numberError === "" }
+                                onTextEdited: { checked = false; page.controller.typeDefaultTaxRate(text) }
                                 onAccepted: page.handleSave()
+                            }
+                            Label {
+                                objectName: "defaultTaxRateError"; textFormat: Text.PlainText; visible: taxField.errorText !== ""
+                                text: taxField.errorText; color: "#D32F2F"; Layout.fillWidth: true; wrapMode: Text.Wrap
                             }
                         }
                         ColumnLayout {

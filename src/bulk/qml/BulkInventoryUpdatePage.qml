@@ -230,6 +230,11 @@ Rectangle {
                                     Layout.fillWidth: true
                                     placeholderText: root.t("bk_tax_rate_hint")
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+                                    readonly property string shownName: root.t("bk_f_tax_rate")
+                                    readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "percent"))
+                                    readonly property string errorText: text === "" ? "" : numberError
+                                    function validate() { return numberError === "" }
                                     text: form.taxRateText
                                     onTextEdited: form.taxRateText = text
                                 }

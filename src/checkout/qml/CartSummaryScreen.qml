@@ -782,7 +782,7 @@ Rectangle {
             }
             MyTextField {
                 objectName: "amountCollectedField"
-                width: parent.width; name: panel.t("amt_coll"); keyboardType: "decimal"; inputFilter: "decimal"
+                width: parent.width; name: panel.t("amt_coll"); keyboardType: "decimal"; numberRule: "amountOrZero"
                 maxLength: 100; textInputAction: "done"
                 text: panel.payment ? panel.payment.amountCollectedController : ""
                 validator: function (t) { return t === "" ? panel.t("amt_coll_req") : "" }
@@ -826,9 +826,17 @@ Rectangle {
                         placeholderText: "0.00"
                         readOnly: chargeRow.charge.percentage === true; activeFocusOnTab: !readOnly
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the charge.
+                        readonly property string shownName: String(chargeRow.charge.name || "").trim()
+                        readonly property string numberError: readOnly || text.trim() === "" ? ""
+                                                              : (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                        readonly property string errorText: numberError
+                        function validate() { return numberError === "" }
+                        ToolTip.visible: activeFocus && errorText !== ""; ToolTip.text: errorText
                         Component.onCompleted: text = shown
                         onShownChanged: if (!activeFocus) text = shown
-                        onActiveFocusChanged: if (!activeFocus) text = shown
+                        // A refused amount stays as typed, with its refusal, until it is mended.
+                        onActiveFocusChanged: if (!activeFocus && numberError === "") text = shown
                         onTextEdited: vm.editChargeAmount(chargeRow.charge.name, text)
                         TapHandler { enabled: chargeAmount.readOnly; onTapped: vm.editChargeAmount(chargeRow.charge.name, "") }
                     }
@@ -940,7 +948,7 @@ Rectangle {
                 width: parent.width; spacing: 8
                 MyTextField {
                     id: cashField; objectName: "splitCashField"
-                    width: parent.width; name: panel.t("cash"); keyboardType: "decimal"; inputFilter: "decimal"; textInputAction: "done"
+                    width: parent.width; name: panel.t("cash"); keyboardType: "decimal"; numberRule: "amountOrZero"; textInputAction: "done"
                     selectOnFocus: true
                     text: vm.splitCash
                     onEdited: (t) => vm.editSplitCash(t)
@@ -1132,10 +1140,21 @@ Rectangle {
             anchors.centerIn: Overlay.overlay
             modal: true
             title: panel.t("guests_update")
-            onOpened: { guestsField.text = panel.payment ? String(panel.payment.pax) : "1"; guestsField.forceActiveFocus() }
-            TextField { id: guestsField; objectName: "guestsField"; placeholderText: panel.t("od_guests"); inputMethodHints: Qt.ImhDigitsOnly
-                        onAccepted: { vm.setGuests(text); guestsDialogPopup.close() } }
-            footer: DialogButtonBox { Button { text: panel.t("confirm_caps"); highlighted: true; onClicked: { vm.setGuests(guestsField.text); guestsDialogPopup.close() } } }
+            onOpened: { guestsField.checked = false; guestsField.text = panel.payment ? String(panel.payment.pax) : "1"; guestsField.forceActiveFocus() }
+            function confirm() { if (guestsField.validate() && vm.setGuests(guestsField.text)) guestsDialogPopup.close() }
+            Column {
+                spacing: 4
+                TextField { id: guestsField; objectName: "guestsField"; placeholderText: panel.t("od_guests"); inputMethodHints: Qt.ImhDigitsOnly
+                            // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+                            readonly property string shownName: panel.t("od_guests")
+                            readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "wholeQuantity"))
+                            property bool checked: false
+                            readonly property string errorText: checked ? numberError : ""
+                            function validate() { checked = true; return numberError === "" }
+                            onAccepted: guestsDialogPopup.confirm() }
+                Label { objectName: "guestsError"; textFormat: Text.PlainText; visible: guestsField.errorText !== ""; text: guestsField.errorText; color: "#D32F2F" }
+            }
+            footer: DialogButtonBox { Button { objectName: "guestsConfirm"; text: panel.t("confirm_caps"); highlighted: true; onClicked: guestsDialogPopup.confirm() } }
         }
     }
 

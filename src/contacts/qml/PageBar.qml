@@ -30,13 +30,17 @@ ColumnLayout {
     signal goTextEdited(string text)
     signal pageJumped()
 
-    // The typed page when it is a whole number within 1..totalPages; otherwise the toast.
+    // The typed page when it is a whole number within 1..totalPages; otherwise the rule's words naming the
+    // field, or the toast for a page beyond the last.
     function go() {
         if (!canGo)
             return false
-        const t = goText.trim()
-        const n = /^\d+$/.test(t) ? parseInt(t, 10) : NaN
-        if (isNaN(n) || n < 1 || n > totalPages) {
+        if (!goField.validate()) {
+            Utils.showToast(goField.errorText)
+            return false
+        }
+        const n = NumberRules.value(goText, "wholeQuantity")
+        if (n < 1 || n > totalPages) {
             Utils.showToast(invalidPageToast)
             return false
         }
@@ -82,7 +86,13 @@ ColumnLayout {
             objectName: "goToPageField"
             implicitWidth: 64
             inputMethodHints: Qt.ImhDigitsOnly
-            onTextEdited: root.goTextEdited(text)
+            // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+            readonly property string shownName: root.goLabel.replace(/[:\s]+$/, "")
+            readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "wholeQuantity"))
+            property bool checked: false
+            readonly property string errorText: checked ? numberError : ""
+            function validate() { checked = true; return numberError === "" }
+            onTextEdited: { checked = false; root.goTextEdited(text) }
         }
         Button {
             objectName: "goButton"

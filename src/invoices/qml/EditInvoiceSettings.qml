@@ -395,7 +395,8 @@ Rectangle {
                     MyTextField { objectName: "billNoPrefixField"; width: parent.width; name: LocalString.tr("bill_no_prefix", LocalString.revision); maxLength: 10; text: root.holder.billNoPrefixController; onTextChanged: root.holder.billNoPrefixController = text }
                     MyTextField {
                         objectName: "billSerialField"
-                        width: parent.width; name: LocalString.tr("bill_no_serial", LocalString.revision); keyboardType: "number"; maxLength: 10
+                        width: parent.width; name: LocalString.tr("bill_no_serial", LocalString.revision); keyboardType: "number"
+                        numberRule: "wholeQuantity"; numberOptional: true
                         readOnly: !root.holder.enableCustomBillNoPrefix
                         text: root.holder.storeBillSerialController
                         onTextChanged: root.holder.storeBillSerialController = text
@@ -409,7 +410,9 @@ Rectangle {
                     MyTextField { width: parent.width; name: LocalString.tr("kot_no_label", LocalString.revision); maxLength: 10; text: root.holder.kotNoLabelController; onTextChanged: root.holder.kotNoLabelController = text }
                     MyTextField { width: parent.width; name: LocalString.tr("kot_no_prefix", LocalString.revision); maxLength: 10; text: root.holder.kotNoPrefixController; onTextChanged: root.holder.kotNoPrefixController = text }
                     MyTextField {
-                        width: parent.width; name: LocalString.tr("kot_no_serial", LocalString.revision); keyboardType: "number"; maxLength: 10
+                        objectName: "kotSerialField"
+                        width: parent.width; name: LocalString.tr("kot_no_serial", LocalString.revision); keyboardType: "number"
+                        numberRule: "wholeQuantity"; numberOptional: true
                         readOnly: !root.holder.enableCustomBillNoPrefix
                         text: root.holder.kotNoSerialController
                         onTextChanged: root.holder.kotNoSerialController = text

@@ -71,11 +71,13 @@ Rectangle {
             spacing: 14
             padding: 12
             MyTextField {
+                id: prepField
                 objectName: "prepTimeField"
                 width: parent.width - 24
                 name: LocalString.tr("enter_prep_time", LocalString.revision)
                 isRequired: true
                 inputFilter: "digits"
+                numberRule: "count"
                 textAlign: Text.AlignHCenter
                 text: vendalo.prepTimeController
                 onTextChanged: if (vendalo.prepTimeController !== text) vendalo.prepTimeController = text
@@ -93,6 +95,8 @@ Rectangle {
                 label: LocalString.tr("submit", LocalString.revision)
                 anchors.horizontalCenter: parent.horizontalCenter
                 onTapped: {
+                    if (!prepField.validate())
+                        return
                     const d = parent.dialog
                     vendalo.requestAccept(orderCard.item.id, orderCard.isFromNotification, function() {
                         if (d) d.closeWith(undefined)

@@ -36,13 +36,19 @@ Item {
             width: parent.width
             placeholderText: "0.00"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: DoubleValidator { bottom: 0; decimals: 2; notation: DoubleValidator.StandardNotation }
+            // Every key is taken, so the field shows what was typed; the shared rule refuses it, naming the field.
+            readonly property string shownName: root.tr("amt_coll")
+            readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amount"))
+            property bool checked: false
+            readonly property string errorText: checked ? numberError : ""
+            function validate() { checked = true; return numberError === "" }
             text: form.amountText
             onTextEdited: form.amountText = text
             Keys.onReturnPressed: root.submit()
             Keys.onEnterPressed: root.submit()
             KeyNavigation.tab: form.showSplitFields ? cashField : methodBox
         }
+        Text { objectName: "amountCollectedError"; textFormat: Text.PlainText; visible: amountField.errorText !== ""; text: amountField.errorText; color: "#D32F2F"; width: parent.width; wrapMode: Text.Wrap }
         Rectangle {
             visible: Math.abs(form.difference) >= 0.005
             width: parent.width
@@ -75,10 +81,16 @@ Item {
                     width: parent.width
                     text: form.cashText
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    readonly property string shownName: root.tr("cash")
+                    readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                    property bool checked: false
+                    readonly property string errorText: checked ? numberError : ""
+                    function validate() { checked = true; return numberError === "" }
                     onTextEdited: form.cashText = text
                     Keys.onReturnPressed: root.submit()
                     KeyNavigation.tab: methodBox
                 }
+                Text { objectName: "cashSplitError"; textFormat: Text.PlainText; visible: cashField.errorText !== ""; text: cashField.errorText; color: "#D32F2F"; width: parent.width; wrapMode: Text.Wrap }
             }
             Column {
                 width: (parent.width - 10) / 2
@@ -115,5 +127,10 @@ Item {
             onClicked: root.submit()
         }
     }
-    function submit() { form.submit(Number(orderId) || 0, status) }
+    function submit() {
+        const amountTaken = amountField.validate()
+        if (!amountTaken || (form.showSplitFields && !cashField.validate()))
+            return
+        form.submit(Number(orderId) || 0, status)
+    }
 }

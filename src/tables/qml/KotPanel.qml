@@ -236,8 +236,8 @@ Item {
             spacing: 10
             padding: 10
             MyTextField { id: qty; objectName: "kotEditQuantity"; width: 340; name: LocalString.tr("quantity_lbl", LocalString.revision); isRequired: true; keyboardType: "number"; autofocus: true
-                text: panel.editQuantity
-                validator: (t) => t === "" ? "Enter Item Count" : (isNaN(Number(t)) ? "Enter Valid Item Count" : "") }
+                numberRule: "wholeQuantity"
+                text: panel.editQuantity }
             MyTextField { id: note; width: 340; name: LocalString.tr("special_instructions", LocalString.revision); maxLines: 3
                 text: panel.editRemark }
             Button { objectName: "kotEditSubmit"; text: LocalString.tr("submit", LocalString.revision)

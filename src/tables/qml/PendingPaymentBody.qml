@@ -35,6 +35,7 @@ Column {
         name: LocalString.tr("amt_coll", LocalString.revision)
         isRequired: true
         keyboardType: "number"
+        numberRule: "amountOrZero"
         autofocus: true
         text: body.board.collectedText
         validator: (t) => t === "" ? LocalString.tr("amt_coll_req", LocalString.revision) : ""
@@ -64,9 +65,9 @@ Column {
     Row {
         visible: body.board.paymentMethod.toUpperCase() === "CASH + UPI"
         spacing: 8
-        MyTextField { objectName: "cashField"; width: (body.width - 32) / 2; name: LocalString.tr("cash", LocalString.revision).toUpperCase(); keyboardType: "number"; text: body.board.cashField
+        MyTextField { objectName: "cashField"; width: (body.width - 32) / 2; name: LocalString.tr("cash", LocalString.revision).toUpperCase(); keyboardType: "number"; numberRule: "amountOrZero"; text: body.board.cashField
             onEdited: (t) => body.board.editCashField(t) }
-        MyTextField { objectName: "upiField"; width: (body.width - 32) / 2; name: LocalString.tr("upi", LocalString.revision); keyboardType: "number"; text: body.board.upiField
+        MyTextField { objectName: "upiField"; width: (body.width - 32) / 2; name: LocalString.tr("upi", LocalString.revision); keyboardType: "number"; numberRule: "amountOrZero"; text: body.board.upiField
             onEdited: (t) => body.board.editUpiField(t) }
     }
     Grid {

@@ -315,8 +315,9 @@ Page {
             spacing: 10
             padding: 10
             MyTextField { objectName: "tableCountField"; width: parent.width - 20; name: screen.t("tbl_count"); isRequired: true; keyboardType: "number"; autofocus: true
+                numberRule: "wholeQuantity"
                 text: screen.tableWrites.tableCountController; onEdited: (v) => screen.tableWrites.tableCountController = v
-                validator: (v) => v === "" ? screen.t("enr_tbl_count") : (isNaN(Number(v)) || (Number.isInteger(Number(v)) && Number(v) < 0) ? screen.t("enr_vld_tbl_count") : "") }
+                validator: (v) => Number(v) > 200 ? screen.t("enr_vld_tbl_count") : "" }
             Shortcut { sequences: ["Return", "Enter"]; enabled: submitBulk.visible; onActivated: if (screen.focusInside(submitBulk.parent)) submitBulk.clicked() }
             Text { textFormat: Text.PlainText; text: LocalString.tr("tbl_category", LocalString.revision); font.bold: true }
             KComboBox {
