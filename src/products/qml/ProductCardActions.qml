@@ -208,7 +208,7 @@ Item {
                 Layout.fillWidth: true
                 name: LocalString.tr("No. of Copies", LocalString.revision)
                 hintText: root.currentVariant ? LocalString.tr("ent_qty1", LocalString.revision) : ""
-                keyboardType: "number"
+                keyboardType: "number"; numberRule: "wholeQuantity"
                 isRequired: true
                 text: "1"
                 autofocus: true

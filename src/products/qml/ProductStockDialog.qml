@@ -72,7 +72,7 @@ ColumnLayout {
         Layout.fillWidth: true
         name: LocalString.tr("upd_st", LocalString.revision)
         hintText: "0.0"
-        keyboardType: "decimal"
+        keyboardType: "decimal"; numberRule: "stock"
         isRequired: true
         autofocus: true
         validator: (t) => root.actions ? root.actions.quantityError(t, true) : ""
