@@ -205,6 +205,7 @@ Item {
             width: root.winW * 0.25
             spacing: 10
             MyTextField {
+                objectName: "labelCopiesField"
                 Layout.fillWidth: true
                 name: LocalString.tr("No. of Copies", LocalString.revision)
                 hintText: root.currentVariant ? LocalString.tr("ent_qty1", LocalString.revision) : ""

@@ -29,6 +29,7 @@ ColumnLayout {
 
     function submit() {
         if (root.manage) {
+            quantity.validate()
             root.error = actions.quantityError(quantity.text, true)
             if (root.error !== "")
                 return
