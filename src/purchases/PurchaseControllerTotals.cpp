@@ -175,7 +175,7 @@ QString PurchaseController::totalsRefusal(QString *field) const
     const LocalString &l = LocalString::instance();
     // Typed where no line gives them; an empty tax is none. The amount paid has its own word when left empty.
     const struct { QString text; const char *key, *name; bool optional; } totals[] = {
-        {itemTotalController(), "itemTotal", "purchase_item_total", true},
+        {itemTotalController(), "itemTotal", "ps_item_total_excl_tax", true},
         {totalTaxController(), "totalTax", "Total Tax", true},
         {amountPaidController(), "amountPaid", "Amount Paid", true}};
     for (const auto &t : totals) {

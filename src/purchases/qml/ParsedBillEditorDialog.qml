@@ -275,7 +275,7 @@ Popup {
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_item_total_wo_tax") }
                             MyTextField { objectName: "billItemTotal"; Layout.preferredWidth: 160; keyboardType: "decimal"
-                                numberRule: "amountOrZero"; numberName: root.t("purchase_item_total")
+                                numberRule: "amountOrZero"; numberName: root.t("ps_item_total_excl_tax")
                                 readOnly: root.purchase && root.purchase.products.count > 0
                                 text: root.purchase ? root.purchase.itemTotalController : ""
                                 onEdited: (t) => { root.purchase.itemTotalController = t; root.purchase.handleDiscount(); root.purchase.calculateTotal() } } }

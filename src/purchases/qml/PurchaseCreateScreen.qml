@@ -216,7 +216,7 @@ Item {
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Item Total (WithOut Tax):", LocalString.revision) }
                             MyTextField { id: itemTotalField; objectName: "itemTotalField"; Layout.preferredWidth: 160; keyboardType: "decimal"
-                                numberRule: "amountOrZero"; numberOptional: true; numberName: LocalString.tr("purchase_item_total", LocalString.revision)
+                                numberRule: "amountOrZero"; numberOptional: true; numberName: LocalString.tr("ps_item_total_excl_tax", LocalString.revision)
                                 readOnly: root.purchase.products.count > 0
                                 text: root.purchase.itemTotalController; onEdited: (t) => root.purchase.itemTotalTyped(t)
                                 validator: (t) => t.trim() === "" ? LocalString.tr("This field is required", LocalString.revision) : "" } }
