@@ -174,7 +174,7 @@ private Q_SLOTS:
             {QStringLiteral("stock change"), [](const QString &t) { return ProductActions::checkQuantity(t, true); }},
             {QStringLiteral("product stock"), &ProductEditorForm::validateStock},
             {QStringLiteral("low stock"), &ProductEditorForm::validateLowStock},
-            {QStringLiteral("variant price"), [](const QString &t) { return ProductEditorForm::validateVariantPrice(t, QStringLiteral("1000")); }},
+            {QStringLiteral("variant price"), [](const QString &t) { return ProductEditorForm::validateVariantPrice(t, QStringLiteral("1000000")); }},
             {QStringLiteral("unit value"), &ProductEditorForm::validateUnitValue},
             // The dialogs' values: none made from a refused figure.
             {QStringLiteral("serial price"),
