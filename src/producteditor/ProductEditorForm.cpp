@@ -426,7 +426,7 @@ QString ProductEditorForm::validateStock(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const auto v = number(text);
+    const auto v = figure(text);
     if (!v)
         return trKey("ent_val_sto");
     return *v < 0 ? QStringLiteral("Can not be Negative") : QString();
@@ -436,7 +436,7 @@ QString ProductEditorForm::validateLowStock(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return {};
-    const auto v = number(text);
+    const auto v = figure(text);
     if (!v)
         return QStringLiteral("Please enter a valid number");
     return *v < 0 ? QStringLiteral("Can not be Negative") : QString();
@@ -468,7 +468,7 @@ QString ProductEditorForm::validateVariantPrice(const QString &price, const QStr
 {
     if (price.trimmed().isEmpty())
         return {};
-    const auto p = number(price);
+    const auto p = figure(price);
     if (!p)
         return QStringLiteral("Please enter valid discounted price");
     if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
@@ -518,6 +518,13 @@ QVariantMap ProductEditorForm::formErrors() const
     const QVariantMap categoryPrices = priceCategoryPrices();
     for (auto it = categoryPrices.cbegin(); it != categoryPrices.cend(); ++it)
         put(QStringLiteral("priceCategory.") + it.key(), validateAmount(it.value().toString()));
+    // The other figures of the form, each by its field's rule and naming it, whatever screen typed them.
+    auto ruled = [&](const QString &key, const QString &text, const char *name, const char *rule) {
+        if (!text.trimmed().isEmpty())
+            put(key, numberrules::error(text, trKey(name), numberrules::named(QLatin1String(rule))));
+    };
+    ruled(QStringLiteral("gst"), f.gstRateController(), "GST Tax Rate", "percent");
+    ruled(QStringLiteral("warranty"), f.warrantyMonthsController(), "Warranty Period (Months)", "count");
     if (f.wantToManageStock()) {
         put(QStringLiteral("stock"), validateStock(f.currentStockController()));
         put(QStringLiteral("lowStock"), validateLowStock(f.lowStockAlertController()));
@@ -741,7 +748,10 @@ QString ProductEditorForm::validateUnitName(const QString &text)
 
 QString ProductEditorForm::validateUnitValue(const QString &text)
 {
-    return text.trimmed().isEmpty() ? trKey("pl_ent_unit_val") : QString();
+    if (text.trimmed().isEmpty())
+        return trKey("pl_ent_unit_val");
+    // A unit's value is a figure above 0 ("1e3" or "0x10" is none).
+    return numberrules::error(text, trKey("unit_val"), numberrules::named(QStringLiteral("quantity")));
 }
 
 QString ProductEditorForm::createUnit(const QString &name, const QString &value, const QString &category,
@@ -1014,8 +1024,9 @@ void ProductEditorForm::setAddOnPrice(int row, const QVariant &id, const QString
     for (QVariant &a : list)
         if (addOnId(a) == id.toLongLong()) {
             QVariantMap m = a.toMap();
-            if (const auto v = number(text))
-                m.insert(key, *v);
+            // A price of 0 or more by the number fields' rule; anything else is no price of its own.
+            if (NumberRules::error(text, {}, QStringLiteral("amountOrZero")).isEmpty())
+                m.insert(key, NumberRules::value(text, QStringLiteral("amountOrZero")));
             else
                 m.remove(key);
             a = m;
@@ -1159,6 +1170,11 @@ bool ProductEditorForm::printLabels(int row, const QString &mode, const QString 
     auto *printer = Registry::instance().tryFind<PaperSizePrintController>();
     if (!m_s.form || copies.trimmed().isEmpty())
         return false;
+    if (const QString why = numberrules::error(copies, trKey("No. of Copies"), numberrules::named(QStringLiteral("wholeQuantity")));
+        !why.isEmpty()) {
+        ToastBus::show(why);
+        return false;
+    }
     LabelProduct label;
     label.name = m_s.form->productNameController();
     label.barcode = m_s.form->barcodeController();

@@ -108,6 +108,7 @@ QVariantMap ProductEditorForm::quickErrors() const
         put("mrp", validateVariantMrp(row.value(QStringLiteral("mrp")).toString()));
         put("price", validateQuickVariantPrice(row.value(QStringLiteral("price")).toString(),
                                                row.value(QStringLiteral("mrp")).toString()));
+        put("purchasePrice", validateAmount(row.value(QStringLiteral("purchasePrice")).toString()));
     }
     return e;
 }

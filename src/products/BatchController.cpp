@@ -220,13 +220,13 @@ std::optional<QString> BatchController::validateBatchInputs() const
         return QStringLiteral("Manufacturing date cannot be in the future");
     if (m_mfg && m_expiry && *m_expiry < *m_mfg)
         return QStringLiteral("Expiry date must be after manufacturing date");
+    // A price is a figure of 0 or more by the number fields' rule ("1e5" or "0x10" was read as one).
     const QString price = purchasePriceText().trimmed();
-    if (!price.isEmpty()) {
-        bool ok = false;
-        const double v = price.toDouble(&ok);
-        if (!ok || v < 0)
-            return QStringLiteral("Please enter a valid purchase price");
-    }
+    if (!price.isEmpty())
+        if (const QString why = numberrules::error(price, LocalString::instance().tr(QStringLiteral("Purchase Price")),
+                                                   numberrules::named(QStringLiteral("amountOrZero")));
+            !why.isEmpty())
+            return why;
     return std::nullopt;
 }
 
@@ -252,10 +252,8 @@ QCoro::Task<std::optional<Batch>> BatchController::createBatch(qint64 productId,
     const QString number = batchNumberText().trimmed();
     if (!number.isEmpty())
         nb.batchNumber = number;
-    bool ok = false;
-    const double price = purchasePriceText().trimmed().toDouble(&ok);
-    if (ok)
-        nb.purchasePrice = price;
+    if (const QString price = purchasePriceText().trimmed(); !price.isEmpty())
+        nb.purchasePrice = NumberRules::value(price, QStringLiteral("amountOrZero"));
     nb.expiryDate = m_expiry;
     nb.manufacturingDate = m_mfg;
     std::optional<Batch> made;
@@ -359,12 +357,17 @@ void BatchController::loadHistory(qint64 batchId)
 
 bool BatchController::submitCreate(qint64 productId, const QVariant &variantId)
 {
-    bool ok = false;
-    const double qty = initialQuantityText().trimmed().toDouble(&ok);
-    if (!ok || qty <= 0) {
-        ToastBus::show(QStringLiteral("Please enter valid quantity"));
+    if (const QString why = numberrules::error(initialQuantityText(), LocalString::instance().tr(QStringLiteral("Initial Quantity")),
+                                               numberrules::named(QStringLiteral("quantity")));
+        !why.isEmpty()) {
+        ToastBus::show(why);
         return false;
     }
+    if (auto message = validateBatchInputs()) {
+        ToastBus::show(*message);
+        return false;
+    }
+    const double qty = NumberRules::value(initialQuantityText(), QStringLiteral("quantity"));
     const std::optional<qint64> v =
         variantId.isValid() && !variantId.isNull() ? std::optional<qint64>(variantId.toLongLong()) : std::nullopt;
     kvsync::startDetached([](QPointer<BatchController> self, qint64 pid, std::optional<qint64> vid,
@@ -380,13 +383,12 @@ bool BatchController::submitCreate(qint64 productId, const QVariant &variantId)
 
 bool BatchController::checkStockChange(const QString &quantity) const
 {
-    bool ok = false;
-    const double q = quantity.trimmed().toDouble(&ok);
-    if (!ok || q <= 0) {
-        ToastBus::show(QStringLiteral("Please enter a valid quantity"));
-        return false;
-    }
-    return true;
+    // A quantity above 0 by the number fields' rule ("1e5" or "0x10" was read as one).
+    const QString why = numberrules::error(quantity, LocalString::instance().text(QStringLiteral("mst_quantity")),
+                                           numberrules::named(QStringLiteral("quantity")));
+    if (!why.isEmpty())
+        ToastBus::show(why);
+    return why.isEmpty();
 }
 
 QVariantMap BatchController::historyRow(const QVariantMap &item)

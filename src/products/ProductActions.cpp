@@ -16,6 +16,7 @@
 #include "stock/LowStock.h"
 #include "stock/StockUpdates.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 #include "ui/WriteRights.h"
 
@@ -58,9 +59,8 @@ QString ProductActions::checkQuantity(const QString &text, bool required)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return required ? localText("pl_sto_val") : QString();
-    if (parsedOrZero(t) < 0)
-        return QStringLiteral("Can not be Negative");
-    return {};
+    // A figure of 0 or more by the number fields' rule: "1e5" or "0x10" is no stock.
+    return numberrules::error(t, localText("upd_st"), numberrules::named(QStringLiteral("stock")));
 }
 
 ProductActions::StockPlan ProductActions::planProductStock(const Product &p, bool manageStock, bool stockIn,
@@ -235,6 +235,12 @@ bool ProductActions::submitVariantStock(const QVariantMap &product, const QVaria
                                         const QVariantList &stockIn, const QVariantList &quantities)
 {
     const Product p = productFrom(product);
+    // Each typed quantity a figure of 0 or more, or nothing is sent ("1e5" was sent as 100000).
+    for (const QVariant &q : quantities)
+        if (const QString why = checkQuantity(q.toString(), false); !why.isEmpty()) {
+            ToastBus::show(why);
+            return false;
+        }
     bool made = false;
     const QVariantMap record = collectVariantStock(p, manage, stockIn, quantities, &made);
     if (!made) {
@@ -307,12 +313,15 @@ bool ProductActions::bulkStock(const QString &mode, const QString &text, bool do
         kvsync::startDetached(runBulkStock(0, QStringLiteral("reset"), true), QStringLiteral("Bulk stock"));
         return false; // the dialog stays open
     }
-    const auto n = parseBulkNumber(text);
+    // A new value is a whole number of 0 or more, a change one of either sign.
+    const bool change = mode == QLatin1String("change");
+    const QString why = numberrules::error(text, localText(change ? "new_stock_value" : "stock_update_by"),
+                                           numberrules::named(change ? QStringLiteral("count") : QStringLiteral("signedWhole")));
+    const auto n = why.isEmpty() ? parseBulkNumber(text) : std::nullopt;
     if (!n) {
-        ToastBus::show(QStringLiteral("Please enter a valid number"));
+        ToastBus::show(why.isEmpty() ? QStringLiteral("Please enter a valid number") : why);
         return false;
     }
-    const bool change = mode == QLatin1String("change");
     kvsync::startDetached(runBulkStock(double(*n), change ? QStringLiteral("reset") : QStringLiteral("change"), false),
                           QStringLiteral("Bulk stock"));
     return true;
@@ -388,6 +397,11 @@ bool ProductActions::printLabel(const QString &mode, const QVariantMap &product,
 {
     if (copies.isEmpty())
         return false;
+    if (const QString why = numberrules::error(copies, localText("No. of Copies"), numberrules::named(QStringLiteral("wholeQuantity")));
+        !why.isEmpty()) {
+        ToastBus::show(why);
+        return false;
+    }
     PaperSizePrintController *printer = Registry::instance().tryFind<PaperSizePrintController>();
     if (!printer)
         return false;

@@ -6,6 +6,7 @@
 #include "stock/SerialBatchService.h"
 #include "sync/SyncSupport.h"
 #include "i18n/LocalString.h"
+#include "ui/NumberRules.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -304,6 +305,12 @@ bool SerialNumberScreen::generate(const QString &prefix, const QString &countTex
 {
     if (countText.trimmed().isEmpty())
         return false;
+    if (const QString why = numberrules::error(countText, LocalString::instance().text(QStringLiteral("num_of_serials")),
+                                               numberrules::named(QStringLiteral("wholeQuantity")));
+        !why.isEmpty()) {
+        ToastBus::show(why);
+        return false;
+    }
     const auto n = parseCount(countText);
     if (!n) {
         ToastBus::show(QStringLiteral("Please enter a valid count (1-1000)"));

@@ -859,23 +859,21 @@ QCoro::Task<> ParsedBillEditor::saveAndApprove()
         setSubmitError(localText("permission_denied"));
         co_return;
     }
-    auto numberError = [](const QString &t) -> QString {
-        if (t.trimmed().isEmpty())
-            return localText("pai_required");
-        bool ok = false;
-        t.trimmed().toDouble(&ok);
-        return ok ? QString() : localText("pai_invalid_number");
-    };
-    if (const QString e = numberError(m_purchase->itemTotalController()); !e.isEmpty()) {
-        setSubmitError(localText("pai_item_total_err").arg(e));
+    if (m_purchase->itemTotalController().trimmed().isEmpty()) {
+        setSubmitError(localText("pai_item_total_err").arg(localText("pai_required")));
         co_return;
     }
-    if (const QString e = numberError(m_purchase->totalTaxController()); !e.isEmpty()) {
-        setSubmitError(localText("pai_total_tax_err").arg(e));
+    if (m_purchase->totalTaxController().trimmed().isEmpty()) {
+        setSubmitError(localText("pai_total_tax_err").arg(localText("pai_required")));
         co_return;
     }
     if (m_purchase->amountPaidController().trimmed().isEmpty()) {
         setSubmitError(localText("pai_amount_paid_required"));
+        co_return;
+    }
+    // Each total a figure of its rule ("1e5", "0x10" or "-5" was read as a number and sent).
+    if (const QString why = m_purchase->totalsRefusal(); !why.isEmpty()) {
+        setSubmitError(why);
         co_return;
     }
     const auto &lines = m_purchase->lines();

@@ -150,6 +150,10 @@ public:
     Q_INVOKABLE QVariantMap discountPreview(const QString &text, const QString &type) const;
     Q_INVOKABLE void updateAmountPaidFromCart();
     Q_INVOKABLE bool addOtherCharge(const QString &name, double amount);
+    // The charge as typed: an amount above 0 by the number fields' rule, else refused in words naming the field.
+    Q_INVOKABLE bool addOtherChargeText(const QString &name, const QString &amount);
+    // Why the form's typed totals may not be sent ("" when they may), naming the field; `field` its key.
+    QString totalsRefusal(QString *field = nullptr) const;
     Q_INVOKABLE void removeOtherCharge(int index);
     Q_INVOKABLE void itemTotalTyped(const QString &text);
     // List

@@ -45,6 +45,13 @@ void PurchaseController::save(const QJSValue &checkFields)
     // The right of the action, whichever screen opened the form.
     if (!Utils::checkForPermission(QStringLiteral("purchase"), isEdit() ? QStringLiteral("edit") : QStringLiteral("add")))
         return toast(LocalString::instance().text(QStringLiteral("permission_denied")));
+    // The typed totals are figures of their rule, whatever else the form still lacks.
+    QString refusedAt;
+    if (const QString why = totalsRefusal(&refusedAt); !why.isEmpty()) {
+        toast(why);
+        Q_EMIT saveRefusedAt(refusedAt);
+        return;
+    }
     if (selectedSupplierId().isEmpty())
         return toast(QStringLiteral("Please select a Supplier"));
     if (purchaseDateController().trimmed().isEmpty())

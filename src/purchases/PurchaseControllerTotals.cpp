@@ -105,10 +105,11 @@ QString PurchaseController::applyDiscount(const QString &text, const QString &ty
     auto refusal = [](const char *key) { return LocalString::instance().text(QString::fromLatin1(key)); };
     if (t.isEmpty())
         return refusal("ent_disc");
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    // Plain digits with one point and a sign, as the field's rule reads them ("1e5" or "0x10" is no discount).
+    const std::optional<double> read = numberrules::read(t, numberrules::named(QStringLiteral("signedAmount")));
+    if (!read)
         return refusal("ent_valid_disc");
+    const double v = *read;
     const double base = decimal(itemTotalController());
     const double money = type == QLatin1String("percentage") ? v / 100 * base : v;
     if (v < 0 || money > base + 1e-9 || (type == QLatin1String("percentage") && v > 100))
@@ -149,13 +150,45 @@ void PurchaseController::updateAmountPaidFromCart()
 bool PurchaseController::addOtherCharge(const QString &name, double amount)
 {
     const QString n = name.trimmed();
-    if (n.isEmpty() || !(amount > 0))
+    if (n.isEmpty() || !numberrules::sendable(amount, numberrules::named(QStringLiteral("amount"))))
         return false;
     m_otherCharges.append({n, amount});
     Q_EMIT otherChargesChanged();
     saveChargeToPrefs(n);
     calculateTotal();
     return true;
+}
+
+bool PurchaseController::addOtherChargeText(const QString &name, const QString &amount)
+{
+    const QString why = numberrules::error(amount, LocalString::instance().text(QStringLiteral("Amount")),
+                                           numberrules::named(QStringLiteral("amount")));
+    if (!why.isEmpty()) {
+        toast(why);
+        return false;
+    }
+    return addOtherCharge(name, NumberRules::value(amount, QStringLiteral("amount")));
+}
+
+QString PurchaseController::totalsRefusal(QString *field) const
+{
+    const LocalString &l = LocalString::instance();
+    // Typed where no line gives them; an empty tax is none. The amount paid has its own word when left empty.
+    const struct { QString text; const char *key, *name; bool optional; } totals[] = {
+        {itemTotalController(), "itemTotal", "ps_item_total_excl_tax", true},
+        {totalTaxController(), "totalTax", "Total Tax", true},
+        {amountPaidController(), "amountPaid", "Amount Paid", true}};
+    for (const auto &t : totals) {
+        if (t.optional && t.text.trimmed().isEmpty())
+            continue;
+        if (const QString why = numberrules::error(t.text, l.text(QString::fromLatin1(t.name)), numberrules::named(QStringLiteral("amountOrZero")));
+            !why.isEmpty()) {
+            if (field)
+                *field = QString::fromLatin1(t.key);
+            return why;
+        }
+    }
+    return {};
 }
 
 void PurchaseController::saveChargeToPrefs(const QString &name)

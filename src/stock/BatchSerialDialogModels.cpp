@@ -652,9 +652,17 @@ QString StockUi::expiringAlertText(const QVariantList &batches)
 
 int StockUi::warrantyMonths(const QString &text)
 {
-    bool ok = false;
-    const int months = text.toInt(&ok);
-    return ok ? months : 12;
+    // Months are a whole number of 0 or more; anything else (none typed, "-5", "1e3") is the usual 12.
+    if (text.trimmed().isEmpty() || !NumberRules::error(text, {}, QStringLiteral("count")).isEmpty())
+        return 12;
+    return int(NumberRules::value(text, QStringLiteral("count")));
+}
+
+QString StockUi::serialPriceCheck(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QString()
+                                    : numberrules::error(text, LocalString::instance().tr(QStringLiteral("Purchase Price")),
+                                                         numberrules::named(QStringLiteral("amountOrZero")));
 }
 
 QString StockUi::quantityCheck(const QString &text)
@@ -669,11 +677,10 @@ QVariantMap StockUi::addBatchValues(const QString &batchNumber, const QString &m
 {
     if (batchNumber.isEmpty() || quantity.isEmpty())
         return {};
-    bool ok = false;
-    const double qty = quantity.trimmed().toDouble(&ok);
     // A quantity that is not a number above 0 keeps the dialog open too.
     if (!quantityCheck(quantity).isEmpty())
         return {};
+    const double qty = NumberRules::value(quantity, QStringLiteral("quantity"));
     // A price is a figure of 0 or more ("1e5", "inf" or "0x10" is none); left empty it is 0.
     const numberrules::Rule priceRule = numberrules::named(QStringLiteral("amountOrZero"));
     if (!purchasePrice.trimmed().isEmpty() && !numberrules::error(purchasePrice, QString(), priceRule).isEmpty())
@@ -697,10 +704,10 @@ QVariantMap StockUi::addSerialValues(const QString &serial, const QString &imei,
 {
     if (serial.trimmed().isEmpty())
         return {};
-    bool ok = false;
-    double price = purchasePrice.trimmed().toDouble(&ok);
-    if (!ok)
-        price = 0;
+    // A price is a figure of 0 or more ("1e5", "inf" or "0x10" is none); left empty it is 0.
+    if (!serialPriceCheck(purchasePrice).isEmpty())
+        return {};
+    const double price = NumberRules::value(purchasePrice, QStringLiteral("amountOrZero"));
     QVariantMap out{{QStringLiteral("serialNumber"), serial.trimmed()}, {QStringLiteral("purchasePrice"), price}};
     if (!imei.trimmed().isEmpty())
         out.insert(QStringLiteral("imei"), imei.trimmed());

@@ -248,6 +248,8 @@ public:
     Q_INVOKABLE static int warrantyMonths(const QString &text);
     // The "Initial Quantity" field's own check ("" when fine).
     Q_INVOKABLE static QString quantityCheck(const QString &text);
+    // "" for a serial's purchase price of 0 or more (or none), else why not, naming the field.
+    Q_INVOKABLE static QString serialPriceCheck(const QString &text);
     // The values of the add-batch dialog, or an empty map while it must stay open.
     Q_INVOKABLE static QVariantMap addBatchValues(const QString &batchNumber, const QString &manufacturing,
                                                   const QString &expiry, const QString &quantity,

@@ -18,6 +18,8 @@ Rule named(const QString &name)
         return {false, false, false, 1e7};
     if (name == QLatin1String("signedWhole"))
         return {true, true, false, 1e9};
+    if (name == QLatin1String("stock"))
+        return {true, false, true, 1e7};
     if (name == QLatin1String("count"))
         return {true, false, false, 1e6};
     if (name == QLatin1String("percent"))

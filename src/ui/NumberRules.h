@@ -25,7 +25,7 @@ struct Rule
 
 // The named rules: "amount" (above 0), "amountOrZero" (0 or more), "signedAmount" (any sign), "quantity"
 // (above 0, decimals), "count" (a whole number, 0 or more), "signedWhole" (a whole number of any sign), "wholeQuantity" (a whole number above 0),
-// "percent" (0 to 100), "distance" (0 or more). An unknown name is "amountOrZero".
+// "percent" (0 to 100), "distance" (0 or more), "stock" (a quantity of 0 or more). An unknown name is "amountOrZero".
 Rule named(const QString &name);
 
 // The number a text reads as under the rule's form (sign, decimals), before its bounds; none for no number.

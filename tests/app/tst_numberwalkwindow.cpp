@@ -60,6 +60,14 @@ const QList<Form> kForms = {
      {"dueAmountField"}, {}, "dueSubmit", "POST /api/customer/updateCustomerDue"},
     {"Contacts", {"suppliersTab", "supplierRowMenu", "text:Update Due"}, "src/contacts/qml/DueUpdateSupplier.qml",
      {"supplierDueAmount"}, {}, "supplierDueSubmit", "POST /api/suppliers/createSupplierDue"},
+    // The purchase screen's own totals, typed where no line gives them, and an other charge.
+    {"Purchase/Purchase", {"createPurchaseButton"}, "src/purchases/qml/PurchaseCreateScreen.qml",
+     {"itemTotalField", "totalTaxField", "amountPaidField"}, {"itemTotalField", "totalTaxField", "amountPaidField"},
+     "savePurchase", "POST /api/purchase"},
+    {"Purchase/Purchase", {"createPurchaseButton", "addOtherCharge", "type:chargeNameField=Freight"},
+     "src/purchases/qml/PurchaseCreateScreen.qml", {"chargeAmountField"}, {}, "chargeAdd", ""},
+    {"Purchase/Purchase", {"createPurchaseButton", "discountRow"}, "src/purchases/qml/PurchaseDiscountView.qml",
+     {"discountValueField"}, {}, "discountSubmit", ""},
     {"Purchase/Purchase", {"createPurchaseButton", "type:purchaseProductSearch=Basmati Rice", "purchaseProductResult_4"},
      "src/purchases/qml/PurchaseLineDialog.qml", {"lineQuantity", "linePrice", "lineTax"}, {"linePrice", "lineTax"}, "lineConfirm", ""},
     {"Expense", {"expenseTab_expense", "amountFilterButton"}, "src/expenses/qml/ExpenseSummaryCard.qml",
@@ -68,6 +76,29 @@ const QList<Form> kForms = {
     {"Inventory/Product", {"addProductButton", "type:productName=Walk Product"}, "src/producteditor/qml/ProductEditorScreen.qml",
      {"productMrp", "productPurchasePrice", "productPrice"}, {"productMrp", "productPurchasePrice", "productPrice"},
      "saveAndContinue", "POST /api/product"},
+    // The editor's other figures, its stock managed: its GST rate and low-stock alert, a perishable product's shelf
+    // life, its stock, a batch's price, the warranty's months.
+    {"Inventory/Product", {"addProductButton", "type:productName=Walk Product", "dontManageStock_switch", "perishable_switch"},
+     "src/producteditor/qml/ProductEditorScreen.qml", {"gstRate", "lowStockAlert", "shelfLife"}, {"gstRate", "lowStockAlert"},
+     "saveAndContinue", "POST /api/product"},
+    {"Inventory/Product", {"addProductButton", "type:productName=Walk Product", "dontManageStock_switch", "batchTrackingSwitch"},
+     "src/stock/qml/ResponsiveBatchTrackingSection.qml", {"batchPurchasePrice"}, {"batchPurchasePrice"}, "saveAndContinue",
+     "POST /api/product"},
+    {"Inventory/Product", {"addProductButton", "type:productName=Walk Product", "dontManageStock_switch"},
+     "src/stock/qml/SerialNumberWarrantySection.qml", {"warrantyMonthsField"}, {"warrantyMonthsField"}, "saveAndContinue",
+     "POST /api/product"},
+    // A product of variants: its first row's prices.
+    {"Inventory/Product", {"addProductButton", "type:productName=Walk Product", "addVariantInline"},
+     "src/producteditor/qml/VariantRow.qml", {"variantMrp_0", "variantPurchase_0", "variantPrice_0"},
+     {"variantPurchase_0", "variantPrice_0"}, "saveAndContinue", "POST /api/product"},
+    {"Inventory/Product", {"addProductButton", "type:productName=Walk Product", "dontManageStock_switch"},
+     "src/producteditor/qml/StockEntryBlock.qml",
+     {"productStock"}, {"productStock"}, "saveAndContinue", "POST /api/product"},
+    // A product's stock from its card, and the selected products' stock at once.
+    {"Inventory/Product", {"productsTab", "text:Amrit Milk Bread", "productAction_4"}, "src/products/qml/ProductStockDialog.qml",
+     {"stockQuantityField"}, {}, "stockUpdateButton", "POST /api/stock"},
+    {"Inventory/Product", {"productsTab", "selectAllToggle", "bulkUpdateStock"}, "src/products/qml/ProductList.qml",
+     {"bulkStockValue"}, {}, "bulkStockUpdate", "POST /api/stock/update-bulk"},
     {"Store Table", {"tablesTab", "tablesFab", "createOneByOne"}, "src/tables/qml/TableFormBody.qml",
      {"tableNoField", "tableChargeField", "tableTaxField", "tableCapacityField"},
      {"tableChargeField", "tableTaxField", "tableCapacityField"}, "tableFormSubmit", "POST /api/tables/create"},
@@ -76,6 +107,14 @@ const QList<Form> kForms = {
     {"Contacts", {"customersTab"}, "src/contacts/qml/PageBar.qml", {"goToPageField"}, {}, "goButton", "GET /api/customer"},
     {"Settings/Charges Settings", {"addChargeButton", "type:chargeNameField=Walk charge"}, "src/billing/qml/OtherChargeFormDialog.qml",
      {"chargeValueField"}, {}, "chargeSave", "POST /api/cart-settings/:storeId/other-charges"},
+    {"Settings/Charges Settings", {"addChargeButton", "type:chargeNameField=Walk charge", "chargeTaxable"},
+     "src/billing/qml/OtherChargeFormDialog.qml", {"chargeTaxField"}, {}, "chargeSave", "POST /api/cart-settings/:storeId/other-charges"},
+    {"Expense", {"expenseTab_expense", "addExpenseButton"}, "src/expenses/qml/ExpenseFormDialog.qml", {"amountField"}, {},
+     "submitExpense", "POST /api/expense"},
+    // The store's delivery charges: none is left empty once typed ("   " is no charge).
+    {"Store Website", {"editDeliveryCharges"}, "src/store/qml/SelfDeliveryEditScreen.qml",
+     {"freeAboveField", "deliveryChargeField", "extraDistanceField", "extraChargeField"}, {}, "saveDelivery",
+     "POST /api/storeSetting/updateDeliveryCharge"},
     // The counter last: its screen holds the window, with no side menu to leave by.
     {"Orders", {"createSaleButton", "wait:cartScreen", "key:Ctrl+D", "billDiscountType_percentage"},
      "src/billingscreen/qml/BillDiscountDialog.qml", {"billDiscountField"}, {"billDiscountField"}, "billDiscountSubmit", ""},
@@ -84,15 +123,8 @@ const QList<Form> kForms = {
 
 // The fields on the shared rule that the walk does not type into, each with why. Every other one has its form above.
 const QHash<QString, const char *> kNotWalked = {
-    {"src/billing/qml/OtherChargeFormDialog.qml#chargeTaxField", "shown once the charge is taxed: not walked yet"},
-    {"src/expenses/qml/ExpenseFormDialog.qml#amountField",
-     "typed in the walk, its keys did not reach it (not yet looked into): walked by expenses/tst_expensewindow, not yet here"},
     {"src/stock/qml/AddBatchDialog.qml#quantityField", "a batch-tracked product's batch list: not walked yet"},
     {"src/stock/qml/AddBatchDialog.qml#priceField", "a batch-tracked product's batch list: not walked yet"},
-    {"src/store/qml/SelfDeliveryEditScreen.qml#freeAboveField", "the store's delivery settings: not walked yet"},
-    {"src/store/qml/SelfDeliveryEditScreen.qml#deliveryChargeField", "the store's delivery settings: not walked yet"},
-    {"src/store/qml/SelfDeliveryEditScreen.qml#extraDistanceField", "the store's delivery settings: not walked yet"},
-    {"src/store/qml/SelfDeliveryEditScreen.qml#extraChargeField", "the store's delivery settings: not walked yet"},
     // Walked without a finding while they were in the walk, but after the ADD-Ons page the next menu entry's page did
     // not show in the walk (not yet looked into): held by ui/tst_numberfields theFormsAskTheirFieldsThemselves.
     {"src/addons/qml/AddOnFormDialog.qml#addOnPriceField", "after the ADD-Ons page the walk's next page did not show"},
@@ -132,16 +164,42 @@ const QHash<QString, const char *> kNotWalked = {
      "a table waiting for payment: held by tables/tst_tables settlementFiguresAreFigures, not walked yet"},
     {"src/tables/qml/PendingPaymentBody.qml#upiField",
      "a table waiting for payment: held by tables/tst_tables settlementFiguresAreFigures, not walked yet"},
+    // Reached only from a product that the walk's store does not hold, or from a file.
+    {"src/purchases/qml/ParsedBillEditorDialog.qml#billItemTotal", "a read purchase bill's editor (an uploaded bill): not walked; purchases/tst_purchaseai reads bills"},
+    {"src/purchases/qml/ParsedBillEditorDialog.qml#billTotalTax", "a read purchase bill's editor (an uploaded bill): not walked"},
+    {"src/purchases/qml/ParsedBillEditorDialog.qml#billAmountPaid", "a read purchase bill's editor (an uploaded bill): not walked"},
+    {"src/purchases/qml/ParsedBillEditorDialog.qml#billChargeAmount", "a read purchase bill's editor (an uploaded bill): not walked"},
+    {"src/products/qml/BatchListScreen.qml#mst_quantity", "a batch's stock change: the walk's store holds no batch-tracked product with a batch"},
+    {"src/products/qml/SerialNumberManagementScreen.qml#serialCount", "a serial-tracked product's serials: the walk's store holds none"},
+    {"src/stock/qml/AddSerialDialog.qml#serialPriceField", "a serial-tracked product's serials: the walk's store holds none"},
+    {"src/stock/qml/BatchFormFields.qml#Purchase Price", "a batch-tracked product's batch list: the walk's store holds none"},
+    {"src/stock/qml/BatchFormFields.qml#initialQuantityField", "a batch-tracked product's batch list: the walk's store holds none"},
+    {"src/products/qml/VariantStockDialog.qml#variantQuantity_", "a product with stock by variant: the walk's store holds none"},
+    {"src/products/qml/ProductCardActions.qml#labelCopiesField", "label printing: a product with a barcode and a label printer; not walked"},
+    {"src/producteditor/qml/BarcodeLabelDialog.qml#labelCopies", "label printing from the editor: a barcode and a label printer; not walked"},
+    {"src/producteditor/qml/AddOnMappingCard.qml#addOnPrice_", "an add-on's price on a product: the walk's store maps no add-ons; not walked"},
+    {"src/producteditor/qml/SelectedAddOnsListScreen.qml#selectedAddOnVariantPrice", "an add-on's price on a variant: not walked"},
+    {"src/producteditor/qml/DeleteVariantDialog.qml#deleteVariantMrp", "deleting a product's last variant (an edited product of variants): not walked"},
+    {"src/producteditor/qml/DeleteVariantDialog.qml#deleteVariantPrice", "deleting a product's last variant: not walked"},
+    {"src/producteditor/qml/ProductEditorScreen.qml#priceCategory_", "a price category's price: the walk's store has no price categories"},
+    {"src/producteditor/qml/VariantRow.qml#variantPriceCategory_", "a price category's price: the walk's store has no price categories"},
+    {"src/producteditor/qml/UnitSelector.qml#unitValueField", "the new unit's form of the unit picker: not walked yet"},
+    {"src/producteditor/qml/VariantEditor.qml#quickMrp_", "the quick variant editor of a saved product: not walked yet"},
+    {"src/producteditor/qml/VariantEditor.qml#quickPurchase_", "the quick variant editor of a saved product: not walked yet"},
+    {"src/producteditor/qml/VariantEditor.qml#quickPrice_", "the quick variant editor of a saved product: not walked yet"},
 };
 
 QString fieldKey(const QString &file, const QString &name) { return file + u'#' + name; }
 
-// The table's row of a field on the shared rule.
+// The table's row of a field on the shared rule; a row named "variantMrp_" is each of its repeated fields
+// ("variantMrp_0").
 const Field *sharedRow(const QString &file, const QString &name)
 {
-    for (const Field &f : kFields)
-        if (f.shared && file == QLatin1String(f.file) && name == QLatin1String(f.name))
+    for (const Field &f : kFields) {
+        const QLatin1String row(f.name);
+        if (f.shared && file == QLatin1String(f.file) && (name == row || (row.endsWith(u'_') && name.startsWith(row))))
             return &f;
+    }
     return nullptr;
 }
 
@@ -185,12 +243,34 @@ class NumberWalkWindowTest : public QObject
     // The item a step names, once it shows; null when it does not.
     QQuickItem *stepItem(const QString &step) { return kiravo::test::walk::stepItem(drive, step); }
 
+    // A shown item named `name` scrolled into its view: a long form's fields below the fold are not drawn.
+    void reveal(const QString &name)
+    {
+        for (QObject *root : engine->rootObjects())
+            for (QQuickItem *item : root->findChildren<QQuickItem *>(name)) {
+                if (!item->isVisible())
+                    continue;
+                for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+                    if (!p->inherits("QQuickFlickable"))
+                        continue;
+                    auto *content = p->property("contentItem").value<QQuickItem *>();
+                    const qreal most = qMax(0.0, p->property("contentHeight").toReal() - p->height());
+                    const qreal at = item->mapToItem(content, QPointF(0, 0)).y();
+                    if (at < p->property("contentY").toReal() || at + item->height() > p->property("contentY").toReal() + p->height())
+                        p->setProperty("contentY", qBound(0.0, at - p->height() / 3, most));
+                    break;
+                }
+            }
+    }
+
     // The form of `f`, opened afresh unless it is open already (the forms of one screen share one opening).
     bool openForm(const Form &f, bool afresh)
     {
-        if (!afresh)
+        if (!afresh) {
+            reveal(f.fields.first());
             if (QQuickItem *first = drive.find(f.fields.first()); first && first->isVisible())
                 return true;
+        }
         kiravo::test::walk::closePopups(drive, *engine, {"lineDialogClose", "purchaseEntryClose", "dueCancel", "supplierDueCancel", "dialogClose"});
         if (!kiravo::test::walk::openMenu(drive, QString::fromLatin1(f.menu)))
             return false;
@@ -205,19 +285,24 @@ class NumberWalkWindowTest : public QObject
                 const QKeyCombination keys = QKeySequence(step.mid(4))[0];
                 drive.key(keys.key(), keys.keyboardModifiers());
                 done = true;
-            } else
+            } else {
+                if (!step.contains(u':'))
+                    reveal(step);
                 done = drive.click(stepItem(step));
+            }
             if (!done) {
                 qWarning().noquote() << f.menu << step << "did not show";
                 return false;
             }
         }
+        reveal(f.fields.first());
         return drive.waitFor(f.fields.first()) != nullptr;
     }
 
     // Types (or pastes) `in` into the field in place of its text; the field's text afterwards.
     QString enter(const QString &field, const Input &in)
     {
+        reveal(field);
         QQuickItem *item = drive.waitFor(field);
         if (!item || !drive.click(item))
             return QStringLiteral("<no field>");
@@ -258,6 +343,7 @@ class NumberWalkWindowTest : public QObject
         const Field *row = sharedRow(QString::fromLatin1(f.file), field);
         const QString rule = QString::fromLatin1(row->rule);
         const bool optional = f.optional.contains(field);
+        reveal(field);
         QQuickItem *item = drive.waitFor(field);
         if (!item) {
             bad << field + QStringLiteral(": not shown");
@@ -291,6 +377,7 @@ class NumberWalkWindowTest : public QObject
             }
             QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
             const int before = sentTo(f.sent);
+            reveal(QString::fromLatin1(f.save));
             if (!drive.click(QString::fromLatin1(f.save))) {
                 bad << what + QStringLiteral(": no save to press");
                 continue;
@@ -338,9 +425,10 @@ private Q_SLOTS:
         QSet<QString> walked;
         for (const Form &f : kForms)
             for (const QString &field : f.fields) {
-                if (!sharedRow(QString::fromLatin1(f.file), field))
+                const Field *row = sharedRow(QString::fromLatin1(f.file), field);
+                if (!row)
                     bad << fieldKey(QString::fromLatin1(f.file), field) + QStringLiteral(": walked, and no field on the shared rule");
-                walked.insert(fieldKey(QString::fromLatin1(f.file), field));
+                walked.insert(fieldKey(QString::fromLatin1(f.file), row ? QString::fromLatin1(row->name) : field));
             }
         for (const Field &f : kFields) {
             const QString k = fieldKey(QString::fromLatin1(f.file), QString::fromLatin1(f.name));

@@ -353,8 +353,9 @@ private slots:
         QVERIFY(drive.click(QStringLiteral("addExpenseButton")));
         QTRY_VERIFY(popupOpen(form));
         QVERIFY(drive.click(QStringLiteral("submitExpense")));
-        QTRY_COMPARE(drive.find(QStringLiteral("amountField"))->property("errorText").toString(),
-                     LocalString::instance().tr(QStringLiteral("ent_amt")));
+        // The rule's words for no amount, naming the field.
+        QTRY_VERIFY(drive.find(QStringLiteral("amountField"))->property("errorText").toString().startsWith(
+            LocalString::instance().tr(QStringLiteral("amt")) + u':'));
     }
 
     // The category field takes no typing: keys typed into it change nothing, and a form saved with no category

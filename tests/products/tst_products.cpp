@@ -327,8 +327,10 @@ private slots:
     {
         QCOMPARE(ProductActions::checkQuantity("", true), QString("Please enter stock value"));
         QCOMPARE(ProductActions::checkQuantity("", false), QString());
-        QCOMPARE(ProductActions::checkQuantity("-2", false), QString("Can not be Negative"));
-        QCOMPARE(ProductActions::checkQuantity("abc", true), QString());
+        // A negative and no figure are refused naming the field: "abc" and "1e5" were read as 0 and 100000.
+        for (const char *t : {"-2", "abc", "1e5"})
+            QVERIFY2(ProductActions::checkQuantity(QString::fromLatin1(t), true).contains(QLatin1String("Update Stock")), t);
+        QCOMPARE(ProductActions::checkQuantity("12.5", true), QString());
     }
 
     void variantRecord()
@@ -583,10 +585,11 @@ private slots:
         c.pickExpiryDate(now.addDays(-10)); // the same day passes
         QVERIFY(c.selectedExpiryDate());
         QVERIFY(!c.validateBatchInputs());
-        c.setPurchasePriceText(QStringLiteral("abc"));
-        QCOMPARE(c.validateBatchInputs().value_or(QString()), QString("Please enter a valid purchase price"));
-        c.setPurchasePriceText(QStringLiteral("-1"));
-        QCOMPARE(c.validateBatchInputs().value_or(QString()), QString("Please enter a valid purchase price"));
+        // A price that is no figure of 0 or more is refused naming the field ("1e5" was taken as 100000).
+        for (const char *price : {"abc", "-1", "1e5"}) {
+            c.setPurchasePriceText(QString::fromLatin1(price));
+            QVERIFY2(c.validateBatchInputs().value_or(QString()).contains(QLatin1String("Purchase Price")), price);
+        }
         c.clearBatchForm();
         c.pickManufacturingDate(now.addDays(2));
         QCOMPARE(c.validateBatchInputs().value_or(QString()), QString("Manufacturing date cannot be in the future"));

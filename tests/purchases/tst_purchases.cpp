@@ -17,6 +17,8 @@
 #include "purchases/PurchaseRepo.h"
 
 #include <QApplication>
+#include <cmath>
+#include <limits>
 #include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
@@ -375,6 +377,61 @@ private slots:
             QCOMPARE(c.lines().first().totalPrice.value_or(-1), total);
     }
 
+    // The totals typed where no line gives them, the amount paid and an other charge are figures of their rules:
+    // an exponent, a hexadecimal, a sign, "Infinity" or an Indian script's digits is refused naming the field
+    // (the form is not sent); a charge is above 0, whichever road gives it.
+    void typedTotalsAreFigures_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named"); // the field the refusal names; "" when taken
+        const QList<std::pair<const char *, const char *>> fields = {
+            {"itemTotal", "Item Total"}, {"totalTax", "Total Tax"}, {"amountPaid", "Amount Paid"}, {"charge", "Amount"}};
+        for (const auto &[field, name] : fields) {
+            for (const char *t : {"1e5", "0x10", "-5", "Infinity", "१२", "12.345.6"})
+                QTest::addRow("%s %s", field, t) << QString::fromLatin1(field) << QString::fromUtf8(t) << QString::fromLatin1(name);
+            QTest::addRow("%s 12.5", field) << QString::fromLatin1(field) << QStringLiteral("12.5") << QString();
+        }
+        QTest::newRow("charge 0") << "charge" << "0" << "Amount";
+        QTest::newRow("amountPaid 0") << "amountPaid" << "0" << "";
+    }
+    void typedTotalsAreFigures()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        PurchaseController c;
+        if (field == QLatin1String("charge")) {
+            QCOMPARE(c.addOtherChargeText(QStringLiteral("Freight"), typed), named.isEmpty());
+            QCOMPARE(c.charges().size(), named.isEmpty() ? 1 : 0);
+            return;
+        }
+        if (field == QLatin1String("itemTotal"))
+            c.setItemTotalController(typed);
+        else if (field == QLatin1String("totalTax"))
+            c.setTotalTaxController(typed);
+        else
+            c.setAmountPaidController(typed);
+        QString at;
+        const QString said = c.totalsRefusal(&at);
+        QVERIFY2(said.isEmpty() == named.isEmpty(), qPrintable(said));
+        if (!named.isEmpty()) {
+            QVERIFY2(said.contains(named), qPrintable(said));
+            QCOMPARE(at, field);
+        }
+    }
+
+    // A charge given as a figure is one above 0 and finite: no infinite or unreadable charge joins the total.
+    void chargesAreFinite()
+    {
+        PurchaseController c;
+        QVERIFY(!c.addOtherCharge(QStringLiteral("Freight"), std::numeric_limits<double>::infinity()));
+        QVERIFY(!c.addOtherCharge(QStringLiteral("Freight"), std::nan("")));
+        QVERIFY(!c.addOtherCharge(QStringLiteral("Freight"), 2e9));
+        QVERIFY(c.addOtherCharge(QStringLiteral("Freight"), 40));
+        QCOMPARE(c.charges().size(), 1);
+    }
+
     // Each refusal in the session's language (Hindi here), through its key.
     void discountLimits_data()
     {
@@ -388,6 +445,9 @@ private slots:
         QTest::newRow("110 %") << "110" << "percentage" << false << "छूट 0 और आइटम कुल के बीच होनी चाहिए";
         QTest::newRow("text") << "abc" << "amount" << false << "कृपया सही छूट डालें";
         QTest::newRow("empty") << "" << "amount" << false << "कृपया छूट डालें";
+        // An exponent or a hexadecimal is no discount (read as 100 and 16 before).
+        QTest::newRow("exponent") << "1e2" << "amount" << false << "कृपया सही छूट डालें";
+        QTest::newRow("hexadecimal") << "0x10" << "percentage" << false << "कृपया सही छूट डालें";
     }
     void discountLimits()
     {

@@ -1170,7 +1170,9 @@ private slots:
         QVERIFY(!blank.contains("manufacturingDate") && !blank.contains("expiryDate"));
         QCOMPARE(StockUi::addBatchValues("B", "2025-03-05", "", "5", "2").value("manufacturingDate").toDate(),
                  QDate(2025, 3, 5));
-        const QVariantMap serial = StockUi::addSerialValues(" S1 ", " ", "", "abc");
+        // A price that is no figure makes no serial ("abc" was kept as 0); none typed is 0.
+        QVERIFY(StockUi::addSerialValues(" S1 ", " ", "", "abc").isEmpty());
+        const QVariantMap serial = StockUi::addSerialValues(" S1 ", " ", "", "");
         QCOMPARE(serial.value("serialNumber").toString(), QString("S1"));
         QVERIFY(!serial.contains("imei"));
         QCOMPARE(serial.value("purchasePrice").toDouble(), 0.0);
@@ -1179,6 +1181,9 @@ private slots:
         QCOMPARE(StockUi::quantityCheck("x"), QString("Quantity: not a number; type digits, with one decimal point"));
         QCOMPARE(StockUi::quantityCheck("-10"), QString("Quantity cannot be below 0"));
         QCOMPARE(StockUi::warrantyMonths("abc"), 12);
+        // No negative or exponent months: the usual 12 ("-5" was kept as -5).
+        QCOMPARE(StockUi::warrantyMonths("-5"), 12);
+        QCOMPARE(StockUi::warrantyMonths("1e3"), 12);
         QCOMPARE(StockUi::warrantyMonths("24"), 24);
     }
 

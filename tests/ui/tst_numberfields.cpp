@@ -16,6 +16,8 @@
 #include "marketplace/VendaloController.h"
 #include "contacts/SupplierController.h"
 #include "producteditor/ProductEditorForm.h"
+#include "products/BatchController.h"
+#include "products/ProductActions.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -86,7 +88,7 @@ private Q_SLOTS:
                 bad << k + QStringLiteral(" checks with the rule ") + named + QStringLiteral(", its row says ") +
                            QLatin1String(row->rule);
             static const QSet<QString> known{"amount", "amountOrZero", "signedAmount", "quantity", "wholeQuantity",
-                                             "count", "signedWhole", "percent", "distance", "code"};
+                                             "count", "signedWhole", "percent", "distance", "stock", "code"};
             if (!known.contains(QLatin1String(row->rule)))
                 bad << k + QStringLiteral(" names an unknown rule");
         }
@@ -120,7 +122,8 @@ private Q_SLOTS:
                                 {"signedAmount", true, true, true, 1e9},   {"quantity", false, false, true, 1e7},
                                 {"wholeQuantity", false, false, false, 1e7}, {"count", true, false, false, 1e6},
                                 {"signedWhole", true, true, false, 1e9},
-                                {"percent", true, false, true, 100},        {"distance", true, false, true, 1e5}};
+                                {"percent", true, false, true, 100},        {"distance", true, false, true, 1e5},
+                                {"stock", true, false, true, 1e7}};
         for (const Expect &r : rules) {
             for (const Input &in : inputs) {
                 // The only inputs that are numbers: plain digits, a sign, one point.
@@ -147,14 +150,17 @@ private Q_SLOTS:
         QCOMPARE(NumberRules::value(typed, rule), value);
     }
 
-    // The services ask the figure themselves, whatever screen gave it: the due dialogs' amount and the product's
-    // prices refuse an exponent, a hexadecimal, "inf", a sign or a figure below a paisa; the rule's texts pass.
+    // The services ask the figure themselves, whatever screen gave it: the due dialogs' amount, the product's prices,
+    // its stock and low-stock figures, a unit's value, a stock change, a serial's and a batch's price refuse an
+    // exponent, a hexadecimal, "inf", a sign or a figure below a paisa; the rule's texts pass.
     void theServicesAskTheTextThemselves_data()
     {
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("taken");
-        for (const char *check : {"due amount", "product price", "product MRP", "discounted price"}) {
+        for (const char *check : {"due amount", "product price", "product MRP", "discounted price", "stock change",
+                                  "product stock", "low stock", "variant price", "unit value", "serial price",
+                                  "batch stock change", "batch purchase price"}) {
             for (const char *t : {"1e5", "0x10", "inf", "Infinity", "-5", "१२", "12.345.6"})
                 QTest::addRow("%s %s", check, t) << QString::fromLatin1(check) << QString::fromUtf8(t) << false;
             QTest::addRow("%s 12.5", check) << QString::fromLatin1(check) << QStringLiteral("12.5") << true;
@@ -171,7 +177,23 @@ private Q_SLOTS:
             {QStringLiteral("due amount"), &CustomerController::dueAmountError},
             {QStringLiteral("product price"), &ProductEditorForm::validateAmount},
             {QStringLiteral("product MRP"), &ProductEditorForm::validateMrp},
-            {QStringLiteral("discounted price"), [](const QString &t) { return ProductEditorForm::validateDiscountedPrice(t, {}); }}};
+            {QStringLiteral("discounted price"), [](const QString &t) { return ProductEditorForm::validateDiscountedPrice(t, {}); }},
+            {QStringLiteral("stock change"), [](const QString &t) { return ProductActions::checkQuantity(t, true); }},
+            {QStringLiteral("product stock"), &ProductEditorForm::validateStock},
+            {QStringLiteral("low stock"), &ProductEditorForm::validateLowStock},
+            {QStringLiteral("variant price"), [](const QString &t) { return ProductEditorForm::validateVariantPrice(t, QStringLiteral("1000000")); }},
+            {QStringLiteral("unit value"), &ProductEditorForm::validateUnitValue},
+            // The dialogs' values: none made from a refused figure.
+            {QStringLiteral("serial price"),
+             [](const QString &t) { return StockUi::addSerialValues(QStringLiteral("S-1"), {}, {}, t).isEmpty() ? QStringLiteral("refused") : QString(); }},
+            {QStringLiteral("batch stock change"),
+             [](const QString &t) { BatchController batches; return batches.checkStockChange(t) ? QString() : QStringLiteral("refused"); }},
+            {QStringLiteral("batch purchase price"),
+             [](const QString &t) {
+                 BatchController batches;
+                 batches.setPurchasePriceText(t);
+                 return batches.validateBatchInputs().value_or(QString());
+             }}};
         const QString said = checks.value(check)(typed);
         QVERIFY2(said.isEmpty() == taken, qPrintable(said));
         if (!taken && check == QLatin1String("due amount") && typed != QLatin1String("0.001"))

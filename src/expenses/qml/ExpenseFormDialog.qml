@@ -20,8 +20,6 @@ Dialog {
     // Each opening starts unchecked: a field shows its message after typing in it or Save.
     onAboutToShow: { for (const f of [nameField, amountField, dateField, remarkField]) f.resetCheck() }
     onOpened: amountField.forceActiveFocus()
-    Keys.onReturnPressed: submit()
-    Keys.onEnterPressed: submit()
 
     Connections { target: dialog.expense; function onCloseDialogRequested() { dialog.close() } }
 
@@ -33,6 +31,9 @@ Dialog {
     }
 
     contentItem: Flickable {
+        // Return from any field of the form submits it (a dialog itself takes no keys).
+        Keys.onReturnPressed: dialog.submit()
+        Keys.onEnterPressed: dialog.submit()
         contentHeight: form.height
         clip: true
         Column {
@@ -55,10 +56,8 @@ Dialog {
             Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "grey"; font.pixelSize: 12
                 text: LocalString.tr("eg_rent_elec_wat_sal", LocalString.revision) }
             MyTextField { id: amountField; objectName: "amountField"; width: parent.width; validatesUntouched: false; name: LocalString.tr("amt", LocalString.revision)
-                hintText: LocalString.tr("ent_amt", LocalString.revision); isRequired: true; keyboardType: "number"
-                text: dialog.expense.amountController; onEdited: (t) => dialog.expense.amountController = t
-                validator: (t) => t.trim() === "" ? LocalString.tr("ent_amt", LocalString.revision)
-                                                  : NumberRules.error(t, LocalString.tr("amt", LocalString.revision), "amount") }
+                hintText: LocalString.tr("ent_amt", LocalString.revision); isRequired: true; keyboardType: "decimal"; numberRule: "amount"
+                text: dialog.expense.amountController; onEdited: (t) => dialog.expense.amountController = t }
             Row {
                 width: parent.width; spacing: 8
                 // Typed as "dd-MM-yyyy" or chosen in the calendar (1 January 2021 to today).

@@ -94,7 +94,7 @@ Rectangle {
                     readonly property var entry: parent.entry
                     objectName: "addOnPrice_" + root.row + "_" + index
                     Layout.preferredWidth: 140
-                    name: "\u20B9"; keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
+                    name: "\u20B9"; keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true; readOnly: root.readOnly
                     hintText: parent.shown !== undefined && parent.shown !== null ? String(parent.shown) : "\u2014"
                     // Filled once from the mapping; afterwards the field holds what is typed.
                     Component.onCompleted: {

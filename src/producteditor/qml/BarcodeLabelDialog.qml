@@ -17,7 +17,7 @@ Popup {
     function openFor(r) { row = r; mode = "CPCL"; copies.text = "1"; open() }
     contentItem: ColumnLayout {
         MyTextField { id: copies; objectName: "labelCopies"; Layout.fillWidth: true; name: LocalString.tr("No. of Copies", LocalString.revision); isRequired: true
-                      keyboardType: "number"; inputFilter: "digits"; text: "1" }
+                      keyboardType: "number"; numberRule: "wholeQuantity"; text: "1" }
         RowLayout {
             RadioButton { objectName: "modeCpcl"; checked: root.mode === "CPCL"; text: "CPCL"; onClicked: root.mode = "CPCL" }
             Text { textFormat: Text.PlainText; text: LocalString.tr("Mode", LocalString.revision) + ": "; font.bold: true }

@@ -28,12 +28,12 @@ Popup {
         Text { textFormat: Text.PlainText; text: LocalString.tr("upd_price_unit", LocalString.revision); font.bold: true; font.pixelSize: 16 }
         Text { textFormat: Text.PlainText; text: LocalString.tr("atl_one_var_or_price", LocalString.revision); wrapMode: Text.Wrap; Layout.fillWidth: true }
         MyTextField { id: mrp; objectName: "deleteVariantMrp"; Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); isRequired: true
-                      keyboardType: "decimal"; inputFilter: "decimal"; text: root.fields ? root.fields.mrpController : ""
+                      keyboardType: "decimal"; numberRule: "amountOrZero"; text: root.fields ? root.fields.mrpController : ""
                       onEdited: (t) => { root.fields.mrpController = t; root.fields.calculateProductDiscountPercentage() } }
         Text { textFormat: Text.PlainText; visible: root.mrpError !== ""; text: root.mrpError; color: "red"; font.pixelSize: 11 }
         MyTextField {
             objectName: "deleteVariantPrice"; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
-            keyboardType: "decimal"; inputFilter: "decimal"; text: root.fields ? root.fields.sellingPriceController : ""
+            keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true; text: root.fields ? root.fields.sellingPriceController : ""
             onEdited: (t) => { root.fields.sellingPriceController = t; root.fields.calculateProductDiscountPercentage() }
             onSubmitted: root.submit()
             suffixIcon: Component { Text { textFormat: Text.PlainText; text: root.fields ? root.form.discountBadge(root.fields.mrpController, root.fields.sellingPriceController, 0) : "" } }

@@ -48,12 +48,18 @@ Rectangle {
     Component.onDestruction: editorForm.close()
 
     property bool triedSave: false
+    // Every shown number field of the form checks itself (each says its own refusal under it, naming the field).
+    function checkNumbers(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const c = item.children[i]
+            if (!c.visible) continue
+            if (typeof c.numberRule === "string" && c.numberRule !== "" && typeof c.validate === "function") c.validate()
+            else checkNumbers(c)
+        }
+    }
     function validateAll() {
         triedSave = true
-        // Each price says its own refusal under it, naming the field.
-        if (!root.hasVariants)
-            for (const f of [mrpField, purchasePriceField, sellingPriceField])
-                f.validate()
+        checkNumbers(content)
         errors = editorForm.formErrors()
         return Object.keys(errors).length === 0
     }
@@ -225,7 +231,8 @@ Rectangle {
                             model: root.inv ? (root.inv.priceCategories, editorForm.activePriceCategories()) : []
                             delegate: MyTextField {
                                 objectName: "priceCategory_" + modelData.id
-                                Layout.fillWidth: true; name: modelData.name || ""; keyboardType: "decimal"; inputFilter: "decimal"
+                                Layout.fillWidth: true; name: modelData.name || ""; keyboardType: "decimal"
+                                numberRule: "amountOrZero"; numberOptional: true
                                 text: editorForm.priceCategoryPrices[String(modelData.id)] !== undefined ? String(editorForm.priceCategoryPrices[String(modelData.id)]) : ""
                                 validator: (t) => editorForm.validateAmount(t)
                                 onEdited: (t) => editorForm.setPriceCategoryPrice(String(modelData.id), t)
@@ -302,7 +309,7 @@ Rectangle {
                         MyTextField {
                             objectName: "lowStockAlert"
                             Layout.fillWidth: true; name: LocalString.tr("Low Stock Alert Quantity", LocalString.revision); hintText: "0.0"
-                            keyboardType: "decimal"; inputFilter: "decimal"
+                            keyboardType: "decimal"; numberRule: "stock"; numberOptional: true
                             text: root.fields ? root.fields.lowStockAlertController : ""
                             validator: (t) => editorForm.validateLowStock(t)
                             onEdited: (t) => root.fields.lowStockAlertController = t
@@ -353,7 +360,7 @@ Rectangle {
                                 objectName: "gstRate"
                                 Layout.fillWidth: true; name: LocalString.tr("GST Tax Rate", LocalString.revision)
                                 hintText: LocalString.tr("ent_gst_sel", LocalString.revision)
-                                keyboardType: "decimal"; inputFilter: "decimal"
+                                keyboardType: "decimal"; numberRule: "percent"; numberOptional: true
                                 text: root.fields ? root.fields.gstRateController : ""
                                 onEdited: (t) => editorForm.setGstText(t)
                                 suffixIcon: Component {
@@ -461,7 +468,7 @@ Rectangle {
                         objectName: "shelfLife"
                         visible: root.fields ? root.fields.isPerishable : false
                         Layout.fillWidth: true; name: LocalString.tr("Shelf life (hours)", LocalString.revision); isRequired: true
-                        keyboardType: "number"; inputFilter: "digits"
+                        keyboardType: "number"; numberRule: "wholeQuantity"
                         text: root.fields ? root.fields.shelfLifeController : ""
                         validator: (t) => editorForm.validateShelfLife(t)
                         onEdited: (t) => root.fields.shelfLifeController = t

@@ -66,7 +66,7 @@ ColumnLayout {
                     visible: root.isVariant
                     Layout.fillWidth: true
                     name: ""
-                    keyboardType: "decimal"; inputFilter: "decimal"
+                    keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true
                     hintText: LocalString.tr("addon_default_price", LocalString.revision) + root.plain(parent.parent.entry.price)
                     // Starts from the variant's price; every change goes straight to the form.
                     Component.onCompleted: text = root.shownPrice(parent.parent.entry)

@@ -58,7 +58,7 @@ ColumnLayout {
         objectName: root.fieldName
         Layout.fillWidth: true
         name: LocalString.tr(root.isEdit ? "upd_st" : "stock", LocalString.revision)
-        hintText: "0.0"; keyboardType: "decimal"; inputFilter: "decimal"
+        hintText: "0.0"; keyboardType: "decimal"; numberRule: "stock"; numberOptional: true
         text: root.stockText
         validator: (t) => root.form.validateStock(t)
         onEdited: (t) => root.stockEdited(t)

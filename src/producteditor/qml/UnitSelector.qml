@@ -164,7 +164,7 @@ RowLayout {
             MyTextField { id: unitName; objectName: "unitNameField"; Layout.fillWidth: true
                           name: LocalString.tr("unit_name", LocalString.revision); isRequired: true; onSubmitted: unitValue.focusField() }
             Text { textFormat: Text.PlainText; id: nameError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
-            MyTextField { id: unitValue; objectName: "unitValueField"; Layout.fillWidth: true; keyboardType: "decimal"; inputFilter: "decimal"
+            MyTextField { id: unitValue; objectName: "unitValueField"; Layout.fillWidth: true; keyboardType: "decimal"; numberRule: "quantity"
                           name: LocalString.tr("unit_val", LocalString.revision); isRequired: true; onSubmitted: unitForm.submit() }
             Text { textFormat: Text.PlainText; id: valueError; visible: text !== ""; color: "red"; font.pixelSize: 11 }
             Text { textFormat: Text.PlainText; text: LocalString.tr("producteditor_category_optional", LocalString.revision); font.pixelSize: 12 }

@@ -75,15 +75,15 @@ Rectangle {
                         UnitSelector { Layout.fillWidth: true; form: editorForm; selected: row.unit || ({})
                                        onChosen: (u) => editorForm.chooseVariantUnit(index, u) }
                         MyTextField { objectName: "quickMrp_" + index; Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); isRequired: true
-                                      keyboardType: "decimal"; inputFilter: "decimal"; text: row.mrp || ""
+                                      keyboardType: "decimal"; numberRule: "amountOrZero"; text: row.mrp || ""
                                       onEdited: (t) => editorForm.setVariantField(index, "mrp", t) }
                         Text { textFormat: Text.PlainText; visible: root.err(index, "mrp") !== ""; text: root.err(index, "mrp"); color: "red"; font.pixelSize: 11 }
                         MyTextField { objectName: "quickPurchase_" + index; Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision)
-                                      keyboardType: "decimal"; inputFilter: "decimal"; text: row.purchasePrice || ""
+                                      keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true; text: row.purchasePrice || ""
                                       onEdited: (t) => editorForm.setVariantField(index, "purchasePrice", t) }
                         MyTextField {
                             objectName: "quickPrice_" + index; Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision)
-                            keyboardType: "decimal"; inputFilter: "decimal"; text: row.price || ""
+                            keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true; text: row.price || ""
                             onEdited: (t) => editorForm.setVariantField(index, "price", t)
                             suffixIcon: Component { Text { textFormat: Text.PlainText; visible: (row.mrp || "") !== ""; font.pixelSize: 11
                                                            text: editorForm.discountBadge(row.mrp || "", row.price || "", 1) } }

@@ -46,13 +46,13 @@ ColumnLayout {
     }
     MyTextField {
         objectName: "variantMrp_" + root.rowIndex
-        Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); isRequired: true; keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
+        Layout.fillWidth: true; name: LocalString.tr("bk_mrp", LocalString.revision); isRequired: true; keyboardType: "decimal"; numberRule: "amountOrZero"; readOnly: root.readOnly
         text: root.textOf("mrp"); validator: (t) => root.form.validateVariantMrp(t)
         onEdited: (t) => root.set("mrp", t)
     }
     MyTextField {
         objectName: "variantPurchase_" + root.rowIndex
-        Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"; readOnly: root.readOnly
+        Layout.fillWidth: true; name: LocalString.tr("bk_purchase_price", LocalString.revision); keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true; readOnly: root.readOnly
         text: root.textOf("purchasePrice"); validator: (t) => root.form.validateAmount(t)
         onEdited: (t) => root.set("purchasePrice", t)
     }
@@ -61,7 +61,7 @@ ColumnLayout {
         delegate: MyTextField {
             readonly property string key: root.form.variantPriceKey(root.rowIndex, modelData.id)
             objectName: "variantPriceCategory_" + root.rowIndex + "_" + modelData.id
-            Layout.fillWidth: true; name: modelData.name || ""; keyboardType: "decimal"; inputFilter: "decimal"
+            Layout.fillWidth: true; name: modelData.name || ""; keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true
             text: root.form.priceCategoryPrices[key] !== undefined ? String(root.form.priceCategoryPrices[key]) : ""
             validator: (t) => root.form.validateAmount(t)
             onEdited: (t) => root.form.setPriceCategoryPrice(key, t)
@@ -69,7 +69,7 @@ ColumnLayout {
     }
     MyTextField {
         objectName: "variantPrice_" + root.rowIndex
-        Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision); keyboardType: "decimal"; inputFilter: "decimal"
+        Layout.fillWidth: true; name: LocalString.tr("disc_price", LocalString.revision); keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true
         readOnly: root.readOnly
         text: root.textOf("price"); validator: (t) => root.form.validateVariantPrice(t, root.textOf("mrp"))
         onEdited: (t) => root.set("price", t)

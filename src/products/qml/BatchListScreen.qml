@@ -232,11 +232,13 @@ Rectangle {
                 Button { text: LocalString.tr("products_add_stock", LocalString.revision); palette.button: parent.parent.direction === "ADD" ? "#43A047" : "#EEEEEE"; onClicked: parent.parent.direction = "ADD" }
                 Button { text: LocalString.tr("products_remove_stock", LocalString.revision); palette.button: parent.parent.direction === "REMOVE" ? "#E53935" : "#EEEEEE"; onClicked: parent.parent.direction = "REMOVE" }
             }
-            MyTextField { id: qty; Layout.fillWidth: true; name: LocalString.tr("mst_quantity", LocalString.revision); hintText: LocalString.tr("mst_enter_quantity", LocalString.revision); keyboardType: "decimal"; autofocus: true }
+            MyTextField { id: qty; Layout.fillWidth: true; name: LocalString.tr("mst_quantity", LocalString.revision); hintText: LocalString.tr("mst_enter_quantity", LocalString.revision); keyboardType: "decimal"; autofocus: true
+                          numberRule: "quantity" }
             Button {
                 Layout.fillWidth: true
                 text: parent.direction === "ADD" ? LocalString.tr("products_add_stock", LocalString.revision) : LocalString.tr("products_remove_stock", LocalString.revision)
                 onClicked: {
+                    qty.validate()
                     if (!root.controller.checkStockChange(qty.text))
                         return
                     batchActions.batchStockChange(root.product.id, root.stockBatch.id, parent.direction, qty.text)

@@ -205,10 +205,11 @@ Item {
             width: root.winW * 0.25
             spacing: 10
             MyTextField {
+                objectName: "labelCopiesField"
                 Layout.fillWidth: true
                 name: LocalString.tr("No. of Copies", LocalString.revision)
                 hintText: root.currentVariant ? LocalString.tr("ent_qty1", LocalString.revision) : ""
-                keyboardType: "number"
+                keyboardType: "number"; numberRule: "wholeQuantity"
                 isRequired: true
                 text: "1"
                 autofocus: true

@@ -443,6 +443,7 @@ Rectangle {
                 Layout.fillWidth: true
                 name: parent.mode === "increase" ? LocalString.tr("stock_update_by", LocalString.revision) : LocalString.tr("new_stock_value", LocalString.revision)
                 keyboardType: "number"
+                numberRule: parent.mode === "increase" ? "signedWhole" : "count"
                 isRequired: true
                 autofocus: true
             }

@@ -29,6 +29,7 @@ ColumnLayout {
 
     function submit() {
         if (root.manage) {
+            quantity.validate()
             root.error = actions.quantityError(quantity.text, true)
             if (root.error !== "")
                 return
@@ -72,7 +73,7 @@ ColumnLayout {
         Layout.fillWidth: true
         name: LocalString.tr("upd_st", LocalString.revision)
         hintText: "0.0"
-        keyboardType: "decimal"
+        keyboardType: "decimal"; numberRule: "stock"
         isRequired: true
         autofocus: true
         validator: (t) => root.actions ? root.actions.quantityError(t, true) : ""

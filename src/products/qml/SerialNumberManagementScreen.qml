@@ -243,6 +243,7 @@ Rectangle {
             Text { textFormat: Text.PlainText; text: LocalString.tr("products_generate_serial_numbers", LocalString.revision); font.bold: true }
             MyTextField { Layout.fillWidth: true; name: LocalString.tr("prefix_lbl", LocalString.revision); hintText: LocalString.tr("serial_prefix_eg", LocalString.revision); text: root.generatePrefix; onEdited: (t) => root.generatePrefix = t }
             MyTextField { objectName: "serialCount"; Layout.fillWidth: true; name: LocalString.tr("num_of_serials", LocalString.revision); isRequired: true; keyboardType: "number"; autofocus: true
+                          numberRule: "wholeQuantity"
                           onEdited: (t) => root.generateCount = t }
         }
     }

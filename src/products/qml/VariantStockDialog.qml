@@ -89,7 +89,7 @@ ColumnLayout {
                                 Layout.fillWidth: true
                                 name: LocalString.tr("upd_st", LocalString.revision)
                                 hintText: "0.0"
-                                keyboardType: "decimal"
+                                keyboardType: "decimal"; numberRule: "stock"; numberOptional: true
                                 validator: (t) => root.actions ? root.actions.quantityError(t, false) : ""
                                 onEdited: (t) => root.quantities = root.setAt(root.quantities, index, t)
                                 suffixIcon: Component {

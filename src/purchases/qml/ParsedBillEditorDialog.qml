@@ -274,13 +274,15 @@ Popup {
                         spacing: 8
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_item_total_wo_tax") }
-                            MyTextField { objectName: "billItemTotal"; Layout.preferredWidth: 160; keyboardType: "number"
+                            MyTextField { objectName: "billItemTotal"; Layout.preferredWidth: 160; keyboardType: "decimal"
+                                numberRule: "amountOrZero"; numberName: root.t("ps_item_total_excl_tax")
                                 readOnly: root.purchase && root.purchase.products.count > 0
                                 text: root.purchase ? root.purchase.itemTotalController : ""
                                 onEdited: (t) => { root.purchase.itemTotalController = t; root.purchase.handleDiscount(); root.purchase.calculateTotal() } } }
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: root.t("pai_total_tax") }
-                            MyTextField { objectName: "billTotalTax"; Layout.preferredWidth: 160; keyboardType: "number"
+                            MyTextField { objectName: "billTotalTax"; Layout.preferredWidth: 160; keyboardType: "decimal"
+                                numberRule: "amountOrZero"; numberName: root.t("Total Tax")
                                 readOnly: root.purchase && root.purchase.products.count > 0
                                 text: root.purchase ? root.purchase.totalTaxController : ""
                                 onEdited: (t) => { root.purchase.totalTaxController = t; root.purchase.calculateTotal() } } }
@@ -315,9 +317,10 @@ Popup {
                             Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: root.t("pai_grand_total_colon"); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
                             Text { textFormat: Text.PlainText; objectName: "billGrandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
                                 text: "₹ " + Number(root.purchase ? root.purchase.totalAmount : 0).toFixed(2); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" } }
-                        MyTextField { objectName: "billAmountPaid"; Layout.fillWidth: true; name: root.t("amt_paid"); isRequired: true; keyboardType: "number"
+                        MyTextField { objectName: "billAmountPaid"; Layout.fillWidth: true; name: root.t("amt_paid"); isRequired: true; keyboardType: "decimal"
+                            numberRule: "amountOrZero"; numberOptional: true
                             text: root.purchase ? root.purchase.amountPaidController : ""; onEdited: (t) => root.purchase.amountPaidController = t
-                            validator: (t) => t === "" ? root.t("pai_amount_paid_required") : "" }
+                            validator: (t) => t.trim() === "" ? root.t("pai_amount_paid_required") : "" }
                         Flow {
                             Layout.fillWidth: true; spacing: 5
                             Repeater {
@@ -383,12 +386,12 @@ Popup {
             spacing: 10
             Text { textFormat: Text.PlainText; text: root.t("pai_add_other_charge"); font.bold: true }
             MyTextField { id: chargeName; objectName: "billChargeName"; width: parent.width; name: root.t("pai_charge_type"); isRequired: true }
-            MyTextField { id: chargeAmount; objectName: "billChargeAmount"; width: parent.width; name: root.t("amt"); isRequired: true; keyboardType: "number" }
+            MyTextField { id: chargeAmount; objectName: "billChargeAmount"; width: parent.width; name: root.t("amt"); isRequired: true; keyboardType: "decimal"; numberRule: "amount" }
             Row { anchors.right: parent.right; spacing: 8
                 Button { text: root.t("cancel"); onClicked: chargeDialog.close() }
                 Button { objectName: "billChargeAdd"; text: root.t("add_lbl")
-                    onClicked: { const a = Number(chargeAmount.text)
-                        if (chargeName.text.trim() !== "" && a > 0 && root.purchase.addOtherCharge(chargeName.text.trim(), a)) chargeDialog.close() } } }
+                    onClicked: { chargeAmount.validate()
+                        if (chargeName.text.trim() !== "" && root.purchase.addOtherChargeText(chargeName.text.trim(), chargeAmount.text)) chargeDialog.close() } } }
         }
     }
 

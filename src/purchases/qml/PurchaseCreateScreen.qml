@@ -22,7 +22,10 @@ Item {
     Connections {
         target: root.purchase
         function onEntryCloseRequested(saved) { root.closeRequested() }
-        function onSaveRefusedAt(field) { if (field === "amountPaid") { amountPaid.validate(); amountPaid.focusField() } }
+        function onSaveRefusedAt(field) {
+            const item = ({amountPaid: amountPaid, itemTotal: itemTotalField, totalTax: totalTaxField})[field]
+            if (item) { item.validate(); item.focusField() }
+        }
     }
 
     function searchProducts(t) {
@@ -212,17 +215,19 @@ Item {
                         spacing: 8
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Item Total (WithOut Tax):", LocalString.revision) }
-                            MyTextField { objectName: "itemTotalField"; Layout.preferredWidth: 160; keyboardType: "number"
+                            MyTextField { id: itemTotalField; objectName: "itemTotalField"; Layout.preferredWidth: 160; keyboardType: "decimal"
+                                numberRule: "amountOrZero"; numberOptional: true; numberName: LocalString.tr("ps_item_total_excl_tax", LocalString.revision)
                                 readOnly: root.purchase.products.count > 0
                                 text: root.purchase.itemTotalController; onEdited: (t) => root.purchase.itemTotalTyped(t)
-                                validator: (t) => t === "" ? LocalString.tr("This field is required", LocalString.revision) : (isNaN(Number(t)) ? LocalString.tr("Invalid number format", LocalString.revision) : "") } }
+                                validator: (t) => t.trim() === "" ? LocalString.tr("This field is required", LocalString.revision) : "" } }
                         RowLayout { Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: LocalString.tr("Total Tax:", LocalString.revision) }
-                            MyTextField { objectName: "totalTaxField"; Layout.preferredWidth: 160; keyboardType: "number"
+                            MyTextField { id: totalTaxField; objectName: "totalTaxField"; Layout.preferredWidth: 160; keyboardType: "decimal"
+                                numberRule: "amountOrZero"; numberOptional: true; numberName: LocalString.tr("Total Tax", LocalString.revision)
                                 readOnly: root.purchase.products.count > 0
                                 text: root.purchase.totalTaxController
                                 onEdited: (t) => { root.purchase.totalTaxController = t; root.purchase.calculateTotal() }
-                                validator: (t) => t === "" ? LocalString.tr("This field is required", LocalString.revision) : (isNaN(Number(t)) ? LocalString.tr("Invalid number format", LocalString.revision) : "") } }
+                                validator: (t) => t.trim() === "" ? LocalString.tr("This field is required", LocalString.revision) : "" } }
                         Rectangle {
                             objectName: "discountRow"
                             Layout.fillWidth: true; height: 32; color: "transparent"
@@ -254,9 +259,10 @@ Item {
                             Text { textFormat: Text.PlainText; x: 10; anchors.verticalCenter: parent.verticalCenter; text: LocalString.tr("Grand Total:", LocalString.revision); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" }
                             Text { textFormat: Text.PlainText; objectName: "grandTotal"; anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter
                                 text: "₹ " + Number(root.purchase.totalAmount).toFixed(2); font.bold: true; font.pixelSize: 18; color: "#0E7CF4" } }
-                        MyTextField { id: amountPaid; objectName: "amountPaidField"; Layout.fillWidth: true; name: LocalString.tr("Amount Paid", LocalString.revision); isRequired: true; keyboardType: "number"
+                        MyTextField { id: amountPaid; objectName: "amountPaidField"; Layout.fillWidth: true; name: LocalString.tr("Amount Paid", LocalString.revision); isRequired: true; keyboardType: "decimal"
+                            numberRule: "amountOrZero"; numberOptional: true
                             text: root.purchase.amountPaidController; onEdited: (t) => root.purchase.amountPaidController = t
-                            validator: (t) => t === "" ? LocalString.tr("Amount Paid is required", LocalString.revision) : "" }
+                            validator: (t) => t.trim() === "" ? LocalString.tr("Amount Paid is required", LocalString.revision) : "" }
                         Flow {
                             Layout.fillWidth: true; spacing: 5
                             Repeater {
@@ -358,9 +364,10 @@ Item {
                 Menu { id: chargeTypes
                     Repeater { model: root.purchase.chargeTypes
                         MenuItem { text: modelData; onTriggered: chargeName.text = modelData } } } }
-            MyTextField { id: chargeAmount; objectName: "chargeAmountField"; width: parent.width; name: LocalString.tr("Amount", LocalString.revision); hintText: LocalString.tr("Amount", LocalString.revision); keyboardType: "number" }
+            MyTextField { id: chargeAmount; objectName: "chargeAmountField"; width: parent.width; name: LocalString.tr("Amount", LocalString.revision); hintText: LocalString.tr("Amount", LocalString.revision); keyboardType: "decimal"
+                          numberRule: "amount" }
             CustomButtons { objectName: "chargeAdd"; anchors.horizontalCenter: parent.horizontalCenter; label: LocalString.tr("Add", LocalString.revision)
-                onTapped: if (root.purchase.addOtherCharge(chargeName.text.trim(), Number(chargeAmount.text) || 0)) chargeDialog.close() }
+                onTapped: { chargeAmount.validate(); if (root.purchase.addOtherChargeText(chargeName.text.trim(), chargeAmount.text)) chargeDialog.close() } }
         }
     }
 

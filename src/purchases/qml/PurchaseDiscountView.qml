@@ -25,6 +25,7 @@ Popup {
         value.forceActiveFocus()
     }
     function submit() {
+        value.validate()
         error = purchase.applyDiscount(value.text, selectedType)
         if (error === "") close()
     }
@@ -34,7 +35,8 @@ Popup {
         spacing: 10
         RowLayout {
             Layout.fillWidth: true
-            MyTextField { id: value; objectName: "discountValueField"; Layout.fillWidth: true; isRequired: true; keyboardType: "number"
+            MyTextField { id: value; objectName: "discountValueField"; Layout.fillWidth: true; isRequired: true; keyboardType: "decimal"
+                numberRule: root.selectedType === "percentage" ? "percent" : "amountOrZero"
                 textInputAction: "done"
                 name: LocalString.tr("discount", LocalString.revision)
                 onSubmitted: root.submit() }

@@ -18,6 +18,8 @@ Item {
     implicitHeight: Math.min(column.implicitHeight + 32, Window.height > 0 ? Window.height * 0.75 : 600)
 
     function submit() {
+        if (!priceField.validate())
+            return false
         const values = StockUi.addSerialValues(serialField.text, imeiField.visible ? imeiField.text : "",
                                                macField.visible ? macField.text : "", priceField.text)
         if (Object.keys(values).length === 0) {
@@ -51,7 +53,8 @@ Item {
             MyTextField { id: imeiField; objectName: "imeiField"; visible: root.tracksImei; Layout.fillWidth: true; name: LocalString.tr("IMEI", LocalString.revision) }
             MyTextField { id: macField; objectName: "macField"; visible: root.tracksMac; Layout.fillWidth: true; name: LocalString.tr("MAC Address", LocalString.revision) }
             Text { textFormat: Text.PlainText; text: LocalString.tr("Purchase Information", LocalString.revision); font.bold: true }
-            MyTextField { id: priceField; objectName: "serialPriceField"; Layout.fillWidth: true; name: LocalString.tr("Purchase Price", LocalString.revision); keyboardType: "number" }
+            MyTextField { id: priceField; objectName: "serialPriceField"; Layout.fillWidth: true; name: LocalString.tr("Purchase Price", LocalString.revision); keyboardType: "decimal"
+                          numberRule: "amountOrZero"; numberOptional: true }
             CustomButtons { objectName: "addSerialButton"; Layout.alignment: Qt.AlignRight; label: LocalString.tr("Add Serial", LocalString.revision); onTapped: root.submit() }
         }
     }

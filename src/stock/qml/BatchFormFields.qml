@@ -42,7 +42,7 @@ ColumnLayout {
         Layout.fillWidth: true
         name: LocalString.tr("Purchase Price", LocalString.revision)
         hintText: LocalString.tr("Cost per unit", LocalString.revision)
-        keyboardType: "decimal"
+        keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true
         text: root.controller ? root.controller.purchasePriceText : ""
         onEdited: (t) => root.controller.purchasePriceText = t
     }
@@ -51,7 +51,7 @@ ColumnLayout {
         Layout.fillWidth: true
         name: LocalString.tr("Initial Quantity", LocalString.revision)
         hintText: LocalString.tr("Stock quantity", LocalString.revision)
-        keyboardType: "decimal"
+        keyboardType: "decimal"; numberRule: "quantity"
         isRequired: true
         validator: (t) => StockUi.quantityCheck(t)
         text: root.controller ? root.controller.initialQuantityText : ""

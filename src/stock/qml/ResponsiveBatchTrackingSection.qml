@@ -267,7 +267,7 @@ Rectangle {
                         visible: !root.compact
                         name: LocalString.tr("Purchase Price", LocalString.revision)
                         hintText: LocalString.tr("Cost per unit", LocalString.revision)
-                        keyboardType: "decimal"
+                        keyboardType: "decimal"; numberRule: "amountOrZero"; numberOptional: true
                         text: root.form ? root.form.purchasePriceText : ""
                         onEdited: (t) => root.form.purchasePriceText = t
                     }

@@ -147,7 +147,7 @@ Rectangle {
                 Layout.fillWidth: true
                 name: LocalString.tr("Warranty Period (Months)", LocalString.revision)
                 hintText: "12"
-                keyboardType: "number"
+                keyboardType: "number"; numberRule: "count"; numberOptional: true
                 text: root.form ? root.form.warrantyPeriodText : ""
                 onEdited: (t) => root.setMonthsText(t)
             }

@@ -11,7 +11,8 @@ Page {
     property var delivery: Registry.get("DeliveryController")
     readonly property bool hasDelivery: delivery !== null && delivery !== undefined
     function value(name) { return hasDelivery ? delivery[name] : "" }
-    function assign(name, text) { if (hasDelivery) delivery[name] = (text === "" ? "0" : text) }
+    // As typed: an emptied field stays empty (a "0" put back under the cursor made "5" read "05").
+    function assign(name, text) { if (hasDelivery && delivery[name] !== text) delivery[name] = text }
     // Shown in a dialog (the website card): a save closes the dialog, not the page below.
     property bool inDialog: false
     signal closed()
@@ -33,19 +34,19 @@ Page {
             x: 12; y: 12; width: parent.width - 24; spacing: 12
             Card { heading: LocalString.tr("Free Delivery", LocalString.revision)
                 MyTextField { objectName: "freeAboveField"; width: parent.width; name: LocalString.tr("From Above The Order Value", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision)
-                    keyboardType: "number"; isRequired: true; text: screen.value("freeDeliveryAbove")
-                    validator: (t) => t === "" ? "" : NumberRules.error(t, name, "amountOrZero")
+                    keyboardType: "decimal"; isRequired: true; text: screen.value("freeDeliveryAbove")
+                    numberRule: "amountOrZero"; numberOptional: true
                     onTextChanged: screen.assign("freeDeliveryAbove", text) } }
             Card { heading: LocalString.tr("Self Delivery Charges", LocalString.revision)
-                MyTextField { width: parent.width; name: LocalString.tr("Delivery Charges", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision); keyboardType: "number"; isRequired: true
-                    objectName: "deliveryChargeField"; validator: (t) => t === "" ? "" : NumberRules.error(t, name, "amountOrZero")
+                MyTextField { width: parent.width; name: LocalString.tr("Delivery Charges", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision); keyboardType: "decimal"; isRequired: true
+                    objectName: "deliveryChargeField"; numberRule: "amountOrZero"; numberOptional: true
                     text: screen.value("selfDeliveryCharge"); onTextChanged: screen.assign("selfDeliveryCharge", text) } }
             Card { heading: LocalString.tr("Extra Charges Above", LocalString.revision)
-                MyTextField { width: parent.width; name: LocalString.tr("Distance(in kms)", LocalString.revision); hintText: LocalString.tr("Enter Distance", LocalString.revision); keyboardType: "number"; isRequired: true
-                    objectName: "extraDistanceField"; validator: (t) => t === "" ? "" : NumberRules.error(t, name, "distance")
+                MyTextField { width: parent.width; name: LocalString.tr("Distance(in kms)", LocalString.revision); hintText: LocalString.tr("Enter Distance", LocalString.revision); keyboardType: "decimal"; isRequired: true
+                    objectName: "extraDistanceField"; numberRule: "distance"; numberOptional: true
                     text: screen.value("extraChargesAboveKM"); onTextChanged: screen.assign("extraChargesAboveKM", text) }
-                MyTextField { width: parent.width; name: LocalString.tr("charges", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision); keyboardType: "number"; isRequired: true
-                    objectName: "extraChargeField"; validator: (t) => t === "" ? "" : NumberRules.error(t, name, "amountOrZero")
+                MyTextField { width: parent.width; name: LocalString.tr("charges", LocalString.revision); hintText: LocalString.tr("Enter Charge", LocalString.revision); keyboardType: "decimal"; isRequired: true
+                    objectName: "extraChargeField"; numberRule: "amountOrZero"; numberOptional: true
                     text: screen.value("extraChargesAboveValue"); onTextChanged: screen.assign("extraChargesAboveValue", text) }
                 Text { textFormat: Text.PlainText; width: parent.width; wrapMode: Text.WordWrap; color: "#828282"
                     text: LocalString.trFill("dl_total_above", String(screen.value("extraChargesAboveValue")), LocalString.revision) + "\n"

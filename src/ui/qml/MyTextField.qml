@@ -31,8 +31,11 @@ Item {
     // message; the key filter is not used. `numberOptional`: an empty field is no refusal (a value left out).
     property string numberRule: ""
     property bool numberOptional: false
+    // The name the rule's words give the field where it shows no label of its own (a figure beside its caption).
+    property string numberName: ""
+    readonly property string numberFieldName: numberName !== "" ? numberName : shownName
     readonly property string numberError: numberRule === "" || (numberOptional && String(text).trim() === "") ? ""
-                                          : (LocalString.revision, NumberRules.error(text, shownName, numberRule))
+                                          : (LocalString.revision, NumberRules.error(text, numberFieldName, numberRule))
     // "text", "number", "phone", "decimal", "signedNumber", "signedDecimal", "multiline", "email", "url"
     property string keyboardType: "text"
     property string textInputAction: "next" // "next" | "done"
