@@ -886,14 +886,15 @@ Rectangle {
                     readonly property var charge: model.record
                     width: parent.width
                     // The charge's name wraps where the row is short of room (a narrow panel), never cut.
-                    Label { textFormat: Text.PlainText; text: "• " + (chargeRow.charge.name || ""); wrapMode: Text.WrapAtWordBoundaryOrAnywhere; Layout.fillWidth: true; Layout.preferredWidth: 5 }
+                    Label { textFormat: Text.PlainText; text: "• " + (chargeRow.charge.name || ""); wrapMode: Text.WrapAtWordBoundaryOrAnywhere; Layout.fillWidth: true; Layout.preferredWidth: 110 }
                     Label { textFormat: Text.PlainText; visible: chargeRow.charge.percentage === true; text: chargeRow.charge.valueText || ""; color: "#1565C0" }
                     RoundButton { text: "×"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"; onClicked: vm.removeCharge(chargeRow.charge.name) }
                     TextField {
                         id: chargeAmount
                         objectName: "chargeAmount_" + (chargeRow.charge.name || "")
                         readonly property string shown: chargeRow.charge.amountText || ""
-                        Layout.preferredWidth: 3; Layout.fillWidth: true; Layout.minimumWidth: 64
+                        // The name and the amount share the row 5 : 3; the amount never narrower than "0.00".
+                        Layout.preferredWidth: 66; Layout.fillWidth: true; Layout.minimumWidth: 64
                         placeholderText: "0.00"
                         readOnly: chargeRow.charge.percentage === true; activeFocusOnTab: !readOnly
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
