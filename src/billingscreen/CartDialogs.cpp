@@ -14,6 +14,7 @@
 #include "sync/SyncSupport.h"
 #include "ui/NumberRules.h"
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -353,7 +354,7 @@ QCoro::Task<bool> LineEditModel::apply()
     }
     // The price, the discount and the tax are the product edit right's, whatever road changed the fields.
     if (!canEditPrice() && changesTheLinesPrice(line)) {
-        Utils::showToast(trText(QStringLiteral("no_perm")) + QStringLiteral(": PRODUCT (edit)"));
+        Utils::showToast(writerights::deniedText(QStringLiteral("product"), QStringLiteral("edit")));
         co_return false;
     }
     const double n = num(quantityField());

@@ -3,6 +3,7 @@
 #include "core/Seam.h"
 
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QQmlEngine>
 
@@ -91,25 +92,16 @@ bool AdminPinHelper::holdsRight(const QString &name, int revision)
     return Utils::checkForPermission(r.module, r.action);
 }
 
-QString AdminPinHelper::deniedSuffix(const QString &name)
+QString AdminPinHelper::deniedSuffix(const QString &name, int revision)
 {
+    Q_UNUSED(revision)
     const Right r = splitRight(name);
-    // In English as the server names the right ("PRODUCT (view)"); in another language the module and the action
-    // in its words, as the staff form names them ("उत्पाद (देखें)"), never the code.
-    const LocalString &tables = LocalString::instance();
-    const LocalString::Table *english = nullptr;
-    for (const auto &[code, table] : tables.tables())
-        if (code == LocalString::kFallbackLocale)
-            english = &table;
-    QString module;
-    for (const QString &key : {QStringLiteral("staff_module_") + r.module, QStringLiteral("staff_module_") + r.module.toLower()})
-        if (tables.text(key) != key && (!english || tables.text(key) != english->value(key))) {
-            module = tables.text(key);
-            break;
-        }
-    if (module.isEmpty()) // English in force, or a module the tables do not name
-        return r.module.toUpper() + QStringLiteral(" (") + r.action + QLatin1Char(')');
-    const QString actionKey = r.action.left(1).toUpper() + r.action.mid(1).toLower(); // "View", "Add", "Edit", "Delete"
-    const QString action = tables.text(actionKey);
-    return module + QStringLiteral(" (") + (action == actionKey ? r.action : action) + QLatin1Char(')');
+    return writerights::deniedRight(r.module, r.action);
+}
+
+QString AdminPinHelper::deniedText(const QString &name, int revision)
+{
+    Q_UNUSED(revision)
+    const Right r = splitRight(name);
+    return writerights::deniedText(r.module, r.action);
 }

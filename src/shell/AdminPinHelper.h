@@ -53,8 +53,10 @@ public:
     static Right splitRight(const QString &name);
     // The rights check of the permission-aware controls.
     Q_INVOKABLE static bool holdsRight(const QString &name, int revision = 0);
-    // The module in upper case and the action: "PRODUCT (view)".
-    Q_INVOKABLE static QString deniedSuffix(const QString &name);
+    // The module in upper case and the action: "PRODUCT (view)" (in Hindi and Bengali in their words).
+    Q_INVOKABLE static QString deniedSuffix(const QString &name, int revision = 0);
+    // A missing right's whole refusal as the language composes it (writerights::deniedText).
+    Q_INVOKABLE static QString deniedText(const QString &name, int revision = 0);
 
 private:
     AdminPinHelper() = default;

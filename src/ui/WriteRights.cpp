@@ -430,8 +430,32 @@ QString refusal(const QByteArray &method, const QString &path, const Json *body)
     for (const auto &[module, action] : pairs)
         if (Utils::checkForPermission(module, action))
             return {};
-    return LocalString::instance().tr(QStringLiteral("no_perm")) + QStringLiteral(": ") + pairs.first().first.toUpper() +
-           QStringLiteral(" (") + pairs.first().second + QStringLiteral(")");
+    return deniedText(pairs.first().first, pairs.first().second);
+}
+
+QString deniedRight(const QString &module, const QString &action)
+{
+    const LocalString &tables = LocalString::instance();
+    const LocalString::Table *english = nullptr;
+    for (const auto &[code, table] : tables.tables())
+        if (code == LocalString::kFallbackLocale)
+            english = &table;
+    QString name;
+    for (const QString &key : {QStringLiteral("staff_module_") + module, QStringLiteral("staff_module_") + module.toLower()})
+        if (tables.text(key) != key && (!english || tables.text(key) != english->value(key))) {
+            name = tables.text(key);
+            break;
+        }
+    if (name.isEmpty()) // English in force, or a module the tables do not name
+        return module.toUpper() + QStringLiteral(" (") + action + QLatin1Char(')');
+    const QString actionKey = action.left(1).toUpper() + action.mid(1).toLower(); // "View", "Add", "Edit", "Delete"
+    const QString actionText = tables.text(actionKey);
+    return name + QStringLiteral(" (") + (actionText == actionKey ? action : actionText) + QLatin1Char(')');
+}
+
+QString deniedText(const QString &module, const QString &action)
+{
+    return LocalString::instance().trFill(QStringLiteral("no_perm_tag"), deniedRight(module, action));
 }
 
 

@@ -58,6 +58,16 @@ bool allows(const QByteArray &method, const QString &path, const Json *body = nu
 // permission text and the module and action ("… : ORDER (delete)"), or the owner's-only text.
 QString refusal(const QByteArray &method, const QString &path, const Json *body = nullptr);
 
+// A missing right in words: the module and the action in the language's words, as the staff form names them
+// ("उत्पाद (देखें)"); in English, or for a module the tables do not name, as the server names the right
+// ("PRODUCT (view)"), never the code.
+QString deniedRight(const QString &module, const QString &action);
+// The refusal of a missing right, composed as the language in force composes it (`no_perm_tag`): the English
+// permission text and the right ("You dont have permission to access this feature.: PRODUCT (view)"); in Hindi
+// and Bengali a short label before the right ("अनुमति नहीं: उत्पाद (देखें)"), never a sentence's full stop
+// before a colon.
+QString deniedText(const QString &module, const QString &action);
+
 // The side menu's entries: the page an entry opens with the right that offers it. An entry whose right fails is
 // left out of the menu (its screen still refuses a navigation that reaches it another way).
 // A menu row's `needs`: alternatives "a.b|c.d", each one "module.action" or several joined by "+" (all of them);

@@ -61,6 +61,7 @@
 #include <vector>
 #include <QMetaMethod>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QFontMetrics>
 #include <QImage>
 #include <QQuickItem>
@@ -425,6 +426,26 @@ const QList<std::pair<QRegularExpression, QString>> kLanguageElsewhere{
 const QHash<QString, QString> kCutElsewhere{
 };
 
+// The screens whose missing right's tag keeps the 180 wide box whose line scrolls, each with why: a tag anywhere
+// else scrolls nowhere (its place holds it whole, or it shows the lock and the right alone, `brief`).
+const QHash<QString, QString> kTagsScroll{
+    {QStringLiteral("OrderRow.qml"), QStringLiteral("in place of a bill row's menu button, beside the row's figures")},
+    {QStringLiteral("OrderItemCard.qml"), QStringLiteral("in place of a line's edit button")},
+    {QStringLiteral("OrderDetailsScreen.qml"), QStringLiteral("in place of a button of the bill's action row")},
+    {QStringLiteral("PurchaseCreateScreen.qml"), QStringLiteral("in place of a button beside the product search")},
+    {QStringLiteral("ExpenseListItem.qml"), QStringLiteral("in place of an expense row's menu button")},
+    {QStringLiteral("CategoryWiseExpenseList.qml"), QStringLiteral("in place of the floating add button")},
+    {QStringLiteral("ContactBottom.qml"), QStringLiteral("in place of the due filter button beside the search")},
+    {QStringLiteral("CustomerTable.qml"), QStringLiteral("in place of a customer row's menu button")},
+    {QStringLiteral("CustomerHistory.qml"), QStringLiteral("in place of the floating edit button")},
+    {QStringLiteral("SupplierTable.qml"), QStringLiteral("in place of a supplier row's menu button")},
+    {QStringLiteral("SupplierDetailsScreen.qml"), QStringLiteral("in place of the floating edit button")},
+    {QStringLiteral("ProductCategoryList.qml"), QStringLiteral("in place of a category row's menu button")},
+    {QStringLiteral("ProductItem.qml"), QStringLiteral("in place of a product card's menu button")},
+    {QStringLiteral("EditStore.qml"), QStringLiteral("in place of the form's save button")},
+    {QStringLiteral("BookingScreen.qml"), QStringLiteral("in place of the form's submit button")},
+};
+
 // Screens whose English on a Hindi or Bengali screen is known and left to their own work: the new table form.
 // Their findings are listed, not failed; a screen here that shows none fails, so the list only shrinks.
 const QStringList kLanguageOpen{
@@ -448,6 +469,7 @@ struct LanguageTables
     QSet<QString> englishWords;          // the words of the English table's texts, lower case ("qty")
     QSet<QString> allowedWords;          // kLanguageNames' words
     QStringList data;                    // the stand-in's records and the walk's own typed values, longest first
+    QSet<QString> listedData;            // the entries of the records' comma lists (a product's tags), lower case
     QSet<QString> keptTexts;             // kLanguageKeys' texts in the language
     QRegularExpression shortData;        // the data of under four letters, each as a word of its own
 };
@@ -617,6 +639,12 @@ LanguageTables languageTables(const QString &locale)
         for (auto it = kLanguageNames.begin(); it != kLanguageNames.end(); ++it)
             out.allowedWords.insert(it.key());
         out.data = storeData();
+        // A product's tags are one text of the records ("bestseller,new"); a card shows each as a sticker of its own.
+        static const QRegularExpression list(QStringLiteral("^[a-z]+(,[a-z]+)+$"));
+        for (const QString &d : std::as_const(out.data))
+            if (list.match(d).hasMatch())
+                for (const QString &entry : d.split(QLatin1Char(',')))
+                    out.listedData.insert(entry);
         QStringList shortOnes;
         for (const QString &d : std::as_const(out.data))
             if (d.size() < 4)
@@ -674,6 +702,9 @@ QStringList notInLanguage(const LanguageTables &t, const QStringList &texts, QSt
         if (text.isEmpty() || kLanguageData.contains(text) || t.keptTexts.contains(text))
             continue;
         const QString words = latinWords(text);
+        // A whole text that is one entry of a record's list, with the sticker's mark ("🏷 BESTSELLER").
+        if (t.listedData.contains(words.toLower()))
+            continue;
         const auto payment = t.payment.constFind(words.toUpper());
         if (iso.match(text).hasMatch()) {
             found << QStringLiteral("an ISO date \"") + text + '"';
@@ -1523,6 +1554,7 @@ class WalkTest : public QObject
         checkGlyphs(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")), reported);
         checkTextsWhole(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkTagsWhole(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
+        checkCounterUncrowded(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkIconsDrawn(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkLanguage(what, given ? given : qvariant_cast<QQuickItem *>(stack->property("currentItem")));
         checkPresented(what);
@@ -1631,7 +1663,8 @@ class WalkTest : public QObject
     }
 
     // A missing right's tag shows its whole line where its place has room for it: a tag whose words scroll
-    // through its 180 wide box while the widget it stands in could hold them whole is cut (`wholeTag`).
+    // through its 180 wide box while the widget it stands in could hold them whole is cut (`wholeTag`), and so
+    // is a scrolling tag of a screen kTagsScroll does not name (a header's tag shows the right alone, `brief`).
     void checkTagsWhole(const QString &what, QQuickItem *item)
     {
         if (!item || !item->isVisible())
@@ -1639,23 +1672,43 @@ class WalkTest : public QObject
         if (item->objectName() == QLatin1String("noPermissionLine")) {
             QQuickItem *tag = item->parentItem();
             QQuickItem *widget = tag ? tag->parentItem() : nullptr;
-            if (widget && item->property("overflow").toReal() > 0 && widget->width() >= item->width() + 12) {
+            const QQmlContext *context = widget ? qmlContext(widget) : nullptr;
+            const QString file = context ? context->baseUrl().fileName() : QString();
+            if (widget && item->property("overflow").toReal() > 0
+                && (widget->width() >= item->width() + 12 || !kTagsScroll.contains(file))) {
                 QString words;
                 for (QQuickItem *child : item->childItems())
                     if (child->objectName() == QLatin1String("noPermissionText"))
                         words = child->property("text").toString();
                 if (const QString seen = QStringLiteral("tag ") + what + words; !m_cutSeen.contains(seen)) {
                     m_cutSeen.insert(seen);
-                    faults().append(what + QStringLiteral(": the tag \"%1\" scrolls in %2 of the %3 its place has")
+                    faults().append(what + QStringLiteral(": the tag \"%1\" scrolls in %2 of the %3 its place has (%4)")
                                                .arg(words)
                                                .arg(tag->width())
-                                               .arg(widget->width()));
+                                               .arg(widget->width())
+                                               .arg(file));
                 }
             }
             return;
         }
         for (QQuickItem *child : item->childItems())
             checkTagsWhole(what, child);
+    }
+
+    // The counter's checkout shows every text whole and apart, at every width and in every language: no label
+    // drawn over its figure or a neighbour, none elided or cut at its side (a 560 wide window in Bengali ran
+    // the totals' labels under their figures and cut the print buttons' names), each once a pass.
+    void checkCounterUncrowded(const QString &what, QQuickItem *page)
+    {
+        QQuickItem *panel = page ? findVisible(page, QStringLiteral("cartSummaryPanel")) : nullptr;
+        if (!panel)
+            return;
+        (void)waitFor([&] { return !loadingUnder(panel); }, 3000);
+        for (const QString &crowded : crowdedTexts(panel))
+            if (const QString seen = QStringLiteral("crowded ") + crowded; !m_cutSeen.contains(seen)) {
+                m_cutSeen.insert(seen);
+                faults().append(what + QStringLiteral(": ") + crowded);
+            }
     }
 
     // Every shown icon has a drawing for its name (an unknown name shows only a placeholder box), each name
@@ -2061,9 +2114,8 @@ class WalkTest : public QObject
                 Navigator::instance().popUntil(PageRoutes::kRoot);
                 settle();
             }
-            // A tab of the shell itself: the sales summary and the profile (the inventory tab's cards show the
-            // catalogue's own tags, "bestseller,new", which no table words).
-            else if (qstrcmp(tap, "tapSales") == 0 || qstrcmp(tap, "tapProfile") == 0)
+            // A tab of the shell itself: the inventory, the sales summary and the profile.
+            else if (qstrcmp(tap, "tapHome") != 0)
                 checkPage(context());
         }
         QMetaObject::invokeMethod(shell, "tapHome");

@@ -1116,24 +1116,32 @@ Popup {
     }
 
     // The checkout's total row at the counter's widths: Guests, Paid, Round Off, "G. Total" and its figure
-    // whole and apart with a short total and with five- and six-figure ones; the bar keeps its height while
-    // the total changes (a bar a row taller made a press on a charge field miss it).
+    // whole and apart with a short total and with five- and six-figure ones, in each language (a 560 wide
+    // window in Bengali gives the grand total a row of its own); the bar keeps its height while the total
+    // changes (a bar a row taller made a press on a charge field miss it).
     void totalRowWhole_data()
     {
         QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<double>("price");
         QTest::addColumn<QString>("figure");
         for (const int width : {1024, 1366}) {
             // 20.00 for the first line, then nine at the price.
-            QTest::addRow("%d px, five figures", width) << width << 9999.0 << QStringLiteral("90011.00");
-            QTest::addRow("%d px, six figures", width) << width << 99999.0 << QStringLiteral("900011.00");
+            QTest::addRow("%d px, five figures", width) << width << "en_US" << 9999.0 << QStringLiteral("90011.00");
+            QTest::addRow("%d px, six figures", width) << width << "en_US" << 99999.0 << QStringLiteral("900011.00");
         }
+        for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
+            QTest::addRow("560 px, %s, five figures", locale) << 560 << locale << 9999.0 << QStringLiteral("90011.00");
+        QTest::addRow("560 px, bn_IN, six figures") << 560 << "bn_IN" << 99999.0 << QStringLiteral("900011.00");
     }
     void totalRowWhole()
     {
         QFETCH(int, width);
+        QFETCH(QString, locale);
         QFETCH(double, price);
         QFETCH(QString, figure);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         const auto back = atWidth(width);
         QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
         QQuickItem *bar = item("actionBar");
@@ -1174,16 +1182,23 @@ Popup {
         run(cart->sale()->clearCart());
     }
 
-    // A 300-line cart: the collapsed bar's label and its figures ("300 Items / ₹ …") both whole, apart.
+    // A 300-line cart: the collapsed bar's label and its figures ("300 Items / ₹ …") both whole, apart, in each
+    // language (in a 560 wide window the Bengali label stands above the figures).
     void longCartTotalsWhole_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("1024 px") << 1024;
-        QTest::newRow("1366 px") << 1366;
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("1024 px") << 1024 << "en_US";
+        QTest::newRow("1366 px") << 1366 << "en_US";
+        QTest::newRow("560 px, Hindi") << 560 << "hi_IN";
+        QTest::newRow("560 px, Bengali") << 560 << "bn_IN";
     }
     void longCartTotalsWhole()
     {
         QFETCH(int, width);
+        QFETCH(QString, locale);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         const auto back = atWidth(width);
         for (int i = 0; i < 300; ++i) {
             Product p = cartfx::product(2000 + i, 1234.5, 0, QStringLiteral("PCS"), QStringLiteral("Line %1").arg(i));
@@ -1201,6 +1216,81 @@ Popup {
         QTest::qWait(100);
         const QString faults = wholeAndApart({label, figures});
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        run(cart->sale()->clearCart());
+    }
+
+    // The checkout in a 560 wide window, in each language and in the application's own font: every figure of the
+    // price summary whole and apart from its label (a Bengali label wraps beside it), Guests, Paid, Round Off and
+    // the grand total whole, apart and inside the panel (Bengali's "পরিশোধিত" ran past its edge), and the order
+    // buttons' names whole (on two lines, never "KOT প্রি…").
+    void narrowCheckoutWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void narrowCheckoutWhole()
+    {
+        QFETCH(QString, locale);
+        const QFont font = QGuiApplication::font();
+        QGuiApplication::setFont(QFont(Theme::loadFonts())); // as the application starts
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([font] {
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            QGuiApplication::setFont(font);
+        });
+        const auto back = atWidth(560);
+        QVERIFY(run(cart->sale()->addItem(catalogue().at(0), std::nullopt, 1)));
+        QTRY_COMPARE(qRound(view->contentItem()->width()), 560);
+        const auto named = [&](const QString &prefix) {
+            QList<QQuickItem *> out;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (i->objectName().startsWith(prefix) && i->isVisible())
+                    out << i;
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(view->contentItem());
+            return out;
+        };
+        QTRY_VERIFY(named(QStringLiteral("summaryValue_")).size() >= 3 && named(QStringLiteral("orderButton_")).size() == 4);
+        QQuickItem *panel = item(QStringLiteral("cartSummaryPanel"));
+        QVERIFY(panel);
+        QTest::qWait(100); // the layout settles
+        QStringList faults;
+        const QList<QQuickItem *> labels = named(QStringLiteral("summaryLabel_")), values = named(QStringLiteral("summaryValue_"));
+        for (QQuickItem *label : labels)
+            for (QQuickItem *value : values)
+                if (value->objectName().mid(13) == label->objectName().mid(13))
+                    if (const QString f = wholeAndApart({label, value}); !f.isEmpty())
+                        faults << f;
+        // Each order button's name: the text it draws.
+        const std::function<QQuickItem *(QQuickItem *)> drawnText = [&](QQuickItem *i) -> QQuickItem * {
+            if (i->inherits("QQuickText"))
+                return i;
+            for (QQuickItem *c : i->childItems())
+                if (QQuickItem *t = drawnText(c))
+                    return t;
+            return nullptr;
+        };
+        for (QQuickItem *button : named(QStringLiteral("orderButton_"))) {
+            QQuickItem *name = drawnText(button);
+            if (!name)
+                faults << button->objectName() + QStringLiteral(" shows no name");
+            else if (name->property("truncated").toBool() || name->property("contentHeight").toReal() > button->height() + 0.5)
+                faults << button->objectName() + QStringLiteral(" cuts its name: ") + name->property("text").toString();
+        }
+        const QList<QQuickItem *> row{item("guestsChip"), item("paidBox"), item("roundOffBox"), item("grandTotalLabel"),
+                                      item("grandTotalChip")};
+        QVERIFY(!row.contains(nullptr));
+        if (const QString f = wholeAndApart(row); !f.isEmpty())
+            faults << f;
+        const QRectF inside = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height())).adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (QQuickItem *i : row)
+            if (!inside.contains(paintedRect(i)))
+                faults << i->objectName() + QStringLiteral(" runs past the panel");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(" | "))));
         run(cart->sale()->clearCart());
     }
 

@@ -340,7 +340,7 @@ const char *const kAllKeys[] = {
     "assigned_staff", "monthly", "sale_trend", "share_bizz_card", "change_qr", "add_pay_qr", "note", "only_90_allowed",
     "msg_text", "share_options", "permission_denied", "share_your_card_with_vend_cust", "download", "custom_vis_card",
     "contact_for_custom_vis_card", "i_want_custom_vis_card", "samp_des", "ref_samp_des", "bizz_card_downloaded",
-    "ent_val", "ent", "perm_deny", "no_perm", "cont_for_mo_deets", "owner_only",
+    "ent_val", "ent", "perm_deny", "no_perm", "no_perm_tag", "cont_for_mo_deets", "owner_only",
     "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large",
     // Store website, payment methods and units
     "onl", "offl", "pay_metd", "ena_pay_metd_fo_sto", "cash_on_del", "ena_cash_on_del", "onl_pay", "coming_soon",
@@ -978,7 +978,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "expense_list_kept", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_perm_tag", "expense_list_kept", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1212,8 +1212,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6183));
-        QCOMPARE(allKeys().size(), 6183);
+        QCOMPARE(std::size(kAllKeys), size_t(6184));
+        QCOMPARE(allKeys().size(), 6184);
     }
 
     void membership_data()
@@ -1221,9 +1221,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6182;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6183;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6182;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6183;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6184;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6183;
     }
     void membership()
     {
@@ -1247,7 +1247,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6182);
+        QCOMPARE(shared, 6183);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1413,6 +1413,7 @@ private Q_SLOTS:
             {"failed", "failed"},
             {"kot_not_deleted", "KOT NOt Deleted"},
             {"no_perm", "You dont have permission to access this feature."},
+            {"no_perm_tag", "You dont have permission to access this feature.: %s"},
             // the store, sign-in, staff, remark, report and QR screens' own wording
             {"upl_banner", "Upload Store Banner"},
             {"st_cat", "Select Store Category"},

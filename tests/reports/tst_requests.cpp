@@ -992,6 +992,59 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(cut().isEmpty(), qPrintable(cut().join(" | ")), 10000);
     }
 
+    // The period's profit on the Dashboard and on the reports page: a loss reads as a loss (red, with its minus
+    // sign), a profit in green, whatever the tile's colour for a profit.
+    void profitTileReadsALoss_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("profit");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("colour");
+        for (const char *file : {"DashboardScreen.qml", "ReportHomeScreen.qml"}) {
+            QTest::addRow("%s loss", file) << file << -11616.39 << QString::fromUtf8("-₹11616.39") << "#e53935";
+            QTest::addRow("%s profit", file) << file << 2450.5 << QString::fromUtf8("₹2450.50") << "#43a047";
+            QTest::addRow("%s none", file) << file << 0.0 << QString::fromUtf8("₹0.00") << "#43a047";
+        }
+    }
+    void profitTileReadsALoss()
+    {
+        QFETCH(QString, file);
+        QFETCH(double, profit);
+        QFETCH(QString, shown);
+        QFETCH(QString, colour);
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        r.put(std::make_unique<HomeController>(), true);
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        Theme::instance().setWindowSize(QSize(1280, 900));
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *orders = r.find<OrderController>();
+        QTRY_VERIFY_WITH_TIMEOUT(count("sales/getSalesData") > 0 && !orders->isPeriodDataLoading(), 10000);
+        orders->setPeriodDataRead(true);
+        orders->setPeriodProfit(profit);
+        // The tiles are a Repeater's: found in the drawn tree.
+        const std::function<QQuickItem *(QQuickItem *)> tile = [&](QQuickItem *i) -> QQuickItem * {
+            if (i->objectName() == QLatin1String("stat_periodProfitAmount") && i->isVisible())
+                return i;
+            for (QQuickItem *c : i->childItems())
+                if (QQuickItem *hit = tile(c))
+                    return hit;
+            return nullptr;
+        };
+        QQuickItem *amount = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((amount = tile(view.rootObject())) != nullptr, 10000);
+        QTRY_COMPARE(amount->property("text").toString(), shown);
+        QCOMPARE(amount->property("color").value<QColor>().name(), colour);
+    }
+
     // The P&L trend's lines arrive one list at a time: the chart keeps one category axis and one value
     // axis (no stack of month axes, no y-labels drawn over each other).
     void trendChartKeepsOneAxisPair()

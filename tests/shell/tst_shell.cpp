@@ -897,6 +897,37 @@ private Q_SLOTS:
         QVERIFY(!AdminPinHelper::deniedSuffix(QStringLiteral("report_add")).contains(QLatin1String("REPORT")));
     }
 
+    // A missing right's tag and refusal read as each language composes them: English as the server words it, Hindi
+    // and Bengali a short label before the right, never a sentence's full stop ("।", ".") before the colon.
+    void deniedTextInEachLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << "en_US" << "product"
+                                 << "You dont have permission to access this feature.: PRODUCT (view)";
+        QTest::newRow("English, an action") << "en_US" << "order_delete"
+                                            << "You dont have permission to access this feature.: ORDER (delete)";
+        QTest::newRow("Hindi") << "hi_IN" << "product" << QString::fromUtf8("अनुमति नहीं: उत्पाद (देखें)");
+        QTest::newRow("Hindi, notifications") << "hi_IN" << "notification" << QString::fromUtf8("अनुमति नहीं: सूचनाएँ (देखें)");
+        QTest::newRow("Bengali") << "bn_IN" << "product" << QString::fromUtf8("অনুমতি নেই: পণ্য (দেখুন)");
+    }
+    void deniedTextInEachLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, right);
+        QFETCH(QString, text);
+        const QString before = LocalString::instance().locale();
+        const auto back = qScopeGuard([&] { LocalString::instance().setLocale(before); });
+        LocalString::instance().setLocale(locale);
+        QCOMPARE(AdminPinHelper::deniedText(right), text);
+        const auto r = AdminPinHelper::splitRight(right);
+        QCOMPARE(writerights::deniedText(r.module, r.action), text);
+        if (locale != QLatin1String("en_US"))
+            for (const char *stop : {"।:", "।", ".:"})
+                QVERIFY2(!text.contains(QString::fromUtf8(stop)), qPrintable(text));
+    }
+
     void rightsFollowTheUser()
     {
         TavoConfig::instance().setUserType(QStringLiteral("STAFF"));

@@ -1055,6 +1055,7 @@ Item {
         PermissionAwareWidget { objectName: "aware"; permission: "product"; child: Component { Text { objectName: "awareChild"; text: "shown" } } }
         PermissionAwareWidget { objectName: "awareAdd"; permission: "product_add"; child: Component { Text { text: "add" } } }
         PermissionSizedBoxWidget { objectName: "sized"; permission: "expense"; child: Component { Text { text: "x" } } }
+        PermissionAwareWidget { objectName: "awareBrief"; permission: "notification"; brief: true; child: Component { Text { text: "bell" } } }
     }
     AdminPinPrompt { id: prompt }
     function ask() { result = "pending"; prompt.showAdminPinValidationDialog().then(v => result = v === undefined ? "none" : v) }
@@ -1120,6 +1121,43 @@ private Q_SLOTS:
         Utils::setAssignedPermissions(Json{{"expense", {{"view", true}}}});
         QTRY_VERIFY(find(*view, "sized")->isVisible());
         QVERIFY(!findItem(find(*view, "aware"), "awareChild") || !findItem(find(*view, "aware"), "awareChild")->isVisible());
+    }
+
+    // A brief tag (a header's, where the Part's 180 wide box has no room) shows the lock and the right alone,
+    // whole, in each language, and its whole refusal as a tooltip on a tap.
+    void briefTagWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void briefTagWhole()
+    {
+        QFETCH(QString, locale);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"notification", {{"view", false}}}});
+        const auto rights = qScopeGuard([] { Utils::clearAssignedPermissions(); });
+        auto view = harness();
+        QVERIFY(view);
+        QQuickItem *brief = find(*view, "awareBrief");
+        QQuickItem *line = findItem(brief, "noPermissionLine");
+        QQuickItem *text = findItem(brief, "noPermissionText");
+        QVERIFY(line && text);
+        QCOMPARE(text->property("text").toString(), AdminPinHelper::deniedSuffix(QStringLiteral("notification")));
+        QTRY_VERIFY(line->width() > 0);
+        QCOMPARE(line->property("overflow").toReal(), 0.0);
+        QCOMPARE(brief->width(), line->width() + 12);
+        QVERIFY2(brief->width() < 180, qPrintable(QString::number(brief->width())));
+        QObject *tip = view->rootObject()->findChild<QObject *>(QStringLiteral("noPermissionTip"));
+        QVERIFY(tip);
+        QVERIFY(!tip->property("visible").toBool());
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, brief->mapToScene(QPointF(brief->width() / 2, brief->height() / 2)).toPoint());
+        QTRY_VERIFY(tip->property("visible").toBool());
+        QCOMPARE(tip->property("text").toString(), AdminPinHelper::deniedText(QStringLiteral("notification")));
     }
 
     // The prompt is the PIN dialog in its validate mode, in the session's language: a short entry is refused

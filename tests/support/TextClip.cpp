@@ -157,7 +157,80 @@ void collect(QQuickItem *item, QList<CutText> &out, int depth)
         collect(child, out, depth + 1);
 }
 
+bool shownAlong(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0.01)
+            return false;
+    return true;
+}
+
+struct Drawn
+{
+    QQuickItem *item;
+    QString text;
+    QRectF box; // in the scene, within its clip
+};
+
+void drawnTexts(QQuickItem *item, QList<Drawn> &out, QStringList &cut, int depth)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0.01 || depth > 120)
+        return;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.trimmed().isEmpty() && item->width() > 1 && item->height() > 1) {
+            const qreal w = item->property("contentWidth").toReal(), h = item->property("contentHeight").toReal();
+            const int align = item->property("horizontalAlignment").toInt();
+            const int valign = item->property("verticalAlignment").toInt();
+            const qreal x = align & Qt::AlignRight ? item->width() - w : align & Qt::AlignHCenter ? (item->width() - w) / 2 : 0;
+            const qreal y = valign & Qt::AlignBottom ? item->height() - h : valign & Qt::AlignVCenter ? (item->height() - h) / 2 : 0;
+            // What shows of it: every clipping ancestor's, a scrolling view's too (a section scrolled under the
+            // panel's bar is not drawn there).
+            QRectF clip = clipOf(item);
+            for (QQuickItem *a = item->parentItem(); a; a = a->parentItem())
+                if (a->clip())
+                    clip &= a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+            const QRectF drawn = item->mapRectToScene(QRectF(x, y, w, h));
+            const QRectF box = drawn & clip;
+            if (!box.isEmpty()) {
+                out.append({item, text, box});
+                const bool oneLine = item->property("wrapMode").toInt() == 0 && !text.contains(QLatin1Char('\n'));
+                if (item->property("truncated").toBool())
+                    cut << QStringLiteral("\"%1\" (%2) is cut short: it needs more room than its %3 x %4")
+                               .arg(text, nameOf(item)).arg(item->width(), 0, 'f', 0).arg(item->height(), 0, 'f', 0);
+                else if (oneLine && (drawn.left() < clip.left() - 1 || drawn.right() > clip.right() + 1))
+                    cut << QStringLiteral("\"%1\" (%2) is cut at its side: drawn %3 to %4, shown %5 to %6")
+                               .arg(text, nameOf(item))
+                               .arg(drawn.left(), 0, 'f', 0).arg(drawn.right(), 0, 'f', 0)
+                               .arg(clip.left(), 0, 'f', 0).arg(clip.right(), 0, 'f', 0);
+            }
+        }
+    }
+    for (QQuickItem *child : item->childItems())
+        drawnTexts(child, out, cut, depth + 1);
+}
+
 } // namespace
+
+QStringList crowdedTexts(QQuickItem *root)
+{
+    QList<Drawn> drawn;
+    QStringList found;
+    if (!root || !shownAlong(root))
+        return found;
+    drawnTexts(root, drawn, found, 0);
+    for (int a = 0; a < drawn.size(); ++a)
+        for (int b = a + 1; b < drawn.size(); ++b) {
+            const QRectF both = drawn[a].box & drawn[b].box;
+            if (both.width() > 2 && both.height() > 2 && !drawn[a].item->isAncestorOf(drawn[b].item)
+                && !drawn[b].item->isAncestorOf(drawn[a].item))
+                found << QStringLiteral("\"%1\" (%2) is drawn over \"%3\" (%4), %5 x %6 px")
+                             .arg(drawn[a].text, nameOf(drawn[a].item), drawn[b].text, nameOf(drawn[b].item))
+                             .arg(both.width(), 0, 'f', 0)
+                             .arg(both.height(), 0, 'f', 0);
+        }
+    return found;
+}
 
 QList<CutText> cutTexts(QQuickItem *root)
 {

@@ -526,8 +526,11 @@ Rectangle {
             }
 
             // ---- checkout panel -------------------------------------------------------------------
+            // Under 600 wide the checkout takes more of the window (31 % of 560 left its totals' and buttons' words
+            // a column a word wide in Bengali); the products' grid gives way.
             Item {
-                Layout.preferredWidth: screen.windowWidth * 0.31
+                objectName: "checkoutColumn"
+                Layout.preferredWidth: screen.windowWidth * (screen.narrow ? 0.4 : 0.31)
                 Layout.maximumWidth: screen.width * 0.45
                 Layout.fillHeight: true
                 Loader {

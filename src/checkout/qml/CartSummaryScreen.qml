@@ -112,19 +112,40 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Quick actions: pinned on top, out of the Tab order.
+        // Quick actions: pinned on top, out of the Tab order; in one row where every name shows whole in its
+        // tile, else in as many columns as hold them (a narrow panel: "Customers" in a 40 wide tile).
         Rectangle {
             Layout.fillWidth: true
-            Layout.preferredHeight: 58
+            Layout.preferredHeight: quickGrid.rows === 1 ? 58 : quickGrid.rows * 50 + 8
             color: "white"
             z: 2
             layer.enabled: flick.contentY > 0
-            RowLayout {
-                anchors.fill: parent; anchors.margins: 4; spacing: 4
+            GridLayout {
+                id: quickGrid
+                anchors.fill: parent; anchors.margins: 4; rowSpacing: 4; columnSpacing: 4
+                // The widest name, measured again as each tile is made or its name changes (a Repeater's items
+                // are no property a binding follows).
+                property real widest: 0
+                function measure() {
+                    let w = 0
+                    for (let i = 0; i < quickRepeater.count; ++i) {
+                        const tile = quickRepeater.itemAt(i)
+                        if (tile)
+                            w = Math.max(w, tile.labelWidth)
+                    }
+                    widest = w
+                }
+                readonly property int count: Math.max(1, quickRepeater.count)
+                columns: Math.max(1, Math.min(count, Math.floor((width + columnSpacing) / (widest + 8 + columnSpacing))))
+                readonly property int rows: Math.ceil(count / columns)
                 Repeater {
+                    id: quickRepeater
                     model: vm.quickActions
                     delegate: Rectangle {
                         readonly property var action: model.record
+                        readonly property real labelWidth: quickLabel.implicitWidth
+                        onLabelWidthChanged: quickGrid.measure()
+                        Component.onCompleted: quickGrid.measure()
                         objectName: "quick_" + action.key
                         Layout.fillWidth: true; Layout.fillHeight: true
                         radius: 8
@@ -135,6 +156,7 @@ Rectangle {
                             anchors.centerIn: parent; width: parent.width - 4
                             Label { textFormat: Text.PlainText; text: action.icon; horizontalAlignment: Text.AlignHCenter; width: parent.width }
                             Label {
+                                id: quickLabel
                                 textFormat: Text.PlainText
                                 text: action.label; width: parent.width; elide: Text.ElideRight
                                 horizontalAlignment: Text.AlignHCenter; font.pixelSize: 11
@@ -227,29 +249,50 @@ Rectangle {
                 function below(item) { return item.visible ? item.y + item.height + spacing : item.y }
                 implicitHeight: Math.max(0, below(orderButtons) - spacing)
                 height: implicitHeight
-                // One row, as tall at every width: the boxes keep their width and G. Total's letters shrink to
-                // the room left (down to 8 px, then it is cut at its left, never over Round Off). A bar that grew
-                // a row shortened the checkout's scroll above it: a press on a charge field then missed it.
+                // Guests, Paid, Round Off and the grand total in one row where they fit in it whole; on a narrower
+                // panel (a 560 wide window in Bengali) each that does not fit after the one before starts a new row.
+                // The rows follow the panel's width and the language only, never a figure or a tap: a bar that grew
+                // a row under a press shortened the checkout's scroll above it, and the press on a charge field
+                // then missed it.
                 Item {
                     id: totalsRow
                     visible: vm.orderMode
                     width: parent.width
-                    height: visible ? Math.max(guestsChip.implicitHeight, paidBox.implicitHeight, roundOffBox.implicitHeight,
-                                               grandTotalBox.implicitHeight) : 0
                     readonly property real gap: 5
+                    readonly property real line: Math.max(guestsChip.implicitHeight, paidBox.implicitHeight, roundOffBox.implicitHeight,
+                                                          grandTotalBox.implicitHeight)
+                    // The grand total's words and a figure of its kind at their own size ("₹00,000.00").
+                    readonly property real totalNeed: Math.max(grandTotalLabel.implicitWidth, totalWidth.advanceWidth) + 4
+                    // Each box's place: its x and its row.
+                    readonly property var place: {
+                        const widths = [guestsChip.implicitWidth, paidBox.implicitWidth, roundOffBox.implicitWidth, totalNeed]
+                        const xs = [], rows = []
+                        let x = 0, row = 0
+                        for (let i = 0; i < widths.length; ++i) {
+                            if (x > 0 && x + widths[i] > width) { row += 1; x = 0 }
+                            xs.push(x); rows.push(row)
+                            x += widths[i] + gap
+                        }
+                        return { xs: xs, rows: rows, count: row + 1 }
+                    }
+                    function rowY(item, i) { return place.rows[i] * (line + gap) + (line - item.height) / 2 }
+                    height: visible ? place.count * line + (place.count - 1) * gap : 0
+                    FontMetrics { id: totalFont; font.pixelSize: 16; font.bold: true }
+                    TextMetrics { id: totalWidth; font: totalFont.font; text: "₹00,000.00" }
                     Label {
                         id: guestsChip
                         textFormat: Text.PlainText
                         objectName: "guestsChip"
-                        anchors.verticalCenter: parent.verticalCenter
+                        x: totalsRow.place.xs[0]
+                        y: totalsRow.rowY(guestsChip, 0)
                         text: panel.t("guests") + " : " + (panel.payment ? panel.payment.pax : 1)
                         MouseArea { anchors.fill: parent; onClicked: guestsDialog.open() }
                     }
                     CheckBox {
                         id: paidBox
                         objectName: "paidBox"; text: panel.t("paid_lbl"); focusPolicy: Qt.StrongFocus
-                        x: guestsChip.x + guestsChip.width + totalsRow.gap
-                        anchors.verticalCenter: parent.verticalCenter
+                        x: totalsRow.place.xs[1]
+                        y: totalsRow.rowY(paidBox, 1)
                         Keys.onReturnPressed: { toggle(); toggled() }
                         enabled: !(panel.payment && panel.payment.paymentMethod.toUpperCase() === "CREDIT")
                         checked: panel.payment ? panel.payment.paymentStatus === "PAID" : false
@@ -260,8 +303,8 @@ Rectangle {
                     CheckBox {
                         id: roundOffBox
                         objectName: "roundOffBox"; text: panel.t("round_off"); focusPolicy: Qt.StrongFocus
-                        x: paidBox.x + paidBox.width + totalsRow.gap
-                        anchors.verticalCenter: parent.verticalCenter
+                        x: totalsRow.place.xs[2]
+                        y: totalsRow.rowY(roundOffBox, 2)
                         Keys.onReturnPressed: { toggle(); toggled() }
                         checked: panel.sale ? panel.sale.isRoundOffEnabled : false
                         onToggled: vm.setRoundOff(checked)
@@ -272,11 +315,11 @@ Rectangle {
                     Item {
                         id: grandTotalBox
                         objectName: "grandTotalBox"
-                        x: roundOffBox.x + roundOffBox.width + totalsRow.gap
+                        x: totalsRow.place.xs[3]
                         width: Math.max(40, totalsRow.width - x)
                         implicitHeight: grandTotalLabel.implicitHeight + 20
                         height: implicitHeight
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: totalsRow.rowY(grandTotalBox, 3)
                         Label {
                             id: grandTotalLabel
                             objectName: "grandTotalLabel"
@@ -298,25 +341,24 @@ Rectangle {
                         MouseArea { objectName: "grandTotalTap"; anchors.fill: parent; onClicked: vm.tapGrandTotal() }
                     }
                 }
+                // The payment chips at their names' size, in as many rows as the panel's width needs (a narrow
+                // panel shrank each name to an unreadable 8 px and still ran them into one another).
                 Flickable {
                     id: chipStrip
                     visible: vm.orderMode
                     y: barColumn.below(totalsRow)
-                    width: parent.width; height: 30
-                    contentWidth: chipRow.implicitWidth; clip: true
-                    Row {
-                        id: chipRow; spacing: 6
+                    width: parent.width; height: Math.max(30, chipRow.implicitHeight + 2)
+                    contentWidth: width; interactive: false; clip: true
+                    Flow {
+                        id: chipRow; spacing: 6; width: chipStrip.width
                         Repeater {
                             id: chipRepeater
                             model: panel.payment ? panel.payment.paymentMethods : []
-                            // Every chip in the strip's width: a chip is never wider than its share of the row, and
-                            // its name shrinks to fit it (Bengali's names cut the last chip off).
+                            // Every chip in the strip's width: none wider than the strip, its name whole.
                             delegate: Rectangle {
                                 readonly property bool chosen: panel.payment && panel.payment.paymentMethod === modelData
-                                readonly property real share: chipRepeater.count > 0
-                                    ? (chipStrip.width - chipRow.spacing * (chipRepeater.count - 1)) / chipRepeater.count : chipStrip.width
                                 objectName: "payment_" + modelData
-                                height: 28; width: Math.min(chipText.implicitWidth + 20, Math.max(24, share)); radius: 14
+                                height: 28; width: Math.min(chipText.implicitWidth + 20, chipStrip.width); radius: 14
                                 border.color: activeFocus ? "#0E7CF4" : chosen ? "#2E7D32" : "#E0E0E0"
                                 border.width: chosen || activeFocus ? 2 : 1
                                 activeFocusOnTab: true
@@ -329,7 +371,6 @@ Rectangle {
                                     textFormat: Text.PlainText
                                     id: chipText; anchors.centerIn: parent
                                     width: Math.min(implicitWidth, parent.width - 8); horizontalAlignment: Text.AlignHCenter
-                                    fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8
                                     text: (chosen ? "✓ " : "") + panel.methodLabel(modelData)
                                     color: chosen ? "#2E7D32" : "#333333"; font.pixelSize: 12
                                 }
@@ -358,19 +399,34 @@ Rectangle {
                     readonly property var keys: vm.orderMode ? ["print_bill", "print_both", "print_kot", "create"] : ["crt_kot", "crt_print_kot"]
                     readonly property int columns: 2
                     readonly property real gap: 4
-                    // As tall as a button's text needs (the buttons are made after the bar).
-                    readonly property real buttonHeight: Math.ceil(buttonFont.height) + 12
+                    readonly property real buttonWidth: (width - (columns - 1) * gap) / columns
+                    // A name wider than its button wraps (a narrow panel in Bengali), never cut; every button as tall
+                    // as the tallest name needs (the buttons are made after the bar).
+                    // Measured again as each name is laid out (a Repeater's items are no property a binding follows).
+                    property real tallest: Math.ceil(buttonFont.height)
+                    function measure() {
+                        let h = Math.ceil(buttonFont.height)
+                        for (let i = 0; i < buttonRepeater.count; ++i) {
+                            const b = buttonRepeater.itemAt(i)
+                            if (b && b.contentItem)
+                                h = Math.max(h, Math.ceil(b.contentItem.implicitHeight))
+                        }
+                        tallest = h
+                    }
+                    readonly property real buttonHeight: tallest + 12
                     readonly property int rows: Math.ceil(keys.length / columns)
                     FontMetrics { id: buttonFont }
                     y: barColumn.below(doubtNotice)
                     width: parent.width
                     height: rows * buttonHeight + (rows - 1) * gap
                     Repeater {
+                        id: buttonRepeater
                         model: orderButtons.keys
                         delegate: Button {
+                            id: orderButton
                             objectName: "orderButton_" + index
                             // Equal columns, whatever the names' lengths.
-                            width: (orderButtons.width - (orderButtons.columns - 1) * orderButtons.gap) / orderButtons.columns
+                            width: orderButtons.buttonWidth
                             height: orderButtons.buttonHeight
                             x: (index % orderButtons.columns) * (width + orderButtons.gap)
                             y: Math.floor(index / orderButtons.columns) * (height + orderButtons.gap)
@@ -378,6 +434,15 @@ Rectangle {
                             Keys.onReturnPressed: if (enabled) clicked()
                             Keys.onEnterPressed: if (enabled) clicked()
                             text: panel.t(modelData).toUpperCase()
+                            contentItem: Label {
+                                objectName: "orderButtonText_" + index
+                                textFormat: Text.PlainText
+                                text: orderButton.text; font: orderButton.font; color: orderButton.palette.buttonText
+                                horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                                wrapMode: Text.Wrap
+                                onImplicitHeightChanged: orderButtons.measure()
+                                Component.onCompleted: orderButtons.measure()
+                            }
                             highlighted: !vm.orderMode || index < 2
                             // An amount the field refused as typed bills nothing until it is mended.
                             enabled: panel.submission ? panel.submission.isOrderButtonEnabled && !vm.busy && !(vm.orderMode && panel.amountRefused) : false
@@ -591,15 +656,20 @@ Rectangle {
             Rectangle {
                 objectName: "collapsedItemsBar"
                 visible: panel.payment && !panel.payment.showItems
-                // The figures keep their width; the label wraps beside them when they are long.
+                // The figures keep their width; the label stands beside them when its line fits there, and above
+                // them otherwise (a narrow panel in Bengali: one word a line, a word wider than the room under
+                // the figures).
                 width: parent.width; height: visible ? Math.max(40, collapsedRow.implicitHeight + 16) : 0; radius: 8; color: "#F5F5F5"
-                RowLayout {
+                GridLayout {
                     id: collapsedRow
-                    anchors.fill: parent; anchors.margins: 8
-                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsLabel"; text: panel.t("tot_items_amt")
-                            Layout.fillWidth: true; wrapMode: Text.WordWrap }
-                    Label { textFormat: Text.PlainText; objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true
-                            Layout.minimumWidth: implicitWidth }
+                    anchors.left: parent.left; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 8
+                    columns: collapsedLabel.implicitWidth + columnSpacing + collapsedText.implicitWidth <= width ? 2 : 1
+                    rowSpacing: 2
+                    Label { id: collapsedLabel; textFormat: Text.PlainText; objectName: "collapsedItemsLabel"; text: panel.t("tot_items_amt")
+                            Layout.fillWidth: true; wrapMode: Text.WrapAtWordBoundaryOrAnywhere }
+                    Label { id: collapsedText; textFormat: Text.PlainText; objectName: "collapsedItemsText"; text: vm.collapsedBarText; font.bold: true
+                            Layout.alignment: Qt.AlignRight; Layout.minimumWidth: implicitWidth }
                 }
                 MouseArea { anchors.fill: parent; onClicked: panel.payment.showItems = true }
             }
@@ -815,14 +885,16 @@ Rectangle {
                     id: chargeRow
                     readonly property var charge: model.record
                     width: parent.width
-                    Label { textFormat: Text.PlainText; text: "• " + (chargeRow.charge.name || ""); elide: Text.ElideRight; Layout.fillWidth: true; Layout.preferredWidth: 5 }
+                    // The charge's name wraps where the row is short of room (a narrow panel), never cut.
+                    Label { textFormat: Text.PlainText; text: "• " + (chargeRow.charge.name || ""); wrapMode: Text.WrapAtWordBoundaryOrAnywhere; Layout.fillWidth: true; Layout.preferredWidth: 110 }
                     Label { textFormat: Text.PlainText; visible: chargeRow.charge.percentage === true; text: chargeRow.charge.valueText || ""; color: "#1565C0" }
                     RoundButton { text: "×"; focusPolicy: Qt.NoFocus; palette.buttonText: "#D32F2F"; onClicked: vm.removeCharge(chargeRow.charge.name) }
                     TextField {
                         id: chargeAmount
                         objectName: "chargeAmount_" + (chargeRow.charge.name || "")
                         readonly property string shown: chargeRow.charge.amountText || ""
-                        Layout.preferredWidth: 3; Layout.fillWidth: true
+                        // The name and the amount share the row 5 : 3; the amount never narrower than "0.00".
+                        Layout.preferredWidth: 66; Layout.fillWidth: true; Layout.minimumWidth: 64
                         placeholderText: "0.00"
                         readOnly: chargeRow.charge.percentage === true; activeFocusOnTab: !readOnly
                         inputMethodHints: Qt.ImhFormattedNumbersOnly

@@ -24,22 +24,27 @@ Column {
         id: summaryRow
         Rectangle {
             readonly property var d: parent ? parent.rowData : ({})
-            height: d.kind === "grand" ? 36 : 24
+            // The figure keeps its width; a label longer than the room beside it wraps (a narrow panel in
+            // Bengali), the row as tall as its lines, never under the figure.
+            height: Math.max(d.kind === "grand" ? 36 : 24, summaryLine.implicitHeight + 6)
             radius: 6
             color: d.kind === "grand" ? "#E3F2FD" : d.kind === "due" ? "#FFF3E0" : "transparent"
             RowLayout {
+                id: summaryLine
                 anchors.fill: parent; anchors.leftMargin: 6; anchors.rightMargin: 6
                 Label {
                     textFormat: Text.PlainText
                     objectName: "summaryLabel_" + (d.label || "")
                     text: (d.label || "") + (d.kind === "charges" || d.kind === "discount" ? "  ✎" : "")
                     font.bold: d.bold || false; Layout.fillWidth: true
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     font.pixelSize: d.kind === "grand" ? 16 : 13
                     color: d.kind === "grand" ? "#1565C0" : "#212121"
                 }
                 Label {
                     textFormat: Text.PlainText
                     objectName: "summaryValue_" + (d.label || "")
+                    Layout.minimumWidth: implicitWidth
                     text: d.value || ""; font.bold: d.bold || false
                     color: d.color ? d.color : "#212121"; font.pixelSize: d.kind === "grand" ? 16 : 13
                 }

@@ -305,7 +305,7 @@ Rectangle {
     }
     Component {
         id: deniedCustomers
-        Item { PermissionAwareWidget { anchors.centerIn: parent; permission: "contacts"; centered: true; backgroundColor: "#1AFFC107" } }
+        Item { PermissionAwareWidget { anchors.centerIn: parent; permission: "contacts"; centered: true; wholeTag: true; backgroundColor: "#1AFFC107" } }
     }
     Component {
         id: customersTab
@@ -478,7 +478,7 @@ Rectangle {
     }
     Component {
         id: deniedSuppliers
-        Item { PermissionAwareWidget { anchors.centerIn: parent; permission: "supplier"; centered: true; backgroundColor: "#1AFFC107" } }
+        Item { PermissionAwareWidget { anchors.centerIn: parent; permission: "supplier"; centered: true; wholeTag: true; backgroundColor: "#1AFFC107" } }
     }
     Component {
         id: suppliersTab

@@ -260,6 +260,7 @@ Rectangle {
                     anchors.centerIn: parent
                     visible: !allowed
                     permission: "product"
+                    wholeTag: true
                 }
                 ColumnLayout {
                     anchors.fill: parent

@@ -321,7 +321,7 @@ Rectangle {
         Column {
             anchors.fill: parent; anchors.margins: 10; spacing: 4
             Text { textFormat: Text.PlainText; text: parent.parent.title; font.bold: true; color: "#111827"; font.pixelSize: 13 }
-            Text { textFormat: Text.PlainText; width: parent.width; text: parent.parent.amount; font.bold: true; color: parent.parent.accent; font.pixelSize: 17; elide: Text.ElideRight }
+            Text { textFormat: Text.PlainText; objectName: parent.parent.objectName + "Amount"; width: parent.width; text: parent.parent.amount; font.bold: true; color: parent.parent.accent; font.pixelSize: 17; elide: Text.ElideRight }
             Text { textFormat: Text.PlainText; visible: parent.parent.countLine !== ""; text: parent.parent.countLine; color: "#6B7280"; font.pixelSize: 11 }
         }
     }
@@ -360,13 +360,14 @@ Rectangle {
                         { titleKey: "sales", amount: "periodSale", count: "periodSaleCount", unit: "sales", accent: "#0E7CF4" },
                         { titleKey: "expense", amount: "periodExpense", count: "periodExpenseCount", unit: "exp", accent: "#E53935" },
                         { titleKey: "purchase_lbl", amount: "periodPurchase", count: "periodPurchaseCount", unit: "purchases_lbl", accent: "#04419E" },
-                        { titleKey: "", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
+                        { titleKey: "", amount: "periodProfit", count: "", unit: "", accent: "#43A047", lossAccent: "#E53935" }
                     ]
                     delegate: Item {
                         required property var modelData
                         Layout.fillWidth: true; Layout.fillHeight: true
                         LoadingCard { anchors.fill: parent; visible: root.orders && root.orders.isPeriodDataLoading; vertical: false; sweepMs: 350 }
                         StatTile {
+                            objectName: "stat_" + modelData.amount
                             anchors.fill: parent
                             visible: !(root.orders && root.orders.isPeriodDataLoading)
                             title: root.tr(modelData.titleKey === "" ? "profit" : modelData.titleKey)
@@ -374,7 +375,8 @@ Rectangle {
                             readonly property bool read: !!root.orders && root.orders.periodDataRead
                             amount: read ? Utils.formatCurrency(root.orders[modelData.amount]) : "—"
                             countLine: modelData.count === "" ? "" : (read ? Math.trunc(root.orders[modelData.count]) : "—") + " " + root.tr(modelData.unit)
-                            accent: modelData.accent
+                            // A loss reads as one: in red, with its sign.
+                            accent: read && modelData.lossAccent !== undefined && root.orders[modelData.amount] < 0 ? modelData.lossAccent : modelData.accent
                         }
                     }
                 }

@@ -105,7 +105,7 @@ Rectangle {
                                         { titleKey: "sales", amount: "periodSale", count: "periodSaleCount", unit: "Sales", accent: "#0E7CF4" },
                                         { titleKey: "expense", amount: "periodExpense", count: "periodExpenseCount", unit: "Expenses", accent: "#E53935" },
                                         { titleKey: "Purchase", amount: "periodPurchase", count: "periodPurchaseCount", unit: "Purchases", accent: "#04419E" },
-                                        { titleKey: "", amount: "periodProfit", count: "", unit: "", accent: "#43A047" }
+                                        { titleKey: "", amount: "periodProfit", count: "", unit: "", accent: "#43A047", lossAccent: "#E53935" }
                                     ]
                                     delegate: Rectangle {
                                         id: tile
@@ -122,7 +122,14 @@ Rectangle {
                                                 Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: tile.title; font.bold: true }
                                                 Rectangle { width: 28; height: 28; radius: 6; color: Qt.rgba(0.05, 0.49, 0.96, 0.1); Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: reportHome.statIcon(tile.title) } }
                                             }
-                                            Text { textFormat: Text.PlainText; text: Utils.formatCurrency(root.orders ? root.orders[modelData.amount] : 0); font.bold: true; font.pixelSize: 18; color: modelData.accent }
+                                            Text {
+                                                textFormat: Text.PlainText
+                                                objectName: "stat_" + modelData.amount + "Amount"
+                                                readonly property real value: root.orders ? root.orders[modelData.amount] : 0
+                                                text: Utils.formatCurrency(value); font.bold: true; font.pixelSize: 18
+                                                // A loss reads as one: in red, with its sign.
+                                                color: modelData.lossAccent !== undefined && value < 0 ? modelData.lossAccent : modelData.accent
+                                            }
                                             Text { textFormat: Text.PlainText; visible: modelData.count !== ""; text: modelData.count === "" ? "" : Math.trunc(root.orders ? root.orders[modelData.count] : 0) + " " + root.tr(modelData.unit); color: "#6B7280" }
                                         }
                                     }

@@ -206,7 +206,7 @@ Rectangle {
             PermissionAwareWidget {
                 id: notificationTag
                 permission: "notification"
-                size: 9
+                brief: true
                 anchors.verticalCenter: parent.verticalCenter
                 child: Component {
                     Item {

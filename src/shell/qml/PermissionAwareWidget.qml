@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Kiravo
 
 // Shows `child` when the user holds the right, otherwise a small red tag naming the missing right.
@@ -19,9 +20,15 @@ Item {
     property bool fill: false
     // The tag as wide as its whole line (where its place has room for it) instead of 180 with the line moving.
     property bool wholeTag: false
-    readonly property real tagWidth: wholeTag ? Math.max(180, tagLine.implicitWidth + 12) : 180
+    // Where even the tag's box has no room (a header beside the store's name): the lock and the right alone
+    // ("NOTIFICATION (view)", "सूचनाएँ (देखें)"), whole, in a box as wide as they are; the whole refusal shows
+    // as its tooltip, on a pointer resting on it or a tap.
+    property bool brief: false
+    readonly property string deniedWords: AdminPinHelper.deniedText(permission, LocalString.revision)
+    readonly property real tagWidth: brief || wholeTag ? Math.max(brief ? 0 : 180, tagLine.implicitWidth + 12) : 180
+    readonly property real tagHeight: brief ? 28 : 38
     implicitWidth: allowed ? (fill ? 0 : loader.width) : tagWidth
-    implicitHeight: allowed ? (fill ? 0 : loader.height) : 38
+    implicitHeight: allowed ? (fill ? 0 : loader.height) : tagHeight
 
     Loader {
         id: loader
@@ -35,7 +42,7 @@ Item {
     Rectangle {
         objectName: "noPermissionTag"
         visible: !root.allowed
-        width: root.tagWidth; height: 38
+        width: root.tagWidth; height: root.tagHeight
         color: root.backgroundColor !== undefined && root.backgroundColor !== null ? root.backgroundColor : "#0DF44336"
         border.color: "#F44336"
         border.width: 0.5
@@ -73,10 +80,27 @@ Item {
             Text {
                 textFormat: Text.PlainText
                 objectName: "noPermissionText"
-                text: LocalString.tr("no_perm", LocalString.revision) + ": " + AdminPinHelper.deniedSuffix(root.permission)
+                text: root.brief ? AdminPinHelper.deniedSuffix(root.permission, LocalString.revision) : root.deniedWords
                 font.family: Theme.fontFamily
                 font.pixelSize: root.size !== undefined && root.size !== null ? root.size : 11
                 color: "#F44336"
+            }
+        }
+        Loader {
+            active: root.brief && !root.allowed
+            anchors.fill: parent
+            sourceComponent: MouseArea {
+                id: briefArea
+                objectName: "noPermissionBrief"
+                hoverEnabled: true
+                property bool tapped: false
+                onClicked: { tapped = !tapped; if (tapped) tapHold.restart() }
+                Timer { id: tapHold; interval: 6000; onTriggered: briefArea.tapped = false }
+                ToolTip {
+                    objectName: "noPermissionTip"
+                    visible: briefArea.containsMouse || briefArea.tapped
+                    text: root.deniedWords
+                }
             }
         }
     }

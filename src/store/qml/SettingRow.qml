@@ -29,7 +29,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             color: "#C62828"; font.pixelSize: 11
-            text: "🔒 " + LocalString.tr("no_perm", LocalString.revision) + ": " + row.permission.toUpperCase() + (" (" + LocalString.tr("store_view", LocalString.revision) + ")")
+            text: "🔒 " + AdminPinHelper.deniedText(row.permission, LocalString.revision)
         }
     }
     RowLayout {
