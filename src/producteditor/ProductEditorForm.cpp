@@ -49,14 +49,6 @@ QString idText(const QVariant &v)
 
 QString unitName(const QVariantMap &unit) { return unit.value(QStringLiteral("unit_name")).toString(); }
 
-} // namespace producteditortext
-
-using namespace producteditortext;
-
-namespace {
-
-// An amount as the number fields' rule reads it: plain digits, one point, a sign; never an exponent, a hexadecimal
-// or "inf" (a price saved as 1e5 was 100000).
 std::optional<double> figure(const QString &text)
 {
     return numberrules::read(text, numberrules::named(QStringLiteral("signedAmount")));
@@ -70,6 +62,12 @@ std::optional<double> number(const QString &text)
         return std::nullopt;
     return v;
 }
+
+} // namespace producteditortext
+
+using namespace producteditortext;
+
+namespace {
 
 QString plainDecimal(double v)
 {
@@ -368,126 +366,6 @@ void ProductEditorForm::close()
     setProduct({});
 }
 
-// ---- field checks ---------------------------------------------------------------------------------
-
-QString ProductEditorForm::validateName(const QString &text)
-{
-    return text.trimmed().isEmpty() ? trKey("pl_ent_prod_name") : QString();
-}
-
-QString ProductEditorForm::validateCategory(const QString &text) { return text.isEmpty() ? trKey("cat_is_req") : QString(); }
-
-QString ProductEditorForm::validateAmount(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    const auto v = figure(text);
-    return v ? billingrules::amountBoundError(*v) : billingrules::amountBoundError(std::nan(""));
-}
-
-QString ProductEditorForm::validateMrp(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    const auto v = figure(text);
-    return v ? billingrules::amountBoundError(*v) : trKey("ent_val_mrp");
-}
-
-QString ProductEditorForm::validateDiscountedPrice(const QString &price, const QString &mrp)
-{
-    if (price.trimmed().isEmpty())
-        return {};
-    const auto p = figure(price);
-    if (!p)
-        return trKey("ent_val_disc_pri");
-    if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
-        return bound;
-    if (!mrp.trimmed().isEmpty() && *p > number(mrp).value_or(0))
-        return trKey("disc_less_mrp");
-    return {};
-}
-
-QString ProductEditorForm::mrpWarning(const QString &price, const QString &mrp, bool includesTax, const QString &gstRate)
-{
-    const auto p = number(price);
-    const auto m = number(mrp);
-    if (!p || !m || *m <= 0)
-        return {};
-    QString rateText = gstRate.trimmed();
-    rateText.remove(QLatin1Char('%'));
-    const double rate = includesTax ? 0 : number(rateText).value_or(0);
-    const double withTax = *p + *p * rate / 100;
-    if (std::llround(withTax * 100) <= std::llround(*m * 100))
-        return {};
-    return trKey("price_tax_above_mrp").arg(QString::number(withTax, 'f', 2), QString::number(*m, 'f', 2));
-}
-
-QString ProductEditorForm::validateStock(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    const auto v = figure(text);
-    if (!v)
-        return trKey("ent_val_sto");
-    return *v < 0 ? QStringLiteral("Can not be Negative") : QString();
-}
-
-QString ProductEditorForm::validateLowStock(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return {};
-    const auto v = figure(text);
-    if (!v)
-        return QStringLiteral("Please enter a valid number");
-    return *v < 0 ? QStringLiteral("Can not be Negative") : QString();
-}
-
-QString ProductEditorForm::validateShelfLife(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return QStringLiteral("Enter shelf life hours");
-    bool ok = false;
-    const qint64 hours = text.trimmed().toLongLong(&ok);
-    return !ok || hours < 1 ? QStringLiteral("Invalid shelf life hours") : QString();
-}
-
-QString ProductEditorForm::validateVariantName(const QString &text)
-{
-    return text.trimmed().isEmpty() ? trKey("ent_var_name") : QString();
-}
-
-QString ProductEditorForm::validateVariantMrp(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return trKey("ent_mrp");
-    const auto v = figure(text);
-    return v ? billingrules::amountBoundError(*v) : trKey("ent_val_mrp");
-}
-
-QString ProductEditorForm::validateVariantPrice(const QString &price, const QString &mrp)
-{
-    if (price.trimmed().isEmpty())
-        return {};
-    const auto p = figure(price);
-    if (!p)
-        return QStringLiteral("Please enter valid discounted price");
-    if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
-        return bound;
-    return *p > number(mrp).value_or(0) ? trKey("ent_val_disc_pri") : QString();
-}
-
-QString ProductEditorForm::validateQuickVariantPrice(const QString &price, const QString &mrp)
-{
-    if (price.trimmed().isEmpty())
-        return {};
-    const auto p = figure(price);
-    if (!p)
-        return trKey("ent_val_disc_pri");
-    if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
-        return bound;
-    return *p > number(mrp).value_or(0) ? trKey("disc_less_mrp") : QString();
-}
-
 QVariantMap ProductEditorForm::formErrors() const
 {
     QVariantMap e;
@@ -739,19 +617,6 @@ QVariantMap ProductEditorForm::stockUnit() const
         return name.isEmpty() ? QVariantMap{} : QVariantMap{{QStringLiteral("unit_name"), name}};
     }
     return selectedUnit();
-}
-
-QString ProductEditorForm::validateUnitName(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("Please enter unit name") : QString();
-}
-
-QString ProductEditorForm::validateUnitValue(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return trKey("pl_ent_unit_val");
-    // A unit's value is a figure above 0 ("1e3" or "0x10" is none).
-    return numberrules::error(text, trKey("unit_val"), numberrules::named(QStringLiteral("quantity")));
 }
 
 QString ProductEditorForm::createUnit(const QString &name, const QString &value, const QString &category,
