@@ -532,10 +532,11 @@ private Q_SLOTS:
 
     // A few seeded days: paid demands and credit ones, short deliveries, rejections, a return, a transfer, a
     // payment; each with a trip. Each of these days has all three, so that every kind of write goes through the app.
+    // On day 19 the agent has no credit limit: the demand form refuses its credit demand, and it pays at dispatch.
     void aDayReadsTheSameForEveryRole_data()
     {
         QTest::addColumn<int>("seed");
-        for (int seed : {2, 10})
+        for (int seed : {2, 19})
             QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
     }
     void aDayReadsTheSameForEveryRole()

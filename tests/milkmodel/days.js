@@ -215,13 +215,22 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
     const open = [];
     for (const id of PARTNERS) {
         if (rnd.chance(0.15)) continue;
-        const mode = rnd.pick(['CREDIT', 'CREDIT', 'PAY_AT_CREATION', 'PAY_AT_DISPATCH']);
+        let mode = rnd.pick(['CREDIT', 'CREDIT', 'PAY_AT_CREATION', 'PAY_AT_DISPATCH']);
         const variants = rnd.chance(0.4) ? VARIANTS : [rnd.pick(VARIANTS)];
         const lines = variants.map((v) => ({ productId: 3, variantId: v, quantity: rnd.int(1, 20) }));
-        const d = m.createDemand(id, mode, lines);
         const body = { partnerId: id, date, shift: 'MORNING', sourceType: 'MANUAL', notes: null,
                        products: lines.map((l) => ({ productId: l.productId, variantId: l.variantId, requestedQuantity: l.quantity, unit: 'L',
                                                      unitPrice: m.price(id, l.productId, l.variantId) })) };
+        // Through the demand form, a credit demand of a partner without credit to give is refused before it is
+        // sent, and the partner then picks pay at dispatch, as the form asks.
+        if (relay && m.formRefuses(id, mode)) {
+            const refused = await write('createDemand', partner(id), { body }, 'POST', '/api/distribution/demands', body);
+            actions += 1;
+            same(`credit demand of ${id} refused by the form`, false, refused.status === 200);
+            if (m.partners[id].limit > 0) continue;
+            mode = 'PAY_AT_DISPATCH';
+        }
+        const d = m.createDemand(id, mode, lines);
         if (mode !== 'CREDIT') body.paymentMode = mode;
         const r = await write('createDemand', partner(id), { body }, 'POST', '/api/distribution/demands', body);
         actions += 1;
