@@ -1,8 +1,10 @@
 // A seeded dairy day made and read through the app's own milk services, against the dairy's own model: the day is
-// played by the model's script (tests/milkmodel/days.js), which relays its writes from the demands to the GRNs here,
-// where each is made as its screen makes it, as the role that takes it (the demand form's save and submit, the
-// decision, the dispatch created from the approved demands with its crates, the start, each stop, each delivery's
-// cash, the partner's GRN receipt); the script writes what the model says of the day. The trip is then closed and
+// played by the model's script (tests/milkmodel/days.js), which relays its writes from the demands to the trip's
+// completion here, where each is made as its screen makes it, as the role that takes it (the demand form's save and
+// submit, the decision, the dispatch created from the approved demands with its crates, the start, each stop, each
+// delivery's cash, the partner's GRN receipt, the partner's return request with the factory's steps and quality
+// check, the sender's transfer with its approval and execution, a ledger payment, the completion with the crates
+// brought back); the script writes what the model says of the day. The trip is then closed and
 // settled here through the dispatch controller as the owner, and each role (the owner,
 // the admin, each partner's own user) reads the figures through the services its screens bind to: a partner's
 // balance, available credit and share of its limit, its outstanding, the crates it holds, the trip's expected,
@@ -26,6 +28,8 @@
 #include "milk/dispatch/Dispatch.h"
 #include "milk/grn/GrnController.h"
 #include "milk/partners/PartnerController.h"
+#include "milk/stock/ReturnsController.h"
+#include "milk/stock/TransferController.h"
 #include "net/BaseService.h"
 #include "net/SessionManager.h"
 
@@ -114,7 +118,8 @@ class MilkDayFiguresTest : public QObject
     std::shared_ptr<MilkDistributionRepo> repo;
     QStringList differences;
     QString m_signedIn;
-    QSet<QString> m_made; // the kinds of write the app made this day
+    QSet<QString> m_made;  // the kinds of write the app made this day
+    QSet<QString> m_asked; // the kinds of write the day asked of the app
 
     void same(const QString &what, const QString &model, const QString &seen)
     {
@@ -140,7 +145,8 @@ class MilkDayFiguresTest : public QObject
         auto *access = r.tryFind<UserAccessController>();
         QVERIFY(access);
         QTest::qWait(1);
-        QTRY_VERIFY_WITH_TIMEOUT(!access->isLoading(), 10000);
+        // Waited for as it ends rather than in a polling wait's 50 ms steps: a day signs in some forty times.
+        QVERIFY(QTest::qWaitFor([access] { return !access->isLoading(); }, 10000));
         m_signedIn = mobile;
     }
 
@@ -152,7 +158,8 @@ class MilkDayFiguresTest : public QObject
     }
     // One of the day's writes, made as the screen makes it: the demand form's save, the demand's submit and
     // decision, the dispatch screen's create from the approved demands with its crates, the trip's start, a
-    // stop's delivery, a delivery's cash, the partner's GRN receipt. True when the app took it.
+    // stop's delivery, a delivery's cash, the partner's GRN receipt, a return's request, steps and quality check,
+    // a transfer's create, approval and execution, a ledger payment, the trip's completion. True when the app took it.
     bool makeStep(const Json &s, QString *said)
     {
         const QString step = str(s["step"]);
@@ -167,6 +174,65 @@ class MilkDayFiguresTest : public QObject
             else if (await(c.getDemandById(id)))
                 ok = step == QLatin1String("submitDemand") ? await(c.submitDemand(id)) : await(c.approveDemand(id, a["body"]));
             *said = c.errorMessage();
+            return ok;
+        }
+        // The return's screens: the partner's request form, then the factory's buttons on the opened return and its
+        // quality check, the lines typed as the QC screen takes them.
+        if (step == QLatin1String("requestReturn") || step == QLatin1String("returnAction") || step == QLatin1String("returnQc")) {
+            ReturnsController r(repo);
+            bool ok = false;
+            if (step == QLatin1String("requestReturn")) {
+                ok = await(r.requestReturn(a["body"]));
+            } else if (await(r.getReturnById(id))) {
+                const QString action = step == QLatin1String("returnQc") ? QStringLiteral("qc") : str(a["action"]);
+                QSignalSpy done(&r, &ReturnsController::actionFinished);
+                if (step == QLatin1String("returnQc")) {
+                    QStringList accepted, rejected;
+                    for (const Json &x : a["accepted"])
+                        accepted << str(x);
+                    for (const Json &x : a["rejected"])
+                        rejected << str(x);
+                    const Json &qc = a["qc"];
+                    r.submitQc(id, QVariantMap{{QStringLiteral("leakageCheck"), qc.value("leakageCheck", false)},
+                                               {QStringLiteral("expiryVerified"), qc.value("expiryVerified", false)},
+                                               {QStringLiteral("halfConsumedRejected"), qc.value("halfConsumedRejected", false)},
+                                               {QStringLiteral("temperature"), str(qc["temperatureC"])},
+                                               {QStringLiteral("damageReasonCode"), str(qc["damageReasonCode"])},
+                                               {QStringLiteral("qcNotes"), str(qc["qcNotes"])}, {QStringLiteral("result"), str(qc["result"])}},
+                                 accepted, rejected);
+                } else {
+                    r.act(action, id);
+                }
+                ok = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) && done.first().at(0).toString() == action &&
+                     done.first().at(1).toBool();
+            }
+            *said = r.errorMessage();
+            return ok;
+        }
+        // The transfer's screens: the sender's create form, then the buttons of the opened transfer.
+        if (step == QLatin1String("createTransfer") || step == QLatin1String("transferAction")) {
+            TransferController t(repo);
+            bool ok = false;
+            if (step == QLatin1String("createTransfer")) {
+                QSignalSpy done(&t, &TransferController::createFinished);
+                t.create(json::toVariant(a["body"]).toMap());
+                ok = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) && done.first().first().toBool();
+            } else if (await(t.getTransferById(id))) {
+                QSignalSpy done(&t, &TransferController::actionFinished);
+                t.act(str(a["action"]), id);
+                ok = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) && done.first().at(1).toBool();
+            }
+            *said = t.errorMessage();
+            return ok;
+        }
+        // The partner's ledger: a payment typed into its dialog.
+        if (step == QLatin1String("ledgerPayment")) {
+            PartnerController p(repo);
+            const qint64 partner = qint64(num(a["id"]));
+            QSignalSpy done(&p, &PartnerController::paymentFinished);
+            p.recordPayment(partner, str(a["amount"]), QStringLiteral("CREDIT"), str(a["method"]), QString());
+            const bool ok = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) && done.first().at(1).toBool();
+            *said = p.errorMessage();
             return ok;
         }
         if (step == QLatin1String("receiveGrn")) {
@@ -243,6 +309,7 @@ class MilkDayFiguresTest : public QObject
                 QString said;
                 const Json step = json::parse(line.mid(5));
                 const bool ok = makeStep(step, &said);
+                m_asked.insert(str(step["step"]));
                 if (ok)
                     m_made.insert(str(step["step"]));
                 p.write(QByteArray::fromStdString(Json{{"ok", ok}, {"message", said.toStdString()}}.dump()) + '\n');
@@ -464,11 +531,12 @@ private Q_SLOTS:
     }
 
     // A few seeded days: paid demands and credit ones, short deliveries, rejections, a return, a transfer, a
-    // payment; each with a trip.
+    // payment; each with a trip. Each of these days has all three, so that every kind of write goes through the app.
+    // On day 19 the agent has no credit limit: the demand form refuses its credit demand, and it pays at dispatch.
     void aDayReadsTheSameForEveryRole_data()
     {
         QTest::addColumn<int>("seed");
-        for (int seed : {1, 4})
+        for (int seed : {2, 19})
             QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
     }
     void aDayReadsTheSameForEveryRole()
@@ -476,12 +544,16 @@ private Q_SLOTS:
         QFETCH(int, seed);
         differences.clear();
         m_made.clear();
+        m_asked.clear();
         const Json day = playDay(seed);
         QVERIFY2(day.is_object(), "the model's script wrote no day");
         QVERIFY2(day["differences"] == Json(0), day.value("log", std::string()).c_str());
         // Every kind of the day's writes went through the app.
-        for (const char *kind : {"createDemand", "submitDemand", "approveDemand", "createDispatch", "start", "deliverStop", "recordCash", "receiveGrn"})
+        for (const char *kind : {"createDemand", "submitDemand", "approveDemand", "createDispatch", "start", "deliverStop", "recordCash", "receiveGrn",
+                                 "requestReturn", "returnAction", "returnQc", "createTransfer", "transferAction", "ledgerPayment", "complete"})
             QVERIFY2(m_made.contains(QString::fromLatin1(kind)), kind);
+        for (const QString &kind : std::as_const(m_asked))
+            QVERIFY2(m_made.contains(kind), qPrintable(kind));
         QVERIFY(day["trip"].is_string());
 
         signInAs(QString::fromLatin1(demo::kOwnerMobile));

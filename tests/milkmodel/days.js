@@ -215,13 +215,22 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
     const open = [];
     for (const id of PARTNERS) {
         if (rnd.chance(0.15)) continue;
-        const mode = rnd.pick(['CREDIT', 'CREDIT', 'PAY_AT_CREATION', 'PAY_AT_DISPATCH']);
+        let mode = rnd.pick(['CREDIT', 'CREDIT', 'PAY_AT_CREATION', 'PAY_AT_DISPATCH']);
         const variants = rnd.chance(0.4) ? VARIANTS : [rnd.pick(VARIANTS)];
         const lines = variants.map((v) => ({ productId: 3, variantId: v, quantity: rnd.int(1, 20) }));
-        const d = m.createDemand(id, mode, lines);
         const body = { partnerId: id, date, shift: 'MORNING', sourceType: 'MANUAL', notes: null,
                        products: lines.map((l) => ({ productId: l.productId, variantId: l.variantId, requestedQuantity: l.quantity, unit: 'L',
                                                      unitPrice: m.price(id, l.productId, l.variantId) })) };
+        // Through the demand form, a credit demand of a partner without credit to give is refused before it is
+        // sent, and the partner then picks pay at dispatch, as the form asks.
+        if (relay && m.formRefuses(id, mode)) {
+            const refused = await write('createDemand', partner(id), { body }, 'POST', '/api/distribution/demands', body);
+            actions += 1;
+            same(`credit demand of ${id} refused by the form`, false, refused.status === 200);
+            if (m.partners[id].limit > 0) continue;
+            mode = 'PAY_AT_DISPATCH';
+        }
+        const d = m.createDemand(id, mode, lines);
         if (mode !== 'CREDIT') body.paymentMode = mode;
         const r = await write('createDemand', partner(id), { body }, 'POST', '/api/distribution/demands', body);
         actions += 1;
@@ -336,22 +345,30 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
         const id = rnd.pick(PARTNERS);
         const v = rnd.pick(VARIANTS);
         const q = rnd.int(1, 6);
-        const made = must(`return of ${id}`, await partner(id).send('POST', '/api/distribution/returns/request', { storeId: STORE, partnerId: id,
-            reason: 'OVER_SUPPLY', items: [{ productId: 3, variantId: v, quantityRequested: q, unit: 'LITER', condition: 'OTHER' }] }));
+        const items = [{ productId: 3, variantId: v, quantityRequested: q, unit: 'LITER', condition: 'OTHER' }];
+        let made = must(`return of ${id}`, await write('requestReturn', partner(id), { body: { reason: 'OVER_SUPPLY', items } },
+            'POST', '/api/distribution/returns/request', { storeId: STORE, partnerId: id, reason: 'OVER_SUPPLY', items }));
+        // Made through the app: the newest of the partner's own returns, read as its detail.
+        if (made && relay) {
+            const listed = ((await partner(id).get(`/api/distribution/returns?storeId=${STORE}&partnerId=${id}`)).body.data || {}).data || [];
+            made = listed.length ? (await partner(id).get(`/api/distribution/returns/${listed[0].id}?storeId=${STORE}`)).body.data : null;
+            if (!made) diffs.push({ seed, what: `return of ${id} listed`, model: 'present', seen: 'none' });
+        }
         if (made) {
             m.requestReturn(id, [{ productId: 3, quantity: q }]);
             const rid = made.id;
             const accepted = rnd.int(0, q);
-            for (const [method, step] of [['PUT', 'approve'], ['PUT', 'update-transit'], ['POST', 'arrive']]) {
-                must(`return ${step}`, await factory().send(method, `/api/distribution/returns/${rid}/${step}`, { storeId: STORE }));
+            for (const [method, step, action] of [['PUT', 'approve', 'approve'], ['PUT', 'update-transit', 'transit'], ['POST', 'arrive', 'arrive']]) {
+                must(`return ${step}`, await write('returnAction', factory(), { id: rid, action }, method, `/api/distribution/returns/${rid}/${step}`, { storeId: STORE }));
             }
-            must('return qc', await factory().send('POST', `/api/distribution/returns/${rid}/qc`, { storeId: STORE,
-                qc: { leakageCheck: true, temperatureC: 4, expiryVerified: true, halfConsumedRejected: false, damageReasonCode: '', qcNotes: '', result: 'PARTIAL' },
-                items: [{ id: made.items[0].id, quantityAccepted: accepted, quantityRejected: q - accepted }] }));
+            const qc = { leakageCheck: true, temperatureC: 4, expiryVerified: true, halfConsumedRejected: false, damageReasonCode: '', qcNotes: '', result: 'PARTIAL' };
+            must('return qc', await write('returnQc', factory(), { id: rid, qc, accepted: [accepted], rejected: [q - accepted] },
+                'POST', `/api/distribution/returns/${rid}/qc`, { storeId: STORE, qc,
+                    items: [{ id: made.items[0].id, quantityAccepted: accepted, quantityRejected: q - accepted }] }));
             const credit = m.returnCredit(id, [{ productId: 3, variantId: v, accepted }]);
             const after = (await partner(id).get(`/api/distribution/returns/${rid}?storeId=${STORE}`)).body.data;
             same(`return ${rid} credit`, credit, Number(after.metadata.ledgerSummary.credit));
-            must('return close', await factory().send('PUT', `/api/distribution/returns/${rid}/close`, { storeId: STORE }));
+            must('return close', await write('returnAction', factory(), { id: rid, action: 'close' }, 'PUT', `/api/distribution/returns/${rid}/close`, { storeId: STORE }));
             m.closeReturn(id, credit);
         }
     }
@@ -363,17 +380,26 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
         const mode = rnd.pick(['FREE', 'FACTORY_PRICE', 'CUSTOM']);
         const lines = [{ productId: 3, variantId: rnd.pick(VARIANTS), quantity: rnd.int(1, 10), unit: 'LITER' }];
         if (mode === 'CUSTOM') lines[0].unitPrice = rnd.int(20, 60);
-        const body = { storeId: STORE, recipientPartnerId: recipient, pricingMode: mode, items: lines };
-        if (mode === 'FREE') body.metadata = { freeTransferReason: 'Sample' };
-        if (mode === 'CUSTOM') body.metadata = { priceJustification: 'Agreed' };
-        const made = must(`transfer ${sender}→${recipient}`, await partner(sender).send('POST', '/api/distribution/transfers', body));
+        const form = { recipientPartnerId: recipient, pricingMode: mode, items: lines };
+        if (mode === 'FREE') form.metadata = { freeTransferReason: 'Sample' };
+        if (mode === 'CUSTOM') form.metadata = { priceJustification: 'Agreed' };
+        let made = must(`transfer ${sender}→${recipient}`, await write('createTransfer', partner(sender), { body: form },
+            'POST', '/api/distribution/transfers', { storeId: STORE, ...form }));
+        // Made through the app: the newest transfer the sender sent.
+        if (made && relay) {
+            made = (((await partner(sender).get(`/api/distribution/transfers?storeId=${STORE}&senderPartnerId=${sender}&page=1&limit=20`)).body.data || {}).data || [])[0];
+            if (!made) diffs.push({ seed, what: `transfer of ${sender} listed`, model: 'present', seen: 'none' });
+        }
         if (made) {
             const value = m.transferValue(mode, lines);
             same(`transfer ${made.id} value (${mode})`, value, made.totalAmount);
             const seenByRecipient = (await partner(recipient).get(`/api/distribution/transfers/${made.id}?storeId=${STORE}`)).body.data;
             same(`transfer ${made.id} value seen by its recipient`, value, seenByRecipient && seenByRecipient.totalAmount);
-            must('transfer approve', await partner(sender).send('PUT', `/api/distribution/transfers/${made.id}/approve`, { storeId: STORE }));
-            must('transfer execute', await partner(rnd.pick([sender, recipient])).send('PUT', `/api/distribution/transfers/${made.id}/transfer`, { storeId: STORE }));
+            must('transfer approve', await write('transferAction', partner(sender), { id: made.id, action: 'approve' },
+                'PUT', `/api/distribution/transfers/${made.id}/approve`, { storeId: STORE }));
+            const executor = partner(rnd.pick([sender, recipient]));
+            must('transfer execute', await write('transferAction', executor, { id: made.id, action: 'execute' },
+                'PUT', `/api/distribution/transfers/${made.id}/transfer`, { storeId: STORE }));
             m.executeTransfer(sender, recipient, value, lines);
         }
     }
@@ -382,20 +408,22 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
     if (rnd.chance(0.6)) {
         const id = rnd.pick(PARTNERS);
         const amount = rnd.int(1, 500);
-        must(`payment of ${id}`, await factory().send('POST', `/api/distribution/partners/${id}/ledger/payment`, { amount, paymentMethod: 'CASH' }));
+        must(`payment of ${id}`, await write('ledgerPayment', factory(), { id, amount: String(amount), method: 'CASH' },
+            'POST', `/api/distribution/partners/${id}/ledger/payment`, { amount, paymentMethod: 'CASH' }));
         m.payment(id, amount);
     }
 
     if (trip) {
         // Completion, once asking more crates back than a partner holds (refused), then within them.
         const holder = PARTNERS.find((id) => m.partners[id].type !== 'AGENT');
-        const over = await owner.send('PUT', `/api/distribution/dispatches/${trip}/complete`,
-            { endOdometer: 1050, cratesReturnedPerPartner: { [holder]: Math.max(0, m.cratesHeld(holder)) + 1 } });
+        const overBody = { endOdometer: 1050, cratesReturnedPerPartner: { [holder]: Math.max(0, m.cratesHeld(holder)) + 1 } };
+        const over = await write('complete', owner, { id: trip, input: overBody }, 'PUT', `/api/distribution/dispatches/${trip}/complete`, overBody);
         actions += 1;
         same('completion above the crates held refused', true, over.status === 400);
         const back = {};
         for (const id of PARTNERS) if (m.partners[id].type !== 'AGENT' && m.cratesHeld(id) > 0 && rnd.chance(0.5)) back[id] = rnd.int(1, m.cratesHeld(id));
-        must('complete', await owner.send('PUT', `/api/distribution/dispatches/${trip}/complete`, { endOdometer: 1050, cratesReturnedPerPartner: back }));
+        const completeBody = { endOdometer: 1050, cratesReturnedPerPartner: back };
+        must('complete', await write('complete', owner, { id: trip, input: completeBody }, 'PUT', `/api/distribution/dispatches/${trip}/complete`, completeBody));
         m.complete(back);
 
         const cash = m.tripCash();
@@ -573,7 +601,8 @@ async function main() {
     // --leave-close leaves each trip's close and settlement to the caller.
     const text = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : null; };
     const leaveClose = args.includes('--leave-close');
-    // --relay: the day's writes from the demands to the GRNs are made by the caller through the app: each is one
+    // --relay: the day's writes from the demands to the trip's completion (the return, the transfer and the ledger
+    // payment among them) are made by the caller through the app: each is one
     // line "STEP {step, as, args}" on stdout, answered by one line {"ok", "message"} on stdin.
     let relay = null;
     let reader = null;

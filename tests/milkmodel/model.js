@@ -58,6 +58,12 @@ class DairyDay {
         this.demands.push(d);
         return d;
     }
+    // Whether the demand form refuses a demand before it is sent: on credit, for a partner with no credit limit or
+    // with its limit used up, the form asks how the partner will pay instead (the server holds only a limit above 0).
+    formRefuses(partnerId, mode) {
+        const p = this.partners[partnerId];
+        return mode === 'CREDIT' && (!(p.limit > 0) || p.balance >= p.limit);
+    }
     submit(d) { d.status = 'READY_FOR_APPROVAL'; }
     // quantities: the approved quantity of each line (as asked when none); collected: the money a demand paid at
     // creation brought, which is the partner's payment.

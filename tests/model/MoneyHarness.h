@@ -219,7 +219,12 @@ public:
             else
                 differ(QStringLiteral("paper %1").arg(QString::fromLatin1(label).chopped(1)), *v, model);
         };
-        figure("GRAND TOTAL:", k.out.payable);
+        // The paper leaves out each row of 0: a bill its customer's advance pays in full prints no grand total.
+        if (!mm::same(k.out.payable, 0))
+            figure("GRAND TOTAL:", k.out.payable);
+        else if (const auto v = printedFigure(paper, QStringLiteral("GRAND TOTAL:")))
+            note(QStringLiteral("paper GRAND TOTAL: %1 printed on a bill with nothing to pay").arg(*v, 0, 'f', 2),
+                 QStringLiteral("paper GRAND TOTAL printed at 0"));
         if (k.out.tax > 0)
             figure("Total Tax:", k.out.tax);
         if (k.in.roundOff && !mm::same(k.out.roundOff, 0))

@@ -1145,6 +1145,8 @@ private slots:
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("actions");
         QTest::newRow("seed 1") << 1u << 8;
+        // Found by the long run: a sale of 80.00, rounded, to a customer with an advance of 80.00 prints no grand total.
+        QTest::newRow("seed 4411") << 4411u << 4;
     }
     void sequences()
     {
