@@ -194,6 +194,11 @@ private Q_SLOTS:
                 row = &one;
         QVERIFY2(row, "a milk field on the rule without its row in the client's figures table");
         QCOMPARE(QString::fromLatin1(row->rule), rule);
+        // The words name the field, or the field beside it that the same write carries under the same key.
+        QStringList names;
+        for (const auto &one : milk::figures::table())
+            if (QByteArray(one.key) == row->key && QByteArray(one.operations) == row->operations)
+                names << milk::figures::label(one);
         const QString name = milk::figures::label(*row);
         const bool signedOnWire = row->wireRule && QByteArray(row->wireRule) == "signedAmount";
         struct Bad { const char *what; Json value; };
@@ -215,13 +220,15 @@ private Q_SLOTS:
                 const Json nested{{"items", Json::array({Json{{"productId", 4}, {row->key, b.value}}})}};
                 for (const Json &body : {flat, nested}) {
                     const QString said = milk::figures::bodyRefusal(operation, body);
-                    QVERIFY2(said.contains(name), qPrintable(operation + u' ' + QString::fromLatin1(b.what) + QStringLiteral(": \"") + said + u'"'));
+                    const bool named = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return said.contains(n); });
+                    QVERIFY2(named, qPrintable(operation + u' ' + QString::fromLatin1(b.what) + QStringLiteral(": \"") + said + u'"'));
                 }
             }
             // What the rule takes is no refusal: 1 of anything, as a figure and as typed.
             QVERIFY2(milk::figures::bodyRefusal(operation, Json{{row->key, 1}}).isEmpty(), qPrintable(operation));
             QVERIFY2(milk::figures::bodyRefusal(operation, Json{{row->key, "1"}}).isEmpty(), qPrintable(operation));
-            QVERIFY(milk::figures::textRefusal(operation, {{QString::fromLatin1(row->key), QStringLiteral("1e5")}}).contains(name));
+            const QString typed = milk::figures::textRefusal(operation, {{QString::fromLatin1(row->key), QStringLiteral("1e5")}});
+            QVERIFY2(std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return typed.contains(n); }), qPrintable(typed));
             QVERIFY(milk::figures::textRefusal(operation, {{QString::fromLatin1(row->key), QStringLiteral("12")}}).isEmpty());
         }
     }

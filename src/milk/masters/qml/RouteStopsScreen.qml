@@ -236,7 +236,7 @@ Page {
 
                 }
             }
-            MyTextField { id: addSequence; objectName: "stopSequence"; numberRule: "wholeQuantity"; width: parent.width; name: page.t("mms_sequence_req"); hintText: page.t("mms_stop_order"); keyboardType: "number" }
+            MyTextField { id: addSequence; objectName: "stopSequence"; numberRule: "count"; validatesUntouched: false; width: parent.width; name: page.t("mms_sequence_req"); hintText: page.t("mms_stop_order"); keyboardType: "number" }
             MyTextField { id: addDistance; objectName: "stopDistance"; numberRule: "distance"; numberOptional: true; width: parent.width; name: page.t("mms_distance"); hintText: page.t("mms_optional"); keyboardType: "decimal" }
             MyTextField { id: addMinutes; objectName: "stopMinutes"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mms_expected_time"); hintText: page.t("mms_optional"); keyboardType: "number" }
             Row {
@@ -277,7 +277,7 @@ Page {
             width: parent.width
             spacing: 10
             Text { textFormat: Text.PlainText; text: page.t("mms_partner_n") + (editDialog.stop.partnerName || LocalString.tr("N/A", LocalString.revision)); font.bold: true }
-            MyTextField { id: editSequence; objectName: "editStopSequence"; numberRule: "wholeQuantity"; width: parent.width; name: page.t("mms_sequence_req"); keyboardType: "number" }
+            MyTextField { id: editSequence; objectName: "editStopSequence"; numberRule: "count"; validatesUntouched: false; width: parent.width; name: page.t("mms_sequence_req"); keyboardType: "number" }
             MyTextField { id: editDistance; objectName: "editStopDistance"; numberRule: "distance"; numberOptional: true; width: parent.width; name: page.t("mms_distance"); keyboardType: "decimal" }
             MyTextField { id: editMinutes; objectName: "editStopMinutes"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mms_expected_time"); keyboardType: "number" }
             Row {

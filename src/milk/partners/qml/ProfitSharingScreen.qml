@@ -64,7 +64,7 @@ Page {
                         startDate: { const d = new Date(); return new Date(d.getFullYear(), d.getMonth(), 1) }
                         endDate: new Date()
                     }
-                    MyTextField { id: pool; objectName: "profitPool"; numberRule: "amountOrZero"; width: parent.width; name: page.t("chn_pool_label")
+                    MyTextField { id: pool; objectName: "profitPool"; numberRule: "amountOrZero"; validatesUntouched: false; width: parent.width; name: page.t("chn_pool_label")
                                   keyboardType: "decimal"; onEdited: page.refusal = "" }
                     Text { textFormat: Text.PlainText; objectName: "profitPoolError"; visible: page.refusal !== ""; text: page.refusal; color: "#F44336"; font.pixelSize: 12 }
                     Button { objectName: "profitCalculate"; width: parent.width; text: page.t("chn_calculate_profit"); highlighted: true; onClicked: page.calculate() }

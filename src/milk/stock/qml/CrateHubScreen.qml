@@ -309,7 +309,7 @@ Page {
         Column {
             width: parent.width; spacing: 8
             Text { textFormat: Text.PlainText; text: tt("mst_crates_received_at_factory_e_g_from_hq") }
-            MyTextField { id: stockQty; objectName: "crateStockQuantity"; numberRule: "wholeQuantity"; width: parent.width; name: tt("mst_quantity"); hintText: "0"; keyboardType: "number" }
+            MyTextField { id: stockQty; objectName: "crateStockQuantity"; numberRule: "wholeQuantity"; validatesUntouched: false; width: parent.width; name: tt("mst_quantity"); hintText: "0"; keyboardType: "number" }
             MyTextField { id: stockReason; objectName: "crateStockReason"; width: parent.width; name: tt("mst_reason_optional"); hintText: tt("mst_e_g_received_from_hq") }
         }
         footer: DialogButtonBox {
