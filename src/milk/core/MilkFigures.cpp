@@ -20,10 +20,10 @@ const std::vector<Figure> &table()
         {"editStopDistance", "createRouteStop updateRouteStop", "distance", "distance", "mms_distance", true},
         {"editStopMinutes", "createRouteStop updateRouteStop", "expectedTime", "count", "mms_expected_time", true},
         // Demands and subscriptions: the quantities asked and approved, the amount collected at creation.
-        {"demandSheetQuantity", "createDemand updateDemand", "quantity", "quantity", "mdm_quantity_req"},
-        {"approvalQuantity_", "approveDemand", "quantity", "quantity", "mdm_approved_field"},
+        {"demandSheetQuantity", "createDemand updateDemand", "quantity", "amountOrZero", "mdm_quantity_req"},
+        {"approvalQuantity_", "approveDemand", "quantity", "amountOrZero", "mdm_approved_field"},
         {"approvalAmount", "approveDemand", "amountCollectedAtCreation", "amountOrZero", "mdm_amount_field", true},
-        {"subscriptionQuantity", "createSubscription", "quantity", "quantity", "msub_quantity_req"},
+        {"subscriptionQuantity", "createSubscription", "quantity", "amountOrZero", "msub_quantity_req"},
         // Dispatch: the odometers, crates, quantities delivered and received, cash and gate payments.
         {"startOdometer", "startDispatchTrip", "startOdometer", "count", "mt_odometer_reading", true},
         {"endOdometer", "completeDispatchTrip", "endOdometer", "count", "mt_odometer", true},

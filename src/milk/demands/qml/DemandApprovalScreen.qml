@@ -184,8 +184,9 @@ MilkFormShell {
             MyTextField {
                 id: quantityField
                 objectName: "approvalQuantity_" + index
-                numberRule: page.decision === "MODIFIED" ? "quantity" : ""; validatesUntouched: false
-                validator: (text) => page.quantityMessage(l, text)
+                // A text that is no figure: the rule's words; a figure out of range: the approval's own.
+                validator: (text) => page.decision === "MODIFIED" && String(text).trim() !== "" && NumberRules.error(text, shownName, "amountOrZero") !== ""
+                                     ? NumberRules.error(text, shownName, "amountOrZero") : page.quantityMessage(l, text)
                 visible: page.decision === "MODIFIED"
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                 width: 100; name: page.t("mdm_approved_field"); keyboardType: "decimal"

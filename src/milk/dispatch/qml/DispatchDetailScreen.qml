@@ -551,6 +551,7 @@ Page {
         id: startDialog
         objectName: "startDispatchDialog"
         DialogFocus.firstField: true
+        DialogFocus.mainButton: confirmStartButton
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -563,7 +564,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmStart"; text: page.t("mt_start"); onClicked: if (startOdometer.validate()) startDialog.accept() }
+            Button { id: confirmStartButton; objectName: "confirmStart"; text: page.t("mt_start"); onClicked: if (startOdometer.validate()) startDialog.accept() }
         }
         onAccepted: {
             const t = startOdometer.text.trim()
