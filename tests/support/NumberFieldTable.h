@@ -94,7 +94,7 @@ inline const Field kFields[] = {
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 4, "stopCrates", "count", true},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 5, "deliverQty_", "amountOrZero", true},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 6, "deliverOneCrates", "count", true},
-    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 7, "counterAmount", "amount", true},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 7, "counterAmount", "amountOrZero", true},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 8, "counterCratesGiven", "count", true},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 9, "counterCratesReturned", "count", true},
     {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml", 1, "ackTemperature", "signedAmount", true},

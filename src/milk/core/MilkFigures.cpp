@@ -31,7 +31,7 @@ const std::vector<Figure> &table()
         {"stopCrates", "deliverStop", "cratesReturned", "count", "mt_crates_returned", true},
         {"deliverQty_", "deliverStop", "quantityDelivered", "amountOrZero", "mt_delivered_l"},
         {"deliverOneCrates", "deliverDelivery", "cratesReturned", "count", "mt_crates_returned", true},
-        {"counterAmount", "acknowledgePickup", "gatePaymentAmount", "amount", "mpk_amount", true},
+        {"counterAmount", "acknowledgePickup", "gatePaymentAmount", "amountOrZero", "mpk_amount", true},
         {"counterCratesGiven", "acknowledgePickup", "cratesGiven", "count", "mpk_crates_given", true},
         {"counterCratesReturned", "acknowledgePickup", "cratesReturned", "count", "mpk_crates_returned", true},
         {"ackTemperature", "acknowledgePickup", "temperature", "signedAmount", "mpk_temperature_c"},

@@ -874,6 +874,11 @@ Page {
             const typedOk = [counterGiven, counterReturned].concat(mode === "PAID_AT_GATE" ? [counterAmount] : [])
                                 .map((f) => f.validate()).every((ok) => ok)
             if (!typedOk) return
+            // A figure of 0 or none: the counter's own words.
+            if (mode === "PAID_AT_GATE") {
+                const a = Number(counterAmount.text.trim())
+                if (counterAmount.text.trim() === "" || !(a > 0)) { snack = page.t("mtg_enter_valid_amount"); return }
+            }
             const count = (s) => { const t = s.trim(); return t === "" ? 0 : parseInt(t, 10) }
             const given = count(counterGiven.text), back = count(counterReturned.text)
             snack = ""
@@ -902,7 +907,8 @@ Page {
             }
             Text { textFormat: Text.PlainText; visible: counter.expected > 0; color: "#616161"
                    objectName: "counterExpected"; text: page.t("mtg_expected_for_partner") + MilkScreens.money(counter.expected) }
-            MyTextField { id: counterAmount; objectName: "counterAmount"; numberRule: counter.mode === "PAID_AT_GATE" ? "amount" : ""; validatesUntouched: false; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
+            MyTextField { id: counterAmount; objectName: "counterAmount"; validatesUntouched: false
+                          validator: (t) => counter.mode === "PAID_AT_GATE" && String(t).trim() !== "" && NumberRules.error(t, shownName, "amountOrZero") !== "" ? NumberRules.error(t, shownName, "amountOrZero") : ""; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
             MilkDropdown { visible: counter.mode === "PAID_AT_GATE"; width: parent.width; label: page.t("mpk_payment_method"); namePrefix: "counterMethod"
                            codes: true; choices: ["CASH", "UPI", "CHEQUE"]; current: counter.method; onChosen: (v) => counter.method = v }
             MyTextField { id: counterReceipt; objectName: "counterReceipt"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_receipt_optional") }
