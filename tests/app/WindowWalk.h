@@ -71,6 +71,8 @@ inline bool openMenu(WindowDriver &drive, const QString &menu)
     const QStringList parts = menu.split(u'/');
     if (parts.size() == 1)
         return drive.click(drive.menuRow(QStringLiteral("menuRow_") + parts[0]));
+    if (parts.size() == 3)
+        return drive.openMenu(parts[0], parts[1], parts[2]);
     return drive.openMenu(parts[0], parts[1]);
 }
 

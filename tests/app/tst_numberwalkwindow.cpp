@@ -121,6 +121,79 @@ const QList<Form> kForms = {
 };
 // clang-format on
 
+// The dairy's forms the owner reaches from the milk menu ("Milk Distribution/<group>/<entry>"), walked in a case of
+// their own after the shop's.
+const QList<Form> kMilkForms = {
+    {"Milk Distribution/Setup & configuration/Vehicles", {"addVehicleButton", "type:vehicleNumber=MH12 WK 1234"},
+     "src/milk/masters/qml/VehicleFormScreen.qml", {"vehicleCapacity"}, {}, "saveVehicle", "POST /api/distribution/vehicles"},
+    {"Milk Distribution/Setup & configuration/Routes", {"addRouteButton", "type:routeName=Walk Route"},
+     "src/milk/masters/qml/RouteFormScreen.qml", {"routeDistance", "routeMinutes"}, {"routeDistance", "routeMinutes"},
+     "saveRoute", "POST /api/distribution/routes"},
+    {"Milk Distribution/Returns & stock/Crates", {"cratePolicyAction"}, "src/milk/stock/qml/CratePolicyScreen.qml",
+     {"policyDeposit", "policyAgingDays", "policyPenalty"}, {}, "savePolicy", "PUT /api/distribution/crates/policy"},
+    {"Milk Distribution/Returns & stock/Crates", {"addCrateStock"}, "src/milk/stock/qml/CrateHubScreen.qml",
+     {"crateStockQuantity"}, {}, "confirmCrateStock", "POST /api/distribution/crates/inventory/receive"},
+    {"Milk Distribution/Chains/Profit Sharing", {}, "src/milk/partners/qml/ProfitSharingScreen.qml", {"profitPool"}, {},
+     "profitCalculate", "POST /api/distribution/profit-sharing/calculate"},
+};
+
+// The dairy's fields on the shared rule that the walk does not type into, each with why.
+const QHash<QString, const char *> kMilkNotWalked = {
+    {"src/milk/analytics/qml/ReportLeakageEventDialog.qml#leakageQuantity", "the leakage report dialog: held by milk/analytics tests, not walked yet"},
+    {"src/milk/analytics/qml/ReportLeakageEventDialog.qml#leakageValue", "the leakage report dialog: held by milk/analytics tests, not walked yet"},
+    {"src/milk/demands/qml/DemandApprovalScreen.qml#approvalAmount", "a submitted demand's approval: not walked yet"},
+    {"src/milk/demands/qml/DemandApprovalScreen.qml#approvalQuantity_", "a submitted demand's approval: not walked yet"},
+    {"src/milk/demands/qml/DemandCreateScreen.qml#demandSheetQuantity", "the demand form's product sheet: not walked yet"},
+    {"src/milk/demands/qml/SubscriptionCreateScreen.qml#subscriptionQuantity", "the subscription form: not walked yet"},
+    {"src/milk/dispatch/qml/CashCollectionScreen.qml#cashAmount", "a delivery's cash: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#startOdometer", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#endOdometer", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#completeCrates_", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#stopCrates", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#deliverQty_", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#deliverOneCrates", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#counterAmount", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#counterCratesGiven", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchDetailScreen.qml#counterCratesReturned", "a dispatch on the road, its dialogs: not walked yet"},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml#ackTemperature", "a partner pickup being acknowledged: not walked yet"},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml#ackGateAmount", "a partner pickup being acknowledged: not walked yet"},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml#ackCratesGiven", "a partner pickup being acknowledged: not walked yet"},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml#ackCratesReturned", "a partner pickup being acknowledged: not walked yet"},
+    {"src/milk/dispatch/qml/PickupAcknowledgeScreen.qml#ackReceived_", "a partner pickup being acknowledged: not walked yet"},
+    {"src/milk/dispatch/qml/PickupQueueScreen.qml#gateAmount", "a pickup at the gate: not walked yet"},
+    {"src/milk/dispatch/qml/TripCloseScreen.qml#closeEndOdometer", "a completed trip's close: not walked yet"},
+    {"src/milk/grn/qml/DisputeResolutionScreen.qml#rejectQty_", "a disputed GRN: not walked yet"},
+    {"src/milk/grn/qml/GrnConfigScreen.qml#grnAutoForceHours", "the GRN settings: not walked yet"},
+    {"src/milk/grn/qml/GrnConfigScreen.qml#grnDisputeHours", "the GRN settings: not walked yet"},
+    {"src/milk/grn/qml/GrnConfigScreen.qml#reconcileTolerance", "the GRN settings: not walked yet"},
+    {"src/milk/grn/qml/GrnReceiveScreen.qml#received_", "a dispatched GRN being received: not walked yet"},
+    {"src/milk/grn/qml/GrnReceiveScreen.qml#accepted_", "a dispatched GRN being received: not walked yet"},
+    {"src/milk/grn/qml/GrnReceiveScreen.qml#rejected_", "a dispatched GRN being received: not walked yet"},
+    {"src/milk/masters/qml/RouteStopsScreen.qml#stopSequence", "a route's stop dialogs (a route with partners): not walked yet"},
+    {"src/milk/masters/qml/RouteStopsScreen.qml#stopDistance", "a route's stop dialogs (a route with partners): not walked yet"},
+    {"src/milk/masters/qml/RouteStopsScreen.qml#stopMinutes", "a route's stop dialogs (a route with partners): not walked yet"},
+    {"src/milk/masters/qml/RouteStopsScreen.qml#editStopSequence", "a route's stop dialogs (a route with partners): not walked yet"},
+    {"src/milk/masters/qml/RouteStopsScreen.qml#editStopDistance", "a route's stop dialogs (a route with partners): not walked yet"},
+    {"src/milk/masters/qml/RouteStopsScreen.qml#editStopMinutes", "a route's stop dialogs (a route with partners): not walked yet"},
+    {"src/milk/partners/qml/PartnerCreateScreen.qml#partnerCreditLimit", "the partner form below its required fields: not walked yet"},
+    {"src/milk/partners/qml/PartnerCreateScreen.qml#partnerCrateLimit", "the partner form below its required fields: not walked yet"},
+    {"src/milk/partners/qml/PartnerDetailScreen.qml#paymentAmount", "a partner's ledger payment form: walked by milk/partners/tst_milkpartnerroad, not here"},
+    {"src/milk/partners/qml/PricingCalculatorScreen.qml#pricingCalcQuantity", "asked after a partner and a product are picked: not walked yet"},
+    {"src/milk/partners/qml/PricingRuleCreateScreen.qml#pricingRulePriority", "a pricing plan's rule form: not walked yet"},
+    {"src/milk/partners/qml/PricingRuleCreateScreen.qml#pricingRuleMinQuantity", "a pricing plan's rule form: not walked yet"},
+    {"src/milk/partners/qml/PricingRuleCreateScreen.qml#pricingRulePrice", "a pricing plan's rule form: not walked yet"},
+    {"src/milk/stock/qml/BatchFormScreen.qml#batchInitial", "the batch form after a product and dates are picked: not walked yet"},
+    {"src/milk/stock/qml/BatchFormScreen.qml#batchAvailable", "the batch form after a product and dates are picked: not walked yet"},
+    {"src/milk/stock/qml/CratePolicyScreen.qml#policyAutoCharge", "its bound is the aging days typed beside it (a refusal of its own): not walked yet"},
+    {"src/milk/stock/qml/CrateTransactionFormScreen.qml#crateQuantity", "a crate movement for a partner: not walked yet"},
+    {"src/milk/stock/qml/ReturnQcScreen.qml#qcTemperature", "a return at its check: not walked yet"},
+    {"src/milk/stock/qml/ReturnQcScreen.qml#qcAccepted_", "a return at its check: not walked yet"},
+    {"src/milk/stock/qml/ReturnQcScreen.qml#qcRejected_", "a return at its check: not walked yet"},
+    {"src/milk/stock/qml/ReturnRequestScreen.qml#returnItemQuantity", "a return's item dialog after a partner and a product: not walked yet"},
+    {"src/milk/stock/qml/TransferCreateScreen.qml#transferItemQuantity", "a transfer's item dialog after a product: not walked yet"},
+    {"src/milk/stock/qml/TransferCreateScreen.qml#transferItemPrice", "a transfer's item dialog after a product: not walked yet"},
+};
+
 // The fields on the shared rule that the walk does not type into, each with why. Every other one has its form above.
 const QHash<QString, const char *> kNotWalked = {
     {"src/stock/qml/AddBatchDialog.qml#quantityField", "a batch-tracked product's batch list: not walked yet"},
@@ -423,7 +496,7 @@ private Q_SLOTS:
     {
         QStringList bad;
         QSet<QString> walked;
-        for (const Form &f : kForms)
+        for (const Form &f : kForms + kMilkForms)
             for (const QString &field : f.fields) {
                 const Field *row = sharedRow(QString::fromLatin1(f.file), field);
                 if (!row)
@@ -432,20 +505,28 @@ private Q_SLOTS:
             }
         for (const Field &f : kFields) {
             const QString k = fieldKey(QString::fromLatin1(f.file), QString::fromLatin1(f.name));
-            if (f.shared && !walked.contains(k) && !kNotWalked.contains(k))
+            if (f.shared && !walked.contains(k) && !kNotWalked.contains(k) && !kMilkNotWalked.contains(k))
                 bad << k + QStringLiteral(": on the shared rule, with no walk and no reason");
         }
-        for (auto it = kNotWalked.cbegin(); it != kNotWalked.cend(); ++it)
-            if (walked.contains(it.key()) || !sharedRow(it.key().section(u'#', 0, 0), it.key().section(u'#', 1)))
-                bad << it.key() + QStringLiteral(": listed as not walked, but walked or not on the shared rule");
+        for (const auto *list : {&kNotWalked, &kMilkNotWalked})
+            for (auto it = list->cbegin(); it != list->cend(); ++it)
+                if (walked.contains(it.key()) || !sharedRow(it.key().section(u'#', 0, 0), it.key().section(u'#', 1)))
+                    bad << it.key() + QStringLiteral(": listed as not walked, but walked or not on the shared rule");
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 
-    void eachInputInEachField()
+    // The owner's dairy forms first: the milk menu is the owner's, the same window and sign-in (the shop's walk ends
+    // at the counter).
+    void eachInputInEachMilkField() { walkForms(kMilkForms); }
+
+    void eachInputInEachField() { walkForms(kForms); }
+
+private:
+    void walkForms(const QList<Form> &forms)
     {
         QStringList bad;
         int fields = 0;
-        for (const Form &f : kForms) {
+        for (const Form &f : forms) {
             QVERIFY2(openForm(f, true), qPrintable(QString::fromLatin1(f.file) + QStringLiteral(": form not opened")));
             for (const QString &field : f.fields) {
                 QElapsedTimer took;
@@ -462,6 +543,7 @@ private Q_SLOTS:
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
     }
 
+private Q_SLOTS:
     void cleanup() { kiravo::test::renderFailure(window, QStringLiteral("numberwalk")); }
     void cleanupTestCase() { engine.reset(); }
 };

@@ -25,6 +25,8 @@
 #include "core/Toast.h"
 #include "expenses/ExpenseController.h"
 #include "i18n/LocalString.h"
+#include "milk/core/MilkDistributionRepo.h"
+#include "milk/core/MilkFigures.h"
 #include "net/SessionManager.h"
 #include "stock/BatchSerialDialogModels.h"
 #include "store/DeliveryController.h"
@@ -248,6 +250,108 @@ private Q_SLOTS:
         QVERIFY2(said.isEmpty() == taken, qPrintable(said));
         if (!taken && typed != QLatin1String("1200"))
             QVERIFY2(said.contains(name), qPrintable(said));
+    }
+
+    // The milk writes ask their figures themselves, whatever screen built the body: every milk field on the shared
+    // rule has its row in the client's figures table with the field's own rule, and each write refuses, naming the
+    // field, the figures and the texts the rule refuses, wherever the key sits in the body (a line's quantity).
+    void theMilkWritesAskTheFigureThemselves_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("rule");
+        for (const Field &f : kFields)
+            if (f.shared && QByteArray(f.file).startsWith("src/milk/"))
+                QTest::newRow(f.name) << QString::fromLatin1(f.name) << QString::fromLatin1(f.rule);
+    }
+    void theMilkWritesAskTheFigureThemselves()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, rule);
+        const milk::figures::Figure *row = nullptr;
+        for (const auto &one : milk::figures::table())
+            if (field == QLatin1String(one.field))
+                row = &one;
+        QVERIFY2(row, "a milk field on the rule without its row in the client's figures table");
+        QCOMPARE(QString::fromLatin1(row->rule), rule);
+        // The words name the field, or the field beside it that the same write carries under the same key.
+        QStringList names;
+        for (const auto &one : milk::figures::table())
+            if (QByteArray(one.key) == row->key && QByteArray(one.operations) == row->operations)
+                names << milk::figures::label(one);
+        const QString name = milk::figures::label(*row);
+        const bool signedOnWire = row->wireRule && QByteArray(row->wireRule) == "signedAmount";
+        struct Bad { const char *what; Json value; };
+        std::vector<Bad> bad{{"NaN", std::nan("")}, {"infinity", std::numeric_limits<double>::infinity()},
+                             {"beyond every bound", 2e9}, {"1e309 typed", "1e309"}, {"0x10 typed", "0x10"},
+                             {"Infinity typed", "Infinity"}, {"Devanagari digits", "१२"}, {"two points", "12.345.6"},
+                             {"a line break", "1\n2"}, {"spaces", "   "}};
+        if (!signedOnWire && rule != QLatin1String("signedAmount") && rule != QLatin1String("signedWhole"))
+            bad.push_back({"-1", -1});
+        if (rule == QLatin1String("wholeQuantity") || rule == QLatin1String("count"))
+            bad.push_back({"a fraction", 2.5});
+        if (!signedOnWire && (rule == QLatin1String("quantity") || rule == QLatin1String("amount") || rule == QLatin1String("wholeQuantity")))
+            bad.push_back({"0", 0});
+        for (const QString &operation : QString::fromLatin1(row->operations).split(u' ')) {
+            for (const Bad &b : bad) {
+                if (row->optional && QByteArray(b.what) == "spaces")
+                    continue; // left out, as it may be
+                const Json flat{{row->key, b.value}};
+                const Json nested{{"items", Json::array({Json{{"productId", 4}, {row->key, b.value}}})}};
+                for (const Json &body : {flat, nested}) {
+                    const QString said = milk::figures::bodyRefusal(operation, body);
+                    const bool named = std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return said.contains(n); });
+                    QVERIFY2(named, qPrintable(operation + u' ' + QString::fromLatin1(b.what) + QStringLiteral(": \"") + said + u'"'));
+                }
+            }
+            // What the rule takes is no refusal: 1 of anything, as a figure and as typed.
+            QVERIFY2(milk::figures::bodyRefusal(operation, Json{{row->key, 1}}).isEmpty(), qPrintable(operation));
+            QVERIFY2(milk::figures::bodyRefusal(operation, Json{{row->key, "1"}}).isEmpty(), qPrintable(operation));
+            const QString typed = milk::figures::textRefusal(operation, {{QString::fromLatin1(row->key), QStringLiteral("1e5")}});
+            QVERIFY2(std::any_of(names.cbegin(), names.cend(), [&](const QString &n) { return typed.contains(n); }), qPrintable(typed));
+            QVERIFY(milk::figures::textRefusal(operation, {{QString::fromLatin1(row->key), QStringLiteral("12")}}).isEmpty());
+        }
+    }
+
+    // A refused figure never leaves the device: the milk client answers the refusal, naming the field, and the
+    // stand-in receives nothing, for every write of the table.
+    void aRefusedMilkFigureIsNotSent_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("key");
+        QSet<QString> seen;
+        for (const auto &row : milk::figures::table())
+            for (const QString &operation : QString::fromLatin1(row.operations).split(u' '))
+                if (!seen.contains(operation)) {
+                    seen.insert(operation);
+                    QTest::newRow(qPrintable(operation)) << operation << QString::fromLatin1(row.key);
+                }
+    }
+    void aRefusedMilkFigureIsNotSent()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, key);
+        if (!backend.isRunning()) {
+            QVERIFY(backend.start());
+            backend.pointClientHere();
+        }
+        QVERIFY(backend.reset());
+        Preferences::resetShared(files.filePath(QStringLiteral("prefs.json")));
+        SessionManager session;
+        QVERIFY(session.saveToken(TestBackend::signInToken()));
+        QVERIFY(session.setSelectedStoreId(demo::kStoreId));
+        const milk::Operation *op = milk::operation(operation);
+        QVERIFY(op);
+        Json args{{"id", 1}, {"stopId", 1}, {"partnerId", 1}};
+        if (op->body == milk::Body::Caller)
+            args["body"] = Json{{key.toStdString(), std::nan("")}};
+        else
+            args[key.toStdString()] = std::nan("");
+        const size_t before = backend.requests().size();
+        MilkDistributionRepo repo;
+        const BaseResponse answer = kiravo::test::await(repo.call(operation, args));
+        QVERIFY(!answer.ok());
+        QVERIFY2(answer.message.value_or(QString()).contains(QLatin1String("not a number")), qPrintable(answer.message.value_or(QString())));
+        QCOMPARE(backend.requests().size(), before);
     }
 
     // A due amount already read is asked again by the write that would send it: none that is no finite figure of

@@ -1,4 +1,5 @@
 #include "milk/analytics/Leakage.h"
+#include "ui/NumberRules.h"
 
 #include "core/Detached.h"
 #include "core/QmlJson.h"
@@ -422,10 +423,17 @@ EventForm eventBody(const QVariantMap &fields)
         form.failedField = QStringLiteral("description");
         return form;
     }
-    bool ok = false;
-    const double quantity = field("quantity").trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(quantity) || quantity <= 0) {
+    // The figures as typed, by the number rules: an exponent, a hexadecimal or "inf" is no figure.
+    const numberrules::Rule above = numberrules::named(QStringLiteral("quantity"));
+    const numberrules::Rule orZero = numberrules::named(QStringLiteral("amountOrZero"));
+    if (!numberrules::error(field("quantity"), QString(), above).isEmpty()) {
         form.failedField = QStringLiteral("quantity");
+        return form;
+    }
+    const double quantity = numberrules::read(field("quantity"), above).value_or(0);
+    const QString value = field("value").trimmed();
+    if (!value.isEmpty() && !numberrules::error(value, QString(), orZero).isEmpty()) {
+        form.failedField = QStringLiteral("value");
         return form;
     }
     Json body = Json::object();
@@ -433,9 +441,8 @@ EventForm eventBody(const QVariantMap &fields)
     body["severity"] = json::ss(field("severity"));
     body["quantity"] = quantity;
     body["unit"] = json::ss(field("unit"));
-    const QString value = field("value").trimmed();
-    if (const double v = value.toDouble(&ok); !value.isEmpty() && ok && std::isfinite(v))
-        body["value"] = v;
+    if (!value.isEmpty())
+        body["value"] = numberrules::read(value, orZero).value_or(0);
     const auto textKey = [&](const char *key) {
         const QString t = field(key).trimmed();
         if (!t.isEmpty())

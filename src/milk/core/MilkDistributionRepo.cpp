@@ -1,4 +1,5 @@
 #include "milk/core/MilkDistributionRepo.h"
+#include "milk/core/MilkFigures.h"
 #include "core/Seam.h"
 
 #include "core/Registry.h"
@@ -313,6 +314,15 @@ QCoro::Task<BaseResponse> MilkDistributionRepo::call(QString name, Json args)
     if (!op || op->verb == milk::Verb::Download)
         throw std::invalid_argument("no milk operation named " + name.toStdString());
     const milk::Request req = milk::buildRequest(*op, args);
+    // A figure its field's rule refuses is refused here, in the rule's words, and never sent.
+    if (req.body && (req.verb == milk::Verb::Post || req.verb == milk::Verb::Put))
+        if (const QString refused = milk::figures::bodyRefusal(name, *req.body); !refused.isEmpty()) {
+            BaseResponse r;
+            r.status = false;
+            r.message = refused;
+            r.httpStatus = 400; // refused as the server refuses a bad body: nothing of it is held anywhere
+            co_return r;
+        }
     // The registered HTTP service at the time of the call (a sign-out replaces it), else one of its own.
     std::unique_ptr<BaseService> own;
     BaseService *service = m_service ? m_service : Registry::instance().tryFind<BaseService>();

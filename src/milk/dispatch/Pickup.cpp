@@ -1,4 +1,6 @@
 #include "milk/dispatch/Pickup.h"
+#include "milk/core/MilkFigures.h"
+#include "core/Toast.h"
 #include "milk/core/MilkMasterController.h"
 
 #include "core/Detached.h"
@@ -770,6 +772,16 @@ void PickupController::acknowledge()
 
 void PickupController::acknowledgeAtCounter(const QVariantMap &input)
 {
+    // The figures as typed, in the rule's words; the amount only where it is paid at the gate.
+    QVariantMap typed{{QStringLiteral("cratesGiven"), input.value(QStringLiteral("cratesGiven"))},
+                      {QStringLiteral("cratesReturned"), input.value(QStringLiteral("cratesReturned"))}};
+    if (input.value(QStringLiteral("paymentMethod")).toString() == QLatin1String("PAID_AT_GATE"))
+        typed.insert(QStringLiteral("gatePaymentAmount"), input.value(QStringLiteral("gatePaymentAmount")));
+    if (const QString refused = milk::figures::textRefusal(QStringLiteral("acknowledgePickup"), typed); !refused.isEmpty()) {
+        ToastBus::show(refused);
+        Q_EMIT counterFinished(false);
+        return;
+    }
     Counter c;
     c.dispatchId = input.value(QStringLiteral("dispatchId")).toString();
     c.partnerId = input.value(QStringLiteral("partnerId")).toLongLong();

@@ -1,4 +1,5 @@
 #include "milk/masters/MilkMasters.h"
+#include "milk/core/MilkFigures.h"
 #include "db/CreateTable.h"
 #include "milk/core/MilkMasterController.h"
 #include "milk/masters/RouteController.h"
@@ -253,6 +254,12 @@ void RouteController::saveRoute(const QString &routeId, const QVariantMap &form)
         Q_EMIT saveFinished(false);
         return;
     }
+    if (const QString refused = milk::figures::textRefusal(routeId.isEmpty() ? QStringLiteral("createRoute") : QStringLiteral("updateRoute"), form);
+        !refused.isEmpty()) {
+        toast(refused);
+        Q_EMIT saveFinished(false);
+        return;
+    }
     Json body = Json::object();
     body["name"] = json::ss(form.value(QStringLiteral("name")).toString().trimmed());
     body["territoryId"] = json::ss(form.value(QStringLiteral("territoryId")).toString());
@@ -294,6 +301,11 @@ void RouteController::addStop(const QString &routeId, const QVariantMap &form)
 {
     if (m_stopSaving)
         return;
+    if (const QString refused = milk::figures::textRefusal(QStringLiteral("createRouteStop"), form); !refused.isEmpty()) {
+        toast(refused);
+        Q_EMIT saveFinished(false);
+        return;
+    }
     m_stopSaving = true;
     QPointer<RouteController> self(this);
     detachBool(createRouteStop(routeId, stopNumbers(form, true)), [self](bool ok) {
@@ -308,6 +320,11 @@ void RouteController::editStop(const QString &routeId, const QString &stopId, co
 {
     if (m_stopSaving)
         return;
+    if (const QString refused = milk::figures::textRefusal(QStringLiteral("updateRouteStop"), form); !refused.isEmpty()) {
+        toast(refused);
+        Q_EMIT saveFinished(false);
+        return;
+    }
     m_stopSaving = true;
     QPointer<RouteController> self(this);
     detachBool(updateRouteStop(routeId, stopId, stopNumbers(form, false)), [self](bool ok) {

@@ -1,4 +1,5 @@
 #include "milk/masters/MilkMasters.h"
+#include "milk/core/MilkFigures.h"
 #include "db/CreateTable.h"
 #include "milk/core/MilkMasterController.h"
 #include "milk/masters/VehicleController.h"
@@ -112,6 +113,12 @@ void VehicleController::save(const QString &id, const QVariantMap &form)
 {
     if (!id.isEmpty() && !m_selected->holds(id)) {
         toast(LocalString::instance().text(QStringLiteral("mms_msg_the_vehicle_is_still_loading")));
+        Q_EMIT saveFinished(false);
+        return;
+    }
+    if (const QString refused = milk::figures::textRefusal(id.isEmpty() ? QStringLiteral("createVehicle") : QStringLiteral("updateVehicle"), form);
+        !refused.isEmpty()) {
+        toast(refused);
         Q_EMIT saveFinished(false);
         return;
     }

@@ -1,4 +1,6 @@
 #include "milk/partners/Chains.h"
+#include "milk/core/MilkFigures.h"
+#include "ui/NumberRules.h"
 
 #include "core/Detached.h"
 #include "core/Registry.h"
@@ -204,11 +206,10 @@ Json readPerformance(const Json &json)
 
 std::optional<double> profitPool(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0)
+    const numberrules::Rule rule = numberrules::named(QStringLiteral("amountOrZero"));
+    if (!numberrules::error(text, QString(), rule).isEmpty())
         return std::nullopt;
-    return v;
+    return numberrules::read(text, rule);
 }
 
 QString levelColour(const QString &level)
@@ -308,7 +309,7 @@ void ChainController::calculateProfitSharing(const QString &period, const QStrin
 {
     const std::optional<double> amount = milk::chain::profitPool(pool);
     if (!amount) {
-        const QString message = localText("chn_msg_pool_not_number");
+        const QString message = milk::figures::textRefusal(QStringLiteral("calculateProfitSharing"), {{QStringLiteral("profitPool"), pool}});
         ToastBus::show(message);
         Q_EMIT profitPoolRefused(message);
         return;

@@ -1,4 +1,5 @@
 #include "milk/partners/Partners.h"
+#include "milk/core/MilkFigures.h"
 #include "milk/core/MilkMasterController.h"
 #include "milk/partners/PartnerController.h"
 #include "milk/core/MilkMastersShared.h"
@@ -142,6 +143,13 @@ QVariantMap partnerFormErrors(const QVariantMap &form)
         errors.insert(QStringLiteral("phone"), partnerText("mpt_err_phone_digits"));
     if (formText(form, "address").isEmpty())
         errors.insert(QStringLiteral("address"), partnerText("mpt_err_address"));
+    // The limits as typed: the rule's words, naming the field (an agent holds no crates).
+    QVariantMap limits{{QStringLiteral("creditLimit"), form.value(QStringLiteral("creditLimit"))}};
+    if (formText(form, "partnerType") != QLatin1String("AGENT"))
+        limits.insert(QStringLiteral("crateLimit"), form.value(QStringLiteral("crateLimit")));
+    for (auto it = limits.cbegin(); it != limits.cend(); ++it)
+        if (const QString said = milk::figures::textRefusal(QStringLiteral("createPartner"), {{it.key(), it.value()}}); !said.isEmpty())
+            errors.insert(it.key(), said);
     return errors;
 }
 
@@ -768,8 +776,9 @@ void PartnerController::recordPayment(qint64 id, const QString &amount, const QS
     if (isRecordingPayment())
         return;
     const std::optional<double> value = number(amount);
-    if (!value || !std::isfinite(*value) || *value <= 0) {
-        toast(LocalString::instance().text(QStringLiteral("mms_msg_enter_a_valid_amount_positive_number")));
+    if (const QString refused = milk::figures::textRefusal(QStringLiteral("recordPartnerLedgerPayment"), {{QStringLiteral("amount"), amount}});
+        !refused.isEmpty() || !value) {
+        toast(refused.isEmpty() ? LocalString::instance().text(QStringLiteral("mms_msg_enter_a_valid_amount_positive_number")) : refused);
         return;
     }
     const double sent = type == QLatin1String("DEBIT") ? -*value : *value;

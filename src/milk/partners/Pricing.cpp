@@ -1,4 +1,5 @@
 #include "milk/partners/Pricing.h"
+#include "milk/core/MilkFigures.h"
 #include "core/Detached.h"
 #include "milk/core/MilkMasterController.h"
 
@@ -787,6 +788,16 @@ void PricingController::run(const QString &action, const QString &id, const QVar
 {
     if (m_saving || (action == QLatin1String("calculate") && m_calculating))
         return; // a second tap while the first is out
+    // The figures as typed, asked before anything is read out of them.
+    const QString operation = action == QLatin1String("createRule")   ? QStringLiteral("createPricingRule")
+                              : action == QLatin1String("updateRule") ? QStringLiteral("updatePricingRule")
+                              : action == QLatin1String("calculate")  ? QStringLiteral("calculatePrice")
+                                                                      : QString();
+    if (const QString refused = milk::figures::textRefusal(operation, input.toMap()); !refused.isEmpty()) {
+        toast(refused);
+        Q_EMIT actionFinished(action, id, false);
+        return;
+    }
     const Json form = json::fromQml(input);
     QCoro::Task<bool> task = [&]() -> QCoro::Task<bool> {
         if (action == QLatin1String("createPlan"))

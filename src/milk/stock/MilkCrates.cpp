@@ -1,6 +1,7 @@
 // The crate controller: the policy, a partner's ledger and movements, the aging report, the factory's
 // crate stock and the pending crates of partners.
 #include "milk/stock/MilkStock.h"
+#include "milk/core/MilkFigures.h"
 #include "milk/core/MilkMasterController.h"
 #include "milk/partners/PartnerController.h"
 #include "milk/stock/CrateController.h"
@@ -396,16 +397,24 @@ void CrateController::loadInventory() { detached::start(getCrateInventory()); }
 
 void CrateController::addStock(const QString &quantity, const QString &reason)
 {
-    bool ok = false;
-    const int n = quantity.trimmed().toInt(&ok);
-    if (!ok || n <= 0)
+    // Said, never dropped without a word: the rule's words name the field.
+    if (const QString refused = milk::figures::textRefusal(QStringLiteral("receiveCrateStock"), {{QStringLiteral("quantity"), quantity}});
+        !refused.isEmpty()) {
+        toast(refused);
         return;
-    detachBool(receiveCrateStock(n, reason.trimmed()));
+    }
+    detachBool(receiveCrateStock(quantity.trimmed().toInt(), reason.trimmed()));
 }
 
 void CrateController::record(const QVariant &partnerId, const QString &type, const QString &quantity, const QString &reason,
                              const QString &referenceId, const QString &date)
 {
+    if (const QString refused = milk::figures::textRefusal(QStringLiteral("createCrateTransaction"), {{QStringLiteral("quantity"), quantity}});
+        !refused.isEmpty()) {
+        toast(refused);
+        Q_EMIT transactionFinished(false);
+        return;
+    }
     const milk::Built b = milk::crateTransactionBody(optInt(partnerId), type, quantity, reason, referenceId, date);
     if (!b.ok()) {
         ToastBus::showAsSent(b.error); // the server\'s message

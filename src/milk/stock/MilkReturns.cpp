@@ -1,6 +1,7 @@
 // The returns controller: the list, the return opened by id, the request, the factory's actions and the
 // quality check, the evidence photos and the partner's assigned products.
 #include "milk/stock/MilkStock.h"
+#include "milk/core/MilkFigures.h"
 #include "milk/core/MilkMasterController.h"
 #include "milk/partners/PartnerController.h"
 #include "milk/stock/ReturnsController.h"
@@ -238,6 +239,11 @@ void ReturnsController::submitQc(const QString &id, const QVariantMap &qc, const
 {
     if (!m_selected->holds(id)) {
         toast(QString::fromUtf8(MilkDetailModel::kRefusal));
+        return;
+    }
+    if (const QString refused = milk::figures::textRefusal(QStringLiteral("qcReturn"), {{QStringLiteral("temperatureC"), qc.value(QStringLiteral("temperature"))}});
+        !refused.isEmpty()) {
+        toast(refused);
         return;
     }
     const milk::Built items = milk::qcItems(*m_selected->record(), accepted, rejected);

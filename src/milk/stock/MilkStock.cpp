@@ -1,4 +1,5 @@
 #include "milk/stock/MilkStock.h"
+#include "ui/NumberRules.h"
 
 #include "core/QmlJson.h"
 
@@ -417,9 +418,9 @@ QString qcFieldError(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return !ok || !std::isfinite(d) || d < 0 ? QStringLiteral("Invalid") : QString();
+    // Plain digits with one point, 0 or more: no exponent, hexadecimal or "inf" read as a figure.
+    return numberrules::error(t, QString(), numberrules::named(QStringLiteral("amountOrZero"))).isEmpty() ? QString()
+                                                                                                   : QStringLiteral("Invalid");
 }
 
 Built qcItems(const Json &ret, const QStringList &accepted, const QStringList &rejected)

@@ -461,9 +461,13 @@ private Q_SLOTS:
     {
         QVERIFY(openMilkEntry(QStringLiteral("Chains"), QStringLiteral("Profit Sharing"), QStringLiteral("profitSharingScreen")));
         QCOMPARE(textOf(QStringLiteral("profitPeriod")), QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
-        QVERIFY(typeInto(QStringLiteral("profitPool"), QStringLiteral("abc")));
-        QVERIFY(clickName(QStringLiteral("profitCalculate")));
-        QTRY_COMPARE(textOf(QStringLiteral("profitPoolError")), QStringLiteral("Enter the profit pool as a number"));
+        // A pool that is no figure ("abc", an exponent) is refused in the rule's words, naming the field, under it.
+        for (const char *typed : {"abc", "1e5"}) {
+            QVERIFY(typeInto(QStringLiteral("profitPool"), QString::fromLatin1(typed), true));
+            QVERIFY(clickName(QStringLiteral("profitCalculate")));
+            QTRY_VERIFY2(waitFor(QStringLiteral("profitPool"))->property("errorText").toString().startsWith(QStringLiteral("Profit Pool Amount")),
+                         typed);
+        }
         QVERIFY(sent(QStringLiteral("distribution/profit-sharing/calculate"), "POST").empty());
         // An earlier run, made on another device, is the history.
         const TestBackend::Reply earlier = backend.control("POST", QStringLiteral("/api/distribution/profit-sharing/calculate"),

@@ -177,8 +177,13 @@ private Q_SLOTS:
         QTest::newRow("ids and value") << with({{"quantity", "0.5"}, {"productId", "12a"}, {"batchId", " 12 "}, {"value", "250.50"},
                                                 {"routeId", " R9 "}, {"investigationNotes", "Checked"}})
             << R"({"eventType":"TRANSIT_LOSS","severity":"MEDIUM","quantity":0.5,"unit":"LITERS","value":250.5,"batchId":12,"routeId":"R9","investigationNotes":"Checked"})";
-        QTest::newRow("value of letters") << with({{"value", "lots"}})
-            << R"({"eventType":"TRANSIT_LOSS","severity":"MEDIUM","quantity":1.0,"unit":"LITERS","investigationNotes":"Spilt"})";
+        // A figure is plain digits: an exponent, a hexadecimal or "inf" is refused, naming its field, never read as a
+        // number nor left out without a word.
+        QTest::newRow("value of letters") << with({{"value", "lots"}}) << "value";
+        QTest::newRow("negative value") << with({{"value", "-5"}}) << "value";
+        QTest::newRow("hexadecimal value") << with({{"value", "0x10"}}) << "value";
+        QTest::newRow("exponent quantity") << with({{"quantity", "1e5"}}) << "quantity";
+        QTest::newRow("infinite quantity") << with({{"quantity", "inf"}}) << "quantity";
     }
     void eventBody()
     {

@@ -1211,11 +1211,11 @@ private Q_SLOTS:
         QTest::newRow("owned booth: the parent chosen before is not sent")
             << form(R"("partnerType":"BOOTH","creditLimit":"abc","crateLimit":"12","ownershipModel":"OWNED","parentPartnerId":7,"allowVehicleManagement":true)")
             << QByteArray(R"({"name":"Asha","phone":"9811122233","email":null,"address":"Lane 4","gstNumber":null,"partnerType":"BOOTH","status":"ACTIVE","creditLimit":0.0,"crateLimit":12,"code":null,"ownershipModel":"OWNED","allowDriverManagement":false,"allowVehicleManagement":true})")
-            << "";
+            << QString::fromUtf8("creditLimit=Credit Limit (₹): not a number; type digits, with one decimal point");
         QTest::newRow("distributor-owned booth with its parent")
             << form(R"("partnerType":"BOOTH","creditLimit":"1.5","crateLimit":"x","ownershipModel":"DISTRIBUTOR_OWNED","parentPartnerId":7.0,"code":" B1 ")")
             << QByteArray(R"({"name":"Asha","phone":"9811122233","email":null,"address":"Lane 4","gstNumber":null,"partnerType":"BOOTH","status":"ACTIVE","creditLimit":1.5,"crateLimit":0,"code":"B1","ownershipModel":"DISTRIBUTOR_OWNED","parentPartnerId":7,"allowDriverManagement":false,"allowVehicleManagement":false})")
-            << "";
+            << "crateLimit=Crate Limit: not a number; type digits, with one decimal point";
         QTest::newRow("booth values of a distributor are dropped")
             << form(R"("partnerType":"DISTRIBUTOR","crateLimit":"3","ownershipModel":"DISTRIBUTOR_OWNED","parentPartnerId":7)")
             << QByteArray(R"({"name":"Asha","phone":"9811122233","email":null,"address":"Lane 4","gstNumber":null,"partnerType":"DISTRIBUTOR","status":"ACTIVE","creditLimit":0.0,"crateLimit":3,"code":null,"allowDriverManagement":false,"allowVehicleManagement":false})")

@@ -326,12 +326,14 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("ledgerEmpty")));
         QVERIFY(clickName(QStringLiteral("recordPaymentButton")));
         QVERIFY(waitFor(QStringLiteral("recordPaymentDialog")));
-        // Nothing that is no positive amount is sent.
-        QVERIFY(typeInto(QStringLiteral("paymentAmount"), QStringLiteral("0")));
-        QVERIFY(clickName(QStringLiteral("paymentRecord")));
-        QVERIFY(toastShown(QStringLiteral("Enter a valid amount (positive number)")));
-        QVERIFY(sent(QStringLiteral("/api/distribution/partners/2/ledger/payment"), "POST").empty());
-        toastGone();
+        // Nothing that is no positive amount is sent: the rule's words, naming the field, under it.
+        for (const char *typed : {"0", "1e5", "-150"}) {
+            QVERIFY(typeInto(QStringLiteral("paymentAmount"), QString::fromLatin1(typed), true));
+            QVERIFY(clickName(QStringLiteral("paymentRecord")));
+            QTRY_VERIFY2(waitFor(QStringLiteral("paymentAmount"))->property("errorText").toString().startsWith(QStringLiteral("Amount")),
+                         typed);
+            QVERIFY(sent(QStringLiteral("/api/distribution/partners/2/ledger/payment"), "POST").empty());
+        }
         QVERIFY(typeInto(QStringLiteral("paymentAmount"), QStringLiteral("150"), true));
         QVERIFY(typeInto(QStringLiteral("paymentNote"), QStringLiteral("counter cash")));
         QVERIFY(pick(QStringLiteral("paymentMethod"), QStringLiteral("UPI")));

@@ -118,8 +118,8 @@ private Q_SLOTS:
         QVERIFY(milk::qcItems(two, {"0", "3"}, {"0", "1"}).ok());
         // A line without its id stops the check once its quantities passed.
         QCOMPARE(milk::qcItems(ret, {"1", "1", "1"}, {"1", "1", "1"}).error, QStringLiteral("Item 3: missing returnItem id from backend"));
-        // A word or a negative number is invalid and nothing is built.
-        for (const char *bad : {"-1", "abc", "1e999"}) {
+        // A word, a negative number, an exponent, a hexadecimal or "inf" is invalid and nothing is built.
+        for (const char *bad : {"-1", "abc", "1e999", "1e5", "0x10", "inf", "12.345.6"}) {
             QCOMPARE(milk::qcFieldError(QString::fromLatin1(bad)), QStringLiteral("Invalid"));
             QVERIFY(!milk::qcItems(two, {QString::fromLatin1(bad), "0"}, {"0", "0"}).ok());
         }

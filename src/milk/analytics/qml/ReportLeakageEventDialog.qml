@@ -78,10 +78,11 @@ Popup {
                             // The label stays above the field whatever it holds.
                             Text { textFormat: Text.PlainText; objectName: "leakageQuantityLabel"; text: dialog.t("lkg_quantity_req"); font.pixelSize: 11; color: "#616161" }
                             TextField { id: quantity; objectName: "leakageQuantity"; width: parent.width; placeholderText: dialog.t("lkg_quantity_req")
+                                        readonly property string numberError: (LocalString.revision, NumberRules.error(text, dialog.t("lkg_quantity_req"), "quantity"))
                                         inputMethodHints: Qt.ImhFormattedNumbersOnly }
                         }
                         Text { textFormat: Text.PlainText; objectName: "leakageQuantityError"; visible: dialog.failed === "quantity"
-                               text: dialog.t("lkg_invalid_quantity"); color: "#F44336"; font.pixelSize: 12 }
+                               text: quantity.numberError !== "" ? quantity.numberError : dialog.t("lkg_invalid_quantity"); color: "#F44336"; font.pixelSize: 12 }
                     }
                     MilkDropdown { width: (form.width - 8) / 2; label: dialog.t("lkg_unit"); namePrefix: "leakageUnit"; codes: true; choices: ["LITERS", "KG", "PACKETS"]
                                    current: dialog.unit; onChosen: (v) => { if (v) dialog.unit = v } }
@@ -91,7 +92,10 @@ Popup {
                     // The label stays above the field whatever it holds.
                     Text { textFormat: Text.PlainText; objectName: "leakageValueLabel"; text: dialog.t("lkg_value_optional"); font.pixelSize: 11; color: "#616161" }
                     TextField { id: value; objectName: "leakageValue"; width: form.width; placeholderText: dialog.t("lkg_value_optional")
+                                readonly property string numberError: text.trim() === "" ? "" : (LocalString.revision, NumberRules.error(text, dialog.t("lkg_value_optional"), "amountOrZero"))
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly }
+                    Text { textFormat: Text.PlainText; objectName: "leakageValueError"; visible: dialog.failed === "value"; width: form.width; wrapMode: Text.Wrap
+                           text: value.numberError; color: "#F44336"; font.pixelSize: 12 }
                 }
                 Button { id: links; objectName: "leakageLinks"; property bool open: false; flat: true
                          text: (open ? "▾ " : "▸ ") + dialog.t("lkg_optional_links"); onClicked: open = !open }

@@ -56,8 +56,9 @@ MilkFormShell {
     }
 
     // The field checks, each shown under its field.
+    function amountNeeded() { return payAtCreation && decision !== "REJECTED" }
     function amountMessage(text) {
-        if (!payAtCreation || decision === "REJECTED") return ""
+        if (!amountNeeded()) return ""
         const v = String(text).trim()
         if (v === "") return t("mdm_f_amount_required")
         const n = Number(v)
@@ -159,7 +160,9 @@ MilkFormShell {
         spacing: 4
         Text { textFormat: Text.PlainText; text: page.t("mdm_amount_req"); font.bold: true }
         MyTextField { id: amount; objectName: "approvalAmount"; width: parent.width; name: page.t("mdm_amount_field"); keyboardType: "decimal"
-                      validator: (text) => page.amountMessage(text)
+                      // Its own words for what is missing or out of range; the rule's for a text that is no figure.
+                      validator: (text) => page.amountNeeded() && String(text).trim() !== "" && NumberRules.error(text, shownName, "amountOrZero") !== ""
+                                           ? NumberRules.error(text, shownName, "amountOrZero") : page.amountMessage(text)
                       hintText: page.hasTotal ? page.t("mdm_eg_n").arg(Number(page.d.estimatedTotal).toFixed(0)) : page.t("mdm_enter_amount") }
     }
     Text { textFormat: Text.PlainText; visible: page.lines.length > 0; text: page.t("mdm_products"); font.bold: true; font.pixelSize: 15 }
@@ -181,7 +184,9 @@ MilkFormShell {
             MyTextField {
                 id: quantityField
                 objectName: "approvalQuantity_" + index
-                validator: (text) => page.quantityMessage(l, text)
+                // A text that is no figure: the rule's words; a figure out of range: the approval's own.
+                validator: (text) => page.decision === "MODIFIED" && String(text).trim() !== "" && NumberRules.error(text, shownName, "amountOrZero") !== ""
+                                     ? NumberRules.error(text, shownName, "amountOrZero") : page.quantityMessage(l, text)
                 visible: page.decision === "MODIFIED"
                 anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter
                 width: 100; name: page.t("mdm_approved_field"); keyboardType: "decimal"

@@ -384,9 +384,11 @@ MilkFormShell {
         function submit() {
             if (!selectedEntry) { page.missing(page.t("mdm_err_product")); return }
             const t = quantity_.text.trim()
-            quantityError = t === "" ? page.t("mdm_err_qty_req") : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? page.t("mdm_err_qty_bad") : ""
+            // A text that is no figure: the rule's words under the field; empty or 0: the sheet's own.
+            const quantityOk = quantity_.validate()
+            quantityError = !quantityOk ? "" : t === "" ? page.t("mdm_err_qty_req") : Number(t) <= 0 ? page.t("mdm_err_qty_bad") : ""
             unitError = unit_.text.trim() === "" ? page.t("mdm_err_unit") : ""
-            if (quantityError !== "" || unitError !== "") return
+            if (!quantityOk || quantityError !== "" || unitError !== "") return
             page.chosen(selectedEntry, Number(t), unit_.text.trim(), editIndex)
         }
         Column {
@@ -440,7 +442,8 @@ MilkFormShell {
                     spacing: 10
                     Text { textFormat: Text.PlainText; text: page.t("mdm_selected"); font.bold: true }
                     Text { textFormat: Text.PlainText; text: sheet.selectedEntry ? page.displayName(sheet.selectedEntry) : ""; width: parent.width; wrapMode: Text.Wrap }
-                    MyTextField { id: quantity_; objectName: "demandSheetQuantity"; width: parent.width; name: page.t("mdm_quantity_req"); keyboardType: "decimal" }
+                    MyTextField { id: quantity_; objectName: "demandSheetQuantity"; validatesUntouched: false
+                                  validator: (t) => String(t).trim() === "" ? "" : NumberRules.error(t, shownName, "amountOrZero"); width: parent.width; name: page.t("mdm_quantity_req"); keyboardType: "decimal" }
                     Text { textFormat: Text.PlainText; visible: sheet.quantityError !== ""; text: sheet.quantityError; color: "#E53935"; font.pixelSize: 11 }
                     MyTextField { id: unit_; objectName: "demandSheetUnit"; width: parent.width; name: page.t("mdm_unit_req"); hintText: page.t("mdm_unit_hint") }
                     Text { textFormat: Text.PlainText; visible: sheet.unitError !== ""; text: sheet.unitError; color: "#E53935"; font.pixelSize: 11 }

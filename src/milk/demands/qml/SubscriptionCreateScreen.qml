@@ -41,12 +41,14 @@ MilkFormShell {
             else if (isNaN(whole(c))) e.customer = t("msub_err_customer_bad")
         }
         if (!product) e.product = t("mst_please_select_a_product")
+        // A text that is no figure: the rule's words under the field; a figure of 0 or less: the form's own.
+        const quantityOk = quantity.validate()
         const q = quantity.text.trim()
         if (q === "") e.quantity = t("msub_err_quantity_req")
-        else if (!MilkScreens.isNumber(q) || !(Number(q) > 0)) e.quantity = t("msub_err_quantity_bad")
+        else if (quantityOk && !(Number(q) > 0)) e.quantity = t("msub_err_quantity_bad")
         if (frequency === "MONTHLY" && dayOfMonth === 0) e.day = t("msub_err_dom")
         errors = e
-        return Object.keys(e).length === 0
+        return Object.keys(e).length === 0 && quantityOk
     }
 
     Component.onCompleted: {
@@ -108,7 +110,8 @@ MilkFormShell {
                         current: page.product; onPicked: (p) => page.product = p }
     Text { textFormat: Text.PlainText; objectName: "subscriptionProductError"; color: "#E53935"; font.pixelSize: 12
            visible: text !== ""; text: page.errors.product || "" }
-    MyTextField { id: quantity; objectName: "subscriptionQuantity"; width: parent.width; name: page.t("msub_quantity_req"); keyboardType: "decimal" }
+    MyTextField { id: quantity; objectName: "subscriptionQuantity"; validatesUntouched: false
+                  validator: (t) => String(t).trim() === "" ? "" : NumberRules.error(t, shownName, "amountOrZero"); width: parent.width; name: page.t("msub_quantity_req"); keyboardType: "decimal" }
     Text { textFormat: Text.PlainText; objectName: "subscriptionQuantityError"; color: "#E53935"; font.pixelSize: 12
            visible: text !== ""; text: page.errors.quantity || "" }
     Text { textFormat: Text.PlainText; text: page.t("msub_frequency_req"); font.bold: true; font.pixelSize: 13 }

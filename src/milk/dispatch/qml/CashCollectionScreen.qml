@@ -80,7 +80,7 @@ Page {
             MilkDropdown { width: 300; label: page.t("mt_payment_method_req"); namePrefix: "cashMethod"; choices: ["CASH", "UPI", "CARD", "DUE"]
                            labels: (c) => MilkScreens.codeText(c, LocalString.revision)
                            current: page.method; onChosen: (v) => page.method = v }
-            MyTextField { id: amount; objectName: "cashAmount"; width: 300; name: page.t("mt_amount_collected") + " *"; hintText: page.t("mt_enter_amount")
+            MyTextField { id: amount; objectName: "cashAmount"; numberRule: "amountOrZero"; validatesUntouched: false; width: 300; name: page.t("mt_amount_collected") + " *"; hintText: page.t("mt_enter_amount")
                           keyboardType: "decimal"; validator: (v) => page.amountError(v) }
             MyTextField { id: notes; objectName: "cashNotes"; width: parent.width; name: page.t("mt_notes_optional"); hintText: page.t("mt_additional_notes")
                           maxLines: 3; minLines: 3 }

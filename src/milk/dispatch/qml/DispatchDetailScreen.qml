@@ -551,6 +551,7 @@ Page {
         id: startDialog
         objectName: "startDispatchDialog"
         DialogFocus.firstField: true
+        DialogFocus.mainButton: confirmStartButton
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -559,15 +560,15 @@ Page {
             spacing: 8
             width: 360
             Text { textFormat: Text.PlainText; text: page.t("mt_start_odometer_prompt"); wrapMode: Text.Wrap; width: parent.width }
-            MyTextField { id: startOdometer; objectName: "startOdometer"; width: parent.width; name: page.t("mt_odometer_reading"); keyboardType: "number" }
+            MyTextField { id: startOdometer; objectName: "startOdometer"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mt_odometer_reading"); keyboardType: "number" }
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "confirmStart"; text: page.t("mt_start"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { id: confirmStartButton; objectName: "confirmStart"; text: page.t("mt_start"); onClicked: if (startOdometer.validate()) startDialog.accept() }
         }
         onAccepted: {
-            const n = parseInt(startOdometer.text.trim(), 10)
-            page.act("start", /^[+-]?\d+$/.test(startOdometer.text.trim()) ? { startOdometer: n } : {})
+            const t = startOdometer.text.trim()
+            page.act("start", t === "" ? {} : { startOdometer: Number(t) })
         }
     }
 
@@ -619,12 +620,14 @@ Page {
                 spacing: 8
                 width: 400
                 Text { textFormat: Text.PlainText; text: page.t("mt_ending_odometer_optional") }
-                MyTextField { id: endOdometer; objectName: "endOdometer"; width: parent.width; name: page.t("mt_odometer"); keyboardType: "number" }
+                MyTextField { id: endOdometer; objectName: "endOdometer"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mt_odometer"); keyboardType: "number" }
                 Text { textFormat: Text.PlainText; visible: completeDialog.partners.length > 0; width: parent.width; wrapMode: Text.Wrap
                        text: page.t("mt_crates_returned_optional") }
                 Repeater {
+                    id: completeRepeater
                     model: completeDialog.partners
                     delegate: Row {
+                        property alias field: crateField
                         spacing: 8
                         readonly property int heldCrates: completeDialog.held(modelData.id)
                         Column {
@@ -634,7 +637,7 @@ Page {
                                    text: page.t("mt_pending_n") + heldCrates }
                         }
                         Connections { target: completeDialog; function onAboutToShow() { crateField.text = "0" } }
-                        MyTextField { id: crateField; objectName: "completeCrates_" + modelData.id; width: 120; keyboardType: "number"; name: page.t("mt_returned"); text: "0"
+                        MyTextField { id: crateField; objectName: "completeCrates_" + modelData.id; numberRule: "count"; numberOptional: true; width: 120; keyboardType: "number"; name: page.t("mt_returned"); text: "0"
                                       hintText: heldCrates >= 1 ? page.t("mt_max_n") + heldCrates : ""
                                       onTextChanged: { const r = Object.assign({}, completeDialog.returned); r[modelData.id] = text; completeDialog.returned = r; completeDialog.crateError = "" } }
                     }
@@ -646,11 +649,16 @@ Page {
         footer: DialogButtonBox {
             Button { objectName: "cancelComplete"; text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             Button { id: confirmCompleteButton; objectName: "confirmComplete"; text: page.t("mt_complete"); onClicked: {
+                    // The rule's words under each field: nothing typed is read as 0 or left out without a word.
+                    let typedOk = endOdometer.validate()
+                    for (let i = 0; i < completeRepeater.count; ++i)
+                        if (completeRepeater.itemAt(i) && !completeRepeater.itemAt(i).field.validate()) typedOk = false
+                    if (!typedOk) return
                     completeDialog.crateError = completeDialog.overHeld()
                     if (completeDialog.crateError !== "") return
                     const crates = completeDialog.crates()
                     const input = Object.keys(crates).length > 0 ? { cratesReturnedPerPartner: crates } : {}
-                    if (/^\d+$/.test(endOdometer.text.trim())) input.endOdometer = parseInt(endOdometer.text.trim(), 10)
+                    if (endOdometer.text.trim() !== "") input.endOdometer = Number(endOdometer.text.trim())
                     page.act("complete", input)
                 } }
         }
@@ -675,21 +683,23 @@ Page {
             spacing: 8
             width: 400
             Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned_stop") }
-            MyTextField { id: stopCrates; objectName: "stopCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number"
+            MyTextField { id: stopCrates; objectName: "stopCrates"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number"
                           onTextChanged: { deliverDialog.refusal = ""; page.afterRead = null } }
             Text { textFormat: Text.PlainText; objectName: "stopCratesRefusal"; visible: deliverDialog.refusal !== ""; text: deliverDialog.refusal
                    color: "#E53935"; width: parent.width; wrapMode: Text.Wrap }
             Text { textFormat: Text.PlainText; text: page.t("mt_quantity_per_item") }
             Repeater {
+                id: deliverRepeater
                 model: deliverDialog.eligible
                 delegate: Row {
+                    property alias field: deliveredField
                     spacing: 8
                     Column {
                         width: 220
                         Text { textFormat: Text.PlainText; text: page.lineName(modelData) }
                         Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + Number(modelData.quantityDispatched || 0).toFixed(1) + " L"; color: "grey"; font.pixelSize: 12 }
                     }
-                    MyTextField { objectName: "deliverQty_" + modelData.id; width: 140; name: page.t("mt_delivered_l"); keyboardType: "decimal"
+                    MyTextField { id: deliveredField; objectName: "deliverQty_" + modelData.id; numberRule: "amountOrZero"; validatesUntouched: false; width: 140; name: page.t("mt_delivered_l"); keyboardType: "decimal"
                                   text: MilkScreens.realText(Number(modelData.quantityDispatched || 0))
                                   onTextChanged: { const e = deliverDialog.entered; e[modelData.id] = text; deliverDialog.entered = e } }
                 }
@@ -700,6 +710,10 @@ Page {
             Button { id: confirmDeliverStopButton; objectName: "confirmDeliverStop"; text: page.t("mt_deliver_all"); onClicked: deliverDialog.submit() }
         }
         function submit() {
+            let typedOk = stopCrates.validate()
+            for (let i = 0; i < deliverRepeater.count; ++i)
+                if (deliverRepeater.itemAt(i) && !deliverRepeater.itemAt(i).field.validate()) typedOk = false
+            if (!typedOk) return
             const n = parseInt(stopCrates.text.trim(), 10)
             refusal = page.cratesRefusal(isNaN(n) ? 0 : n)
             if (refusal !== "") {
@@ -788,6 +802,7 @@ Page {
         onAboutToShow: { deliverOneCrates.text = "0"; refusal = "" }
         onClosed: page.afterRead = null
         function submit() {
+            if (!deliverOneCrates.validate()) return
             const n = parseInt(deliverOneCrates.text.trim(), 10)
             refusal = page.cratesRefusal(isNaN(n) || n < 0 ? 0 : n)
             if (refusal !== "") {
@@ -802,7 +817,7 @@ Page {
             width: 360
             Text { textFormat: Text.PlainText; visible: deliverOne.expected >= 0; text: page.t("mt_expected_cash_delivery") + deliverOne.expected.toFixed(2) }
             Text { textFormat: Text.PlainText; text: page.t("mt_crates_returned_partner") }
-            MyTextField { id: deliverOneCrates; objectName: "deliverOneCrates"; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number"
+            MyTextField { id: deliverOneCrates; objectName: "deliverOneCrates"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mt_crates_returned"); hintText: "0"; keyboardType: "number"
                           onTextChanged: { deliverOne.refusal = ""; page.afterRead = null } }
             Text { textFormat: Text.PlainText; objectName: "deliverOneCratesRefusal"; visible: deliverOne.refusal !== ""; text: deliverOne.refusal
                    color: "#E53935"; width: parent.width; wrapMode: Text.Wrap }
@@ -855,13 +870,17 @@ Page {
                                                                           && i.productPrice !== undefined && i.productPrice !== null)
                                                                 .reduce((s, i) => s + Number(i.quantity) * Number(i.productPrice), 0)
         function submit() {
-            const count = (s) => { const t = s.trim(); return /^\d+$/.test(t) ? parseInt(t, 10) : -1 }
-            const given = count(counterGiven.text), back = count(counterReturned.text)
-            if (given < 0 || back < 0) { snack = page.t("mpk_crates_whole"); return }
+            // The rule's words under each field.
+            const typedOk = [counterGiven, counterReturned].concat(mode === "PAID_AT_GATE" ? [counterAmount] : [])
+                                .map((f) => f.validate()).every((ok) => ok)
+            if (!typedOk) return
+            // A figure of 0 or none: the counter's own words.
             if (mode === "PAID_AT_GATE") {
                 const a = Number(counterAmount.text.trim())
-                if (counterAmount.text.trim() === "" || isNaN(a) || a <= 0) { snack = page.t("mtg_enter_valid_amount"); return }
+                if (counterAmount.text.trim() === "" || !(a > 0)) { snack = page.t("mtg_enter_valid_amount"); return }
             }
+            const count = (s) => { const t = s.trim(); return t === "" ? 0 : parseInt(t, 10) }
+            const given = count(counterGiven.text), back = count(counterReturned.text)
             snack = ""
             pickups.acknowledgeAtCounter({ dispatchId: page.dispatchId, partnerId: selectedPartnerId, paymentMethod: mode,
                                            gatePaymentAmount: counterAmount.text, gatePaymentMethod: method,
@@ -888,7 +907,8 @@ Page {
             }
             Text { textFormat: Text.PlainText; visible: counter.expected > 0; color: "#616161"
                    objectName: "counterExpected"; text: page.t("mtg_expected_for_partner") + MilkScreens.money(counter.expected) }
-            MyTextField { id: counterAmount; objectName: "counterAmount"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
+            MyTextField { id: counterAmount; objectName: "counterAmount"; validatesUntouched: false
+                          validator: (t) => counter.mode === "PAID_AT_GATE" && String(t).trim() !== "" && NumberRules.error(t, shownName, "amountOrZero") !== "" ? NumberRules.error(t, shownName, "amountOrZero") : ""; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
             MilkDropdown { visible: counter.mode === "PAID_AT_GATE"; width: parent.width; label: page.t("mpk_payment_method"); namePrefix: "counterMethod"
                            codes: true; choices: ["CASH", "UPI", "CHEQUE"]; current: counter.method; onChosen: (v) => counter.method = v }
             MyTextField { id: counterReceipt; objectName: "counterReceipt"; visible: counter.mode === "PAID_AT_GATE"; width: parent.width; name: page.t("mpk_receipt_optional") }
@@ -896,8 +916,8 @@ Page {
             Row {
                 width: parent.width
                 spacing: 12
-                MyTextField { id: counterGiven; objectName: "counterCratesGiven"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_given"); text: "0"; keyboardType: "number" }
-                MyTextField { id: counterReturned; objectName: "counterCratesReturned"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_returned"); text: "0"; keyboardType: "number" }
+                MyTextField { id: counterGiven; objectName: "counterCratesGiven"; numberRule: "count"; numberOptional: true; width: (parent.width - 12) / 2; name: page.t("mpk_crates_given"); text: "0"; keyboardType: "number" }
+                MyTextField { id: counterReturned; objectName: "counterCratesReturned"; numberRule: "count"; numberOptional: true; width: (parent.width - 12) / 2; name: page.t("mpk_crates_returned"); text: "0"; keyboardType: "number" }
             }
             // An input error, as an "Error" snackbar.
             Rectangle {

@@ -36,6 +36,13 @@ Page {
         controller.uploadPhoto(String(path))
     }
     function submit() {
+        // The rule's words under each field: nothing typed is read as 0 without a word.
+        let typedOk = [temperatureField, cratesGiven, cratesReturned].concat(gate ? [gateAmount] : []).map((f) => f.validate()).every((ok) => ok)
+        for (let i = 0; i < receivedRepeater.count; ++i) {
+            const row = receivedRepeater.itemAt(i)
+            if (row && row.field.visible && !row.field.validate()) typedOk = false
+        }
+        if (!typedOk) return
         const tv = Number(temperatureField.text.trim())
         if (temperatureField.text.trim() === "" || isNaN(tv) || tv <= 0) { toast("mpk_enter_valid_temperature"); return }
         controller.temperature = tv
@@ -133,7 +140,7 @@ Page {
                     width: column.width - 24
                     spacing: 8
                     Text { textFormat: Text.PlainText; text: page.t("mpk_temperature_verification") + " *"; font.bold: true; font.pixelSize: 15 }
-                    MyTextField { id: temperatureField; objectName: "ackTemperature"; width: parent.width; name: page.t("mpk_temperature_c"); keyboardType: "decimal"
+                    MyTextField { id: temperatureField; objectName: "ackTemperature"; numberRule: "signedAmount"; validatesUntouched: false; width: parent.width; name: page.t("mpk_temperature_c"); keyboardType: "decimal"
                                   prefixIcon: Component { KIcon { objectName: "ackTemperatureIcon"; name: "thermometer"; color: "grey" } }
                                   suffixIcon: Component { Text { textFormat: Text.PlainText; objectName: "ackTemperatureSuffix"; text: "°C"; color: "grey" } }
                                   onEdited: (text) => { const v = Number(text.trim()); if (text.trim() !== "" && !isNaN(v)) page.controller.temperature = v } }
@@ -185,7 +192,7 @@ Page {
                     }
                     Text { textFormat: Text.PlainText; objectName: "ackExpectedGate"; visible: page.gate && !!page.controller && page.controller.expectedGateAmount > 0
                            text: page.t("mpk_expected_at_gate") + " " + MilkScreens.money(page.controller ? page.controller.expectedGateAmount : 0) }
-                    MyTextField { id: gateAmount; objectName: "ackGateAmount"; visible: page.gate; width: parent.width; name: page.t("mpk_payment_amount") + " *"; keyboardType: "decimal"
+                    MyTextField { id: gateAmount; objectName: "ackGateAmount"; numberRule: !!page.controller && page.controller.paymentMethod === "PAID_AT_GATE" ? "amount" : ""; validatesUntouched: false; visible: page.gate; width: parent.width; name: page.t("mpk_payment_amount") + " *"; keyboardType: "decimal"
                                   prefixIcon: Component { Text { textFormat: Text.PlainText; text: "₹"; font.pixelSize: 15; color: "grey" } } }
                     MilkDropdown { visible: page.gate; width: parent.width; label: page.t("mpk_payment_method") + " *"; namePrefix: "ackGateMethod"
                                    codes: true; choices: ["CASH", "UPI", "CHEQUE"]; current: page.controller ? page.controller.gatePaymentMethod : "CASH"
@@ -206,8 +213,8 @@ Page {
                     Row {
                         width: parent.width
                         spacing: 12
-                        MyTextField { id: cratesGiven; objectName: "ackCratesGiven"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_given"); hintText: "0"; text: "0"; keyboardType: "number" }
-                        MyTextField { id: cratesReturned; objectName: "ackCratesReturned"; width: (parent.width - 12) / 2; name: page.t("mpk_crates_returned"); hintText: "0"; text: "0"; keyboardType: "number" }
+                        MyTextField { id: cratesGiven; objectName: "ackCratesGiven"; numberRule: "count"; numberOptional: true; width: (parent.width - 12) / 2; name: page.t("mpk_crates_given"); hintText: "0"; text: "0"; keyboardType: "number" }
+                        MyTextField { id: cratesReturned; objectName: "ackCratesReturned"; numberRule: "count"; numberOptional: true; width: (parent.width - 12) / 2; name: page.t("mpk_crates_returned"); hintText: "0"; text: "0"; keyboardType: "number" }
                     }
                 }
             }
@@ -223,8 +230,10 @@ Page {
                     Text { textFormat: Text.PlainText; text: page.t("mpk_items_quantities"); font.bold: true; font.pixelSize: 15 }
                     Repeater {
                         // Rebuilt with each loaded dispatch: every field starts at what the controller holds.
+                        id: receivedRepeater
                         model: page.loaded ? page.items : []
                         delegate: Column {
+                            property alias field: receivedField
                             width: column.width - 24
                             spacing: 4
                             readonly property string itemId: modelData.id !== undefined && modelData.id !== null ? String(modelData.id) : ""
@@ -235,7 +244,9 @@ Page {
                                 Text { textFormat: Text.PlainText; width: parent.width * 0.35; anchors.verticalCenter: parent.verticalCenter
                                        text: page.t("mpk_dispatched") + ": " + page.qty(modelData.quantity) + " " + MilkScreens.codeText(modelData.unit || "L", LocalString.revision) }
                                 MyTextField {
+                                    id: receivedField
                                     objectName: "ackReceived_" + parent.parent.itemId
+                                    numberRule: "amountOrZero"; validatesUntouched: false
                                     visible: parent.parent.itemId !== ""
                                     width: parent.width * 0.65 - 12
                                     name: page.t("mpk_received_quantity")

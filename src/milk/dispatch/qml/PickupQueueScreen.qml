@@ -285,7 +285,7 @@ Page {
             spacing: 8
             Text { textFormat: Text.PlainText; text: payment.p.partnerName || page.t("mpk_partner"); font.weight: Font.DemiBold }
             Text { textFormat: Text.PlainText; objectName: "gateExpected"; visible: page.has(payment.p.expectedGateAmount); text: page.t("mpk_expected") + ": " + MilkScreens.money(payment.p.expectedGateAmount); color: "#616161"; font.pixelSize: 14 }
-            MyTextField { id: amount; objectName: "gateAmount"; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
+            MyTextField { id: amount; objectName: "gateAmount"; numberRule: "amount"; validatesUntouched: false; width: parent.width; name: page.t("mpk_amount") + " (₹)"; keyboardType: "decimal" }
             MilkDropdown { width: parent.width; label: page.t("mpk_payment_method"); namePrefix: "gateMethod"; enabled: !payment.saving
                            codes: true; choices: ["CASH", "UPI", "CHEQUE"]; current: payment.method; onChosen: (v) => payment.method = v }
             MyTextField { id: receipt; objectName: "gateReceipt"; width: parent.width; name: page.t("mpk_receipt_optional") }
@@ -299,8 +299,8 @@ Page {
                 enabled: !payment.saving
                 highlighted: true
                 onClicked: {
+                    if (!amount.validate()) return // the rule's words, under the field
                     const value = Number(amount.text.trim())
-                    if (amount.text.trim() === "" || isNaN(value) || value <= 0) { Toasts.toastRequested(page.t("mpk_enter_valid_amount")); return }
                     payment.saving = true
                     page.controller.recordPayment(payment.p.id, payment.method, receipt.text.trim(), value)
                 }

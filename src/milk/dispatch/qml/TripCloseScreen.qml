@@ -112,7 +112,7 @@ Page {
                 title: page.t("mtc_odometer_distance")
                 InfoRow { valueName: "closeStartOdometer"; label: page.t("mt_start_odometer"); value: page.hasStart ? String(page.d.startOdometer) : page.t("mtc_not_set") }
                 InfoRow { valueName: "closeEndOdometerKnown"; visible: page.hasEnd; label: page.t("mt_end_odometer"); value: page.hasEnd ? String(page.d.endOdometer) : "" }
-                MyTextField { id: endOdometer; objectName: "closeEndOdometer"; visible: !page.hasEnd && !page.closed; width: 260; name: page.t("mt_end_odometer") + " *"; keyboardType: "number"
+                MyTextField { id: endOdometer; objectName: "closeEndOdometer"; numberRule: "count"; validatesUntouched: false; visible: !page.hasEnd && !page.closed; width: 260; name: page.t("mt_end_odometer") + " *"; keyboardType: "number"
                               validator: (v) => {
                                   const s = v.trim()
                                   if (s === "") return page.t("mtc_end_required")

@@ -158,11 +158,11 @@ Page {
                                 Text { textFormat: Text.PlainText; text: page.t("mt_received") + ": " + page.two(page.received(modelData)) }
                                 Row {
                                     spacing: 12
-                                    MyTextField { objectName: "rejectQty_" + key; width: 160; name: page.t("mt_reject_qty"); keyboardType: "decimal"
+                                    MyTextField { objectName: "rejectQty_" + key; numberRule: "amountOrZero"; numberOptional: true; width: 160; name: page.t("mt_reject_qty"); keyboardType: "decimal"
                                                   Component.onCompleted: text = page.two(page.shownRejected(modelData))
                                                   onTextChanged: {
                                                       const typed = text.trim(), v = Number(typed), most = page.received(modelData)
-                                                      const ok = typed === "" || (isFinite(v) && v >= 0 && v <= most + 1e-9)
+                                                      const ok = typed === "" || (NumberRules.error(typed, name, "amountOrZero") === "" && v <= most + 1e-9)
                                                       const b = Object.assign({}, page.badQty); b[key] = !ok; page.badQty = b
                                                       if (!ok) return
                                                       const r = Object.assign({}, page.rejected); r[key] = typed === "" ? 0 : v; page.rejected = r } }

@@ -32,6 +32,8 @@ Page {
     function whole(text) { return /^\s*\d+\s*$/.test(text) ? parseInt(text, 10) : null }
     // Only the settings the form holds a value for: one never read or left blank is not sent.
     function save() {
+        // A value typed that is no whole number of hours is said under its field, never left out without a word.
+        if (![windowHours].concat(autoForceEnabled === true ? [forceHours] : []).map((f) => f.validate()).every((ok) => ok)) return
         const all = { defaultMode: defaultMode, autoForceEnabled: autoForceEnabled, autoForceHours: whole(forceHours.text),
                       disputeWindowHours: whole(windowHours.text), requireOtp: requireOtp, invoiceAutoGenerate: invoiceAutoGenerate }
         const changes = {}
@@ -78,7 +80,7 @@ Page {
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mt_auto_force_settings"); font.bold: true; font.pixelSize: 16 }
                     Switch { objectName: "grnAutoForce"; text: page.t("mt_enable_auto_force"); checked: page.autoForceEnabled === true; onToggled: page.autoForceEnabled = checked }
-                    MyTextField { id: forceHours; objectName: "grnAutoForceHours"; visible: page.autoForceEnabled === true; width: parent.width
+                    MyTextField { id: forceHours; objectName: "grnAutoForceHours"; numberRule: "wholeQuantity"; numberOptional: true; visible: page.autoForceEnabled === true; width: parent.width
                                   name: page.t("mt_auto_force_hours_label"); hintText: page.t("mt_auto_force_hours_hint"); keyboardType: "number" }
                 }
             }
@@ -88,7 +90,7 @@ Page {
                     width: form.width - 24
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mt_dispute_window_title"); font.bold: true; font.pixelSize: 16 }
-                    MyTextField { id: windowHours; objectName: "grnDisputeHours"; width: parent.width; name: page.t("mt_dispute_window_hours_label")
+                    MyTextField { id: windowHours; objectName: "grnDisputeHours"; numberRule: "wholeQuantity"; numberOptional: true; width: parent.width; name: page.t("mt_dispute_window_hours_label")
                                   hintText: page.t("mt_dispute_window_hours_hint"); keyboardType: "number" }
                 }
             }
@@ -176,19 +178,16 @@ Page {
             width: 380
             spacing: 8
             Text { textFormat: Text.PlainText; text: page.t("mt_reconcile_note"); color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; width: parent.width }
-            MyTextField { id: tolerance; objectName: "reconcileTolerance"; width: parent.width; name: page.t("mt_tolerance"); hintText: "0.01"; keyboardType: "decimal"; text: "0.01" }
+            MyTextField { id: tolerance; objectName: "reconcileTolerance"; numberRule: "amountOrZero"; validatesUntouched: false; width: parent.width; name: page.t("mt_tolerance"); hintText: "0.01"; keyboardType: "decimal"; text: "0.01" }
             Text { textFormat: Text.PlainText; text: page.t("mt_tolerance_note"); color: "grey"; font.pixelSize: 11 }
             CheckBox { id: adjustments; objectName: "reconcileAdjustments"; checked: true; text: page.t("mt_create_adjustments") }
             Text { textFormat: Text.PlainText; leftPadding: 40; text: page.t("mt_create_adjustments_note"); color: "grey"; font.pixelSize: 11 }
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "runReconcile"; text: page.t("mt_run"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { objectName: "runReconcile"; text: page.t("mt_run"); onClicked: if (tolerance.validate()) options.accept() }
         }
-        onAccepted: {
-            const v = parseFloat(tolerance.text.trim())
-            page.controller.runReconcile(adjustments.checked, isNaN(v) || !/^[-+]?\d*\.?\d+([eE][-+]?\d+)?$/.test(tolerance.text.trim()) ? 0.01 : v)
-        }
+        onAccepted: page.controller.runReconcile(adjustments.checked, Number(tolerance.text.trim()))
     }
     Dialog {
         id: result

@@ -51,6 +51,13 @@ Page {
         return field === "rejected" ? "0" : plain(item.quantityDispatched)
     }
     function receive() {
+        // Each quantity as typed, in the rule's words under its field: none is read as 0 without a word.
+        let typedOk = true
+        for (let i = 0; i < receiveRepeater.count; ++i) {
+            const row = receiveRepeater.itemAt(i)
+            if (row) for (const f of [row.receivedField, row.acceptedField, row.rejectedField]) if (!f.validate()) typedOk = false
+        }
+        if (!typedOk) return
         const items = controller.receiveItems(g.items || [], entered)
         if (strict) controller.run("receive", g.id, { otpCode: otpField.text, items: items })
         else controller.run("autoReceive", g.id, { items: items })
@@ -116,9 +123,13 @@ Page {
                            text: page.t("mt_expected_invoice") + ": " + MilkScreens.money(page.g.totalAmount || page.g.invoiceValue) }
                     Text { textFormat: Text.PlainText; text: page.t("mtg_verify_items"); color: "#616161" }
                     Repeater {
+                        id: receiveRepeater
                         model: page.g.items || []
                         delegate: Rectangle {
                             readonly property var item: modelData
+                            property alias receivedField: receivedField
+                            property alias acceptedField: acceptedField
+                            property alias rejectedField: rejectedField
                             readonly property bool mismatch: page.value(item, "received") !== Number(item.quantityDispatched || 0)
                             objectName: "receiveItem_" + page.keyOf(item)
                             width: itemsColumn.width
@@ -142,19 +153,19 @@ Page {
                                     spacing: 8
                                     Column {
                                         spacing: 2
-                                        MyTextField { objectName: "received_" + page.keyOf(item); width: 150; name: page.t("mt_received") + " *"; keyboardType: "decimal"
+                                        MyTextField { id: receivedField; objectName: "received_" + page.keyOf(item); numberRule: "amountOrZero"; validatesUntouched: false; width: 150; name: page.t("mt_received") + " *"; keyboardType: "decimal"
                                                       hintText: page.t("mst_enter_quantity")
                                                       text: page.shown(item, "received"); onTextChanged: if (text !== page.shown(item, "received")) page.set(item, "received", text) }
                                         // The field's own error slot is its validator's: the mismatch is told under it.
                                         Text { textFormat: Text.PlainText; objectName: "receivedError_" + page.keyOf(item); visible: mismatch; color: "red"; font.pixelSize: 12
                                                text: page.t("mtg_quantity_mismatch") }
                                     }
-                                    MyTextField { objectName: "accepted_" + page.keyOf(item); width: 150; name: page.t("mt_accepted") + " *"; keyboardType: "decimal"; hintText: page.t("mtg_accepted_hint")
+                                    MyTextField { id: acceptedField; objectName: "accepted_" + page.keyOf(item); numberRule: "amountOrZero"; validatesUntouched: false; width: 150; name: page.t("mt_accepted") + " *"; keyboardType: "decimal"; hintText: page.t("mtg_accepted_hint")
                                                   text: page.shown(item, "accepted"); onTextChanged: if (text !== page.shown(item, "accepted")) page.set(item, "accepted", text) }
                                     Column {
                                         spacing: 2
                                         // Nothing is rejected until fewer are accepted than received: read-only until then, and said so.
-                                        MyTextField { id: rejectedField; objectName: "rejected_" + page.keyOf(item); width: 150; name: page.t("mt_rejected"); keyboardType: "decimal"
+                                        MyTextField { id: rejectedField; objectName: "rejected_" + page.keyOf(item); numberRule: "amountOrZero"; validatesUntouched: false; width: 150; name: page.t("mt_rejected"); keyboardType: "decimal"
                                                       hintText: page.t("mtg_rejected_hint"); readOnly: !(page.value(item, "rejected") > 0); opacity: readOnly ? 0.6 : 1
                                                       text: page.shown(item, "rejected"); onTextChanged: if (text !== page.shown(item, "rejected")) page.set(item, "rejected", text) }
                                         Text { textFormat: Text.PlainText; objectName: "rejectedLocked_" + page.keyOf(item); visible: rejectedField.readOnly

@@ -54,7 +54,7 @@ MilkFormShell {
         function onSaveFinished(ok) { page.finished(ok) }
     }
     validate: () => {
-        const a = nameField.validate()
+        const a = [nameField, distance, minutes].map((f) => f.validate()).every((ok) => ok)
         territoryError.visible = territoryId === ""
         if (!a || territoryId === "") return false
         if (operatingDays.length === 0) { page.missing(page.t("mms_err_days")); return false }
@@ -90,8 +90,8 @@ MilkFormShell {
     Text { textFormat: Text.PlainText; text: page.t("mms_days_req"); font.bold: true }
     MilkChoiceChips { width: parent.width; namePrefix: "routeDay_"; multi: true; choices: page.week
                       labels: (d) => MilkScreens.codeText(d, LocalString.revision).slice(0, 3); picked: page.operatingDays; onToggled: (v) => page.operatingDays = v }
-    MyTextField { id: distance; objectName: "routeDistance"; width: parent.width; name: page.t("mms_distance"); hintText: page.t("mms_optional"); keyboardType: "decimal" }
-    MyTextField { id: minutes; objectName: "routeMinutes"; width: parent.width; name: page.t("mms_expected_time"); hintText: page.t("mms_optional"); keyboardType: "number" }
+    MyTextField { id: distance; objectName: "routeDistance"; numberRule: "distance"; numberOptional: true; width: parent.width; name: page.t("mms_distance"); hintText: page.t("mms_optional"); keyboardType: "decimal" }
+    MyTextField { id: minutes; objectName: "routeMinutes"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mms_expected_time"); hintText: page.t("mms_optional"); keyboardType: "number" }
     Text { textFormat: Text.PlainText; text: page.t("mms_status_req"); font.bold: true }
     MilkChoiceChips { width: parent.width; namePrefix: "routeStatus_"; labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["ACTIVE", "INACTIVE"]
                       current: page.status; onChosen: (v) => page.status = v }

@@ -236,9 +236,9 @@ Page {
 
                 }
             }
-            MyTextField { id: addSequence; objectName: "stopSequence"; width: parent.width; name: page.t("mms_sequence_req"); hintText: page.t("mms_stop_order"); keyboardType: "number" }
-            MyTextField { id: addDistance; objectName: "stopDistance"; width: parent.width; name: page.t("mms_distance"); hintText: page.t("mms_optional"); keyboardType: "decimal" }
-            MyTextField { id: addMinutes; objectName: "stopMinutes"; width: parent.width; name: page.t("mms_expected_time"); hintText: page.t("mms_optional"); keyboardType: "number" }
+            MyTextField { id: addSequence; objectName: "stopSequence"; numberRule: "count"; validatesUntouched: false; width: parent.width; name: page.t("mms_sequence_req"); hintText: page.t("mms_stop_order"); keyboardType: "number" }
+            MyTextField { id: addDistance; objectName: "stopDistance"; numberRule: "distance"; numberOptional: true; width: parent.width; name: page.t("mms_distance"); hintText: page.t("mms_optional"); keyboardType: "decimal" }
+            MyTextField { id: addMinutes; objectName: "stopMinutes"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mms_expected_time"); hintText: page.t("mms_optional"); keyboardType: "number" }
             Row {
                 anchors.right: parent.right
                 spacing: 12
@@ -247,7 +247,8 @@ Page {
                     objectName: "confirmAddStop"
                     text: page.t("mms_add")
                     onClicked: {
-                        if (addDialog.partnerId === null || addSequence.text === "") { Toasts.toastRequested(page.t("mms_err_required")); return }
+                        if (addDialog.partnerId === null) { Toasts.toastRequested(page.t("mms_err_required")); return }
+                        if (![addSequence, addDistance, addMinutes].map((f) => f.validate()).every((ok) => ok)) return
                         page.addPending = true
                         page.controller.addStop(page.routeId, { partnerId: addDialog.partnerId, sequence: addSequence.text,
                                                                 distance: addDistance.text, expectedTime: addMinutes.text })
@@ -276,9 +277,9 @@ Page {
             width: parent.width
             spacing: 10
             Text { textFormat: Text.PlainText; text: page.t("mms_partner_n") + (editDialog.stop.partnerName || LocalString.tr("N/A", LocalString.revision)); font.bold: true }
-            MyTextField { id: editSequence; width: parent.width; name: page.t("mms_sequence_req"); keyboardType: "number" }
-            MyTextField { id: editDistance; objectName: "editStopDistance"; width: parent.width; name: page.t("mms_distance"); keyboardType: "decimal" }
-            MyTextField { id: editMinutes; objectName: "editStopMinutes"; width: parent.width; name: page.t("mms_expected_time"); keyboardType: "number" }
+            MyTextField { id: editSequence; objectName: "editStopSequence"; numberRule: "count"; validatesUntouched: false; width: parent.width; name: page.t("mms_sequence_req"); keyboardType: "number" }
+            MyTextField { id: editDistance; objectName: "editStopDistance"; numberRule: "distance"; numberOptional: true; width: parent.width; name: page.t("mms_distance"); keyboardType: "decimal" }
+            MyTextField { id: editMinutes; objectName: "editStopMinutes"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mms_expected_time"); keyboardType: "number" }
             Row {
                 anchors.right: parent.right
                 spacing: 12
@@ -287,7 +288,7 @@ Page {
                     objectName: "confirmEditStop"
                     text: page.t("mms_update")
                     onClicked: {
-                        if (editSequence.text === "") { Toasts.toastRequested(page.t("mms_err_sequence")); return }
+                        if (![editSequence, editDistance, editMinutes].map((f) => f.validate()).every((ok) => ok)) return
                         page.editPending = true
                         page.controller.editStop(page.routeId, editDialog.stop.id, { sequence: editSequence.text,
                                                  distance: editDistance.text, expectedTime: editMinutes.text })

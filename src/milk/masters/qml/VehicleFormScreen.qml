@@ -53,7 +53,7 @@ MilkFormShell {
             MilkDropdown { width: parent.width; label: page.t("mms_vehicle_type_req"); namePrefix: "vehicleType"
                            labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["TRUCK", "VAN", "BIKE", "CYCLE"]; current: page.vehicleType
                            onChosen: (v) => page.vehicleType = v }
-            MyTextField { id: capacity; objectName: "vehicleCapacity"; width: parent.width; name: page.t("mms_capacity_req")
+            MyTextField { id: capacity; objectName: "vehicleCapacity"; numberRule: "quantity"; validatesUntouched: false; width: parent.width; name: page.t("mms_capacity_req")
                           keyboardType: "decimal"; hintText: LocalString.tr("vehicle_capacity_eg", LocalString.revision)
                           validator: (t) => t === "" ? page.t("mms_err_capacity")
                                           : (!MilkScreens.isNumber(t) || Number(t) <= 0) ? page.t("mms_err_capacity_bad") : "" }

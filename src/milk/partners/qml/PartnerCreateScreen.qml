@@ -86,7 +86,8 @@ MilkFormShell {
         if (!page.controller || page.controller.isSaving) return false
         if (page.editing && !page.holds) { page.missing(page.t("mpt_not_loaded")); return false }
         page.errors = page.controller.formErrors(page.form())
-        return Object.keys(page.errors).length === 0
+        const limits = [creditField].concat(page.partnerType === "AGENT" ? [] : [crateField]).map((f) => f.validate()).every((ok) => ok)
+        return Object.keys(page.errors).length === 0 && limits
     }
     onSubmit: {
         if (partnerType === "AGENT") crateField.text = "0"
@@ -212,8 +213,8 @@ MilkFormShell {
     Text { textFormat: Text.PlainText; objectName: "partnerAddressError"; color: "#E53935"; font.pixelSize: 12; visible: text !== ""; text: page.errors.address || "" }
     MyTextField { id: gstField; objectName: "partnerGst"; width: parent.width; name: page.t("mpt_gst") }
     MyTextField { id: codeField; objectName: "partnerCode"; width: parent.width; name: page.t("mpt_row_code") }
-    MyTextField { id: creditField; objectName: "partnerCreditLimit"; width: parent.width; name: page.t("mpt_credit_limit_rs"); keyboardType: "decimal" }
-    MyTextField { id: crateField; objectName: "partnerCrateLimit"; width: parent.width; name: page.t("mpt_crate_limit"); keyboardType: "number"
+    MyTextField { id: creditField; objectName: "partnerCreditLimit"; numberRule: "amountOrZero"; numberOptional: true; width: parent.width; name: page.t("mpt_credit_limit_rs"); keyboardType: "decimal" }
+    MyTextField { id: crateField; objectName: "partnerCrateLimit"; numberRule: "count"; numberOptional: true; width: parent.width; name: page.t("mpt_crate_limit"); keyboardType: "number"
                   readOnly: page.partnerType === "AGENT"; fieldEnabled: page.partnerType !== "AGENT" }
 
     Column {

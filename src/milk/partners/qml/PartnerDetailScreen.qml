@@ -331,7 +331,7 @@ Page {
                                labels: (c) => c === "CREDIT" ? page.t("mpt_credit_received") : page.t("mpt_debit_charge")
                                current: paymentForm.type; onChosen: (v) => paymentForm.type = v }
                 Text { textFormat: Text.PlainText; text: page.t("mpt_type_note"); font.pixelSize: 12; color: "grey"; width: parent.width; wrapMode: Text.Wrap }
-                MyTextField { id: amountField; objectName: "paymentAmount"; width: parent.width; name: page.t("mpt_amount_req")
+                MyTextField { id: amountField; objectName: "paymentAmount"; numberRule: "amount"; validatesUntouched: false; width: parent.width; name: page.t("mpt_amount_req")
                               hintText: page.t("mpt_amount_hint"); keyboardType: "decimal" }
                 MilkDropdown { width: parent.width; label: page.t("mpt_payment_method"); namePrefix: "paymentMethod"
                                choices: ["CASH", "UPI", "CARD", "BANK_TRANSFER", "OTHER"]; labels: (c) => page.code(c)
@@ -343,7 +343,7 @@ Page {
                     Button { objectName: "paymentCancel"; text: page.t("mpt_cancel"); onClicked: page.paying = false }
                     Button { objectName: "paymentRecord"; enabled: !paymentForm.busy
                              text: paymentForm.busy ? "…" : page.t("mpt_record")
-                             onClicked: if (page.controller && !paymentForm.busy)
+                             onClicked: if (page.controller && !paymentForm.busy && amountField.validate())
                                             page.controller.recordPayment(page.partnerId, amountField.text, paymentForm.type, paymentForm.method, noteField.text) }
                 }
             }

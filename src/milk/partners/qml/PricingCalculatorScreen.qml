@@ -39,7 +39,7 @@ Page {
         if (q === "") e.quantity = t("mpr_err_quantity")
         else if (!MilkScreens.isNumber(q) || !(Number(q) > 0)) e.quantity = t("mpr_err_quantity_bad")
         errors = e
-        return Object.keys(e).length === 0
+        return quantity.validate() && Object.keys(e).length === 0
     }
     function calculate() {
         if (!controller || calculating || !check()) return
@@ -112,7 +112,7 @@ Page {
             Row {
                 width: parent.width
                 spacing: 8
-                MyTextField { id: quantity; objectName: "pricingCalcQuantity"; width: parent.width - litre.width - 8
+                MyTextField { id: quantity; objectName: "pricingCalcQuantity"; numberRule: "quantity"; validatesUntouched: false; width: parent.width - litre.width - 8
                               name: page.t("mpr_quantity_req"); keyboardType: "decimal"; nextHandler: (text) => page.calculate() }
                 Text { textFormat: Text.PlainText; id: litre; anchors.bottom: parent.bottom; anchors.bottomMargin: 12; text: page.t("mpr_liter"); color: "grey" }
             }

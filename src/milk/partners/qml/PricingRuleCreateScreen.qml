@@ -98,7 +98,8 @@ MilkFormShell {
         else if (!MilkScreens.isNumber(v) || Number(v) < 0) e.price = t("mpr_err_price_bad")
         validFrom.error = validFrom.text === "" ? t("mpr_err_valid_from") : ""
         errors = e
-        return Object.keys(e).length === 0 && validFrom.error === ""
+        const figures = [priority, price].concat(ruleType === "VOLUME" ? [minQuantity] : []).map((f) => f.validate()).every((ok) => ok)
+        return Object.keys(e).length === 0 && validFrom.error === "" && figures
     }
 
     UtilsWidget { id: dialogs }
@@ -151,7 +152,7 @@ MilkFormShell {
         currentIndex: page.ruleTypes.indexOf(page.ruleType)
         onActivated: (i) => page.chooseType(page.ruleTypes[i])
     }
-    MyTextField { id: priority; objectName: "pricingRulePriority"; width: parent.width; name: page.t("mpr_priority_req")
+    MyTextField { id: priority; objectName: "pricingRulePriority"; numberRule: "wholeQuantity"; validatesUntouched: false; width: parent.width; name: page.t("mpr_priority_req")
                   hintText: "1-10"; keyboardType: "number" }
     Text { textFormat: Text.PlainText; objectName: "pricingRulePriorityError"; visible: text !== ""; text: page.errors.priority || ""; color: "#E53935"; font.pixelSize: 12 }
     Text { textFormat: Text.PlainText; text: page.t("mpr_product_opt"); font.bold: true; font.pixelSize: 13 }
@@ -193,10 +194,10 @@ MilkFormShell {
             RadioButton { objectName: "pricingRuleShift_" + modelData; text: modelData; checked: page.shift === modelData; onClicked: page.shift = modelData }
         }
     }
-    MyTextField { id: minQuantity; objectName: "pricingRuleMinQuantity"; visible: page.ruleType === "VOLUME"; width: parent.width
+    MyTextField { id: minQuantity; objectName: "pricingRuleMinQuantity"; numberRule: "quantity"; validatesUntouched: false; visible: page.ruleType === "VOLUME"; width: parent.width
                   name: page.t("mpr_min_quantity_req"); keyboardType: "decimal" }
     Text { textFormat: Text.PlainText; objectName: "pricingRuleMinQuantityError"; visible: text !== ""; text: page.errors.minQuantity || ""; color: "#E53935"; font.pixelSize: 12 }
-    MyTextField { id: price; objectName: "pricingRulePrice"; width: parent.width; name: page.t("mpr_price_req")
+    MyTextField { id: price; objectName: "pricingRulePrice"; numberRule: "amountOrZero"; validatesUntouched: false; width: parent.width; name: page.t("mpr_price_req")
                   hintText: page.t("mpr_price_hint"); keyboardType: "decimal" }
     Text { textFormat: Text.PlainText; objectName: "pricingRulePriceError"; visible: text !== ""; text: page.errors.price || ""; color: "#E53935"; font.pixelSize: 12 }
     Text { textFormat: Text.PlainText; text: page.t("mpr_price_type_req"); font.bold: true; font.pixelSize: 13 }

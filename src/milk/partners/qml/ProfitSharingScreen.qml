@@ -17,7 +17,7 @@ Page {
     function has(v) { return v !== undefined && v !== null }
     function calculate() {
         refusal = ""
-        if (pool.text === "" || periodField.text === "" || !c)
+        if (!pool.validate() || periodField.text === "" || !c)
             return
         c.calculateProfitSharing(periodField.text, pool.text, range.iso(range.startDate), range.iso(range.endDate))
     }
@@ -64,8 +64,8 @@ Page {
                         startDate: { const d = new Date(); return new Date(d.getFullYear(), d.getMonth(), 1) }
                         endDate: new Date()
                     }
-                    TextField { id: pool; objectName: "profitPool"; width: parent.width; placeholderText: page.t("chn_pool_label")
-                                inputMethodHints: Qt.ImhFormattedNumbersOnly; onTextChanged: page.refusal = "" }
+                    MyTextField { id: pool; objectName: "profitPool"; numberRule: "amountOrZero"; validatesUntouched: false; width: parent.width; name: page.t("chn_pool_label")
+                                  keyboardType: "decimal"; onEdited: page.refusal = "" }
                     Text { textFormat: Text.PlainText; objectName: "profitPoolError"; visible: page.refusal !== ""; text: page.refusal; color: "#F44336"; font.pixelSize: 12 }
                     Button { objectName: "profitCalculate"; width: parent.width; text: page.t("chn_calculate_profit"); highlighted: true; onClicked: page.calculate() }
                 }

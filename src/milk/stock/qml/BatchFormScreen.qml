@@ -105,9 +105,9 @@ MilkFormShell {
             }
         }
     }
-    MyTextField { id: initial; objectName: "batchInitial"; width: parent.width; name: tt("mst_initial_quantity_2"); keyboardType: "decimal"
+    MyTextField { id: initial; objectName: "batchInitial"; numberRule: "quantity"; validatesUntouched: false; width: parent.width; name: tt("mst_initial_quantity_2"); keyboardType: "decimal"
                   validator: (t) => t === "" ? tt("mst_please_enter_initial_quantity") : !(MilkScreens.isNumber(t) && Number(t) > 0) ? tt("mst_quantity_must_be_greater_than_0") : "" }
-    MyTextField { id: available; objectName: "batchAvailable"; width: parent.width; name: tt("mst_available_quantity_2"); keyboardType: "decimal"
+    MyTextField { id: available; objectName: "batchAvailable"; numberRule: "amountOrZero"; validatesUntouched: false; width: parent.width; name: tt("mst_available_quantity_2"); keyboardType: "decimal"
                   validator: (t) => t === "" ? tt("mst_please_enter_available_quantity")
                                   : !(MilkScreens.isNumber(t) && Number(t) >= 0) ? tt("mst_quantity_must_be_0_or_greater")
                                   : (initial.text !== "" && MilkScreens.isNumber(initial.text) && Number(initial.text) < Number(t)) ? tt("mst_available_quantity_cannot_exceed_initial_qua") : "" }

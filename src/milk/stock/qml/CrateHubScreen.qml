@@ -309,14 +309,14 @@ Page {
         Column {
             width: parent.width; spacing: 8
             Text { textFormat: Text.PlainText; text: tt("mst_crates_received_at_factory_e_g_from_hq") }
-            MyTextField { id: stockQty; objectName: "crateStockQuantity"; width: parent.width; name: tt("mst_quantity"); hintText: "0"; keyboardType: "number" }
+            MyTextField { id: stockQty; objectName: "crateStockQuantity"; numberRule: "wholeQuantity"; validatesUntouched: false; width: parent.width; name: tt("mst_quantity"); hintText: "0"; keyboardType: "number" }
             MyTextField { id: stockReason; objectName: "crateStockReason"; width: parent.width; name: tt("mst_reason_optional"); hintText: tt("mst_e_g_received_from_hq") }
         }
         footer: DialogButtonBox {
             Button { text: tt("cancel_lbl"); flat: true; onClicked: stockDialog.close() }
             Button { id: confirmCrateStockButton; objectName: "confirmCrateStock"; text: tt("mst_add"); flat: true
-                     onClicked: { const q = stockQty.text.trim(); if (!/^\d+$/.test(q) || Number(q) <= 0) return
-                                  stockDialog.close(); page.ctl().addStock(q, stockReason.text) } }
+                     onClicked: { if (!stockQty.validate()) return
+                                  stockDialog.close(); page.ctl().addStock(stockQty.text.trim(), stockReason.text) } }
         }
     }
 }

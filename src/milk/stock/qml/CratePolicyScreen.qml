@@ -56,13 +56,13 @@ Page {
         Column {
             id: form
             x: 16; y: 16; width: Math.min(page.width - 32, 640); spacing: 12
-            MyTextField { id: deposit; objectName: "policyDeposit"; width: parent.width; name: tt("mst_deposit_amount"); hintText: "50"; keyboardType: "decimal"
+            MyTextField { id: deposit; objectName: "policyDeposit"; numberRule: "amountOrZero"; validatesUntouched: false; width: parent.width; name: tt("mst_deposit_amount"); hintText: "50"; keyboardType: "decimal"
                           validator: (t) => t === "" ? tt("mst_deposit_amount_is_required") : !(page.num(t) >= 0 && page.num(t) <= 10000) ? tt("mst_amount_must_be_between_0_and_10_000") : "" }
-            MyTextField { id: aging; objectName: "policyAgingDays"; width: parent.width; name: tt("mst_aging_days"); hintText: "30"; keyboardType: "number"
+            MyTextField { id: aging; objectName: "policyAgingDays"; numberRule: "wholeQuantity"; validatesUntouched: false; width: parent.width; name: tt("mst_aging_days"); hintText: "30"; keyboardType: "number"
                           validator: (t) => t === "" ? tt("mst_aging_days_is_required") : !(page.whole(t) >= 1 && page.whole(t) <= 365) ? tt("mst_days_must_be_between_1_and_365") : "" }
-            MyTextField { id: penalty; objectName: "policyPenalty"; width: parent.width; name: tt("mst_damage_penalty"); hintText: "20"; keyboardType: "decimal"
+            MyTextField { id: penalty; objectName: "policyPenalty"; numberRule: "amountOrZero"; validatesUntouched: false; width: parent.width; name: tt("mst_damage_penalty"); hintText: "20"; keyboardType: "decimal"
                           validator: (t) => t === "" ? tt("mst_damage_penalty_is_required") : !(page.num(t) >= 0 && page.num(t) <= 5000) ? tt("mst_penalty_must_be_between_0_and_5_000") : "" }
-            MyTextField { id: autoCharge; objectName: "policyAutoCharge"; width: parent.width; name: tt("mst_auto_charge_after_days"); hintText: "35"; keyboardType: "number"
+            MyTextField { id: autoCharge; objectName: "policyAutoCharge"; numberRule: "wholeQuantity"; validatesUntouched: false; width: parent.width; name: tt("mst_auto_charge_after_days"); hintText: "35"; keyboardType: "number"
                           validator: (t) => {
                               if (t === "") return tt("mst_auto_charge_days_is_required")
                               const days = isNaN(page.whole(aging.text)) ? 30 : page.whole(aging.text)

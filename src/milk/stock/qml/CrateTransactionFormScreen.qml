@@ -45,7 +45,7 @@ MilkFormShell {
                    codes: true; choices: ["ISSUE", "RETURN", "DAMAGE", "LOSS", "CHARGE", "ADJUSTMENT"]; current: page.type
                    onChosen: (v) => { page.type = v; reason.text = ""; typeError.visible = false } }
     Text { textFormat: Text.PlainText; id: typeError; visible: false; text: tt("mst_please_select_transaction_type"); color: "#E53935" }
-    MyTextField { id: quantity; objectName: "crateQuantity"; width: parent.width; name: tt("mst_quantity_3"); hintText: tt("mst_enter_quantity"); keyboardType: "number"
+    MyTextField { id: quantity; objectName: "crateQuantity"; numberRule: "wholeQuantity"; validatesUntouched: false; width: parent.width; name: tt("mst_quantity_3"); hintText: tt("mst_enter_quantity"); keyboardType: "number"
                   validator: (t) => t === "" ? tt("mst_quantity_is_required") : (!/^\d+$/.test(t.trim()) || Number(t) < 1) ? tt("mst_quantity_must_be_greater_than_0") : "" }
     MyTextField { id: reason; objectName: "crateReason"; visible: page.needsReason; width: parent.width; name: tt("mst_reason_2")
                   hintText: tt("mst_enter_reason_for_transaction"); maxLines: 3; validator: (t) => t === "" ? tt("mst_reason_is_required") : "" }

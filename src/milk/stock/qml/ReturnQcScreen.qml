@@ -28,6 +28,11 @@ Page {
     }
     function submit() {
         if (!holds || submitting) return
+        // The rule's words under each field.
+        let typedOk = temperature.validate()
+        for (let i = 0; i < lines.count; ++i)
+            if (lines.itemAt(i) && !(lines.itemAt(i).accepted.validate() && lines.itemAt(i).rejected.validate())) typedOk = false
+        if (!typedOk) return
         for (let i = 0; i < lines.count; ++i) {
             const l = lines.itemAt(i)
             if (ctl().fieldError(l.accepted.text) !== "" || ctl().fieldError(l.rejected.text) !== "") return
@@ -71,7 +76,7 @@ Page {
                     Switch { id: leakage; objectName: "qcLeakage"; text: tt("mst_leakage_check") }
                     Switch { id: expiry; objectName: "qcExpiryVerified"; text: tt("mst_expiry_verified") }
                     Switch { id: halfConsumed; objectName: "qcHalfConsumed"; text: tt("mst_half_consumed_rejected") }
-                    MyTextField { id: temperature; objectName: "qcTemperature"; width: parent.width; name: tt("mst_temperature_c"); keyboardType: "decimal" }
+                    MyTextField { id: temperature; objectName: "qcTemperature"; numberRule: "signedAmount"; numberOptional: true; width: parent.width; name: tt("mst_temperature_c"); keyboardType: "decimal" }
                     MilkDropdown { width: parent.width; label: tt("mst_result"); namePrefix: "qcResult"; codes: true; choices: ["PASS", "FAIL", "PARTIAL"]
                                    current: page.result; onChosen: (v) => page.result = v || "PASS" }
                     MyTextField { id: damageCode; objectName: "qcDamageCode"; width: parent.width; name: tt("mst_damage_reason_code") }
@@ -96,13 +101,13 @@ Page {
                             width: parent.width; spacing: 12
                             Column {
                                 width: (parent.width - 12) / 2
-                                MyTextField { id: acc; objectName: "qcAccepted_" + index; width: parent.width; name: tt("mst_accepted"); text: "0"; keyboardType: "decimal" }
+                                MyTextField { id: acc; objectName: "qcAccepted_" + index; numberRule: "amountOrZero"; numberOptional: true; width: parent.width; name: tt("mst_accepted"); text: "0"; keyboardType: "decimal" }
                                 Text { textFormat: Text.PlainText; objectName: "qcAcceptedError_" + index; text: tt("mst_invalid"); color: "#E53935"
                                        visible: page.ctl().fieldError(acc.text) !== "" }
                             }
                             Column {
                                 width: (parent.width - 12) / 2
-                                MyTextField { id: rej; objectName: "qcRejected_" + index; width: parent.width; name: tt("mst_rejected"); text: "0"; keyboardType: "decimal" }
+                                MyTextField { id: rej; objectName: "qcRejected_" + index; numberRule: "amountOrZero"; numberOptional: true; width: parent.width; name: tt("mst_rejected"); text: "0"; keyboardType: "decimal" }
                                 Text { textFormat: Text.PlainText; objectName: "qcRejectedError_" + index; text: tt("mst_invalid"); color: "#E53935"
                                        visible: page.ctl().fieldError(rej.text) !== "" }
                             }

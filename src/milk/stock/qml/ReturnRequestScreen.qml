@@ -283,7 +283,7 @@ MilkFormShell {
             MilkDropdown { width: parent.width; label: tt("mst_condition_2"); namePrefix: "returnItemCondition"
                            codes: true; choices: ["DAMAGED", "EXPIRED", "SPOILED", "OTHER"]; current: itemDialog.condition
                            onChosen: (v) => itemDialog.condition = v || "OTHER" }
-            MyTextField { id: quantity; objectName: "returnItemQuantity"; width: parent.width; name: tt("mst_quantity_requested"); keyboardType: "decimal"
+            MyTextField { id: quantity; objectName: "returnItemQuantity"; numberRule: "quantity"; validatesUntouched: false; width: parent.width; name: tt("mst_quantity_requested"); keyboardType: "decimal"
                           suffixIcon: Component { Text { textFormat: Text.PlainText; text: MilkScreens.codeText("LITER", LocalString.revision); color: "grey" } } }
         }
         footer: DialogButtonBox {
@@ -293,8 +293,8 @@ MilkFormShell {
                 onClicked: {
                     const d = itemDialog
                     if (!d.product) { Toasts.toastRequested(tt("mst_please_select_a_product")); return }
+                    if (!quantity.validate()) return // the rule's words, under the field
                     const q = Number(quantity.text.trim())
-                    if (!(quantity.text.trim() !== "" && isFinite(q) && q > 0)) { Toasts.toastRequested(tt("mst_quantity_must_be_0")); return }
                     if (page.reason === "EXPIRY" && !d.batch) { Toasts.toastRequested(tt("mst_batch_is_required_for_expiry_reason")); return }
                     page.lines = page.lines.concat([{ productId: d.product.id, productName: d.product.name,
                         variantId: d.variant ? d.variant.id : null, variantName: d.variant ? d.variant.name : null,

@@ -269,9 +269,9 @@ MilkFormShell {
             }
             Text { textFormat: Text.PlainText; visible: !!itemDialog.product && !itemDialog.loading && itemDialog.offered.length === 0
                    text: tt("mst_no_available_batches_found_for_this_product"); color: "grey" }
-            MyTextField { id: quantity; objectName: "transferItemQuantity"; width: parent.width; name: tt("mst_quantity_3"); keyboardType: "decimal"
+            MyTextField { id: quantity; objectName: "transferItemQuantity"; numberRule: "quantity"; validatesUntouched: false; width: parent.width; name: tt("mst_quantity_3"); keyboardType: "decimal"
                           suffixIcon: Component { Text { textFormat: Text.PlainText; text: MilkScreens.codeText("LITER", LocalString.revision); color: "grey" } } }
-            MyTextField { id: price; objectName: "transferItemPrice"; visible: itemDialog.mode === "CUSTOM"; width: parent.width
+            MyTextField { id: price; objectName: "transferItemPrice"; numberRule: itemDialog.mode === "CUSTOM" ? "amountOrZero" : ""; validatesUntouched: false; visible: itemDialog.mode === "CUSTOM"; width: parent.width
                           name: tt("mst_unit_price"); hintText: tt("mst_enter_price_per_unit"); keyboardType: "decimal" }
         }
         footer: DialogButtonBox {
@@ -280,11 +280,11 @@ MilkFormShell {
                 objectName: "confirmTransferItem"; text: tt("mst_add"); flat: true
                 onClicked: {
                     const d = itemDialog
-                    if (!d.product || quantity.text === "") { Toasts.toastRequested(tt("mst_please_fill_all_required_fields")); return }
-                    if (d.mode === "CUSTOM" && price.text === "") { Toasts.toastRequested(tt("mst_please_enter_unit_price_for_custom_pricing")); return }
-                    const q = Number(quantity.text)
-                    if (!(isFinite(q) && q > 0)) { Toasts.toastRequested(tt("mst_quantity_must_be_greater_than_0")); return }
-                    const unitPrice = d.mode === "CUSTOM" ? (isFinite(Number(price.text)) ? Number(price.text) : 0)
+                    if (!d.product) { Toasts.toastRequested(tt("mst_please_fill_all_required_fields")); return }
+                    // The rule's words, under each field: a price that is no figure is never sent as 0.
+                    if (![quantity].concat(d.mode === "CUSTOM" ? [price] : []).map((f) => f.validate()).every((ok) => ok)) return
+                    const q = Number(quantity.text.trim())
+                    const unitPrice = d.mode === "CUSTOM" ? Number(price.text.trim())
                                     : d.mode === "FACTORY_PRICE" ? page.factoryPrice(d.product, d.variant) : 0
                     page.items = page.items.concat([{ productId: d.product.id, productName: d.product.name,
                         variantId: d.variant ? d.variant.id : null, variantName: d.variant ? d.variant.name : null,
