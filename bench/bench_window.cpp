@@ -2168,7 +2168,8 @@ void openBillingPage(benchmark::State &state, bool again = false)
 // The billing screen opened again as the user opens it: in the application's window, Create Sale pressed
 // after the sale page was closed (opened once before the timed openings, as the session's first Create Sale).
 // Timed from the press to the screen ready for the new sale: the sale page shown, the catalogue's first page
-// read again and listed, the keyboard in the search, and the frame after it drawn.
+// listed (read again, or kept when the screen was left on it), the keyboard in the search, and the frame
+// after it drawn.
 void openBillingAgainInTheWindow(benchmark::State &state)
 {
     Store *s = openStore(state, int(state.range(0)), true);
@@ -2186,6 +2187,7 @@ void openBillingAgainInTheWindow(benchmark::State &state)
         QPointer<QQuickItem> page = s->item(QStringLiteral("salePage"));
         QPointer<QQuickItem> grid = s->item(QStringLiteral("productGrid"));
         QPointer<QQuickItem> field = s->item(QStringLiteral("cartSearchField"));
+        CartScreenModel *model = s->model();
         int lists = 0, frames = 0;
         bool ready = false;
         const auto listed = QObject::connect(listing, &CatalogListing::productListChanged, [&] { ++lists; });
@@ -2198,7 +2200,8 @@ void openBillingAgainInTheWindow(benchmark::State &state)
             QQuickItem *f = field ? field.data() : s->item(QStringLiteral("cartSearchField"));
             QQuickItem *p = page ? page.data() : s->item(QStringLiteral("salePage"));
             ready = ready || (p && p->isVisible() && g && g->isVisible() && g->property("count").toInt() > 0 && f &&
-                              f->hasActiveFocus() && lists > 0 && !listing->isLoading());
+                              f->hasActiveFocus() && (lists > 0 || (model && model->listingKept())) &&
+                              listing->searchQuery().isEmpty() && !listing->isLoading());
             return ready && frames > 0;
         });
         QObject::disconnect(listed);

@@ -607,13 +607,21 @@ void CartScreenModel::reopen()
         return;
     }
     startuptrace::mark("billing screen opened again");
+    // The whole catalogue's listing the screen was left on, unchanged since, is shown again as it is: only
+    // a search, a category, a price category or a change while hidden reads the first page again.
+    m_listingKept = !m_gridStale && !m_listingDeferred && !m_listingDue && m_listing->searchQuery().isEmpty() &&
+                    m_listing->selectedCategoryId() == 0 && m_listing->selectedMenu() == 0 &&
+                    !m_listing->products().isEmpty() && !m_listing->isLoading();
     startOpening();
 }
+
+bool CartScreenModel::listingKept() const { return m_listingKept; }
 
 // What each opening reads and shows afresh (the first and every one after on a kept page): the sale's
 // mode, the store's lists, the whole catalogue unsearched, the index (kept when it holds the store).
 void CartScreenModel::startOpening()
 {
+    m_typedSinceOpen = false;
     Registry &r = Registry::instance();
     CatalogListing *listing = m_listing;
     m_sale->setIsOrderMode(m_isOrderMode);
@@ -637,7 +645,6 @@ void CartScreenModel::startOpening()
     // appointment picker): this one starts on the whole catalogue, and each screen's field follows the
     // search the listing shows, so no field stands empty over a filtered grid.
     listing->setSearchQuery(QString());
-    m_typedSinceOpen = false;
 
     detach(rebuildIndex(), "Search index");
     m_grid.setStockMap(listing->stockMap());
@@ -690,6 +697,8 @@ void CartScreenModel::afterFirstFrame()
 void CartScreenModel::showFirstPage()
 {
     if (!m_listing || m_typedSinceOpen)
+        return;
+    if (std::exchange(m_listingKept, false))
         return;
     detach(m_listing->getProductList(false, 1), "Product list");
 }

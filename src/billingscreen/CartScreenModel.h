@@ -136,6 +136,8 @@ public:
     // The screen kept and shown again for a new sale: what open() reads and shows afresh, without making
     // anything again.
     Q_INVOKABLE void reopen();
+    // Whether the last reopen() kept the listing shown (the grid is put back at its top instead).
+    Q_INVOKABLE bool listingKept() const;
     Q_INVOKABLE void afterFirstFrame();
     // The catalogue's first page, read after the screen's first frame (the opening's longest piece of
     // work otherwise); a search typed or scanned since the opening keeps its own listing.
@@ -301,6 +303,7 @@ private:
     // The field was typed into (or scanned into) since the opening.
     bool m_typedSinceOpen = false;
     bool m_shown = true;
+    bool m_listingKept = false; // opened again on the listing it was left on: no first page to read
     bool m_gridStale = false; // the listing moved while the screen was hidden
     void runSearch(const QString &text);
     bool m_localHits = false;

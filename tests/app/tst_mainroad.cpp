@@ -711,6 +711,19 @@ private slots:
         QCOMPARE(text(body["remarks"]), QString());
         QCOMPARE(text(body["paymentMethod"]), QStringLiteral("CASH"));
         QTRY_COMPARE(lineCount(), 0);
+
+        // Left on the whole catalogue (its search emptied): shown again on the same listing, nothing to type over.
+        if (QQuickItem *clear = shown(QStringLiteral("clearSearchButton")))
+            QVERIFY(click(clear));
+        QTRY_VERIFY_WITH_TIMEOUT(search->property("text").toString().isEmpty() && grid->property("count").toInt() >= 6, 10000);
+        QVERIFY(click(visibleItem(shown(QStringLiteral("salePage")), QStringLiteral("toolbarBack"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
+        QVERIFY(clickName(QStringLiteral("createSaleButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(counter() == before.data() && search->hasActiveFocus(), 10000);
+        QVERIFY(grid->property("count").toInt() >= 6);
+        QCOMPARE(search->property("text").toString(), QString());
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
     }
 
     // Today's sales as the dashboard's home card, period card and sales overview, the orders home and the

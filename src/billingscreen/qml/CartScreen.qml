@@ -117,6 +117,8 @@ Rectangle {
     function reopen() {
         screen.openRoute = Navigator.currentRoute
         vm.reopen()
+        if (vm.listingKept())
+            grid.positionViewAtBeginning()
         if (checkoutPanel.item)
             checkoutPanel.item.model.restart()
         Qt.callLater(() => { vm.afterFirstFrame(); vm.showFirstPage(); searchField.forceActiveFocus() })
