@@ -29,6 +29,7 @@
 #include "core/TavoConfig.h"
 #include "db/AppDatabase.h"
 #include "catalog/LocalRepositories.h"
+#include "db/CatalogueChanges.h"
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
 #include "i18n/LocalString.h"
@@ -38,9 +39,11 @@
 #include "net/SessionManager.h"
 #include "sync/ProductSyncRunner.h"
 #include "sync/ProductSyncService.h"
+#include "ui/HeapTrim.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -63,7 +66,11 @@ using kiravo::test::TestBackend;
 
 namespace {
 
-constexpr int kBulkProducts = 20000;
+// 20,000 products; KIRAVO_PULL_PRODUCTS=<n> another size (200,000: the largest catalogue a store may hold).
+const int kBulkProducts = [] {
+    const int n = qEnvironmentVariableIntValue("KIRAVO_PULL_PRODUCTS");
+    return n > 0 ? n : 20000;
+}();
 
 // The system clock with the pull's waits (timers of up to a second) firing at once; the request
 // limits (50 s, 60 s) stay.
@@ -630,6 +637,62 @@ void PullOwnWork_pull(benchmark::State &state)
     }
 }
 
+// The process's resident memory (MiB), from /proc/self/status.
+double residentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// What a pull leaves in the process: resident memory before it (settled), right after it, and after the
+// allocator's trim the application runs once a replaced catalogue has settled. The row's time is the pull's.
+void PullMemory_after(benchmark::State &state)
+{
+    if (!stand().error.isEmpty())
+        return state.SkipWithError(stand().error.toStdString().c_str());
+    HeapTrim *trim = HeapTrim::install();
+    // The application's own connection (Application.cpp): a replace settles, then the heap is trimmed.
+    QObject::connect(&CatalogueChanges::instance(), &CatalogueChanges::catalogueReplaced, trim, &HeapTrim::schedule,
+                     Qt::UniqueConnection);
+    double before = 0, after = 0, settled = 0;
+    for (auto _ : state) {
+        trim->trimNow();
+        before = residentMiB();
+        QElapsedTimer wall;
+        wall.start();
+        {
+            QTemporaryDir dir;
+            auto db = freshFile(dir);
+            LocalProductRepository repo(*db);
+            ProductSyncService pull(std::make_shared<InventoryRepo>(), repo, *db, [] { return kStore; });
+            SyncResult result;
+            runPlain([&]() -> QCoro::Task<> { result = co_await pull.syncProductsManually(true); }());
+            state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+            if (!result.success)
+                return state.SkipWithError("the pull failed");
+            after = residentMiB();
+            // The scheduled trim, as the application's event loop runs it once the replace has settled.
+            const int trims = trim->trims();
+            QElapsedTimer waited;
+            waited.start();
+            while (trim->trims() == trims && waited.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            if (trim->trims() == trims)
+                return state.SkipWithError("no trim followed the replaced catalogue");
+        }
+        settled = residentMiB();
+    }
+    state.counters["rss_before_mib"] = before;
+    state.counters["rss_after_pull_mib"] = after;
+    state.counters["rss_settled_mib"] = settled;
+    state.counters["kept_mib"] = settled - before;
+}
+
 // The pull's two halves by this process's CPU: the pages requested and read into records (as the pull
 // receives them), and the replace of the received records into a fresh file.
 void PullOwnWork_fetch(benchmark::State &state)
@@ -1193,6 +1256,7 @@ BENCHMARK(FullPull_behindBillingScreen)
     ->Name("PullBehindBillingScreen/pull_without_waits")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(PullMemory_after)->Name("PullMemory/after")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(WholeSync_press)->Name("WholeSync/press_to_completed")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CatalogueRead_baseline)->Name("CatalogueRead/baseline")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(CatalogueRead_bareStep)->Name("CatalogueRead/bare_step")->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);

@@ -20,6 +20,7 @@
 #include "CounterBench.h"
 #include "cart/OrderSubmission.h"
 #include "cart/SalePayment.h"
+#include "catalog/CatalogListing.h"
 #include "Screens.h"
 #include "TestEnv.h"
 #include "app/Application.h"
@@ -728,7 +729,7 @@ public:
     // Shows the billing screen in a new view (the index is built again when it was cleared); true once
     // its cards are drawn with the search field focused. Its types are loaded again, unless `preloaded`
     // (by preload()).
-    bool open(bool preloaded = false)
+    bool open(bool preloaded = false, bool waitForIndex = true)
     {
         close();
         if (whole) {
@@ -776,7 +777,9 @@ public:
         if (!view)
             return false;
         stretches::watch(view.get());
-        return spin([&] { return CartScreenModel::index().size() == products && gridCount() > 0 && searchFocused(); });
+        return spin([&] {
+            return (!waitForIndex || CartScreenModel::index().size() == products) && gridCount() > 0 && searchFocused();
+        });
     }
     void close()
     {
@@ -1159,16 +1162,29 @@ void openBilling(benchmark::State &state)
 {
     Store &s = store(int(state.range(0)));
     showOnly(nullptr);
+    std::vector<double> shownAt;
     report(state, [&] {
         s.close();
         CartScreenModel::index().clear();
         const std::unique_ptr<QQmlComponent> types = Store::preload();
         settle(100);
         stretches::print("before billing open");
-        const Sample r = opening([&] { s.open(true); }, [&] { return CartScreenModel::index().size() == s.products && s.gridCount() > 0; });
+        // The screen shown (its cards drawn, the keyboard in the search) and, later or at once, its search
+        // index in place: the opening's figure is the second, `shown` the first.
+        Clock::time_point begin = Clock::now(), shown{};
+        bool seen = false;
+        const Sample r = opening([&] { begin = Clock::now(); s.open(true, false); }, [&] {
+            if (!seen && s.gridCount() > 0 && s.searchFocused()) {
+                seen = true;
+                shown = Clock::now();
+            }
+            return CartScreenModel::index().size() == s.products && s.gridCount() > 0;
+        });
+        shownAt.push_back(seen ? msBetween(begin, shown) : r.wall);
         stretches::print(QByteArray("billing open, stall " + QByteArray::number(r.stall)).constData());
         return r;
     });
+    state.counters["shown"] = median(shownAt);
     settle(500);
     // The screen at rest: the frames it draws and the main thread's share of a core over 2 s.
     int frames = 0;
@@ -1242,9 +1258,9 @@ void linesBaseline(benchmark::State &state, const char *what)
     b.lines.replace({});
 }
 
-Store *cartStore(benchmark::State &state)
+Store *cartStore(benchmark::State &state, int products = kProducts)
 {
-    Store *s = openStore(state, kProducts);
+    Store *s = openStore(state, products);
     if (!s)
         return nullptr;
     // A screen opened again and again (the opening's road) is opened once more for the cart's roads.
@@ -1283,13 +1299,13 @@ bool focusScanRoad(Store *s, bool onGrid)
 
 // `server`: the scanner's keys through the X server (XTest), so a digit the window system or the app drops
 // shows as a scan that adds nothing.
-void scan(benchmark::State &state, bool existing, bool onGrid = false, bool server = false)
+void scan(benchmark::State &state, bool existing, bool onGrid = false, bool server = false, int products = kProducts)
 {
     if (server && !ServerKeys::get().ok()) {
         state.SkipWithError("no X server with XTest to send the keys through");
         return;
     }
-    Store *s = cartStore(state);
+    Store *s = cartStore(state, products);
     if (!s)
         return;
     if (server && !activate(s->window())) {
@@ -1335,9 +1351,9 @@ void scan(benchmark::State &state, bool existing, bool onGrid = false, bool serv
 // A code no product has (another each time), from its first digit to "No product found" asked for, with
 // the search field or the grid focused: the store file's look-up of it runs off the main thread (the
 // `stall` figure).
-void unknownScan(benchmark::State &state, bool onGrid)
+void unknownScan(benchmark::State &state, bool onGrid, int products = kProducts)
 {
-    Store *s = cartStore(state);
+    Store *s = cartStore(state, products);
     if (!s)
         return;
     int n = onGrid ? 500000 : 0;
@@ -2106,7 +2122,7 @@ void openPage(benchmark::State &state, const char *qml, const char *shown, bool 
 // The billing screen opened in the host window (as a page pushed in the application's), its search index
 // built again as at a session's first opening, its types preloaded as the application preloads them; `again`:
 // the screen opened again in the same session (closed and opened once before the timed openings, its index
-// kept and its types loaded, as Create Sale pressed a second time finds them).
+// kept and its types loaded: what a second Create Sale cost while the sale page was made anew each time).
 void openBillingPage(benchmark::State &state, bool again = false)
 {
     Store &s = store(int(state.range(0)));
@@ -2166,6 +2182,55 @@ void openBillingPage(benchmark::State &state, bool again = false)
     state.counters["firststall"] = firstStall;
     state.counters["later"] = median(later);
     state.counters["preload"] = median(loads);
+}
+
+// The billing screen opened again as the user opens it: in the application's window, Create Sale pressed
+// after the sale page was closed (opened once before the timed openings, as the session's first Create Sale).
+// Timed from the press to the screen ready for the new sale: the sale page shown, the catalogue's first page
+// listed (read again, or kept when the screen was left on it), the keyboard in the search, and the frame
+// after it drawn.
+void openBillingAgainInTheWindow(benchmark::State &state)
+{
+    Store *s = openStore(state, int(state.range(0)), true);
+    if (!s)
+        return;
+    QPointer<QQuickItem> shell = s->item(QStringLiteral("webRootPage"));
+    CatalogListing *listing = CatalogListing::find();
+    if (!shell || !listing)
+        return state.SkipWithError("no shell or listing");
+    std::vector<double> later;
+    report(state, [&] {
+        QMetaObject::invokeMethod(shell, "closeSalePage");
+        settle(300);
+        // Looked up before the press (a search of the whole window's tree in the wait would be counted).
+        QPointer<QQuickItem> page = s->item(QStringLiteral("salePage"));
+        QPointer<QQuickItem> grid = s->item(QStringLiteral("productGrid"));
+        QPointer<QQuickItem> field = s->item(QStringLiteral("cartSearchField"));
+        CartScreenModel *model = s->model();
+        int lists = 0, frames = 0;
+        bool ready = false;
+        const auto listed = QObject::connect(listing, &CatalogListing::productListChanged, [&] { ++lists; });
+        const auto swapped = QObject::connect(s->window(), &QQuickWindow::frameSwapped, s->window(), [&] {
+            if (ready)
+                ++frames;
+        });
+        Sample r = opening([&] { QMetaObject::invokeMethod(shell, "createSale"); }, [&] {
+            QQuickItem *g = grid ? grid.data() : s->item(QStringLiteral("productGrid"));
+            QQuickItem *f = field ? field.data() : s->item(QStringLiteral("cartSearchField"));
+            QQuickItem *p = page ? page.data() : s->item(QStringLiteral("salePage"));
+            ready = ready || (p && p->isVisible() && g && g->isVisible() && g->property("count").toInt() > 0 && f &&
+                              f->hasActiveFocus() && (lists > 0 || (model && model->listingKept())) &&
+                              listing->searchQuery().isEmpty() && !listing->isLoading());
+            return ready && frames > 0;
+        });
+        QObject::disconnect(listed);
+        QObject::disconnect(swapped);
+        if (!r.ok)
+            r.why = "the billing screen was not ready again";
+        later.push_back(stallOver(300));
+        return r;
+    });
+    state.counters["later"] = median(later);
 }
 
 // ---- the stall counter's own check ----------------------------------------------------------------------
@@ -2244,6 +2309,9 @@ void registerAll(bool software)
         add("windowopen/baseline", openBaseline, products, 5);
         add("windowopen/billing", openBilling, products, 5);
     }
+    // The scans at the largest catalogue (a cart of 30 lines; the roads below are at 50,000 products).
+    add("windowscan/new_at200000", [](benchmark::State &s) { scan(s, false, false, false, 200000); }, 30, 11);
+    add("windowscan/unknown_at200000", [](benchmark::State &s) { unknownScan(s, false, 200000); }, 30, 11);
     // The first letter in the whole window (the shell's side menu and the sale page's bar around the screen).
     for (int products : {20000, 50000})
     {
@@ -2254,7 +2322,9 @@ void registerAll(bool software)
     }
     add("windowpage/baseline", openPageBaseline, 20000, 7);
     add("windowpage/billing", [](benchmark::State &s) { openBillingPage(s); }, 20000, 7);
-    add("windowpage/billingagain", [](benchmark::State &s) { openBillingPage(s, true); }, 20000, 7);
+    // The page made anew with its index kept (what each Create Sale cost while the sale page was not kept).
+    add("windowpage/billinganew", [](benchmark::State &s) { openBillingPage(s, true); }, 20000, 7);
+    add("windowpage/billingagain", openBillingAgainInTheWindow, 20000, 7);
     add("windoworders/baseline", openPageBaseline, 1000, 5);
     add("windoworders/open", [](benchmark::State &s) { openPage(s, "orders/qml/OrderBottomPage.qml", "orderItemCard", true); }, 1000, 5);
     add("windowreports/baseline", openPageBaseline, 1000, 5);

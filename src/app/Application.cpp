@@ -22,6 +22,7 @@
 #include "start/WebViewBackend.h"
 #include "store/StoreController.h"
 #include "ui/CursorBlink.h"
+#include "db/CatalogueChanges.h"
 #include "ui/HeapTrim.h"
 #include "ui/Theme.h"
 
@@ -170,6 +171,9 @@ void showMainWindow(QQuickWindow *window)
     CursorBlink::install();
     // A screen built or closed leaves freed memory in the allocator: returned once the window has settled.
     QObject::connect(&Navigator::instance(), &Navigator::stackChanged, HeapTrim::install(), &HeapTrim::schedule);
+    // So does a pull: the pages it received and the rows it replaced (tens of MiB at a large catalogue).
+    QObject::connect(&CatalogueChanges::instance(), &CatalogueChanges::catalogueReplaced, HeapTrim::install(),
+                     &HeapTrim::schedule);
     Theme::instance().setWindowSize(window->size());
     QObject::connect(window, &QWindow::widthChanged, window,
                      [window] { Theme::instance().setWindowSize(window->size()); });

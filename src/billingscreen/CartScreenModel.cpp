@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QThread>
 #include <QCoroFuture>
 #include <QJSValue>
@@ -77,6 +78,28 @@ std::optional<PendingBuild> &pendingBuild()
 {
     static std::optional<PendingBuild> p;
     return p;
+}
+
+// Whether the open store's index is still being read for the first time (a search now would find nothing).
+bool indexBeingBuilt()
+{
+    const std::optional<PendingBuild> &building = pendingBuild();
+    const ProductSearchIndex &index = CartScreenModel::index();
+    return building && building->store == DatabaseService::storeId() &&
+           (index.storeId != building->store || index.size() == 0);
+}
+
+// What waits for the index being built: each runs once it is in place (or the build gave up).
+std::vector<std::function<void()>> &waitingForIndex()
+{
+    static std::vector<std::function<void()>> w;
+    return w;
+}
+void indexInPlace()
+{
+    std::vector<std::function<void()>> due = std::exchange(waitingForIndex(), {});
+    for (const auto &run : due)
+        run();
 }
 
 QCoro::Task<> refreshIndexed(QList<qint64> ids)
@@ -131,6 +154,9 @@ QCoro::Task<> CartScreenModel::rebuildIndex(bool force)
     const QString store = DatabaseService::storeId();
     if (!force && index().storeId == store && index().size() > 0)
         co_return;
+    // A build for the store already on its way (the screen opened again while it reads) is the one awaited.
+    if (!force && indexBeingBuilt())
+        co_return;
     AppDatabase &db = DatabaseService::database();
     const AppDatabase::Use use(db);
     // Only the searchable columns, no product records: read and indexed on a worker with its own read
@@ -142,14 +168,18 @@ QCoro::Task<> CartScreenModel::rebuildIndex(bool force)
         pendingBuild() = PendingBuild{store, {}};
         QPromise<bool> promise;
         QFuture<bool> done = promise.future();
+        const auto &readHook = hooks().indexRead;
+        std::function<void()> afterRead = readHook.isSet() ? std::function<void()>([&readHook] { readHook(); }) : nullptr;
         QThread *worker = QThread::create(
-            [path, store, built](QPromise<bool> p) {
+            [path, store, built, afterRead](QPromise<bool> p) {
                 p.start();
                 bool read = false;
                 try {
                     db::Database connection;
                     connection.open(path);
                     built->rebuild(ProductSearchIndex::readStore(connection, store));
+                    if (afterRead)
+                        afterRead();
                     read = true;
                 } catch (const std::exception &e) {
                     qWarning().noquote() << "⚠️ Search index read on its worker failed: " + QString::fromUtf8(e.what());
@@ -163,6 +193,9 @@ QCoro::Task<> CartScreenModel::rebuildIndex(bool force)
         ok = co_await done;
     }
     std::optional<PendingBuild> pending = std::exchange(pendingBuild(), std::nullopt);
+    // The searches typed meanwhile run again on what is there now (they are the screen's; a store changed
+    // since leaves them to its own opening).
+    const auto runWaiting = qScopeGuard([] { indexInPlace(); });
     if (db.cancelRequested() || DatabaseService::storeId() != store)
         co_return;
     if (!ok)
@@ -473,7 +506,6 @@ int CartScreenModel::columnsFor(double w) const { return billingrules::gridColum
 void CartScreenModel::open()
 {
     startuptrace::mark("billing screen made");
-    Registry &r = Registry::instance();
     modules::cart::registerControllers();
     m_sale = Sale::current();
     m_payment = SalePayment::current();
@@ -501,10 +533,6 @@ void CartScreenModel::open()
         qWarning().noquote() << "❌ Billing screen: the cart or the catalogue is not registered";
         return;
     }
-    m_sale->setIsOrderMode(m_isOrderMode);
-    if (m_payment->customerTypes().isEmpty())
-        m_payment->setCustomerTypes(kMasterCustomerTypes);
-
     CatalogListing *listing = m_listing;
     connect(listing, &CatalogListing::productListChanged, this, &CartScreenModel::syncGrid);
     connect(listing, &CatalogListing::stockMapChanged, this, [this] { m_grid.setStockMap(m_listing->stockMap()); });
@@ -553,6 +581,52 @@ void CartScreenModel::open()
         connect(m_payment, sig, this, &CartScreenModel::toolbarChanged);
     connect(m_tableState, &SaleTable::selectedTableChanged, this, &CartScreenModel::toolbarChanged);
     connect(m_holding, &SaleHolding::holdCartCountChanged, this, &CartScreenModel::holdCountChanged);
+    connect(listing, &CatalogListing::searchQueryChanged, this, [this] {
+        const QString query = m_listing->searchQuery();
+        if (query == m_searchText)
+            return;
+        ++m_searchTicket;
+        m_serverSearch.stop();
+        m_typingRecords.clear();
+        m_searchText = query;
+        Q_EMIT searchTextChanged();
+    });
+    followCatalogue();
+    connect(&LocalString::instance(), &LocalString::languageChanged, this, &CartScreenModel::toolbarChanged);
+    connect(&LocalString::instance(), &LocalString::languageChanged, this, &CartScreenModel::chipsChanged);
+    startOpening();
+    startuptrace::mark("billing screen opened");
+    startuptrace::markFrame("billing screen drawn");
+}
+
+void CartScreenModel::reopen()
+{
+    // A screen whose first opening found no cart or catalogue tries it whole again.
+    if (!m_sale || !m_listing) {
+        open();
+        return;
+    }
+    startuptrace::mark("billing screen opened again");
+    // The whole catalogue's listing the screen was left on, unchanged since, is shown again as it is: only
+    // a search, a category, a price category or a change while hidden reads the first page again.
+    m_listingKept = !m_gridStale && !m_listingDeferred && !m_listingDue && m_listing->searchQuery().isEmpty() &&
+                    m_listing->selectedCategoryId() == 0 && m_listing->selectedMenu() == 0 &&
+                    !m_listing->products().isEmpty() && !m_listing->isLoading();
+    startOpening();
+}
+
+bool CartScreenModel::listingKept() const { return m_listingKept; }
+
+// What each opening reads and shows afresh (the first and every one after on a kept page): the sale's
+// mode, the store's lists, the whole catalogue unsearched, the index (kept when it holds the store).
+void CartScreenModel::startOpening()
+{
+    m_typedSinceOpen = false;
+    Registry &r = Registry::instance();
+    CatalogListing *listing = m_listing;
+    m_sale->setIsOrderMode(m_isOrderMode);
+    if (m_payment->customerTypes().isEmpty())
+        m_payment->setCustomerTypes(kMasterCustomerTypes);
     // The count read before the cart was known (0) is read again: a cart parked elsewhere shows.
     Q_EMIT holdCountChanged();
 
@@ -571,30 +645,32 @@ void CartScreenModel::open()
     // appointment picker): this one starts on the whole catalogue, and each screen's field follows the
     // search the listing shows, so no field stands empty over a filtered grid.
     listing->setSearchQuery(QString());
-    connect(listing, &CatalogListing::searchQueryChanged, this, [this] {
-        const QString query = m_listing->searchQuery();
-        if (query == m_searchText)
-            return;
-        ++m_searchTicket;
-        m_serverSearch.stop();
-        m_typingRecords.clear();
-        m_searchText = query;
-        Q_EMIT searchTextChanged();
-    });
-    m_typedSinceOpen = false;
 
-    followCatalogue();
     detach(rebuildIndex(), "Search index");
     m_grid.setStockMap(listing->stockMap());
     syncGrid();
     syncCartKeys();
-    connect(&LocalString::instance(), &LocalString::languageChanged, this, &CartScreenModel::toolbarChanged);
-    connect(&LocalString::instance(), &LocalString::languageChanged, this, &CartScreenModel::chipsChanged);
     Q_EMIT toolbarChanged();
     Q_EMIT chipsChanged();
-    m_scanner.start();
-    startuptrace::mark("billing screen opened");
-    startuptrace::markFrame("billing screen drawn");
+    if (m_shown)
+        m_scanner.start();
+}
+
+void CartScreenModel::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    // Hidden (a kept page, a page over it), the grid does not follow the listing another screen moves, and
+    // the scanner's filter leaves the application's events; both come back with the screen.
+    if (!shown) {
+        m_scanner.stop();
+    } else if (m_listing) {
+        if (m_gridStale)
+            syncGrid();
+        m_scanner.start();
+    }
+    Q_EMIT shownChanged();
 }
 
 void CartScreenModel::afterFirstFrame()
@@ -621,6 +697,8 @@ void CartScreenModel::afterFirstFrame()
 void CartScreenModel::showFirstPage()
 {
     if (!m_listing || m_typedSinceOpen)
+        return;
+    if (std::exchange(m_listingKept, false))
         return;
     detach(m_listing->getProductList(false, 1), "Product list");
 }
@@ -662,6 +740,9 @@ void CartScreenModel::fetchPrinters()
 void CartScreenModel::syncGrid()
 {
     if (!m_listing)
+        return;
+    m_gridStale = !m_shown;
+    if (m_gridStale)
         return;
     m_grid.setProducts(m_listing->products());
     if (!m_listing->products().isEmpty())
@@ -786,6 +867,19 @@ void CartScreenModel::runSearch(const QString &text)
             return;
         }
         reloadListing();
+        return;
+    }
+    if (indexBeingBuilt()) {
+        // The store's index is still being read (a screen's first opening on a large catalogue): the store
+        // file's matches are listed now, and the search runs on the index once it is in place. Nothing of
+        // the listing before stays (Enter would add a product the text does not name).
+        m_listing->setProducts({});
+        detach(m_listing->searchProductByName(text, false), "Product search before the index");
+        QPointer<CartScreenModel> self(this);
+        waitingForIndex().push_back([self, ticket, text] {
+            if (self && self->m_listing && self->m_searchTicket == ticket && self->m_searchText == text)
+                self->runSearch(text);
+        });
         return;
     }
     const QList<qint64> ids = index().search(text, CatalogListing::kPageSize, searchScope());

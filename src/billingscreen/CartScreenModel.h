@@ -63,6 +63,8 @@ class CartScreenModel : public QObject
     Q_PROPERTY(bool scannerActive READ scannerActive WRITE setScannerActive NOTIFY scannerActiveChanged)
     // The screen's own item: its fields are the scanner's even inside a dialog, another counter's are not.
     Q_PROPERTY(QObject *scannerScope READ scannerScope WRITE setScannerScope NOTIFY scannerScopeChanged)
+    // Whether the screen is shown: a hidden one's grid waits for the listing until it shows again.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
 public:
     // Seams of other modules.
@@ -70,6 +72,8 @@ public:
     {
         // The tap of a card or a variant row.
         Seam<void(const QString &asset, double volume)> playSound{"BillingScreen.playSound"};
+        // Called on the index's worker once it has read the store's rows (a test holds the build there).
+        Seam<void()> indexRead{"BillingScreen.indexRead", Seam<void()>::Optional};
     };
     static Hooks &hooks();
 
@@ -114,6 +118,8 @@ public:
         m_scanner.setScope(scope);
         Q_EMIT scannerScopeChanged();
     }
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
     void setScannerActive(bool active)
     {
         if (active == m_scanner.isActive())
@@ -127,6 +133,11 @@ public:
 
     // ---- the screen's life -------------------------------------------------------------------------
     Q_INVOKABLE void open();
+    // The screen kept and shown again for a new sale: what open() reads and shows afresh, without making
+    // anything again.
+    Q_INVOKABLE void reopen();
+    // Whether the last reopen() kept the listing shown (the grid is put back at its top instead).
+    Q_INVOKABLE bool listingKept() const;
     Q_INVOKABLE void afterFirstFrame();
     // The catalogue's first page, read after the screen's first frame (the opening's longest piece of
     // work otherwise); a search typed or scanned since the opening keeps its own listing.
@@ -219,6 +230,7 @@ Q_SIGNALS:
     void searchIndexChanged();
     void scannerActiveChanged();
     void scannerScopeChanged();
+    void shownChanged();
     void variantDialogRequested(int row);
     void weightDialogRequested(QObject *dialog);
     void unitDialogRequested(QObject *dialog);
@@ -233,6 +245,7 @@ private:
     KeyedRecordModel m_customerTypeChipModel;
     KeyedRecordModel m_categoryModel;
     void changeHeldCarts(QCoro::Task<> change, const char *label);
+    void startOpening();
     QCoro::Task<> runLocalSearch(QList<qint64> ids, quint64 ticket);
     // The selected category and price category, as the listing applies them.
     ProductSearchIndex::Scope searchScope();
@@ -289,6 +302,9 @@ private:
     int m_searchesRun = 0;
     // The field was typed into (or scanned into) since the opening.
     bool m_typedSinceOpen = false;
+    bool m_shown = true;
+    bool m_listingKept = false; // opened again on the listing it was left on: no first page to read
+    bool m_gridStale = false; // the listing moved while the screen was hidden
     void runSearch(const QString &text);
     bool m_localHits = false;
     bool m_catalogueComplete = false;

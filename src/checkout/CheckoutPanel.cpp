@@ -339,6 +339,12 @@ void CheckoutPanel::start()
     Q_EMIT linesChanged();
 }
 
+void CheckoutPanel::restart()
+{
+    m_started = false;
+    start();
+}
+
 QCoro::Task<> CheckoutPanel::loadTableCharge()
 {
     QPointer<CheckoutPanel> self(this);

@@ -132,6 +132,9 @@ public:
 
     // Start steps (once, when the panel is shown) and the end.
     Q_INVOKABLE void start();
+    // The panel kept and shown again for a new sale: its start steps again (the time of this opening, the
+    // order type's automatic charges, no split).
+    Q_INVOKABLE void restart();
 
     // Mode: order mode bills the sale, KOT mode sends new lines to the kitchen.
     Q_INVOKABLE void setOrderMode(bool orderMode);

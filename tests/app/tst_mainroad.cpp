@@ -29,6 +29,7 @@
 #include <QFont>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -572,7 +573,12 @@ private slots:
         // speed figure, status dot or help button of the screens' bars.
         QQuickItem *invoiceView = waitFor(QStringLiteral("saleInvoice"), 30000);
         QVERIFY(invoiceView);
-        QVERIFY(QTest::qWaitFor([&] { return visibleItem(invoiceView, QStringLiteral("printButton")); }, 10000));
+        // (its page is made over frames, its items in the tree before their bindings: the order's bar shows,
+        // and the settings' own bar has gone, once the page is whole)
+        QVERIFY(QTest::qWaitFor([&] {
+            return visibleItem(invoiceView, QStringLiteral("printButton")) && visibleItem(invoiceView, QStringLiteral("invoiceToolbar"))
+                && !visibleItem(invoiceView, QStringLiteral("invoiceSettingsToolbar"));
+        }, 10000));
         for (const char *overlay : {"speedIndicator", "socketDot", "helpButton"})
             QVERIFY2(!visibleItem(invoiceView, QString::fromLatin1(overlay)), overlay);
         // Behind it the billing screen keeps its grid as it was: five columns across at 1366 px, not one.
@@ -640,6 +646,84 @@ private slots:
         QCOMPARE(text(body["addressLine1"]), QString());
         QCOMPARE(number(body["previousDue"]), 0.0);
         QTRY_COMPARE(lineCount(), 0);
+    }
+
+    // Create Sale left mid-sale (lines, a bill discount, a named customer, UPI, a remark, a search typed) and
+    // pressed again: the billing page shown is the one kept, nothing of the sale left shows on it, and the next
+    // bill carries none of it.
+    void keptBillingPageStartsAfresh()
+    {
+        if (!shown(QStringLiteral("cartScreen"))) {
+            QVERIFY(clickName(QStringLiteral("createSaleButton")));
+            QVERIFY(waitFor(QStringLiteral("cartScreen")));
+        }
+        const QPointer<QQuickItem> before = counter();
+        QVERIFY(before);
+        QVERIFY(clearCart());
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        key(Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(shown(QStringLiteral("billDiscountField")) && shown(QStringLiteral("billDiscountField"))->hasActiveFocus());
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("10"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!shown(QStringLiteral("cartDiscountView")));
+        if (!shown(QStringLiteral("customerNameField")))
+            QVERIFY(clickName(QStringLiteral("quick_customers")));
+        QVERIFY(typeInto(QStringLiteral("customerNameField"), QStringLiteral("Priya Sharma"), false));
+        QVERIFY(clickName(QStringLiteral("payment_UPI")));
+        QVERIFY(typeInto(QStringLiteral("remarkField"), QStringLiteral("ring twice"), false));
+        QQuickItem *search = shown(QStringLiteral("cartSearchField"));
+        QQuickItem *grid = shown(QStringLiteral("productGrid"));
+        QVERIFY(search && grid);
+        QVERIFY(click(search));
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        type(QStringLiteral("Cola"), 130);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("count").toInt(), 1, 10000);
+        QCOMPARE(search->property("text").toString(), QStringLiteral("Cola"));
+        QVERIFY(click(visibleItem(shown(QStringLiteral("salePage")), QStringLiteral("toolbarBack"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
+
+        QVERIFY(clickName(QStringLiteral("createSaleButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(counter(), 10000);
+        QVERIFY2(counter() == before.data(), "the billing page was made anew");
+        QTRY_VERIFY_WITH_TIMEOUT(search->hasActiveFocus(), 10000);
+        QCOMPARE(search->property("text").toString(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(grid->property("count").toInt() >= 6, 10000); // the catalogue, not "Cola"
+        showLines();
+        QTRY_COMPARE(lineCount(), 0);
+        QCOMPARE(textOf(QStringLiteral("customerNameField")), QString());
+        QCOMPARE(textOf(QStringLiteral("remarkField")), QString());
+        QTRY_VERIFY(shown(QStringLiteral("payment_CASH")) && shown(QStringLiteral("payment_CASH"))->property("chosen").toBool());
+        QVERIFY(!shown(QStringLiteral("payment_UPI"))->property("chosen").toBool());
+
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
+        const size_t sent = sentCount(QStringLiteral("order/createOrder/new"));
+        QVERIFY(tapOrder(0));
+        QVERIFY(closeInvoice());
+        QCOMPARE(sentCount(QStringLiteral("order/createOrder/new")), sent + 1);
+        const Json body = lastBody(QStringLiteral("order/createOrder/new"));
+        QCOMPARE(body["items"].size(), size_t(1));
+        QCOMPARE(number(body["discount"]), 0.0);
+        QCOMPARE(text(body["customerName"]), QString());
+        QCOMPARE(text(body["remarks"]), QString());
+        QCOMPARE(text(body["paymentMethod"]), QStringLiteral("CASH"));
+        QTRY_COMPARE(lineCount(), 0);
+
+        // Left on the whole catalogue (its search emptied): shown again on the same listing, nothing to type over.
+        if (QQuickItem *clear = shown(QStringLiteral("clearSearchButton")))
+            QVERIFY(click(clear));
+        QTRY_VERIFY_WITH_TIMEOUT(search->property("text").toString().isEmpty() && grid->property("count").toInt() >= 6, 10000);
+        QVERIFY(click(visibleItem(shown(QStringLiteral("salePage")), QStringLiteral("toolbarBack"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("salePage")), 10000);
+        QVERIFY(clickName(QStringLiteral("createSaleButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(counter() == before.data() && search->hasActiveFocus(), 10000);
+        QVERIFY(grid->property("count").toInt() >= 6);
+        QCOMPARE(search->property("text").toString(), QString());
+        QVERIFY(searchAndAdd(QStringLiteral("Peanuts")));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 10000);
     }
 
     // Today's sales as the dashboard's home card, period card and sales overview, the orders home and the

@@ -53,6 +53,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QQuickItem>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -265,6 +266,41 @@ private Q_SLOTS:
         QCOMPARE(item("productGrid")->property("count").toInt(), 2);
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+    }
+
+    // A search typed while the store's index is still being read (the first opening of a large catalogue,
+    // seconds at 200,000 products) lists the store file's match at once, not after the server search's pause
+    // as a miss of the index would, and the index's once it is in place.
+    void searchWhileTheIndexIsRead()
+    {
+        view.reset();
+        QSemaphore reached, hold;
+        CartScreenModel::hooks().indexRead = [&] {
+            reached.release();
+            hold.acquire();
+        };
+        const auto released = qScopeGuard([&] {
+            hold.release();
+            (void)QTest::qWaitFor([] { return CartScreenModel::index().size() > 0; }, 10000);
+            CartScreenModel::hooks().indexRead = std::function<void()>();
+        });
+        view = kiravo::test::openOfflineCounter(session, cart);
+        QVERIFY(view);
+        QTRY_VERIFY(reached.available() > 0);
+        QTRY_VERIFY(item("productGrid") && item("productGrid")->property("count").toInt() == 6);
+        auto *model = view->rootObject()->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        QSignalSpy server(model, &CartScreenModel::serverSearchStarted);
+        model->setSearch(QStringLiteral("rice"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QCOMPARE(server.size(), 0);
+        QCOMPARE(CartScreenModel::index().size(), 0);
+        const QString found = model->productName(0);
+        QVERIFY2(found.contains(QStringLiteral("Rice"), Qt::CaseInsensitive), qPrintable(found));
+        hold.release();
+        QTRY_COMPARE(CartScreenModel::index().size(), 6);
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QCOMPARE(model->productName(0), found);
     }
 
     // Each keystroke searches the index; only a miss asks the server, once the typing pauses.

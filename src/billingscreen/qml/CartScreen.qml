@@ -84,6 +84,7 @@ Rectangle {
         appointment: screen.appointment
         table: screen.table
         scannerActive: screen.visible && screen.opened && Navigator.currentRoute === screen.openRoute
+        shown: screen.visible
         scannerScope: screen
         onVariantDialogRequested: row => screen.appointment ? apptVariantDialog.openFor(row) : variantDialog.openFor(row)
         onWeightDialogRequested: dialog => weightDialog.openWith(dialog)
@@ -110,6 +111,18 @@ Rectangle {
         Qt.callLater(() => { vm.afterFirstFrame(); searchField.forceActiveFocus(); lineEdit.prepare() })
     }
 
+    // Shown again for a new sale by a page that kept it (the desktop's Create Sale): what the opening does
+    // afresh (the sale's mode, the store's lists, the whole catalogue unsearched, the panel's start, the
+    // keyboard in the search); nothing is made again.
+    function reopen() {
+        screen.openRoute = Navigator.currentRoute
+        vm.reopen()
+        if (vm.listingKept())
+            grid.positionViewAtBeginning()
+        if (checkoutPanel.item)
+            checkoutPanel.item.model.restart()
+        Qt.callLater(() => { vm.afterFirstFrame(); vm.showFirstPage(); searchField.forceActiveFocus() })
+    }
     function fetchPrinters() { vm.fetchPrinters() }
     function focusSearch() { searchField.forceActiveFocus(); searchField.selectAll() }
     // The appointment picker empties the cart's lines to change menus; it asks first when a product line

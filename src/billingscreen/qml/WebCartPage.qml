@@ -29,7 +29,13 @@ Item {
         appointmentId: page.appointmentId !== null && page.appointmentId !== undefined ? String(page.appointmentId) : ""
         onCloseRequested: page.closeRequested()
     }
+    // Shown again by a host that kept it (the desktop shell's Create Sale).
+    function reopen() {
+        cartScreen.reopen()
+        printers.restart()
+    }
     Timer {
+        id: printers
         interval: 500; running: true
         onTriggered: if (page.visible) cartScreen.fetchPrinters()
     }

@@ -50,6 +50,16 @@ Item {
         source: root.shownName !== "PermissionDeniedScreen" && screenUrl.toString() !== "" ? screenUrl : ""
     }
 
+    // Whether the named screen is made (a host that keeps it shows it again with reopen()).
+    readonly property bool holdsScreen: loader.status === Loader.Ready && !!loader.item
+    // The kept screen shown again: its own reopen() when it has one; false when it has none.
+    function reopen() {
+        if (!holdsScreen || typeof loader.item.reopen !== "function")
+            return false
+        loader.item.reopen()
+        return true
+    }
+
     Component { id: denied; PermissionDeniedScreen { showAppBar: true } }
     Component { id: placeholder; PlaceholderPage { title: root.entry ? root.entry.title : ""; notice: true } }
 }

@@ -71,8 +71,16 @@ Item {
         } else {
             salePageName = "WebCartPage"
         }
+        // The billing page is kept once made: the next Create Sale shows it again for the new sale instead of
+        // making it anew (a screen's worth of items and the checkout panel).
+        const kept = salePageName === "WebCartPage" && saleView.pageName === salePageName && saleView.holdsScreen
         salePageOpen = true
+        if (salePageName === "WebCartPage")
+            billingPageKept = true
+        if (kept)
+            saleView.reopen()
     }
+    property bool billingPageKept: false
 
     // A role from the sign-in ("OWNER", "STAFF") in the language in force.
     function roleText(type, revision) {
@@ -462,11 +470,14 @@ Item {
             onBackRequested: root.closeSalePage()
         }
         ShellPageView {
+            id: saleView
             anchors.top: saleBar.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            entry: root.salePageOpen ? { page: root.salePageName, title: "Create Sale" } : null
+            // Closed, the billing page stays made (hidden with the sale page); the table board goes.
+            entry: root.salePageOpen || (root.billingPageKept && root.salePageName === "WebCartPage")
+                   ? { page: root.salePageName, title: "Create Sale" } : null
             home: root.home
             closable: parent.pageHasBar
             onCloseRequested: root.closeSalePage()
