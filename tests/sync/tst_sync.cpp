@@ -2353,6 +2353,21 @@ private slots:
     // The platform reports the connection gone, then back: the queue's watch marks the link down and,
     // at the event, looks for the server at once (its timer is on a clock that never moves here) and
     // pushes what is pending.
+    // A catalogue whose pull never completed (the link went during the sign-in's pull) is pulled again when the
+    // server answers again, with no press: the counter does not stay on part of the catalogue.
+    void linkBackPullsAnUnfinishedCatalogue()
+    {
+        QVERIFY(!SyncMetadataDao(storeDb()).hasCompletedFullPull());
+        QueueLinkWatch &watch = QueueLinkWatch::instance();
+        const size_t before = backend.requests(QStringLiteral("/api/product")).size();
+        watch.seenDown();
+        QVERIFY(!watch.online());
+        watch.seenUp();
+        QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(storeDb()).hasCompletedFullPull(), 60000);
+        QVERIFY(backend.requests(QStringLiteral("/api/product")).size() > before);
+        QTRY_VERIFY_WITH_TIMEOUT(!DatabaseService::productSyncService().isRunning(), 30000);
+    }
+
     void connectivityEventPushesAtOnce()
     {
         auto *source = new ManualConnectivitySource;
