@@ -67,7 +67,8 @@ inline constexpr Row kRows[] = {
     {"updateDue", State::LookedUp, Kept::StoreFile, "customer_due",
      "customer, amount, note; the ledger's entries before the send left out", "due_unconfirmed"},
     {"addExpense", State::LookedUp, Kept::StoreFile, "expense",
-     "name, amount, category, note, day; expenses listed before the send left out", "expense_unconfirmed"},
+     "name, amount, category, note, day; expenses listed before the send left out (sent with no connection: kept in the "
+     "offline queue, the queue's own look-up)", "expense_unconfirmed"},
     {"createDispatch", State::LookedUp, Kept::StoreFile, "milk_dispatch",
      "route, date, shift and the demands it carries (a demand is dispatched once)", "mt_dispatch_in_doubt"},
     {"recordPartnerLedgerPayment", State::LookedUp, Kept::StoreFile, "milk_ledger_payment",

@@ -14,6 +14,8 @@
 #include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/InDoubtSlot.h"
+#include "db/daos/DaoSupport.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "i18n/LocalString.h"
 #include "net/ApiRoutes.h"
 #include "store/CurrentStore.h"
@@ -186,6 +188,7 @@ QString ExpenseController::periodKey() const
 
 void ExpenseController::onInit()
 {
+    refreshQueuedExpenses();
     clearLists();
     detached::start(getExpenseCategory());
     setCurrentPage(1);
@@ -219,6 +222,7 @@ QCoro::Task<> ExpenseController::getExpenseItems(QString period)
             }
     const int page = currentPage();
     if (page == 1) {
+        refreshQueuedExpenses();
         setIsLoading(true);
         setIsLoadingMore(false);
         clearLists();
@@ -632,6 +636,40 @@ void ExpenseController::keepExpenseDoubt(const Json &body, const QSet<qint64> &k
 
 void ExpenseController::dropExpenseDoubt() { indoubt::forget(m_expenseDoubt, "expense"); }
 
+bool ExpenseController::queueExpense(const Json &body)
+{
+    if (!DatabaseService::isDatabaseInitialized())
+        return false;
+    try {
+        dao::Columns cols;
+        cols.set("type", QStringLiteral("expense_create"))
+            .set("entity_type", QStringLiteral("expense"))
+            .set("payload_json", json::dumpText(body));
+        PendingSyncOperationsDao(DatabaseService::database()).enqueue(cols);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "❌ Expense not queued: " + QString::fromUtf8(e.what());
+        return false;
+    }
+    qInfo().noquote() << "[Expense] Not sent, the server could not be reached: queued to be sent when it answers";
+    refreshQueuedExpenses();
+    return true;
+}
+
+void ExpenseController::refreshQueuedExpenses()
+{
+    int n = 0;
+    if (DatabaseService::isDatabaseInitialized()) {
+        try {
+            const auto rows = dao::select(DatabaseService::database(),
+                                          QStringLiteral("SELECT COUNT(*) AS n FROM pending_sync_operations WHERE type = 'expense_create'"));
+            n = rows.empty() ? 0 : int(rows.front().toInt(QStringLiteral("n")));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "⚠️ The queued expenses could not be counted: " + QString::fromUtf8(e.what());
+        }
+    }
+    setQueuedExpenses(n);
+}
+
 // Why the typed amount cannot be an expense's (above 0, a plain number), "" when it can.
 QString ExpenseController::amountError() const
 {
@@ -715,9 +753,16 @@ QCoro::Task<> ExpenseController::addExpenseItem()
                 // Said in the session's language (the server words it in English).
                 saved(localText("exp_added"), reply.data);
             } else if (reply.neverSent) {
-                // No connection was made (refused, no such host): the server holds nothing of it. The form stays.
+                // No connection was made (refused, no such host): the server holds nothing of it. It waits in the
+                // offline queue, which sends it once the server answers again; without a store file the form stays.
                 dropExpenseDoubt();
-                ToastBus::show(localText("expense_not_sent_unreachable"));
+                if (queueExpense(body)) {
+                    setSelectedCategoryId(0);
+                    Q_EMIT closeDialogRequested();
+                    ToastBus::show(localText("expense_queued"));
+                } else {
+                    ToastBus::show(localText("expense_not_sent_unreachable"));
+                }
             } else if (!reply.ok() && reply.httpStatus && *reply.httpStatus < 500) {
                 // A refusal: nothing was saved.
                 dropExpenseDoubt();

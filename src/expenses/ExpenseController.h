@@ -61,6 +61,8 @@ class ExpenseController : public QObject
     // The same for the categories: the last list read for the store is the one offered while the server cannot
     // be read, so that an expense can still be given its category.
     KV_READONLY_PROPERTY(QString, categoriesState, setCategoriesState, QStringLiteral("unread"))
+    // Expenses added while the server could not be reached, waiting in the offline queue (pending or failed).
+    KV_READONLY_PROPERTY(int, queuedExpenses, setQueuedExpenses, 0)
     KV_READONLY_PROPERTY(QDateTime, categoriesAt, setCategoriesAt, QDateTime())
     // The saved-expense dialog
     KV_READONLY_PROPERTY(QString, successMessage, setSuccessMessage, {})
@@ -210,6 +212,10 @@ private:
     QCoro::Task<std::optional<int>> lookUpExpense(Json sent, QSet<qint64> known, Json *found);
     void keepExpenseDoubt(const Json &body, const QSet<qint64> &known);
     void dropExpenseDoubt();
+    // An expense the server could not be reached for, kept in the store file's offline queue: false when
+    // there is no store file open (or it cannot be written).
+    bool queueExpense(const Json &body);
+    void refreshQueuedExpenses();
 
     ExpenseRepository m_repository;
     // The expense whose reply was lost, as the store file keeps it (its row id 0 without a store file).

@@ -60,9 +60,53 @@ bool sameBatch(const Json &sent, const Json &record)
     return true;
 }
 
+// An expense is the one sent when name, note, category, amount (the server keeps whole rupees) and the
+// moment it was added on (to the second, "T" or " " between day and time) agree.
+bool sameExpense(const Json &sent, const Json &record)
+{
+    if (textOf(record, "name") != textOf(sent, "name") || textOf(record, "note") != textOf(sent, "note"))
+        return false;
+    auto number = [](const Json &obj, const char *key) -> std::optional<double> {
+        const auto it = obj.find(key);
+        if (it == obj.end() || it->is_null())
+            return std::nullopt;
+        if (it->is_number())
+            return it->get<double>();
+        bool ok = false;
+        const double d = QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump()).trimmed().toDouble(&ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    };
+    const auto ca = number(sent, "expenseCategoryId"), cb = number(record, "expenseCategoryId");
+    // No category is sent as 0 and kept as none.
+    if (ca.value_or(0) != cb.value_or(0))
+        return false;
+    const auto a = number(sent, "amount"), b = number(record, "amount");
+    if (!a || !b || !(std::abs(*a - *b) < 0.005 || std::abs(std::round(*a) - *b) < 0.005))
+        return false;
+    auto moment = [](QString t) { return t.replace(QLatin1Char('T'), QLatin1Char(' ')).left(19); };
+    return moment(textOf(sent, "expenseAddedOn")) == moment(textOf(record, "expenseAddedOn"));
+}
+
+// The day-grouped records of an expense page ({"<day>": [...], ...}) as one list; null when it is none.
+std::optional<Json> expensesOfPage(const Json &data)
+{
+    if (!data.is_object() || !data.contains("data") || !data["data"].is_object())
+        return std::nullopt;
+    Json flat = Json::array();
+    for (const auto &[day, list] : data["data"].items()) {
+        if (!list.is_array())
+            return std::nullopt;
+        for (const Json &r : list)
+            flat.push_back(r);
+    }
+    return flat;
+}
+
 // The list a look-up answer's "data" holds, or null.
 const Json *listOf(Kind kind, const Json &data)
 {
+    if (kind == Kind::Expense)
+        return data.is_object() && data.contains("data") && data["data"].is_object() ? &data["data"] : nullptr;
     if (kind == Kind::Variant)
         return data.is_object() && data.contains("variants") && data["variants"].is_array() ? &data["variants"] : nullptr;
     const Json *list = &data;
@@ -86,6 +130,13 @@ std::optional<qint64> intOf(const Json &obj, const char *key)
 QList<Json> recordsOf(Kind kind, const Json &data)
 {
     QList<Json> out;
+    if (kind == Kind::Expense) {
+        if (const auto flat = expensesOfPage(data))
+            for (const Json &r : *flat)
+                if (r.is_object())
+                    out << r;
+        return out;
+    }
     if (const Json *list = listOf(kind, data))
         for (const Json &r : *list)
             if (r.is_object())
@@ -95,6 +146,8 @@ QList<Json> recordsOf(Kind kind, const Json &data)
 
 bool holdsRecordList(Kind kind, const Json &data)
 {
+    if (kind == Kind::Expense)
+        return expensesOfPage(data).has_value();
     return listOf(kind, data) != nullptr;
 }
 
@@ -103,6 +156,7 @@ Paging pagingOf(Kind kind)
     switch (kind) {
     case Kind::Category:
     case Kind::Product:
+    case Kind::Expense:
         return Paging::Counted;
     case Kind::Unit:
         return Paging::Uncounted;
@@ -126,7 +180,8 @@ PageReader::Step PageReader::take(int page, const Json &answer)
     if (!answer.is_object() || !answer.contains("data") || (answer.contains("status") && answer["status"] == false))
         return fail(at + QStringLiteral(" could not be read"));
     const Json &data = answer["data"];
-    const Json *list = listOf(m_kind, data);
+    const std::optional<Json> grouped = m_kind == Kind::Expense ? expensesOfPage(data) : std::nullopt;
+    const Json *list = m_kind == Kind::Expense ? (grouped ? &*grouped : nullptr) : listOf(m_kind, data);
     if (!list)
         return fail(at + QStringLiteral(" holds no list"));
     const QList<Json> rows = recordsOf(m_kind, data);
@@ -189,8 +244,12 @@ Result find(Kind kind, const Json &sent, const QList<Json> &records,
     for (const Json &record : records) {
         if (deleted(record))
             continue;
-        if (kind == Kind::Batch ? !sameBatch(sent, record) : textOf(record, nameKey(kind)) != name)
+        if (kind == Kind::Expense) {
+            if (!sameExpense(sent, record))
+                continue;
+        } else if (kind == Kind::Batch ? !sameBatch(sent, record) : textOf(record, nameKey(kind)) != name) {
             continue;
+        }
         if (!barcode.isEmpty() && textOf(record, "barcode") != barcode)
             continue;
         const auto id = record.find("id");

@@ -12,6 +12,8 @@
 //   price category  "name" equal (trimmed)                     additionalPriceCategory/getall (one list)
 //   add-on category "name" equal (trimmed)                     addonCategory/getAddonCategories (one list)
 //   add-on          "name" equal (trimmed)                     addons/getAddons (one list)
+//   expense         name, note, category, amount (the server   expense/getExpenseDateWise of its day, pages
+//                   keeps whole rupees), moment to the second  counted, grouped by day
 // and for every kind: not deleted, and (but for units, whose built-in rows share the server's ids, and
 // price and add-on categories, which the push's master-data pull stores before the queue runs) its
 // server id held by no other record of the store file (a record pulled before is not the one this
@@ -32,7 +34,7 @@
 
 namespace createreconcile {
 
-enum class Kind { Category, Unit, Product, Variant, PriceCategory, AddonCategory, Addon, Batch, Serial };
+enum class Kind { Category, Unit, Product, Variant, PriceCategory, AddonCategory, Addon, Batch, Serial, Expense };
 enum class Match { Found, NotFound, Undecided };
 
 // How a kind's list comes: whole in one answer, in pages that give their count ("totalPages",
@@ -47,8 +49,8 @@ struct Result
     int candidates = 0;
 };
 
-// The records of a list answer's "data": an array, a page {"data": [...]}, or a record with "variants"
-// (Kind::Variant).
+// The records of a list answer's "data": an array, a page {"data": [...]}, a record with "variants"
+// (Kind::Variant), or a page whose "data" groups the records by day (Kind::Expense).
 QList<Json> recordsOf(Kind kind, const Json &data);
 // The look-up answer's data holds the list `recordsOf` reads (a product for a variant): an answer
 // without it cannot tell that the record is not there.

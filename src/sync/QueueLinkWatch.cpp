@@ -1,5 +1,7 @@
 #include "sync/QueueLinkWatch.h"
 
+#include "core/StartupSeams.h"
+
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
@@ -78,6 +80,11 @@ void QueueLinkWatch::seenUp()
         network->recheckConnection();
     Q_EMIT onlineChanged(true);
     pushPending();
+    // A catalogue pull that did not complete (the link went during it, or it never ran) runs again now: the
+    // counter is not left selling from part of the catalogue.
+    SplashServices &splash = startup::splashServices();
+    if (splash.pullInBackground)
+        splash.pullInBackground();
 }
 
 QCoro::Task<> QueueLinkWatch::probe()

@@ -504,6 +504,58 @@ QCoro::Task<SyncQueueService::Outcome> SyncQueueService::replay(const PendingSyn
         co_return Outcome::Done;
     }
 
+    // An expense added while the server could not be reached. The expenses of its day listed before its first
+    // send are kept with it ("_known"), so that a look-up after a lost reply never takes an equal one made
+    // before for it; sent once it is known not to be on the server.
+    if (type == QLatin1String("expense_create")) {
+        Json body = p;
+        for (const char *mark : {"_clientKey", "_sendAgain", "_tried", "_known"})
+            body.erase(mark);
+        std::optional<Json> made;
+        if (PendingSyncOperationsDao::wasSent(op)) {
+            made = co_await findCreated(op, createreconcile::Kind::Expense, body, storeId);
+        } else if (!field(p, "_known")) {
+            const QList<Json> before = co_await readWholeList(op, createreconcile::Kind::Expense, body, storeId);
+            Json ids = Json::array();
+            for (const Json &e : before)
+                if (const auto id = intField(e, "id"))
+                    ids.push_back(*id);
+            patchPayload(op.id, [&](Json &stored) { stored["_known"] = ids; });
+        }
+        auto recorded = [](const Json &data) {
+            return data.is_object() && data.contains("id") && data["id"].is_number_integer();
+        };
+        if (made)
+            co_return Outcome::Done;
+        BaseResponse r;
+        {
+            const RequestKey key(requestKey(op, p), ApiRoutes::expense);
+            try {
+                const Json reply = (co_await BaseService().postData(body, ApiRoutes::expense, true)).body();
+                r = BaseResponse::fromJson(reply);
+            } catch (const HttpError &e) {
+                if (isNetworkError(e.failure()) && (e.failure().neverSent || !e.failure().hasResponse)) {
+                    // No answer: it waits for the link, its retries not counted; a send that may have arrived
+                    // is looked up first next time.
+                    PendingSyncOperationsDao(m_db).noteWaiting(op.id, QStringLiteral("No answer from the server"));
+                    throw KeptWaiting();
+                }
+                r = BaseResponse::fromRequestError(e.failure());
+                if (e.failure().hasResponse)
+                    r.httpStatus = e.failure().statusCode;
+            }
+        }
+        if (r.ok() && recorded(r.data))
+            co_return Outcome::Done;
+        const int code = r.httpStatus.value_or(200);
+        if (code >= 400 && code < 500 && code != 401 && code != 403)
+            checkResponseOrThrow(op, r); // refused: nothing was saved
+        // A 5xx, a 401/403 or an answer without a readable expense: the server may hold it; looked up next time.
+        throw PassingFailure(QStringLiteral("expense_create: the reply holds no expense (%1): looked up before it is sent again")
+                                 .arg(r.message.value_or(QStringLiteral("unreadable")))
+                                 .toStdString());
+    }
+
     // Stock added to variants ("<product id>-<variant id>" -> entry); temporary ids go out as the
     // server's ids, and a record not created yet leaves the operation for a later run.
     if (type == QLatin1String("stock_bulk_update")) {

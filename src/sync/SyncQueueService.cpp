@@ -471,26 +471,20 @@ void SyncQueueService::markTried(qint64 operationId, const QString &step)
     });
 }
 
-QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSyncOperation &op,
-                                                               createreconcile::Kind kind, const Json &sent,
-                                                               QString storeId, std::optional<qint64> productId)
+QCoro::Task<QList<Json>> SyncQueueService::readWholeList(const PendingSyncOperation &op, createreconcile::Kind kind,
+                                                         const Json &sent, QString storeId, std::optional<qint64> productId)
 {
     using createreconcile::Kind;
-    if (op.payloadJson && op.payloadJson->contains(QLatin1String("\"_sendAgain\"")))
-        co_return std::nullopt;
     QString path;
     QVariantMap query{{QStringLiteral("storeId"), storeId}};
     int pageSize = 500;
-    const char *table = "products";
     switch (kind) {
     case Kind::Category:
         path = ApiRoutes::productCategory;
         query.insert(QStringLiteral("selectedMenu"), QStringLiteral("0"));
-        table = "product_categories";
         break;
     case Kind::Unit:
         path = ApiRoutes::storeUnits;
-        table = nullptr; // the store file's built-in units share ids with the server's: names decide
         break;
     case Kind::Product:
         path = ApiRoutes::createProduct;
@@ -499,37 +493,43 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
         break;
     case Kind::Variant:
         if (!productId || *productId < 1)
-            co_return std::nullopt; // its product is not on the server: neither is the variant
+            co_return {}; // its product is not on the server: neither is the variant
         path = ApiRoutes::getProductById + QLatin1Char('/') + QString::number(*productId);
         query.clear();
-        table = "product_variants";
         break;
     case Kind::PriceCategory:
         path = ApiRoutes::getAllPriceCategories;
-        table = nullptr; // the push's master-data pull stores the server's price categories first: names decide
         break;
     case Kind::AddonCategory:
         if (!m_addOns)
             throw PassingFailure("addon_category_create: no add-on service to look the record up");
-        table = nullptr; // pulled by the push's master-data pull as well: names decide
         break;
     case Kind::Addon:
         if (!m_addOns)
             throw PassingFailure("addon_create: no add-on service to look the record up");
-        table = "addons";
         break;
     case Kind::Batch:
     case Kind::Serial:
         if (!productId || *productId < 1)
-            co_return std::nullopt; // its product is not on the server: neither is the record
+            co_return {}; // its product is not on the server: neither is the record
         path = kind == Kind::Batch ? ApiRoutes::batchesByProduct : ApiRoutes::serialNumbersByProduct;
         query.insert(QStringLiteral("productId"), *productId);
         if (kind == Kind::Batch)
             query.insert(QStringLiteral("includeEmpty"), QStringLiteral("true")); // sold out since, still the one made
-        table = kind == Kind::Batch ? "batches" : "serial_numbers";
+        break;
+    case Kind::Expense: {
+        // The expenses of the day it was added on, the newest first.
+        const QString day = textField(sent, "expenseAddedOn").value_or(QString()).left(10);
+        path = ApiRoutes::expense + QStringLiteral("/getExpenseDateWise");
+        pageSize = 100;
+        query.insert(QStringLiteral("startDate"), day);
+        query.insert(QStringLiteral("endDate"), day);
+        query.insert(QStringLiteral("sortingId"), QStringLiteral("1"));
         break;
     }
-    // Every page of the list; a page that cannot be read leaves the creation in doubt, tried again.
+    }
+    // Every page of the list; a page that cannot be read leaves the creation in doubt, tried again. An
+    // expense waits for the link however long: a look-up the server did not answer counts no failure.
     auto couldNotCheck = [&](const QString &why) {
         const QString text = op.type + QStringLiteral(": ") + createreconcile::couldNotCheckText(why);
         PendingSyncOperationsDao(m_db).noteWaiting(op.id, text);
@@ -544,6 +544,7 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
         }
         Json answer;
         std::optional<QString> error;
+        bool unanswered = false;
         try {
             if (kind == Kind::Addon || kind == Kind::AddonCategory) { // the add-ons' own reads
                 BaseResponse r;
@@ -565,9 +566,15 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
             // counter): none of its variants can be there, and none can be added.
             if (kind == Kind::Variant && e.statusCode() == 404)
                 throw ProductGone();
+            unanswered = isNetworkError(e.failure());
             error = QStringLiteral("page %1: %2").arg(page).arg(QString::fromUtf8(e.what()));
         } catch (const std::exception &e) {
             error = QStringLiteral("page %1: %2").arg(page).arg(QString::fromUtf8(e.what()));
+        }
+        if (error && unanswered && kind == Kind::Expense) {
+            PendingSyncOperationsDao(m_db).noteWaiting(op.id, op.type + QStringLiteral(": ") +
+                                                                  createreconcile::couldNotCheckText(*error));
+            throw KeptWaiting();
         }
         if (error)
             throw couldNotCheck(*error);
@@ -577,14 +584,61 @@ QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSync
         if (step == createreconcile::PageReader::Step::Done)
             break;
     }
+    co_return reader.records();
+}
+
+QCoro::Task<std::optional<Json>> SyncQueueService::findCreated(const PendingSyncOperation &op,
+                                                               createreconcile::Kind kind, const Json &sent,
+                                                               QString storeId, std::optional<qint64> productId)
+{
+    using createreconcile::Kind;
+    if (op.payloadJson && op.payloadJson->contains(QLatin1String("\"_sendAgain\"")))
+        co_return std::nullopt;
+    if ((kind == Kind::Variant || kind == Kind::Batch || kind == Kind::Serial) && (!productId || *productId < 1))
+        co_return std::nullopt; // its product is not on the server: neither is the record
+    const char *table = nullptr; // the store file's table whose server ids belong to other records
+    switch (kind) {
+    case Kind::Category:
+        table = "product_categories";
+        break;
+    case Kind::Product:
+        table = "products";
+        break;
+    case Kind::Variant:
+        table = "product_variants";
+        break;
+    case Kind::Addon:
+        table = "addons";
+        break;
+    case Kind::Batch:
+        table = "batches";
+        break;
+    case Kind::Serial:
+        table = "serial_numbers";
+        break;
+    case Kind::Unit:          // the store file's built-in units share ids with the server's: names decide
+    case Kind::PriceCategory: // the push's master-data pull stores the server's price categories first
+    case Kind::AddonCategory: // pulled by the push's master-data pull as well
+    case Kind::Expense:       // not kept in the store file: the ids listed before the first send are left out
+        break;
+    }
+    const QList<Json> records = co_await readWholeList(op, kind, sent, storeId, productId);
     const QString sql = table ? QStringLiteral("SELECT 1 FROM %1 WHERE server_id = ? LIMIT 1").arg(QLatin1String(table))
                               : QString();
+    QSet<qint64> listedBefore;
+    if (op.payloadJson && kind == Kind::Expense)
+        if (const Json p = json::parse(*op.payloadJson); p.is_object() && p.contains("_known") && p["_known"].is_array())
+            for (const Json &id : p["_known"])
+                if (const auto n = asInt(&id))
+                    listedBefore.insert(*n);
     auto knownElsewhere = [&](const Json &id) {
         const auto n = asInt(&id);
+        if (kind == Kind::Expense)
+            return n && listedBefore.contains(*n);
         return !sql.isEmpty() && n && !dao::select(m_db, sql, {*n}).empty();
     };
     const createreconcile::Result found =
-        createreconcile::find(kind, sent, reader.records(), knownElsewhere);
+        createreconcile::find(kind, sent, records, knownElsewhere);
     qDebug().noquote() << QStringLiteral("[Sync] %1 #%2 in doubt: %3 candidate(s) on the server")
                               .arg(op.type)
                               .arg(op.id)

@@ -160,6 +160,9 @@ private:
     // cannot read whole could not check: the row waits with that text and a PassingFailure is thrown.
     QCoro::Task<std::optional<Json>> findCreated(const PendingSyncOperation &op, createreconcile::Kind kind,
                                                  const Json &sent, QString storeId, std::optional<qint64> productId = {});
+    // Every record of the list the look-up of `kind` reads (all its pages); throws as `findCreated` does.
+    QCoro::Task<QList<Json>> readWholeList(const PendingSyncOperation &op, createreconcile::Kind kind, const Json &sent,
+                                           QString storeId, std::optional<qint64> productId = {});
     // The record's stock history holds an entry (an opening stock already sent).
     QCoro::Task<bool> stockEntryExists(qint64 productId, std::optional<qint64> variantId);
     // "_tried" of the payload: the steps of a product creation sent in an earlier run, written into the

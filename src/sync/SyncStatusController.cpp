@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "i18n/LocalString.h"
 #include "sync/ProductSyncService.h"
 #include "sync/SyncQueueService.h"
@@ -40,6 +41,20 @@ SyncStatusController *SyncStatusController::ensureRegistered()
     return registry.put(std::make_unique<SyncStatusController>(), true);
 }
 
+namespace {
+bool catalogueIncompleteNow()
+{
+    try {
+        if (!DatabaseService::isDatabaseInitialized())
+            return false;
+        SyncMetadataDao meta(DatabaseService::database());
+        return !meta.hasCompletedFullPull() || meta.catalogueMayBePartial();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+} // namespace
+
 void SyncStatusController::reportPull(bool running, int page, int pages, int fetched)
 {
     SyncStatusController *c = Registry::instance().tryFind<SyncStatusController>();
@@ -49,12 +64,16 @@ void SyncStatusController::reportPull(bool running, int page, int pages, int fet
     c->setPullPages(pages);
     c->setPullFetched(fetched);
     c->setPullRunning(running);
+    if (!running)
+        c->setCatalogueIncomplete(catalogueIncompleteNow());
 }
 
 void SyncStatusController::reportOnline(bool online)
 {
-    if (SyncStatusController *c = Registry::instance().tryFind<SyncStatusController>())
+    if (SyncStatusController *c = Registry::instance().tryFind<SyncStatusController>()) {
+        c->setCatalogueIncomplete(catalogueIncompleteNow());
         c->setIsOnline(online);
+    }
 }
 
 void SyncStatusController::onInit()
@@ -86,6 +105,7 @@ QCoro::Task<> SyncStatusController::loadSyncStatus(bool showLoading)
                 setFailedCount(0);
             }
         }
+        setCatalogueIncomplete(catalogueIncompleteNow());
         ProductSyncService *pull = nullptr;
         try {
             pull = DatabaseService::isDatabaseInitialized() ? &DatabaseService::productSyncService() : nullptr;

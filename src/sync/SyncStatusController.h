@@ -31,6 +31,9 @@ class SyncStatusController : public QObject
     KV_READONLY_PROPERTY(int, pullFetched, setPullFetched, 0)
     // The server answers (QueueLinkWatch); false from a request that got no answer until the link is back.
     KV_READONLY_PROPERTY(bool, isOnline, setIsOnline, true)
+    // The store file holds no whole catalogue (no full pull of the store ever completed, or the last one stopped
+    // partway): offline, only the products stored so far can be sold, and the strip says so.
+    KV_READONLY_PROPERTY(bool, catalogueIncomplete, setCatalogueIncomplete, false)
 public:
     static constexpr int kRefreshMs = 5000;
 

@@ -13,6 +13,11 @@
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Toast.h"
+#include "catalog/InventoryRepo.h"
+#include "db/AppDatabase.h"
+#include "db/DatabaseService.h"
+#include "sync/SyncQueueService.h"
+#include "sync/SyncStatusController.h"
 #include "expenses/BankController.h"
 #include "expenses/BankModels.h"
 #include "expenses/ExpenseController.h"
@@ -983,6 +988,92 @@ private Q_SLOTS:
         QCOMPARE(toasts, QStringList{LocalString::instance().text(QStringLiteral("exp_added"))});
         QCOMPARE(int(backend.state()["expenses"].size()), before + 1);
         settle(c);
+    }
+
+    // With the store file open, an expense the server could not be reached for is kept in the offline queue: the
+    // form closes saying so, the summary shows it waiting (never in the server's figures), the sync screen names
+    // it, and once the server answers the queue sends it once.
+    void unreachableExpenseWaitsInTheQueue()
+    {
+        ExpenseController::setShareHandler([](const QString &, const QString &) {});
+        QTemporaryDir files;
+        DatabaseService::setDatabaseFactory([&files](const QString &store) {
+            AppDatabase::Options options;
+            options.directory = files.path();
+            return std::make_shared<AppDatabase>(store, options);
+        });
+        const bool ownSession = !Registry::instance().isRegistered<SessionManager>();
+        if (ownSession)
+            Registry::instance().put(std::make_unique<SessionManager>(), true);
+        const bool ownRepo = !Registry::instance().isRegistered<InventoryRepo>();
+        if (ownRepo)
+            Registry::instance().put(std::make_unique<InventoryRepo>(), true);
+        Registry::instance().find<SessionManager>()->setSelectedStoreId(QString::fromLatin1(demo::kStoreId));
+        auto guard = qScopeGuard([this, ownSession, ownRepo] {
+            await(DatabaseService::close());
+            DatabaseService::setDatabaseFactory({});
+            ExpenseController::setShareHandler({});
+            backend.pointClientHere();
+            if (ownSession)
+                Registry::instance().remove<SessionManager>(true);
+            if (ownRepo)
+                Registry::instance().remove<InventoryRepo>(true);
+        });
+        await(DatabaseService::initialize());
+        await(DatabaseService::initializeSyncService());
+        QVERIFY(DatabaseService::syncQueueService());
+
+        ExpenseController c;
+        c.setAmountController("75");
+        c.setExpenseNameController("Courier");
+        c.setRemarkController("Counter");
+        c.setSelectedCategoryId(3);
+        c.setSelectedDate(QDateTime(QDate(2026, 3, 14), QTime(11, 5, 0)));
+        const int before = int(backend.state()["expenses"].size());
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+        auto summary = kiravo::test::showScreen(QUrl("qrc:/Kiravo/expenses/qml/ExpenseSummaryCard.qml"), {900, 200});
+        QVERIFY(summary);
+        summary->rootObject()->setProperty("expense", QVariant::fromValue<QObject *>(&c));
+        auto note = [&] {
+            QQuickItem *i = kiravo::test::findItem(summary->rootObject(), "expenseQueuedNote");
+            return i && i->isVisible() ? i->property("text").toString() : QString("<none>");
+        };
+        QTRY_COMPARE(note(), QString("<none>"));
+        QSignalSpy closed(&c, &ExpenseController::closeDialogRequested);
+        toasts.clear();
+        await(c.addExpenseItem());
+        LocalString &ls = LocalString::instance();
+        QCOMPARE(toasts, QStringList{ls.text(QStringLiteral("expense_queued"))});
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!c.isSubmitting());
+        QCOMPARE(c.queuedExpenses(), 1);
+        QTRY_COMPARE(note(), ls.trFill(QStringLiteral("expense_queued_note"), QStringLiteral("1")));
+        SyncQueueService &queue = *DatabaseService::syncQueueService();
+        const auto pending = queue.getPendingOperations();
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(SyncStatusController::formatType(pending.front().type), ls.text(QStringLiteral("sync_op_expense_create")));
+        QCOMPARE(int(backend.state()["expenses"].size()), before);
+
+        // The server answers again: the queue sends it, once, and the screen stops showing it waiting.
+        backend.pointClientHere();
+        await(queue.processQueue());
+        await(queue.processQueue());
+        QCOMPARE(queue.getPendingCount() + queue.getFailedCount(), 0);
+        const Json after = backend.state();
+        QCOMPARE(int(after["expenses"].size()), before + 1);
+        const Json &made = after["expenses"].back();
+        QCOMPARE(made["name"], Json("Courier"));
+        QCOMPARE(made["expenseAddedOn"], Json("2026-03-14 11:05:00"));
+        await(c.getExpenseItems("today"));
+        settle(c);
+        QCOMPARE(c.queuedExpenses(), 0);
+        QTRY_COMPARE(note(), QString("<none>"));
     }
 
     // Offline (nothing listens where the server was): the list, its totals and the categories are the last ones

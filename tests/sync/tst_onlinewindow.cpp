@@ -286,6 +286,57 @@ private slots:
         QTRY_VERIFY(!drive.find(QStringLiteral("offlineText")));
     }
 
+    // The store file of a sign-in whose first pull never completed (the link went during it): one product stored.
+    // Offline, the counter lists that product, and the strip says the catalogue is not fully on the device (it is
+    // not shown as the catalogue); the link comes back and the pull runs again by itself, to the whole catalogue.
+    void offlineCounterSaysTheCatalogueIsIncomplete()
+    {
+        waitForIdlePull();
+        const qint64 whole = catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store());
+        QVERIFY(whole >= 300);
+        OfflineProbeSettings down = probeSettings;
+        down.dnsHost = QStringLiteral("kiravo-probe.invalid"); // never resolves
+        setOfflineProbeSettings(down);
+        auto restore = qScopeGuard([this] { setOfflineProbeSettings(probeSettings); });
+        auto relink = qScopeGuard([this] { backend.setLink(true); });
+        auto &db = DatabaseService::database().connection();
+        db.execute(QStringLiteral("DELETE FROM sync_metadata"));
+        db.execute(QStringLiteral("DELETE FROM products WHERE name <> 'Salted Peanuts 200 g'"));
+        SyncMetadataDao(DatabaseService::database())
+            .insertSyncMetadata(dao::Columns()
+                                    .set("sync_type", QStringLiteral("full"))
+                                    .set("last_sync_at", Clock::get().now().toSecsSinceEpoch())
+                                    .set("total_products_synced", 0)
+                                    .set("sync_status", QStringLiteral("failed"))
+                                    .set("error_message", QStringLiteral("Network error: Connection refused")));
+        QCOMPARE(catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store()), qint64(1));
+        QVERIFY(backend.setLink(false));
+        resetOfflineCache();
+
+        run(DatabaseService::close());
+        Navigator::instance().offAllNamed(QStringLiteral("/splashScreen"));
+        QVERIFY(drive.waitFor(QStringLiteral("createSaleButton"), 90000));
+        QTRY_VERIFY_WITH_TIMEOUT(!status()->isOnline(), 20000);
+        QVERIFY(drive.click(QStringLiteral("createSaleButton")));
+        QQuickItem *grid = drive.waitFor(QStringLiteral("productGrid"), 30000);
+        QVERIFY(grid);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->property("count").toInt(), 1, 20000);
+        QQuickItem *said = drive.waitFor(QStringLiteral("catalogueIncompleteText"), 20000);
+        QVERIFY2(said, "the counter lists part of the catalogue as if it were the whole");
+        QTRY_VERIFY(said->isVisible());
+        QCOMPARE(said->property("text").toString(), LocalString::instance().text(QStringLiteral("cat_incomplete_offline")));
+        const size_t pagesBefore = backend.requests(QStringLiteral("/api/product")).size();
+
+        setOfflineProbeSettings(probeSettings);
+        QVERIFY(backend.setLink(true));
+        QTRY_VERIFY_WITH_TIMEOUT(backend.requests(QStringLiteral("/api/product")).size() > pagesBefore, 60000);
+        waitForIdlePull();
+        QCOMPARE(catalog::localProductRepository().getProductCount(std::nullopt, std::nullopt, store()), whole);
+        QTRY_VERIFY_WITH_TIMEOUT(!status()->catalogueIncomplete(), 20000);
+        QTRY_VERIFY(!drive.find(QStringLiteral("catalogueIncompleteText")) || !drive.find(QStringLiteral("catalogueIncompleteText"))->isVisible());
+        drive.click(QStringLiteral("cartBackButton"));
+    }
+
     // The same start with the internet gone too: the connectivity monitor finds it down (the shop's
     // connection comes up with no internet behind it). Its no-internet dialog never covers the open
     // counter, which sells on; the link comes back with no connectivity change reported: the monitor

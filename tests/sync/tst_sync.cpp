@@ -840,6 +840,111 @@ private slots:
             QCOMPARE(named(after["serialNumbers"], "serialNumber", "SN-LOST-1"), 1);
     }
 
+    // An expense added while the server could not be reached waits in the queue and reaches the server once,
+    // whatever happens to its send: a reply lost after the server saved it (a drop, a 503, a proxy's page,
+    // "status": false) is looked up and never sent again, a send lost before is sent again, a look-up that
+    // cannot be read waits, an equal expense made before is never taken for it, and the queue keeps it across
+    // a restart of the app.
+    void offlineExpenseIsSentOnce_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<bool>("equalBefore");
+        QTest::addColumn<bool>("restart"); // the store file is closed and opened again after the first push
+        QTest::addColumn<int>("posts");    // sends of the expense the server received
+        const QByteArray post = R"("path":"/api/expense","method":"POST")";
+        const QByteArray list = R"("path":"/api/expense/getExpenseDateWise","method":"GET")";
+        struct Row
+        {
+            const char *name;
+            QByteArray faults;
+            int posts;
+            bool acrossARestart = false; // also with the app started again after the first push
+        };
+        const Row rows[] = {
+            {"answered", "[]", 1},
+            {"drop after commit", "[{" + post + R"(,"drop":true,"commit":true}])", 1, true},
+            {"503 after commit", "[{" + post + R"(,"status":503,"commit":true,"body":{"status":false,"message":"Unavailable"}}])", 1},
+            {"HTML 200 after commit", "[{" + post + R"(,"status":200,"commit":true,"bodyText":"<html><body>OK</body></html>"}])", 1},
+            {"200 with status false after commit",
+             "[{" + post + R"(,"status":200,"commit":true,"body":{"status":false,"message":"Something went wrong"}}])", 1},
+            {"drop before commit: sent again", "[{" + post + R"(,"drop":true}])", 2, true},
+            {"drop after commit, its look-up dropped twice",
+             "[{" + list + R"(,"pass":true},{)" + post + R"(,"drop":true,"commit":true},{)" + list + R"(,"drop":true,"times":2}])", 1,
+             true},
+            {"the day's list unread before the send", "[{" + list + R"(,"drop":true,"times":2}])", 1},
+            {"drop after commit, the look-up's 2xx holds no list",
+             "[{" + list + R"(,"pass":true},{)" + post + R"(,"drop":true,"commit":true},{)" + list
+                 + R"(,"status":200,"body":{"status":true,"data":{"id":"abc"}}}])", 1},
+        };
+        for (const Row &r : rows)
+            for (const bool equalBefore : {false, true})
+                for (const bool restart : {false, true}) {
+                    if (restart && (equalBefore || !r.acrossARestart))
+                        continue;
+                    QTest::newRow(qPrintable(QString::fromLatin1(r.name) + (equalBefore ? QStringLiteral(", an equal one made before") : QString())
+                                             + (restart ? QStringLiteral(", across a restart") : QString())))
+                        << r.faults << equalBefore << restart << r.posts;
+                }
+    }
+    void offlineExpenseIsSentOnce()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(bool, equalBefore);
+        QFETCH(bool, restart);
+        QFETCH(int, posts);
+        Json expense = obj(R"({"name":"Lost Tea","amount":40.5,"note":"for the staff","expenseCategoryId":3,"type":"DEBIT",
+                               "expenseAddedOn":"2026-12-30 11:15:42"})");
+        expense["storeId"] = demo::kStoreId;
+        auto held = [&] {
+            int n = 0;
+            const Json st = backend.state();
+            for (const Json &e : st["expenses"])
+                n += text(e["name"]) == QLatin1String("Lost Tea") && text(e["expenseAddedOn"]) == QLatin1String("2026-12-30 11:15:42")
+                     && e["deletedAt"].is_null();
+            return n;
+        };
+        if (equalBefore) {
+            // The same expense, to the second, already on the server (entered at another counter).
+            const Json made = run(BaseService().postData(expense, QStringLiteral("expense"), true)).body();
+            QVERIFY(made["status"] == true);
+        }
+        const int before = held(), sentBefore = count(QStringLiteral("/api/expense"), "POST");
+        for (const Json &f : json::parse(faults))
+            QVERIFY(backend.queue(f));
+        queue().enqueue(QStringLiteral("expense"), json::dumpText(expense), QStringLiteral("expense_create"));
+        // A second one, unlike it, queued behind it: sent once too.
+        Json other = expense;
+        other["name"] = "Lost Milk";
+        other["amount"] = 60;
+        queue().enqueue(QStringLiteral("expense"), json::dumpText(other), QStringLiteral("expense_create"));
+        FakeClock clock;
+        Clock::install(&clock);
+        auto guard = qScopeGuard([] { Clock::install(nullptr); });
+        for (int i = 0; i < 6 && (queue().getPendingCount() > 0 || queue().getFailedCount() > 0); ++i) {
+            runOnClock(queue().processQueue(), clock, 500);
+            if (restart && i == 0) {
+                run(DatabaseService::close());
+                run(DatabaseService::initialize());
+                run(DatabaseService::initializeSyncService());
+            }
+        }
+        QCOMPARE(queue().getFailedCount(), 0);
+        QCOMPARE(queue().getPendingCount(), 0);
+        QCOMPARE(held() - before, 1);
+        int milk = 0;
+        const Json after = backend.state();
+        for (const Json &e : after["expenses"])
+            milk += text(e["name"]) == QLatin1String("Lost Milk");
+        QCOMPARE(milk, 1);
+        QCOMPARE(count(QStringLiteral("/api/expense"), "POST") - sentBefore, posts + 1);
+        // Sent as the server's contract has it: the queue's own marks stay on the device.
+        const Json sent = backend.requests(QStringLiteral("/api/expense"));
+        for (const Json &r : sent)
+            if (r["method"] == "POST")
+                for (const char *mark : {"_clientKey", "_known", "_tried"})
+                    QVERIFY2(!r["body"].contains(mark), mark);
+    }
+
     // An offline creation's opening stock reaches the server once, for the product and for a variant:
     // the server ends with the stock the device holds.
     void offlineCreatedStockIsSentOnce_data()
@@ -2302,6 +2407,21 @@ private slots:
     // The platform reports the connection gone, then back: the queue's watch marks the link down and,
     // at the event, looks for the server at once (its timer is on a clock that never moves here) and
     // pushes what is pending.
+    // A catalogue whose pull never completed (the link went during the sign-in's pull) is pulled again when the
+    // server answers again, with no press: the counter does not stay on part of the catalogue.
+    void linkBackPullsAnUnfinishedCatalogue()
+    {
+        QVERIFY(!SyncMetadataDao(storeDb()).hasCompletedFullPull());
+        QueueLinkWatch &watch = QueueLinkWatch::instance();
+        const size_t before = backend.requests(QStringLiteral("/api/product")).size();
+        watch.seenDown();
+        QVERIFY(!watch.online());
+        watch.seenUp();
+        QTRY_VERIFY_WITH_TIMEOUT(SyncMetadataDao(storeDb()).hasCompletedFullPull(), 60000);
+        QVERIFY(backend.requests(QStringLiteral("/api/product")).size() > before);
+        QTRY_VERIFY_WITH_TIMEOUT(!DatabaseService::productSyncService().isRunning(), 30000);
+    }
+
     void connectivityEventPushesAtOnce()
     {
         auto *source = new ManualConnectivitySource;

@@ -34,6 +34,11 @@ Rectangle {
             text: !card.expense ? "" : card.expense.listState === "kept"
                   ? LocalString.trFill("expense_list_kept", Qt.formatDateTime(card.expense.listAt, "d MMM yyyy, hh:mm"), LocalString.revision)
                   : LocalString.tr("expense_list_unknown", LocalString.revision) }
+        // Added while the server could not be reached: kept in the offline queue, not yet in the figures above.
+        Text { textFormat: Text.PlainText; objectName: "expenseQueuedNote"; font.pixelSize: 12; color: "#B45309"
+            width: parent.width; wrapMode: Text.Wrap
+            visible: !!card.expense && card.expense.queuedExpenses > 0
+            text: !card.expense ? "" : LocalString.trFill("expense_queued_note", String(card.expense.queuedExpenses), LocalString.revision) }
     }
     Button { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
         objectName: "amountFilterButton"; text: LocalString.tr("exp_filter_amount", LocalString.revision); flat: true; onClicked: amountDialog.open() }

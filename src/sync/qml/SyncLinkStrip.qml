@@ -38,6 +38,30 @@ Item {
             }
         }
 
+        // Offline with part of the catalogue on this device (its pull never completed): what the counter lists
+        // is not the whole catalogue.
+        Rectangle {
+            objectName: "catalogueIncompletePill"
+            visible: root.offline && !root.pulling && !!root.controller && root.controller.catalogueIncomplete
+            radius: 14
+            color: "#B45309"
+            width: Math.min(incompleteText.implicitWidth + 24, 460)
+            height: incompleteText.implicitHeight + 12
+            Text {
+                id: incompleteText
+                objectName: "catalogueIncompleteText"
+                textFormat: Text.PlainText
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, 436)
+                wrapMode: Text.Wrap
+                text: LocalString.tr("cat_incomplete_offline", LocalString.revision)
+                color: "#FFFFFF"
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.Medium
+            }
+        }
+
         Rectangle {
             objectName: "pullProgressPill"
             visible: root.pulling
