@@ -211,7 +211,7 @@ const char *const kAllKeys[] = {
     "mt_resolution_notes_title", "mt_run", "mt_run_reconciliation", "mt_save_configuration", "mt_select_dispute_type", "mt_stock_adjustment_note",
     "mt_stock_adjustment_title", "mt_tolerance", "mt_tolerance_note", "mt_uploading_photos", "mt_window_closed", "mt_window_left_n",
     "mpk_scan_camera_hint", "mpk_error_scanning",
-    "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_op_product_create", "sync_op_product_edit", "sync_op_product_delete", "sync_op_product_change_out_of_stock", "sync_op_variant_create", "sync_op_variant_edit", "sync_op_variant_delete", "sync_op_product_category_create", "sync_op_product_category_edit", "sync_op_product_category_delete", "sync_op_price_category_add", "sync_op_price_category_edit", "sync_op_price_category_delete", "sync_phase_addon_categories", "done",
+    "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_op_product_create", "sync_op_product_edit", "sync_op_product_delete", "sync_op_product_change_out_of_stock", "sync_op_variant_create", "sync_op_variant_edit", "sync_op_variant_delete", "sync_op_product_category_create", "sync_op_product_category_edit", "sync_op_product_category_delete", "sync_op_price_category_add", "sync_op_price_category_edit", "sync_op_price_category_delete", "sync_op_expense_create", "sync_phase_addon_categories", "done",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
     "bk_n_products_shown", "bk_prev", "bk_page_of", "bk_next", "bk_actions", "bk_actions_sub", "bk_sync_again",
@@ -471,7 +471,7 @@ const char *const kAllKeys[] = {
     "purchase_earlier_unconfirmed",
     "purchase_not_reached", "purchase_undecided", "kot_confirming", "kot_unconfirmed", "kot_not_reached",
     "kot_undecided", "kot_found_changed", "edit_unconfirmed", "edit_not_reached", "kot_doubt_found",
-    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_not_sent_unreachable", "expense_undecided", "expense_doubt_found", "expense_doubt_found_other", "expense_doubt_not_made", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
+    "kot_doubt_absent", "kot_doubt_pending", "due_unconfirmed", "due_not_reached", "due_undecided", "due_doubt_found", "expense_unconfirmed", "expense_not_reached", "expense_not_sent_unreachable", "expense_queued", "expense_queued_note", "cat_incomplete_offline", "expense_undecided", "expense_doubt_found", "expense_doubt_found_other", "expense_doubt_not_made", "purchase_doubt_found", "purchase_doubt_absent", "purchase_doubt_pending", "purchase_earlier_found",
     "add_item_to_cart", "add_temp_table", "add_temp_table_q", "addon_tax",
     "all_categories", "amt_invalid", "amt_too_large", "as_on",
     "birthday", "cancel_lbl", "cart_already_held", "cart_in_hold_q",
@@ -978,7 +978,7 @@ const QSet<QString> kNotInBengali{"email_not_valid"};
 // Hindi and Bengali texts that are the English one: names, codes and abbreviations kept as written.
 const QSet<QString> kSameAsEnglish{"otp", "GST", "hc_gst", "hsn", "od_hsn", "upi", "mcode_UPI", "kot", "IMEI", "llp",
                                    "opc", "llc", "zomato", "swiggy", "print_op_kot", "print_op_vendalo"};
-const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_perm_tag", "expense_list_kept", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
+const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_perm_tag", "expense_list_kept", "expense_queued_note", "num_missing", "num_not_number", "num_below_zero", "num_whole_only", "num_zero", "num_too_large", "no_saved_printers_go", "ai_gen_additional", "contacts_due_amount_not_number", "dl_total_above", "dl_km_applied", "sync_minutes_ago", "sync_hours_ago", "sync_days_ago", "tax_incl_rate", "tax_rate_n", "tax_suffix_incl", "enter_hint", "edit_line_gone", "pcs_delete_question", "log_as", "on_mob_to_ver", "order_hash", "order_in_orders_list", "password_for", "table_line_gone",
                                      "printing_failed_on", "appt_file_attached", "appt_files_attached", "appt_days_ago", "appt_load_failed", "appt_n_appointments",
                                      "promo_store_not_found", "promo_suggestions_for", "appt_units_added", "appt_added_items", "appt_addons_added",
                                      "appt_quantity_n", "appt_standard_unit", "appt_in_stock_n", "mms_delete_territory_q", "mdm_demand_n",
@@ -1212,8 +1212,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6184));
-        QCOMPARE(allKeys().size(), 6184);
+        QCOMPARE(std::size(kAllKeys), size_t(6188));
+        QCOMPARE(allKeys().size(), 6188);
     }
 
     void membership_data()
@@ -1221,9 +1221,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6183;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6184;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6183;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6187;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6188;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6187;
     }
     void membership()
     {
@@ -1247,7 +1247,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6183);
+        QCOMPARE(shared, 6187);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
