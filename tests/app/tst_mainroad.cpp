@@ -531,6 +531,23 @@ private slots:
         QQuickItem *charge = waitFor(QStringLiteral("chargeAmount_Packing Charge"));
         QVERIFY(charge);
         QTRY_COMPARE(charge->property("text").toString(), QStringLiteral("20.00"));
+        // The charge's row lies below the checkout's fold (the payment chips take two rows where their names are
+        // whole): the checkout is scrolled to it, and it is pressed once its place has stayed the same for 300 ms.
+        if (QQuickItem *scroll = shown(QStringLiteral("checkoutScroll"))) {
+            const qreal mid = charge->mapToItem(scroll, QPointF(0, charge->height() / 2)).y();
+            const qreal maxY = std::max(0.0, scroll->property("contentHeight").toReal() - scroll->height());
+            scroll->setProperty("contentY", std::clamp(scroll->property("contentY").toReal() + mid - scroll->height() / 2, 0.0, maxY));
+        }
+        {
+            QPointF last = charge->mapToScene({0, 0});
+            int still = 0;
+            QVERIFY(QTest::qWaitFor([&] {
+                const QPointF now = charge->mapToScene({0, 0});
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= 30;
+            }, 15000));
+        }
         click(charge);
         key(Qt::Key_A, Qt::ControlModifier);
         for (QChar c : QStringLiteral("25")) {
