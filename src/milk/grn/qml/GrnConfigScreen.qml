@@ -170,6 +170,7 @@ Page {
         id: options
         objectName: "reconcileOptionsDialog"
         DialogFocus.firstField: true
+        DialogFocus.mainButton: runReconcileButton
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -185,7 +186,7 @@ Page {
         }
         footer: DialogButtonBox {
             Button { text: page.t("mt_cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { objectName: "runReconcile"; text: page.t("mt_run"); onClicked: if (tolerance.validate()) options.accept() }
+            Button { id: runReconcileButton; objectName: "runReconcile"; text: page.t("mt_run"); onClicked: if (tolerance.validate()) options.accept() }
         }
         onAccepted: page.controller.runReconcile(adjustments.checked, Number(tolerance.text.trim()))
     }
