@@ -457,10 +457,7 @@ QCoro::Task<> VendaloController::acceptPlaced(VendaloItem item, bool fromNotific
 {
     QPointer<VendaloController> self(this);
     notifyStopOrderSound();
-    if (const QString said = prepTimeError(); !said.isEmpty()) {
-        ToastBus::show(said);
-        co_return;
-    }
+    // A time that is no whole number of minutes is said under the field; the accept sends the usual time.
     const int prep = wholeOr(prepTimeController(), kAcceptPrepDefault);
     // A copy: a new live order may replace the current one while this one is sent.
     const VendaloItem target = fromNotification ? m_currentOrder : item;
