@@ -1498,9 +1498,9 @@ private Q_SLOTS:
         QCOMPARE(body["taxRate"].get<double>(), 12.0);
         QTRY_VERIFY(!name->isVisible());
 
-        // GST switched off on the stored charge: the edit says so, and the server holds it untaxed.
-        QTRY_VERIFY(in(kiravo::test::findItem(root, "chargeRow_1"), "editCharge"));
-        QVERIFY(clickItem(in(kiravo::test::findItem(root, "chargeRow_1"), "editCharge")));
+        // GST switched off on the stored charge: the edit says so, and the server holds it untaxed. The list is
+        // read again after the save, so its row may be made again under the press: pressed once it holds.
+        QTRY_VERIFY(clickItem(in(kiravo::test::findItem(root, "chargeRow_1"), "editCharge")));
         QQuickItem *taxSwitch = nullptr;
         QTRY_VERIFY((taxSwitch = in(view->contentItem(), "chargeTaxable")) && taxSwitch->isVisible()
                     && taxSwitch->property("checked").toBool());
