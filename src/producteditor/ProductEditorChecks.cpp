@@ -104,28 +104,29 @@ QString ProductEditorForm::validateVariantMrp(const QString &text)
     return v ? billingrules::amountBoundError(*v) : trKey("ent_val_mrp");
 }
 
-QString ProductEditorForm::validateVariantPrice(const QString &price, const QString &mrp)
+namespace {
+// A variant's price against its MRP: none when empty; else a figure within the bounds, not above the MRP.
+QString variantPriceError(const QString &price, const QString &mrp, const QString &notAFigure, const QString &aboveMrp)
 {
     if (price.trimmed().isEmpty())
         return {};
     const auto p = figure(price);
     if (!p)
-        return QStringLiteral("Please enter valid discounted price");
+        return notAFigure;
     if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
         return bound;
-    return *p > number(mrp).value_or(0) ? trKey("ent_val_disc_pri") : QString();
+    return *p > number(mrp).value_or(0) ? aboveMrp : QString();
+}
+} // namespace
+
+QString ProductEditorForm::validateVariantPrice(const QString &price, const QString &mrp)
+{
+    return variantPriceError(price, mrp, QStringLiteral("Please enter valid discounted price"), trKey("ent_val_disc_pri"));
 }
 
 QString ProductEditorForm::validateQuickVariantPrice(const QString &price, const QString &mrp)
 {
-    if (price.trimmed().isEmpty())
-        return {};
-    const auto p = figure(price);
-    if (!p)
-        return trKey("ent_val_disc_pri");
-    if (const QString bound = billingrules::amountBoundError(*p); !bound.isEmpty())
-        return bound;
-    return *p > number(mrp).value_or(0) ? trKey("disc_less_mrp") : QString();
+    return variantPriceError(price, mrp, trKey("ent_val_disc_pri"), trKey("disc_less_mrp"));
 }
 
 QString ProductEditorForm::validateUnitName(const QString &text)
