@@ -566,7 +566,7 @@ Rectangle {
                             Repeater {
                                 model: lineData.details
                                 delegate: RowLayout {
-                                    width: parent.width
+                                    width: parent ? parent.width : 0
                                     Label { textFormat: Text.PlainText; objectName: "lineDetailLabel_" + index; text: modelData.label; color: "grey"; font.bold: true; font.pixelSize: 11; Layout.fillWidth: true }
                                     Label { textFormat: Text.PlainText; objectName: "lineDetailValue_" + index; text: modelData.value; color: "grey"; font.bold: true; font.pixelSize: 11 }
                                     Label { textFormat: Text.PlainText; objectName: "lineDetailStruck_" + index; visible: !!modelData.struck
@@ -668,7 +668,7 @@ Rectangle {
                 delegate: RowLayout {
                     id: chargeRow
                     readonly property var charge: model.record
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     // The charge's name wraps where the row is short of room (a narrow panel), never cut.
                     Label { textFormat: Text.PlainText; text: "• " + (chargeRow.charge.name || ""); wrapMode: Text.WrapAtWordBoundaryOrAnywhere; Layout.fillWidth: true; Layout.preferredWidth: 110 }
                     Label { textFormat: Text.PlainText; visible: chargeRow.charge.percentage === true; text: chargeRow.charge.valueText || ""; color: "#1565C0" }
