@@ -1704,7 +1704,11 @@ class WalkTest : public QObject
         if (!panel)
             return;
         (void)waitFor([&] { return !loadingUnder(panel); }, 3000);
-        for (const QString &crowded : crowdedTexts(panel))
+        // A layout still being placed (a chip's name grown by its tick, a label wrapping as its panel narrows)
+        // crosses its neighbours for a frame or two on a slow machine: judged once it has had time to settle.
+        QStringList found;
+        (void)waitFor([&] { found = crowdedTexts(panel); return found.isEmpty(); }, 3000);
+        for (const QString &crowded : std::as_const(found))
             if (const QString seen = QStringLiteral("crowded ") + crowded; !m_cutSeen.contains(seen)) {
                 m_cutSeen.insert(seen);
                 faults().append(what + QStringLiteral(": ") + crowded);
