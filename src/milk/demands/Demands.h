@@ -58,9 +58,13 @@ QStringList statusTransitions(const QString &status, bool canViewAll);
 std::optional<double> effectiveUnitPrice(const Json &entry);
 // The estimated total of lines at the catalogue's prices; none when not above 0.
 std::optional<double> estimatedTotal(const Json &lines, const Json &catalogue);
+// The unit a catalogue entry's product is kept in, as a demand line writes it: the variant's unit, else the
+// product's ("unitDetails" or "unitDetail", then "unitName"); a base unit of volume, weight or count is "L", "KG"
+// or "PCS", another unit its name; empty when the entry names none.
+QString entryUnit(const Json &entry);
 // A catalogue entry as the demand form shows it: {key ("<product>_<variant or 0>"), productId, variantId (null
 // without one), productName, variantName, price (the effective unit price, null without one), stockQuantity,
-// haveVariant, variantCount}.
+// haveVariant, variantCount, unit (`entryUnit`)}.
 QVariantMap catalogueRow(const Json &entry);
 // Whether a row holds the typed text, case-blind: in its product name (`fallbackName` when it has none), its
 // variant name or its ids. The empty text holds every row.
