@@ -15,6 +15,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "milk/MilkBindings.h"
@@ -136,6 +137,7 @@ class MilkDayFiguresTest : public QObject
     QString m_signedIn;
     QSet<QString> m_made;  // the kinds of write the app made this day
     QSet<QString> m_asked; // the kinds of write the day asked of the app
+    Json m_answer;         // what a relayed read answers besides "ok" and "message"
 
     void same(const QString &what, const QString &model, const QString &seen)
     {
@@ -240,6 +242,33 @@ class MilkDayFiguresTest : public QObject
             }
             *said = t.errorMessage();
             return ok;
+        }
+        // The factory's price calculator, asked as its screen asks: the price it shows.
+        if (step == QLatin1String("calculatePrice")) {
+            PricingController c(repo);
+            QSignalSpy done(&c, &PricingController::actionFinished);
+            c.run(QStringLiteral("calculate"), QString(), json::toVariant(a["form"]));
+            const bool ok = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) && done.first().at(2).toBool();
+            if (ok)
+                m_answer["price"] = c.calculatedPrice();
+            *said = c.errorMessage();
+            return ok;
+        }
+        // The partner's demand form: the prices its catalogue rows show, each marked when the server priced it.
+        if (step == QLatin1String("formPrices")) {
+            DemandController c(repo);
+            await(c.loadCatalogue(qint64(num(a["partnerId"]))));
+            Json items = Json::array();
+            for (const Json &e : c.catalogue()) {
+                const QVariantMap row = milk::demand::catalogueRow(e);
+                const Json *given = e.contains("effectivePrice") ? &e["effectivePrice"] : nullptr;
+                items.push_back(Json{{"productId", row.value(QStringLiteral("productId")).toLongLong()},
+                                     {"variantId", json::fromQml(row.value(QStringLiteral("variantId")))},
+                                     {"price", json::fromQml(row.value(QStringLiteral("price")))},
+                                     {"priced", given && num(*given) > 0}});
+            }
+            m_answer["items"] = items;
+            return true;
         }
         // The factory's rule form of a plan, saved as typed.
         if (step == QLatin1String("createPricingRule")) {
@@ -360,11 +389,15 @@ class MilkDayFiguresTest : public QObject
                 }
                 QString said;
                 const Json step = json::parse(line.mid(5));
+                m_answer = Json::object();
                 const bool ok = makeStep(step, &said);
                 m_asked.insert(str(step["step"]));
                 if (ok)
                     m_made.insert(str(step["step"]));
-                p.write(QByteArray::fromStdString(Json{{"ok", ok}, {"message", said.toStdString()}}.dump()) + '\n');
+                Json answer = m_answer;
+                answer["ok"] = ok;
+                answer["message"] = said.toStdString();
+                p.write(QByteArray::fromStdString(answer.dump()) + '\n');
             }
             if (p.state() == QProcess::NotRunning)
                 break;
