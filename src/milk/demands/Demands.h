@@ -95,6 +95,9 @@ class DemandController : public MilkMasterController
     Q_PROPERTY(QString catalogueSearch READ catalogueSearch WRITE setCatalogueSearch NOTIFY catalogueSearchChanged)
     Q_PROPERTY(qint64 cataloguePartner READ cataloguePartner NOTIFY catalogueChanged)
     Q_PROPERTY(bool catalogueLoading READ catalogueLoading NOTIFY catalogueChanged)
+    // The last read of `cataloguePartner`'s catalogue failed: what is held is not its list (the form says so
+    // rather than "no products assigned").
+    Q_PROPERTY(bool catalogueFailed READ catalogueFailed NOTIFY catalogueChanged)
     KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
     KV_PROPERTY(QString, shiftFilter, setShiftFilter, QStringLiteral("ALL"))
     KV_PROPERTY(QString, dateFilter, setDateFilter, QString())
@@ -151,6 +154,7 @@ public:
     void setCatalogueSearch(const QString &text);
     qint64 cataloguePartner() const { return m_cataloguePartner; }
     bool catalogueLoading() const { return m_catalogueLoading; }
+    bool catalogueFailed() const { return m_catalogueFailed; }
 
     // The partner the user is bound to: none for view-all users; 0 for a bound user without one.
     std::optional<qint64> partnerScope() const;
@@ -225,6 +229,7 @@ private:
     Json m_catalogue = Json::array();
     qint64 m_cataloguePartner = 0;
     bool m_catalogueLoading = false;
+    bool m_catalogueFailed = false;
     quint64 m_catalogueGeneration = 0;
     std::function<QDateTime()> m_now;
     KeyedRecordModel m_summaryModel;

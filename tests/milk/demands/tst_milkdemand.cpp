@@ -698,6 +698,33 @@ private Q_SLOTS:
         QVERIFY(backend().requests("distribution/demands").empty());
         QVERIFY(backend().requests("distribution/demands/D0001/submit").empty());
     }
+
+    // A failed read of a partner's catalogue is no empty catalogue: the form is told the read failed (not "no
+    // products assigned"), and the rows of the partner's last good read stay until a read succeeds.
+    void aFailedCatalogueReadIsNoEmptyCatalogue()
+    {
+        signIn(demo::kOwnerMobile);
+        accessOf(std::nullopt);
+        DemandController c;
+        const QString path = QStringLiteral("distribution/partners/1/products");
+        QVERIFY(backend().queueAnswer(path, 500, Json{{"status", false}, {"message", "down"}}));
+        await(c.loadCatalogue(1));
+        QVERIFY(c.catalogueFailed());
+        QVERIFY(c.catalogue().empty());
+        await(c.loadCatalogue(1));
+        QVERIFY(!c.catalogueFailed());
+        const size_t read = c.catalogue().size();
+        QVERIFY(read > 0);
+        for (const int status : {500, 404}) {
+            QVERIFY(backend().queueAnswer(path, status, Json{{"status", false}, {"message", "down"}}));
+            await(c.loadCatalogue(1));
+            QVERIFY2(c.catalogueFailed(), qPrintable(QString::number(status)));
+            QCOMPARE(c.catalogue().size(), read);
+            QCOMPARE(c.catalogueModel()->rowCount(), int(read));
+        }
+        await(c.loadCatalogue(1));
+        QVERIFY(!c.catalogueFailed());
+    }
 };
 
 KIRAVO_TEST_MAIN(QGuiApplication, DemandRulesTest, SubscriptionRulesTest, DemandControllerTest)

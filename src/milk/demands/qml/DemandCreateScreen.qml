@@ -96,6 +96,7 @@ MilkFormShell {
     function openSheetWhenRead() {
         if (!sheetAwaited || catalogueLoading) return
         sheetAwaited = false
+        if (catalogueOurs && controller.catalogueFailed) { notify(t("mdm_catalogue_failed_title"), t("mdm_catalogue_failed"), "#E53935"); return }
         if (catalogueCount === 0) { notify(t("mdm_no_assigned_title"), t("mdm_no_assigned"), "#323232"); return }
         sheet.openFor(null, null, "", -1)
     }
