@@ -15,6 +15,7 @@
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "core/QmlJson.h"
 #include "core/Registry.h"
 #include "db/DatabaseService.h"
 #include "milk/MilkBindings.h"
@@ -28,6 +29,7 @@
 #include "milk/dispatch/Dispatch.h"
 #include "milk/grn/GrnController.h"
 #include "milk/partners/PartnerController.h"
+#include "milk/partners/Pricing.h"
 #include "milk/stock/ReturnsController.h"
 #include "milk/stock/TransferController.h"
 #include "net/BaseService.h"
@@ -98,6 +100,21 @@ QString modelAlerts(const Json &alerts)
     out.sort();
     return out.join(QLatin1Char(','));
 }
+// The partner form's fields as it fills them from the partner and policy it loaded.
+QVariantMap partnerForm(const QVariantMap &p, const QVariantMap &policy)
+{
+    auto text = [&p](const char *k) { return p.value(QLatin1String(k)).isNull() ? QString() : p.value(QLatin1String(k)).toString(); };
+    const QString type = text("partnerType").isEmpty() ? QStringLiteral("DISTRIBUTOR") : text("partnerType");
+    const QVariant limit = p.value(QStringLiteral("creditLimit"));
+    return {{QStringLiteral("name"), text("name")}, {QStringLiteral("phone"), text("phone")}, {QStringLiteral("email"), text("email")},
+            {QStringLiteral("address"), text("address")}, {QStringLiteral("gstNumber"), text("gstNumber")}, {QStringLiteral("partnerType"), type},
+            {QStringLiteral("status"), text("status").isEmpty() ? QStringLiteral("ACTIVE") : text("status")},
+            {QStringLiteral("creditLimit"), limit.isNull() || !limit.isValid() ? QString() : QString::number(limit.toDouble(), 'g', 12)},
+            {QStringLiteral("crateLimit"), type == QLatin1String("AGENT") ? QStringLiteral("0") : text("crateLimit")}, {QStringLiteral("code"), text("code")},
+            {QStringLiteral("ownershipModel"), text("ownershipModel")}, {QStringLiteral("parentPartnerId"), p.value(QStringLiteral("parentPartnerId"))},
+            {QStringLiteral("allowDriverManagement"), policy.value(QStringLiteral("allowDriverManagement")).toBool()},
+            {QStringLiteral("allowVehicleManagement"), policy.value(QStringLiteral("allowVehicleManagement")).toBool()}};
+}
 // The card of that title among the lists given.
 Json card(const std::vector<const Json *> &lists, const char *title)
 {
@@ -120,6 +137,7 @@ class MilkDayFiguresTest : public QObject
     QString m_signedIn;
     QSet<QString> m_made;  // the kinds of write the app made this day
     QSet<QString> m_asked; // the kinds of write the day asked of the app
+    Json m_answer;         // what a relayed read answers besides "ok" and "message"
 
     void same(const QString &what, const QString &model, const QString &seen)
     {
@@ -225,6 +243,67 @@ class MilkDayFiguresTest : public QObject
             *said = t.errorMessage();
             return ok;
         }
+        // The factory's price calculator, asked as its screen asks: the price it shows.
+        if (step == QLatin1String("calculatePrice")) {
+            PricingController c(repo);
+            QSignalSpy done(&c, &PricingController::actionFinished);
+            c.run(QStringLiteral("calculate"), QString(), json::toVariant(a["form"]));
+            const bool ok = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) && done.first().at(2).toBool();
+            if (ok)
+                m_answer["price"] = c.calculatedPrice();
+            *said = c.errorMessage();
+            return ok;
+        }
+        // The partner's demand form: the prices its catalogue rows show, each marked when the server priced it.
+        if (step == QLatin1String("formPrices")) {
+            DemandController c(repo);
+            await(c.loadCatalogue(qint64(num(a["partnerId"]))));
+            Json items = Json::array();
+            for (const Json &e : c.catalogue()) {
+                const QVariantMap row = milk::demand::catalogueRow(e);
+                const Json *given = e.contains("effectivePrice") ? &e["effectivePrice"] : nullptr;
+                items.push_back(Json{{"productId", row.value(QStringLiteral("productId")).toLongLong()},
+                                     {"variantId", json::fromQml(row.value(QStringLiteral("variantId")))},
+                                     {"price", json::fromQml(row.value(QStringLiteral("price")))},
+                                     {"priced", given && num(*given) > 0}});
+            }
+            m_answer["items"] = items;
+            return true;
+        }
+        // The factory's rule form of a plan, saved as typed.
+        if (step == QLatin1String("createPricingRule")) {
+            PricingController c(repo);
+            QSignalSpy done(&c, &PricingController::actionFinished);
+            c.run(QStringLiteral("createRule"), QString(), json::toVariant(a["form"]));
+            const bool ok = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) && done.first().at(2).toBool();
+            *said = c.errorMessage();
+            return ok;
+        }
+        // The partner's edit form: opened on the partner, filled from what it loaded as the form fills its fields,
+        // the changed fields typed over them, then saved.
+        if (step == QLatin1String("editPartner")) {
+            PartnerController p(repo);
+            const qint64 partner = qint64(num(a["id"]));
+            p.openForm(partner);
+            // The form fills once its loads ran and it holds the partner's record, as the screen does.
+            if (!QTest::qWaitFor([&p, partner] { return p.formLoadedId() == partner; }, 30000) ||
+                !p.selected()->holds(QString::number(partner))) {
+                *said = QStringLiteral("the partner's form did not load");
+                return false;
+            }
+            QVariantMap form = partnerForm(p.selected()->recordMap(), p.partnerPolicy());
+            for (const auto &[key, value] : a["changes"].items())
+                form.insert(QString::fromStdString(key), json::toVariant(value));
+            if (const QVariantMap refused = p.formErrors(form); !refused.isEmpty()) {
+                *said = refused.values().first().toString();
+                return false;
+            }
+            QSignalSpy done(&p, &PartnerController::saveFinished);
+            p.savePartner(partner, form);
+            const bool ok = QTest::qWaitFor([&done] { return !done.isEmpty(); }, 30000) && done.first().first().toBool();
+            *said = p.errorMessage();
+            return ok;
+        }
         // The partner's ledger: a payment typed into its dialog.
         if (step == QLatin1String("ledgerPayment")) {
             PartnerController p(repo);
@@ -286,6 +365,8 @@ class MilkDayFiguresTest : public QObject
     // (the script relays them here) and leaving the close and the settlement.
     Json playDay(int seed)
     {
+        // The script resets the stand-in, which ends every session: each day's first write signs its user in.
+        m_signedIn.clear();
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("day.json"));
         QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
@@ -308,11 +389,15 @@ class MilkDayFiguresTest : public QObject
                 }
                 QString said;
                 const Json step = json::parse(line.mid(5));
+                m_answer = Json::object();
                 const bool ok = makeStep(step, &said);
                 m_asked.insert(str(step["step"]));
                 if (ok)
                     m_made.insert(str(step["step"]));
-                p.write(QByteArray::fromStdString(Json{{"ok", ok}, {"message", said.toStdString()}}.dump()) + '\n');
+                Json answer = m_answer;
+                answer["ok"] = ok;
+                answer["message"] = said.toStdString();
+                p.write(QByteArray::fromStdString(answer.dump()) + '\n');
             }
             if (p.state() == QProcess::NotRunning)
                 break;
@@ -532,16 +617,21 @@ private Q_SLOTS:
 
     // A few seeded days: paid demands and credit ones, short deliveries, rejections, a return, a transfer, a
     // payment; each with a trip. Each of these days has all three, so that every kind of write goes through the app.
-    // On day 19 the agent has no credit limit: the demand form refuses its credit demand, and it pays at dispatch.
+    // On day 19 the factory edits the agent's credit limit to 0 in its partner form: the demand form then refuses
+    // its credit demand, and it pays at dispatch. On day 51 the factory's rule form also prices partner 1's 1 l pack
+    // at ₹53 (its 500 ml pack keeps its own ₹50).
     void aDayReadsTheSameForEveryRole_data()
     {
         QTest::addColumn<int>("seed");
-        for (int seed : {2, 19})
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        QTest::addColumn<QStringList>("factoryWrites"); // the day's factory writes besides the trip's
+        QTest::newRow("seed 2") << 2 << QStringList();
+        QTest::newRow("seed 19") << 19 << QStringList{QStringLiteral("editPartner")};
+        QTest::newRow("seed 51") << 51 << QStringList{QStringLiteral("editPartner"), QStringLiteral("createPricingRule")};
     }
     void aDayReadsTheSameForEveryRole()
     {
         QFETCH(int, seed);
+        QFETCH(QStringList, factoryWrites);
         differences.clear();
         m_made.clear();
         m_asked.clear();
@@ -549,6 +639,8 @@ private Q_SLOTS:
         QVERIFY2(day.is_object(), "the model's script wrote no day");
         QVERIFY2(day["differences"] == Json(0), day.value("log", std::string()).c_str());
         // Every kind of the day's writes went through the app.
+        for (const QString &kind : std::as_const(factoryWrites))
+            QVERIFY2(m_made.contains(kind), qPrintable(kind));
         for (const char *kind : {"createDemand", "submitDemand", "approveDemand", "createDispatch", "start", "deliverStop", "recordCash", "receiveGrn",
                                  "requestReturn", "returnAction", "returnQc", "createTransfer", "transferAction", "ledgerPayment", "complete"})
             QVERIFY2(m_made.contains(QString::fromLatin1(kind)), kind);

@@ -138,7 +138,11 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
         const a = (await owner.get('/api/distribution/partners/21')).body.data;
         const body = Object.fromEntries(['name', 'phone', 'email', 'address', 'gstNumber', 'partnerType', 'status', 'crateLimit', 'code']
             .map((k) => [k, a[k] ?? (k === 'crateLimit' ? 0 : '')]));
-        must('no limit for agent 21', await owner.send('PUT', '/api/distribution/partners/21', { ...body, creditLimit: 0 }));
+        // The partner's edit form, its credit limit typed as 0 over the record it loaded (and the address the form
+        // asks for, when the record has none).
+        const changes = { creditLimit: '0', ...(String(a.address ?? '').trim() ? {} : { address: 'Ring Road 5' }) };
+        must('no limit for agent 21', await write('editPartner', owner, { id: 21, changes },
+            'PUT', '/api/distribution/partners/21', { ...body, creditLimit: 0 }));
     }
     const start = {};
     for (const id of PARTNERS) {
@@ -153,9 +157,13 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
     let prices = PRICES;
     if (rnd.chance(0.3)) {
         const price = rnd.int(50, 58);
-        must('partner rule', await owner.send('POST', '/api/distribution/pricing/rules', { storeId: STORE, pricingPlanId: '1',
-            ruleType: 'PARTNER_SPECIFIC', priority: 1, price, priceType: 'ABSOLUTE', status: 'ACTIVE', validFrom: '2024-04-01',
-            productId: 3, variantId: 302, partnerId: 1 }));
+        // The rule form of plan 1: its fields as typed and chosen.
+        const form = { planId: '1', ruleType: 'PARTNER_SPECIFIC', priority: '1', price: String(price), priceType: 'ABSOLUTE',
+            status: 'ACTIVE', validFrom: '2024-04-01', validTo: '', productId: 3, variantId: 302, partnerId: 1, partnerType: '',
+            shift: '', minQuantity: '' };
+        must('partner rule', await write('createPricingRule', owner, { form }, 'POST', '/api/distribution/pricing/rules', { storeId: STORE,
+            pricingPlanId: '1', ruleType: 'PARTNER_SPECIFIC', priority: 1, price, priceType: 'ABSOLUTE', status: 'ACTIVE',
+            validFrom: '2024-04-01', productId: 3, variantId: 302, partnerId: 1 }));
         prices = { ...PRICES, rules: { 1: { '3:302': price } } };
     }
     const m = new DairyDay({ partners: start, prices, crates: { factory: factoryCrates, held } });
@@ -193,22 +201,38 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
     const opening = {};
     for (const id of PARTNERS) opening[id] = sheetOf((await owner.get(sheetUrl(id))).body.data);
 
-    // The calculator names the same price as a demand's line.
+    // The calculator names the same price as a demand's line (the price the app's calculator shows, when relayed).
     for (const id of PARTNERS) {
         for (const v of VARIANTS) {
-            const r = await owner.send('POST', '/api/distribution/pricing/calculate', { storeId: STORE, partnerId: id, productId: 3,
-                quantity: rnd.int(1, 20), shift: 'MORNING', variantId: v, date });
+            const quantity = rnd.int(1, 20);
+            let price;
+            if (relay) {
+                const said = await relay('calculatePrice', OWNER, { form: { partnerId: id, productId: 3, variantId: v, quantity: String(quantity),
+                    shift: 'MORNING', date } });
+                price = said.ok ? Number(said.price) : `refused: ${said.message}`;
+            } else {
+                const r = await owner.send('POST', '/api/distribution/pricing/calculate', { storeId: STORE, partnerId: id, productId: 3,
+                    quantity, shift: 'MORNING', variantId: v, date });
+                price = Number(r.body.data && r.body.data.price);
+            }
             actions += 1;
-            same(`calculator price, partner ${id}, variant ${v}`, m.price(id, 3, v), Number(r.body.data && r.body.data.price));
+            same(`calculator price, partner ${id}, variant ${v}`, m.price(id, 3, v), price);
         }
     }
 
-    // The demand form's products carry the price the demand's line will be charged at.
+    // The demand form's products carry the price the demand's line will be charged at (the prices of the partner's
+    // own demand form, when relayed).
     for (const id of PARTNERS) {
-        const items = ((await partner(id).get(`/api/distribution/partners/${id}/products`)).body.data || {}).items || [];
-        for (const i of items.filter((x) => x.productId === 3 && x.effectivePrice !== null)) {
-            same(`form price, partner ${id}, variant ${i.variantId}`, m.price(id, 3, i.variantId), Number(i.effectivePrice));
+        let items;
+        if (relay) {
+            const said = await relay('formPrices', USERS[id], { partnerId: id });
+            if (!said.ok) same(`form prices, partner ${id}`, 'read', `refused: ${said.message}`);
+            items = (said.items || []).filter((x) => x.productId === 3 && x.priced);
+        } else {
+            items = (((await partner(id).get(`/api/distribution/partners/${id}/products`)).body.data || {}).items || [])
+                .filter((x) => x.productId === 3 && x.effectivePrice !== null).map((x) => ({ ...x, price: x.effectivePrice }));
         }
+        for (const i of items) same(`form price, partner ${id}, variant ${i.variantId}`, m.price(id, 3, i.variantId), Number(i.price));
     }
 
     // Demands by payment mode, created and submitted by each partner's own user.
@@ -601,8 +625,9 @@ async function main() {
     // --leave-close leaves each trip's close and settlement to the caller.
     const text = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : null; };
     const leaveClose = args.includes('--leave-close');
-    // --relay: the day's writes from the demands to the trip's completion (the return, the transfer and the ledger
-    // payment among them) are made by the caller through the app: each is one
+    // --relay: the day's writes from the factory's pricing rule and partner edit to the trip's completion (the
+    // demands, the return, the transfer and the ledger payment among them) are made by the caller through the app,
+    // and the calculator's and the demand form's prices are read there ("price", "items" in the answer): each is one
     // line "STEP {step, as, args}" on stdout, answered by one line {"ok", "message"} on stdin.
     let relay = null;
     let reader = null;

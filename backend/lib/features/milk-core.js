@@ -453,7 +453,10 @@ function register(router, { state }) {
         const p = partnerOf(ctx);
         if (!p) return fail(404, 'Partner not found');
         // Each assigned product with its catalogue record, at the price the partner's demand line is charged (a rule
-        // made for the partner wins over the price it was assigned at).
+        // made for the partner wins over the price it was assigned at). The records name their units as the
+        // catalogue's own answers do.
+        const unitOf = (id) => (id == null ? null : (state.units || []).find((u) => String(u.id) === String(id)) ?? null);
+        const units = (x, key) => ({ unitId: x.unitId ?? null, [key]: unitOf(x.unitId) });
         const items = (state.milkAssigned[p.id] || []).map((a) => {
             const price = milk.partnerPrice(state, p.id, a.productId, a.variantId);
             const product = (state.products || []).find((x) => String(x.id) === String(a.productId));
@@ -461,10 +464,13 @@ function register(router, { state }) {
             return { productId: a.productId, variantId: a.variantId ?? null, stockQuantity: a.stockQuantity ?? 0,
                      effectivePrice: price ?? a.effectivePrice ?? null,
                      product: product ? { id: product.id, name: product.name, price: product.price, mrp: product.mrp,
-                                          haveVariant: product.haveVariant === true,
-                                          variants: (product.variants || []).map((v) => ({ id: v.id, name: v.name, price: v.price, mrp: v.mrp })) }
+                                          haveVariant: product.haveVariant === true, ...units(product, 'unitDetail'),
+                                          unitName: unitOf(product.unitId) ? unitOf(product.unitId).unit_name : (product.unitName ?? null),
+                                          variants: (product.variants || []).map((v) => ({ id: v.id, name: v.name, price: v.price, mrp: v.mrp,
+                                                                                           ...units(v, 'unitDetails') })) }
                                       : { id: a.productId },
-                     variant: variant ? { id: variant.id, name: variant.name, price: variant.price, mrp: variant.mrp } : null };
+                     variant: variant ? { id: variant.id, name: variant.name, price: variant.price, mrp: variant.mrp,
+                                          ...units(variant, 'unitDetails') } : null };
         });
         return ok({ items });
     }, auth);

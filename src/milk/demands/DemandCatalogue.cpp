@@ -36,6 +36,7 @@ QCoro::Task<> DemandController::loadCatalogue(qint64 partnerId)
     m_catalogueLoading = true;
     Q_EMIT catalogueChanged();
     Json items = Json::array();
+    bool failed = false;
     try {
         const Json args{{"id", partnerId}};
         std::shared_ptr<MilkDistributionRepo> repo = m_repo;
@@ -53,14 +54,20 @@ QCoro::Task<> DemandController::loadCatalogue(qint64 partnerId)
                             throw JsonTypeError(std::string("\"") + key + "\" is not an object");
                     items.push_back(e);
                 }
+        } else {
+            failed = true;
         }
     } catch (const std::exception &e) {
         qInfo().noquote() << "Partner catalogue:" << e.what();
         items = Json::array();
+        failed = true;
     }
     if (!self || generation != m_catalogueGeneration)
         co_return;
-    m_catalogue = items;
+    // A failed read is no empty list: what this partner's last good read gave stays.
+    if (!failed)
+        m_catalogue = items;
+    m_catalogueFailed = failed;
     m_catalogueLoading = false;
     showCatalogue();
     Q_EMIT catalogueChanged();

@@ -379,6 +379,43 @@ std::optional<double> estimatedTotal(const Json &lines, const Json &catalogue)
     return sum > 0 ? std::optional<double>(sum) : std::nullopt;
 }
 
+QString entryUnit(const Json &entry)
+{
+    // A unit record as the store keeps it: the measures' base units by the dairy's codes, any other by its name.
+    const auto unitOf = [](const Json *u) -> QString {
+        if (!u || !u->is_object())
+            return {};
+        const Json *n = field(*u, "unit_name");
+        const QString name = n && n->is_string() ? json::textForm(*n).trimmed() : QString();
+        const Json *c = field(*u, "category");
+        const QString category = c && c->is_string() ? json::textForm(*c).trimmed().toLower() : QString();
+        const bool base = decimalOf(field(*u, "unit")).value_or(1.0) == 1.0;
+        if (base && category == QLatin1String("volume"))
+            return QStringLiteral("L");
+        if (base && category == QLatin1String("weight"))
+            return QStringLiteral("KG");
+        if (base && category == QLatin1String("count"))
+            return QStringLiteral("PCS");
+        return name;
+    };
+    const auto nameOf = [](const Json *o) {
+        const Json *n = o && o->is_object() ? field(*o, "unitName") : nullptr;
+        return n && n->is_string() ? json::textForm(*n).trimmed() : QString();
+    };
+    const Json *variant = field(entry, "variant");
+    const Json *product = field(entry, "product");
+    for (const Json *o : {variant, product}) {
+        if (!o || !o->is_object())
+            continue;
+        for (const char *key : {"unitDetails", "unitDetail"})
+            if (const QString u = unitOf(field(*o, key)); !u.isEmpty())
+                return u;
+        if (const QString u = nameOf(o); !u.isEmpty())
+            return u;
+    }
+    return {};
+}
+
 QVariantMap catalogueRow(const Json &entry)
 {
     const qint64 product = entryProduct(entry);
@@ -404,6 +441,7 @@ QVariantMap catalogueRow(const Json &entry)
         {QStringLiteral("stockQuantity"), num(entry, "stockQuantity")},
         {QStringLiteral("haveVariant"), have && have->is_boolean() && have->get<bool>()},
         {QStringLiteral("variantCount"), variants && variants->is_array() ? int(variants->size()) : 0},
+        {QStringLiteral("unit"), entryUnit(entry)},
     };
     return row;
 }

@@ -58,9 +58,13 @@ QStringList statusTransitions(const QString &status, bool canViewAll);
 std::optional<double> effectiveUnitPrice(const Json &entry);
 // The estimated total of lines at the catalogue's prices; none when not above 0.
 std::optional<double> estimatedTotal(const Json &lines, const Json &catalogue);
+// The unit a catalogue entry's product is kept in, as a demand line writes it: the variant's unit, else the
+// product's ("unitDetails" or "unitDetail", then "unitName"); a base unit of volume, weight or count is "L", "KG"
+// or "PCS", another unit its name; empty when the entry names none.
+QString entryUnit(const Json &entry);
 // A catalogue entry as the demand form shows it: {key ("<product>_<variant or 0>"), productId, variantId (null
 // without one), productName, variantName, price (the effective unit price, null without one), stockQuantity,
-// haveVariant, variantCount}.
+// haveVariant, variantCount, unit (`entryUnit`)}.
 QVariantMap catalogueRow(const Json &entry);
 // Whether a row holds the typed text, case-blind: in its product name (`fallbackName` when it has none), its
 // variant name or its ids. The empty text holds every row.
@@ -91,6 +95,9 @@ class DemandController : public MilkMasterController
     Q_PROPERTY(QString catalogueSearch READ catalogueSearch WRITE setCatalogueSearch NOTIFY catalogueSearchChanged)
     Q_PROPERTY(qint64 cataloguePartner READ cataloguePartner NOTIFY catalogueChanged)
     Q_PROPERTY(bool catalogueLoading READ catalogueLoading NOTIFY catalogueChanged)
+    // The last read of `cataloguePartner`'s catalogue failed: what is held is not its list (the form says so
+    // rather than "no products assigned").
+    Q_PROPERTY(bool catalogueFailed READ catalogueFailed NOTIFY catalogueChanged)
     KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
     KV_PROPERTY(QString, shiftFilter, setShiftFilter, QStringLiteral("ALL"))
     KV_PROPERTY(QString, dateFilter, setDateFilter, QString())
@@ -147,6 +154,7 @@ public:
     void setCatalogueSearch(const QString &text);
     qint64 cataloguePartner() const { return m_cataloguePartner; }
     bool catalogueLoading() const { return m_catalogueLoading; }
+    bool catalogueFailed() const { return m_catalogueFailed; }
 
     // The partner the user is bound to: none for view-all users; 0 for a bound user without one.
     std::optional<qint64> partnerScope() const;
@@ -221,6 +229,7 @@ private:
     Json m_catalogue = Json::array();
     qint64 m_cataloguePartner = 0;
     bool m_catalogueLoading = false;
+    bool m_catalogueFailed = false;
     quint64 m_catalogueGeneration = 0;
     std::function<QDateTime()> m_now;
     KeyedRecordModel m_summaryModel;

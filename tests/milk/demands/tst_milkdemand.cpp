@@ -222,21 +222,42 @@ private Q_SLOTS:
     void catalogueRows_data()
     {
         QTest::addColumn<QByteArray>("entry");
-        QTest::addColumn<QString>("row");    // key|productId|variantId|name|variant|price|stock|variants
+        QTest::addColumn<QString>("row");    // key|productId|variantId|name|variant|price|stock|variants|unit
         QTest::addColumn<QString>("held");   // searches the row holds
         QTest::addColumn<QString>("missed"); // searches it does not
         QTest::newRow("variant entry")
             << QByteArray("{\"productId\":3,\"variantId\":302,\"effectivePrice\":60,\"stockQuantity\":\"12.5\","
                           "\"product\":{\"id\":3,\"name\":\"Toned Milk\",\"haveVariant\":true,\"variants\":[{},{}]},"
                           "\"variant\":{\"id\":302,\"name\":\" 1 L \"}}")
-            << "3_302|3|302|Toned Milk|1 L|60|12.5|2" << "toned;MILK;1 l;302;3" << "curd;303;Product";
+            << "3_302|3|302|Toned Milk|1 L|60|12.5|2|" << "toned;MILK;1 l;302;3" << "curd;303;Product";
         QTest::newRow("no variant, variant id from the variant")
             << QByteArray("{\"productId\":\"7\",\"product\":{\"id\":7,\"name\":\"Paneer\",\"price\":0},"
                           "\"variant\":{\"id\":71}}")
-            << "7_71|7|71|Paneer||0|0|0" << "pan;71" << "72";
+            << "7_71|7|71|Paneer||0|0|0|" << "pan;71" << "72";
         QTest::newRow("nameless product: its fallback name")
             << QByteArray("{\"productId\":9,\"variant\":null,\"product\":{\"id\":9}}")
-            << "9_0|9|null|||none|0|0" << "product 9;9;  " << "milk;0";
+            << "9_0|9|null|||none|0|0|" << "product 9;9;  " << "milk;0";
+        // The unit a new line starts at: the product's own, its variant's first.
+        QTest::newRow("kept by the litre")
+            << QByteArray("{\"productId\":5,\"product\":{\"id\":5,\"name\":\"Full Cream\",\"unitId\":\"4\",\"unitName\":\"LTR\","
+                          "\"unitDetail\":{\"id\":\"4\",\"unit_name\":\"LTR\",\"unit\":1,\"category\":\"volume\"}}}")
+            << "5_0|5|null|Full Cream||none|0|0|L" << "cream" << "kg";
+        QTest::newRow("the variant's unit over the product's")
+            << QByteArray("{\"productId\":6,\"variantId\":61,\"product\":{\"id\":6,\"name\":\"Ghee\",\"haveVariant\":true,"
+                          "\"unitDetail\":{\"id\":\"4\",\"unit_name\":\"LTR\",\"unit\":1,\"category\":\"volume\"}},"
+                          "\"variant\":{\"id\":61,\"name\":\"Tin\",\"unitDetails\":{\"id\":\"1\",\"unit_name\":\"KG\",\"unit\":\"1\",\"category\":\"Weight\"}}}")
+            << "6_61|6|61|Ghee|Tin|none|0|0|KG" << "tin" << "ltr";
+        QTest::newRow("packs by the piece")
+            << QByteArray("{\"productId\":3,\"variantId\":301,\"product\":{\"id\":3,\"name\":\"Toned Milk\"},"
+                          "\"variant\":{\"id\":301,\"name\":\"500 ml\",\"unitDetails\":{\"id\":\"3\",\"unit_name\":\"PCS\",\"unit\":1,\"category\":\"count\"}}}")
+            << "3_301|3|301|Toned Milk|500 ml|none|0|0|PCS" << "500" << "1 l";
+        QTest::newRow("a part of a measure, and a store's own unit, by their names")
+            << QByteArray("{\"productId\":8,\"product\":{\"id\":8,\"name\":\"Curd\",\"unitDetail\":{\"id\":\"5\",\"unit_name\":\" ML \","
+                          "\"unit\":0.001,\"category\":\"volume\"}}}")
+            << "8_0|8|null|Curd||none|0|0|ML" << "curd" << "milk";
+        QTest::newRow("a unit by its name only")
+            << QByteArray("{\"productId\":4,\"product\":{\"id\":4,\"name\":\"Paneer\",\"unitName\":\"Box\",\"unitDetail\":null}}")
+            << "4_0|4|null|Paneer||none|0|0|Box" << "pan" << "box";
     }
     void catalogueRows()
     {
@@ -252,7 +273,7 @@ private Q_SLOTS:
         const QVariant price = r.value(QStringLiteral("price"));
         const QStringList got{shown("key"), shown("productId"), shown("variantId"), shown("productName"),
                               shown("variantName"), price.isNull() ? QStringLiteral("none") : price.toString(),
-                              shown("stockQuantity"), shown("variantCount")};
+                              shown("stockQuantity"), shown("variantCount"), shown("unit")};
         QCOMPARE(got.join(QLatin1Char('|')), row);
         const QString fallback = QStringLiteral("Product %1").arg(r.value(QStringLiteral("productId")).toLongLong());
         for (const QString &q : held.split(QLatin1Char(';')))
@@ -676,6 +697,33 @@ private Q_SLOTS:
         }
         QVERIFY(backend().requests("distribution/demands").empty());
         QVERIFY(backend().requests("distribution/demands/D0001/submit").empty());
+    }
+
+    // A failed read of a partner's catalogue is no empty catalogue: the form is told the read failed (not "no
+    // products assigned"), and the rows of the partner's last good read stay until a read succeeds.
+    void aFailedCatalogueReadIsNoEmptyCatalogue()
+    {
+        signIn(demo::kOwnerMobile);
+        accessOf(std::nullopt);
+        DemandController c;
+        const QString path = QStringLiteral("distribution/partners/1/products");
+        QVERIFY(backend().queueAnswer(path, 500, Json{{"status", false}, {"message", "down"}}));
+        await(c.loadCatalogue(1));
+        QVERIFY(c.catalogueFailed());
+        QVERIFY(c.catalogue().empty());
+        await(c.loadCatalogue(1));
+        QVERIFY(!c.catalogueFailed());
+        const size_t read = c.catalogue().size();
+        QVERIFY(read > 0);
+        for (const int status : {500, 404}) {
+            QVERIFY(backend().queueAnswer(path, status, Json{{"status", false}, {"message", "down"}}));
+            await(c.loadCatalogue(1));
+            QVERIFY2(c.catalogueFailed(), qPrintable(QString::number(status)));
+            QCOMPARE(c.catalogue().size(), read);
+            QCOMPARE(c.catalogueModel()->rowCount(), int(read));
+        }
+        await(c.loadCatalogue(1));
+        QVERIFY(!c.catalogueFailed());
     }
 };
 

@@ -56,6 +56,8 @@ private:
         // Toned Milk has two variants: its rows say so from the product's "haveVariant" and "variants".
         QVERIFY(toastShown(QStringLiteral("Stock received: 100.00 | 2 Variants Available")));
         QVERIFY(clickName(item));
+        // The unit starts at the product's own: the store keeps Toned Milk's packs by the piece.
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("demandSheetUnit")), QStringLiteral("PCS"), 5000);
         QVERIFY(typeInto(QStringLiteral("demandSheetQuantity"), quantity, true));
         QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), QStringLiteral("L"), true));
         QVERIFY(clickName(QStringLiteral("demandSheetSubmit")));

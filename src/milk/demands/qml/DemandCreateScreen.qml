@@ -96,13 +96,15 @@ MilkFormShell {
     function openSheetWhenRead() {
         if (!sheetAwaited || catalogueLoading) return
         sheetAwaited = false
+        if (catalogueOurs && controller.catalogueFailed) { notify(t("mdm_catalogue_failed_title"), t("mdm_catalogue_failed"), "#E53935"); return }
         if (catalogueCount === 0) { notify(t("mdm_no_assigned_title"), t("mdm_no_assigned"), "#323232"); return }
         sheet.openFor(null, null, "", -1)
     }
     function editProduct(i) {
         if (partnerId === null || catalogueCount === 0) return
         const l = lines[i]
-        sheet.openFor(entryOf(l), Number(l.quantity) || 0, l.unit || "KG", i)
+        const e = entryOf(l)
+        sheet.openFor(e, Number(l.quantity) || 0, l.unit || (e && e.unit) || "KG", i)
     }
     function chosen(entry, quantity, unit, index) {
         const list = lines.slice()
@@ -369,17 +371,21 @@ MilkFormShell {
         property int editIndex: -1
         property string quantityError: ""
         property string unitError: ""
+        // A new line's unit is the picked product's own until one is typed.
+        property bool unitFollowsEntry: false
         background: Rectangle { color: "white"; radius: 16 }
         function openFor(entry, quantity, unit, index) {
+            unitFollowsEntry = !unit
             selectedEntry = entry
             editIndex = index
             search.text = ""
             page.controller.catalogueSearch = ""
             quantity_.text = quantity === null || quantity === undefined ? "" : page.controller.plainNumber(quantity)
-            unit_.text = unit || "KG"
+            unit_.text = unit || (entry && entry.unit) || "KG"
             quantityError = ""; unitError = ""
             open()
         }
+        onSelectedEntryChanged: if (unitFollowsEntry && selectedEntry) unit_.text = selectedEntry.unit || "KG"
         readonly property var matches: page.catalogueOurs ? page.controller.catalogueMatches : null
         function submit() {
             if (!selectedEntry) { page.missing(page.t("mdm_err_product")); return }
@@ -445,7 +451,8 @@ MilkFormShell {
                     MyTextField { id: quantity_; objectName: "demandSheetQuantity"; validatesUntouched: false
                                   validator: (t) => String(t).trim() === "" ? "" : NumberRules.error(t, shownName, "amountOrZero"); width: parent.width; name: page.t("mdm_quantity_req"); keyboardType: "decimal" }
                     Text { textFormat: Text.PlainText; visible: sheet.quantityError !== ""; text: sheet.quantityError; color: "#E53935"; font.pixelSize: 11 }
-                    MyTextField { id: unit_; objectName: "demandSheetUnit"; width: parent.width; name: page.t("mdm_unit_req"); hintText: page.t("mdm_unit_hint") }
+                    MyTextField { id: unit_; objectName: "demandSheetUnit"; width: parent.width; name: page.t("mdm_unit_req"); hintText: page.t("mdm_unit_hint")
+                                  onEdited: sheet.unitFollowsEntry = false }
                     Text { textFormat: Text.PlainText; visible: sheet.unitError !== ""; text: sheet.unitError; color: "#E53935"; font.pixelSize: 11 }
                     CustomButtons { objectName: "demandSheetSubmit"; label: sheet.editIndex >= 0 ? page.t("mdm_update_line") : page.t("mdm_add_to_demand"); buttonWidth: parent.width
                                     onTapped: sheet.submit() }
