@@ -651,8 +651,9 @@ private Q_SLOTS:
         QVERIFY(backend.queueAnswer("auth/refreshToken", 200,
                                     answer(true, "Token refreshed", Json{{"accessToken", json::ss(next.access)}}),
                                     300));
-        QCOMPARE(backend.emitEvent("error", Json{{"message", "TokenExpired"}}), 1);
-        QCOMPARE(backend.emitEvent("error", Json("jwt TokenExpired")), 1);
+        // Both reports reach the client together: sent one after the other, the first could have been handled,
+        // and the channel rebuilt by its refresh, before the second left the server.
+        QCOMPARE(backend.emitTogether({{"error", Json{{"message", "TokenExpired"}}}, {"error", Json("jwt TokenExpired")}}), 1);
         QTRY_COMPARE_WITH_TIMEOUT(SessionManager().getToken().value_or(QString()), next.access, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(c->status(), Status::Connected, 10000);
         QTRY_COMPARE(backend.sockets().size(), size_t(1));
