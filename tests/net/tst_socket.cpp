@@ -230,17 +230,19 @@ private Q_SLOTS:
         QCOMPARE(connected.size(), 0);
     }
 
-    // Server pings are answered: the server keeps the connection well past its ping timeout.
+    // Server pings are answered: the server keeps the connection well past its ping timeout (eight pings take
+    // 1.6 s, twice the 800 ms it waits for an answer; a timeout of 150 ms was shorter than a loaded machine's
+    // stall, and the server dropped a client that was answering).
     void pongKeepsConnectionAlive()
     {
-        QVERIFY(setHeartbeat(backend, 100, 150));
+        QVERIFY(setHeartbeat(backend, 200, 800));
         const Tokens t = signIn(backend);
         SocketIoClient *c = connectedClient(t.access);
         QVERIFY(c);
-        QCOMPARE(c->pingIntervalMs(), 100);
+        QCOMPARE(c->pingIntervalMs(), 200);
         QSignalSpy beats(c, &SocketIoClient::heartbeat);
         QSignalSpy lost(c, &SocketIoClient::disconnected);
-        QTRY_VERIFY_WITH_TIMEOUT(beats.size() >= 8, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(beats.size() >= 8, 10000);
         QCOMPARE(lost.size(), 0);
         const Json sockets = backend.sockets();
         QCOMPARE(sockets.size(), size_t(1));
