@@ -177,10 +177,14 @@ function createControl({ state, live, contract, router, settings = { idempotency
         },
         'GET /__control/traffic': () => ({ status: 200, body: { ...traffic } }),
         'POST /__control/emit': async (ctx) => {
-            const { event, data = null, room, binary = false } = isObject(ctx.body) ? ctx.body : {};
-            if (typeof event !== 'string' || !event) return badRequest('"event" is required');
+            const body = isObject(ctx.body) ? ctx.body : {};
+            const { room, binary = false } = body;
+            // "events": [{event, data}] are written back to back, as reports the client receives at once.
+            const events = 'events' in body ? body.events : [{ event: body.event, data: body.data ?? null }];
+            if (!Array.isArray(events) || !events.length) return badRequest('"events" must be a list of events');
+            if (events.some((e) => !isObject(e) || typeof e.event !== 'string' || !e.event)) return badRequest('"event" is required');
             if (room !== undefined && room !== null && typeof room !== 'string') return badRequest('"room" must be text');
-            const delivered = await live.emit(event, data, room || null, binary === true);
+            const delivered = await live.emitTogether(events.map((e) => ({ event: e.event, data: e.data ?? null })), room || null, binary === true);
             return { status: 200, body: { ok: true, delivered } };
         },
         // Changes fields of the demo store (for example {"isServiceProvider": true}); a reset restores them.

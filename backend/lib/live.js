@@ -62,16 +62,23 @@ function createLive(httpServer, state) {
         });
     });
 
+    // Several events written back to back in one turn, so a client reads them together (reports that come at
+    // once): none waits for the client's answer to the one before.
+    async function emitTogether(events, room, binary = false) {
+        const target = room ? io.to(room) : io;
+        const sockets = await (room ? io.in(room) : io).fetchSockets();
+        for (const { event, data } of events) target.emit(event, binary ? Buffer.from(JSON.stringify(data)) : data);
+        return sockets.length;
+    }
+
     return {
         io,
 
         // Number of sockets the event went to. `binary` sends the data's JSON text as a binary attachment.
         async emit(event, data, room, binary = false) {
-            const target = room ? io.to(room) : io;
-            const sockets = await (room ? io.in(room) : io).fetchSockets();
-            target.emit(event, binary ? Buffer.from(JSON.stringify(data)) : data);
-            return sockets.length;
+            return emitTogether([{ event, data }], room, binary);
         },
+        emitTogether,
 
         async sockets() {
             const sockets = await io.fetchSockets();

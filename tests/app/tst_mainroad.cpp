@@ -29,6 +29,8 @@
 #include <QFont>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlIncubationController>
+#include <QtQuickTest/quicktest.h>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -168,10 +170,20 @@ class MainRoadTest : public QObject
             }
         }
     }
+    // Until the window has made what its pages make over the frames after their first (asynchronous loaders) and
+    // has laid it out: a place read before is not where the item ends up (a press meant for the orders page's
+    // refresh, in its bar still being made, opened the help page under it).
+    void waitUntilMade()
+    {
+        QQmlIncubationController *making = engine ? engine->incubationController() : nullptr;
+        (void)QTest::qWaitFor([&] { return !making || making->incubatingObjectCount() == 0; }, 20000);
+        (void)QQuickTest::qWaitForPolish(window, 5000);
+    }
     bool click(QQuickItem *item)
     {
         if (!item)
             return false;
+        waitUntilMade();
         scrollIntoView(item);
         // A press on a list still moving after the wheel stops the list and reaches no row.
         for (QQuickItem *a = item->parentItem(); a; a = a->parentItem())
@@ -1201,9 +1213,12 @@ private slots:
         QQuickItem *invoice = waitFor(QStringLiteral("saleInvoice"), 30000);
         QVERIFY(invoice);
         QQuickItem *edit = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (edit = visibleItem(invoice, QStringLiteral("editControl"))) != nullptr; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return (edit = visibleItem(invoice, QStringLiteral("invoiceEditButton"))) != nullptr; }, 10000));
+        // The invoice is made over the frames after its dialog's, which slides in: its button is pressed once made
+        // and at rest (the box around it shows before the button is in it).
+        waitUntilMade();
         const size_t edits = sentCount(QStringLiteral("order/editOrder"));
-        QVERIFY(click(edit));
+        QVERIFY(click(settled(edit)));
         QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("webCartPage")), pages + 1, 20000); // the edit's billing page
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 20000);
         QVERIFY(tapOrder(3));

@@ -230,17 +230,19 @@ private Q_SLOTS:
         QCOMPARE(connected.size(), 0);
     }
 
-    // Server pings are answered: the server keeps the connection well past its ping timeout.
+    // Server pings are answered: the server keeps the connection well past its ping timeout (eight pings take
+    // 1.6 s, twice the 800 ms it waits for an answer; a timeout of 150 ms was shorter than a loaded machine's
+    // stall, and the server dropped a client that was answering).
     void pongKeepsConnectionAlive()
     {
-        QVERIFY(setHeartbeat(backend, 100, 150));
+        QVERIFY(setHeartbeat(backend, 200, 800));
         const Tokens t = signIn(backend);
         SocketIoClient *c = connectedClient(t.access);
         QVERIFY(c);
-        QCOMPARE(c->pingIntervalMs(), 100);
+        QCOMPARE(c->pingIntervalMs(), 200);
         QSignalSpy beats(c, &SocketIoClient::heartbeat);
         QSignalSpy lost(c, &SocketIoClient::disconnected);
-        QTRY_VERIFY_WITH_TIMEOUT(beats.size() >= 8, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(beats.size() >= 8, 10000);
         QCOMPARE(lost.size(), 0);
         const Json sockets = backend.sockets();
         QCOMPARE(sockets.size(), size_t(1));
@@ -651,8 +653,9 @@ private Q_SLOTS:
         QVERIFY(backend.queueAnswer("auth/refreshToken", 200,
                                     answer(true, "Token refreshed", Json{{"accessToken", json::ss(next.access)}}),
                                     300));
-        QCOMPARE(backend.emitEvent("error", Json{{"message", "TokenExpired"}}), 1);
-        QCOMPARE(backend.emitEvent("error", Json("jwt TokenExpired")), 1);
+        // Both reports reach the client together: sent one after the other, the first could have been handled,
+        // and the channel rebuilt by its refresh, before the second left the server.
+        QCOMPARE(backend.emitTogether({{"error", Json{{"message", "TokenExpired"}}}, {"error", Json("jwt TokenExpired")}}), 1);
         QTRY_COMPARE_WITH_TIMEOUT(SessionManager().getToken().value_or(QString()), next.access, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(c->status(), Status::Connected, 10000);
         QTRY_COMPARE(backend.sockets().size(), size_t(1));

@@ -43,6 +43,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlIncubationController>
+#include <QtQuickTest/quicktest.h>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QQuickItem>
@@ -429,6 +431,23 @@ class OrderScreensTest : public QObject
         }, 8000);
         return found && found->isVisible() ? found : nullptr;
     }
+    // True once the page has made what it makes over the frames after its first (asynchronous loaders, each
+    // moving what lies below it and growing the page) and has laid it out.
+    bool pageMade(QQuickView &view)
+    {
+        QQmlIncubationController *making = view.engine()->incubationController();
+        return QTest::qWaitFor([&] { return !making || making->incubatingObjectCount() == 0; }, kiravo::test::scaledWait(20000))
+               && QQuickTest::qWaitForPolish(&view, kiravo::test::scaledWait(5000));
+    }
+    // A press where the user sees the item: once the page is made and the item rests.
+    bool clickShown(QQuickView &view, QQuickItem *item)
+    {
+        if (!pageMade(view))
+            return false;
+        kiravo::test::WindowDriver drive;
+        drive.setWindow(&view);
+        return drive.click(item);
+    }
     bool press(QQuickView &view, const QString &name)
     {
         QQuickItem *item = waitItem(view, name);
@@ -728,7 +747,7 @@ private slots:
         QVERIFY(chooser);
         QQuickItem *row = findItem(chooser, QStringLiteral("periodRow"));
         QVERIFY(row);
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, row->mapToScene({10, 10}).toPoint());
+        QVERIFY(clickShown(*view, row));
         QVERIFY(press(*view, "period_2")); // Yesterday
         const size_t before = backend.requests("order/getOrderDateWise").size();
         QVERIFY(press(*view, "periodSubmit"));
@@ -819,6 +838,8 @@ private slots:
         auto *flick = findItem(view.contentItem(), "ordersHomePage");
         QVERIFY(flick);
         const size_t asked = backend.requests("order/getOrderDateWise").size();
+        // (its end once the page is made: a part made later grows it, and the end it was scrolled to is no end)
+        QVERIFY(pageMade(view));
         flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
         QTRY_COMPARE(cards(), 20);
         QCOMPARE(backend.requests("order/getOrderDateWise").size(), asked + 1);
@@ -833,7 +854,7 @@ private slots:
         // A card's menu still opens with its edit.
         QQuickItem *button = waitItem(view, "orderMenuButton");
         QVERIFY(button);
-        QTest::mouseClick(&view, Qt::LeftButton, {}, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+        QVERIFY(clickShown(view, button));
         QQuickItem *edit = nullptr;
         QTRY_VERIFY((edit = itemWithText(view.contentItem(), QStringLiteral("Edit"))) && edit->isVisible());
         orders->setSelectedPaymentMethodIndex(0);

@@ -266,7 +266,15 @@ TestBackend::Traffic TestBackend::traffic()
 
 int TestBackend::emitEvent(const QString &event, const Json &data, const QString &room)
 {
-    Json body = {{"event", json::ss(event)}, {"data", data}};
+    return emitTogether({{event, data}}, room);
+}
+
+int TestBackend::emitTogether(const std::vector<std::pair<QString, Json>> &events, const QString &room)
+{
+    Json list = Json::array();
+    for (const auto &[event, data] : events)
+        list.push_back(Json{{"event", json::ss(event)}, {"data", data}});
+    Json body = {{"events", list}};
     if (!room.isEmpty())
         body["room"] = json::ss(room);
     const Reply reply = control("POST", QStringLiteral("/__control/emit"), body);

@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QProcess;
 class QNetworkAccessManager;
@@ -87,6 +89,9 @@ public:
     // Emits a live event to every socket, or to a room ("user_<id>", "store_<storeId>").
     // Returns the number of sockets reached, -1 on failure.
     int emitEvent(const QString &event, const Json &data, const QString &room = {});
+    // Several events written back to back in one turn of the server, so the client receives them together
+    // (what emitEvent twice cannot promise: the client may answer the first before the second is sent).
+    int emitTogether(const std::vector<std::pair<QString, Json>> &events, const QString &room = {});
     // Clears queued answers, recorded requests and socket events; state back to the demo seed.
     bool reset();
     // "ignore" (the default, as the real server): every write is carried out, a repeated "Idempotency-Key" too;
