@@ -212,6 +212,8 @@ const char *const kAllKeys[] = {
     "mt_stock_adjustment_title", "mt_tolerance", "mt_tolerance_note", "mt_uploading_photos", "mt_window_closed", "mt_window_left_n",
     "mpk_scan_camera_hint", "mpk_error_scanning",
     "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_op_product_create", "sync_op_product_edit", "sync_op_product_delete", "sync_op_product_change_out_of_stock", "sync_op_variant_create", "sync_op_variant_edit", "sync_op_variant_delete", "sync_op_product_category_create", "sync_op_product_category_edit", "sync_op_product_category_delete", "sync_op_price_category_add", "sync_op_price_category_edit", "sync_op_price_category_delete", "sync_op_expense_create", "sync_phase_addon_categories", "done",
+    // the sync tiles' operations and groups
+    "sync_op_price_category_enable_disable", "sync_op_product_change_fav", "sync_op_addon_create", "sync_op_addon_edit", "sync_op_addon_delete", "sync_op_addon_category_create", "sync_op_addon_category_edit", "sync_op_addon_category_delete", "sync_op_unit_create", "sync_op_batch_create", "sync_op_serial_create", "sync_op_stock_bulk_update", "sync_kind_inventory", "sync_kind_orders", "sync_kind_addons", "sync_kind_categories", "sync_kind_variant", "sync_kind_unit_create", "sync_kind_batch", "sync_kind_serial_number", "sync_kind_expense", "sync_kind_stock",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
     "bk_n_products_shown", "bk_prev", "bk_page_of", "bk_next", "bk_actions", "bk_actions_sub", "bk_sync_again",
@@ -409,7 +411,7 @@ const char *const kAllKeys[] = {
     "wa", "sel_save", "invoice_no", "custd", "walk_in", "test_cust", "item", "amt_paid", "amt_ret",
     // Video tutorial, payment details, order details and printers
     "vid_tut", "watch_on_kiravo_yt", "updt_pay_deets", "pay_via", "cash", "card", "amt_coll_greater", "upd_ord",
-    "chg_ord_stat", "ord_deets", "print", "item_deets", "cust_deets", "trsc_deets", "pay_stat", "cust_paid", "tod_ord",
+    "chg_ord_stat", "chg_ord_stat_from", "ord_deets", "print", "item_deets", "cust_deets", "trsc_deets", "pay_stat", "cust_paid", "tod_ord",
     "ytd_ord", "tot_ord", "sto_bill", "bt", "conn_to_print", "turn_on_bt_to_conn_print", "conn_dev", "test_print",
     "bt_dev", "scan_again", "set_default", "no_bt_dev_found", "no_usb_print_found", "powered_by",
     "choose_img_from_gall",
@@ -985,7 +987,7 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_perm_tag", "exp
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "share_file_saved", "Delivery Charges above %s KM",
-                                     "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
+                                     "od_make_table_running", "chg_ord_stat_from", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
                                      "oc_n_selected", "oc_value_n", "addons_delete_named",
                                      "Please select %s serial numbers", "Verify all %s serial numbers match",
@@ -1212,8 +1214,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6188));
-        QCOMPARE(allKeys().size(), 6188);
+        QCOMPARE(std::size(kAllKeys), size_t(6211));
+        QCOMPARE(allKeys().size(), 6211);
     }
 
     void membership_data()
@@ -1221,9 +1223,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6187;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6188;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6187;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6210;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6211;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6210;
     }
     void membership()
     {
@@ -1247,7 +1249,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6187);
+        QCOMPARE(shared, 6210);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
