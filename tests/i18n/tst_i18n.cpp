@@ -537,7 +537,7 @@ const char *const kAllKeys[] = {
     "no_printers_found", "no_saved_printers", "unnamed_device", "no_address", "test_lbl", "saved_lbl",
     "printer_setup_guide", "scanning_dots", "scan_in_progress", "scan_connect_saved", "edit_printer",
     "add_new_printer", "printer_nickname", "paper_size_lbl", "assigned_operations", "selected_category",
-    "select_all_lbl", "clear_lbl", "cancel_caps", "save_caps", "tbl_name_colon", "tbl_no_colon", "time_spent_colon",
+    "select_all_lbl", "clear_lbl", "cancel_caps", "save_caps", "tbl_name_colon", "tbl_no_colon", "time_spent_colon", "tspent_s", "tspent_m", "tspent_h", "tspent_d",
     "tbl_charge_colon", "reserved_on_colon", "order_time_colon", "created_by_colon2", "enter_pin_lbl",
     "select_tables_to_merge", "billing_not_available", "unmerge_tables_q", "qr_not_saved", "qr_capture_failed",
     "qr_error_occurred",
@@ -987,7 +987,7 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_perm_tag", "exp
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "share_file_saved", "Delivery Charges above %s KM",
-                                     "od_make_table_running", "chg_ord_stat_from", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
+                                     "od_make_table_running", "chg_ord_stat_from", "tspent_s", "tspent_m", "tspent_h", "tspent_d", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
                                      "oc_n_selected", "oc_value_n", "addons_delete_named",
                                      "Please select %s serial numbers", "Verify all %s serial numbers match",
@@ -1214,8 +1214,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6211));
-        QCOMPARE(allKeys().size(), 6211);
+        QCOMPARE(std::size(kAllKeys), size_t(6215));
+        QCOMPARE(allKeys().size(), 6215);
     }
 
     void membership_data()
@@ -1223,9 +1223,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6210;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6211;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6210;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6214;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6215;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6214;
     }
     void membership()
     {
@@ -1249,7 +1249,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6210);
+        QCOMPARE(shared, 6214);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -262,6 +262,13 @@ private slots:
         QCOMPARE(spent(3 * 3600 + 5 * 60), QStringLiteral("3h 5m"));
         QCOMPARE(spent(26 * 3600), QStringLiteral("1d 2h"));
         QCOMPARE(spent(-120), QStringLiteral("0s"));
+        // The units' short forms in the session's language: no English letter on a Hindi or Bengali tile.
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QCOMPARE(spent(61), QStringLiteral("1 मि. 1 से."));
+        QCOMPARE(spent(26 * 3600), QStringLiteral("1 दि. 2 घं."));
+        LocalString::instance().setLocale(QStringLiteral("bn_IN"));
+        QCOMPARE(spent(3 * 3600 + 5 * 60), QStringLiteral("3 ঘ. 5 মি."));
         // A list reply without its message is a failed reply.
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, BulkTableResponse::fromJson(obj(R"({"status":true,"data":[]})")));
     }
