@@ -533,7 +533,7 @@ const char *const kAllKeys[] = {
     "change_staff", "special_instructions", "add_edit_weight", "custom_weight_req", "special_instruction",
     "update_caps", "select_addons_caps", "quantity_lbl", "price_per_unit_req", "total_req", "addons_caps",
     "status_colon_nl", "connected_lbl", "disconnected_lbl", "already_connected", "connect_lbl", "del_sure_prefix",
-    "scanning_devices", "scan_nearby_printers", "network_printer", "ip_address_hint", "port_lbl", "add_lbl",
+    "scanning_devices", "scan_nearby_printers", "network_printer", "net_printer_named", "ip_address_hint", "port_lbl", "add_lbl",
     "no_printers_found", "no_saved_printers", "unnamed_device", "no_address", "test_lbl", "saved_lbl",
     "printer_setup_guide", "scanning_dots", "scan_in_progress", "scan_connect_saved", "edit_printer",
     "add_new_printer", "printer_nickname", "paper_size_lbl", "assigned_operations", "selected_category",
@@ -650,7 +650,7 @@ const char *const kAllKeys[] = {
     "mtg_open_pickup_queue", "mtg_demand_id", "mtg_batch_information", "mtg_batch_id", "mtg_batch_number", "mtg_production_date", "mtg_expiry_date", "mtg_available_quantity",
     "mtg_vehicle_information", "mtg_registration", "mtg_capacity", "mtg_driver_information", "mtg_name", "mtg_phone", "mtg_license", "mtg_timing_information", "mtg_planned_start", "mtg_system_information", "mtg_store_id", "mtg_created_at", "mtg_updated_at",
     "appt_order_failed",
-    "appt_order_created",
+    "appt_order_created", "order_created_ok", "order_edited_ok", "order_updated_ok", "order_deleted_ok",
     "appt_order_error",
     "ent_valid_price",
     "ent_valid_tax",
@@ -793,7 +793,7 @@ const char *const kAllKeys[] = {
     // the table writes and the merge selection
     "tblw_merge_in_group", "tblw_merge_has_bill", "tblw_merge_unavailable", "tblw_merge_pick_two", "tblw_store_missing",
     "tblw_merge_failed", "tblw_merged", "tblw_merge_error", "tblw_no_group", "tblw_unmerge_failed", "tblw_unmerged",
-    "tblw_unmerge_error", "tblw_deleted",
+    "tblw_unmerge_error", "tblw_deleted", "tblw_marked_paid", "tblw_staff_assigned", "tblw_moved", "tblw_created", "tblw_updated", "tblw_temp_created", "tblw_cat_created", "tblw_cat_updated", "tblw_cat_deleted",
     "Store category not found", "Please enter a name and category to generate the product image", "Table Number Can't Be Negative", "Table is not available to edit", "KOT Updated Successfully", "Please enter category name", "pcs_refresh", "pcs_none", "pcs_none_hint", "pcs_no_description", "pcs_add_button", "pcs_edit_title", "pcs_add_title", "pcs_description", "pcs_delete_title", "pcs_delete_question",
     // bank account toasts, the failed product's editor, the web view without its sandbox
     "bank_added", "Bank Details Updated", "Bank details submitted successfully", "Failed to submit bank details: ",
@@ -987,7 +987,7 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_perm_tag", "exp
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "share_file_saved", "Delivery Charges above %s KM",
-                                     "od_make_table_running", "chg_ord_stat_from", "tspent_s", "tspent_m", "tspent_h", "tspent_d", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
+                                     "od_make_table_running", "chg_ord_stat_from", "net_printer_named", "tspent_s", "tspent_m", "tspent_h", "tspent_d", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
                                      "oc_n_selected", "oc_value_n", "addons_delete_named",
                                      "Please select %s serial numbers", "Verify all %s serial numbers match",
@@ -1214,8 +1214,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6215));
-        QCOMPARE(allKeys().size(), 6215);
+        QCOMPARE(std::size(kAllKeys), size_t(6229));
+        QCOMPARE(allKeys().size(), 6229);
     }
 
     void membership_data()
@@ -1223,9 +1223,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6214;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6215;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6214;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6228;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6229;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6228;
     }
     void membership()
     {
@@ -1249,7 +1249,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6214);
+        QCOMPARE(shared, 6228);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1744,6 +1744,32 @@ private Q_SLOTS:
         LocalString lookup(LocalString::keys(), locale);
         QCOMPARE(lookup.text(key), text);
         QCOMPARE(lookup.tr(key), text);
+    }
+
+    // A server's message shown as sent: a key in its words, one of the English table's texts in the language's
+    // words for it, anything else as it came.
+    void sentText_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Hindi, an English text") << "hi_IN" << "Tables merged successfully" << "टेबल सफलतापूर्वक जोड़ी गईं";
+        QTest::newRow("Bengali, an English text") << "bn_IN" << "Tables merged successfully" << "টেবিল সফলভাবে যুক্ত হয়েছে";
+        QTest::newRow("Bengali, blanks around") << "bn_IN" << " Tables merged successfully " << "টেবিল সফলভাবে যুক্ত হয়েছে";
+        QTest::newRow("Hindi, a key") << "hi_IN" << "ch_lang" << "अपनी भाषा चुनें";
+        QTest::newRow("Hindi, a settled table") << "hi_IN" << "Table marked paid" << "टेबल का भुगतान हो गया";
+        QTest::newRow("Bengali, a sale's answer") << "bn_IN" << "Order created successfully" << "অর্ডার সফলভাবে তৈরি হয়েছে";
+        QTest::newRow("Hindi, the server's own words") << "hi_IN" << "Table 4 is locked by Asha" << "Table 4 is locked by Asha";
+        QTest::newRow("English, an English text") << "en_US" << "Tables merged successfully" << "Tables merged successfully";
+        QTest::newRow("Hindi, empty") << "hi_IN" << "" << "";
+    }
+    void sentText()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        LocalString lookup(LocalString::keys(), locale);
+        QCOMPARE(lookup.sentText(message), shown);
     }
 
     // The exact table first, then any table of the same language that holds the key, then English.
