@@ -1290,6 +1290,9 @@ private Q_SLOTS:
             const char *key, *en, *hi, *bn;
         } all[] = {
             {"ch_lang", "Choose Your Language", "अपनी भाषा चुनें", "আপনার ভাষা চয়ন করুন"},
+            // a weight the cashier types, not the reader's own ("अपना वज़न", "নিজের ওজন" read as one's body weight)
+            {"custom_weight_req", "Custom Weight *", "मनचाहा वज़न *", "পছন্দমতো ওজন *"},
+            {"add_custom_weight", "Add Custom Weight", "मनचाहा वज़न जोड़ें", "পছন্দমতো ওজন যোগ করুন"},
             {"eng", "English", "अंग्रेज़ी", "ইংরেজি"},
             {"hin", "Hindi", "हिंदी", "হিন্দি"},
             {"ben", "Bengali", "बंगाली", "বাংলা"},
