@@ -709,7 +709,8 @@ QCoro::Task<> OrderSubmission::handleOrderSuccess(bool isFromCartPage, bool wasE
     const auto phaseDone = [&](const char *name) {
         PerformanceLog::line(QString::fromUtf8(name) + QStringLiteral(": %1ms").arg(phase.restart()));
     };
-    ToastBus::show(cartresp::messageOf(response));
+    // The server's message, in the language's words where the tables hold it.
+    ToastBus::showAsSent(cartresp::messageOf(response));
     playAudioSafely(QStringLiteral("sound/printer_sound.wav"), 1.0);
     OrderModel order = OrderModel::fromJson(response.data, true);
     phaseDone("UI Updates & Model Parsing");
@@ -814,7 +815,7 @@ QCoro::Task<> OrderSubmission::createOrderButtonTap(bool isFromCartPage, int pri
         if (!r.ok()) {
             Utils::hideLoading();
             setIsOrderButtonEnabled(true);
-            ToastBus::show(cartresp::messageOf(r));
+            ToastBus::showAsSent(cartresp::messageOf(r));
             PerformanceLog::line(QStringLiteral("createOrderButtonTap ENDED (API Failed) - Total: %1ms").arg(total.elapsed()));
             co_return;
         }

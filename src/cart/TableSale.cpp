@@ -545,13 +545,15 @@ QCoro::Task<bool> TableSale::markTablePaid(BulkTables table, TableSettlement set
                 startDetached(tables->reloadStoreTables(), this);
             }
         }
-        text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid") : cartresp::messageOf(r);
+        // The server's message, in the language's words where the tables hold it.
+        text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid") : LocalString::instance().sentText(cartresp::messageOf(r));
         // A member the server kept occupied is said, not left under the success.
         if (!notFreed.isEmpty())
             text += QLatin1Char('\n') + localText("merged_table_not_freed") + QLatin1Char(' ') +
                     notFreed.join(QStringLiteral(", "));
     } else {
-        text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid_failed") : cartresp::messageOf(r);
+        text = cartresp::messageOf(r).isEmpty() ? localText("table_marked_paid_failed")
+                                                : LocalString::instance().sentText(cartresp::messageOf(r));
     }
     ToastBus::show(text);
     Utils::hideLoading();

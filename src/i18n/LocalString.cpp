@@ -117,6 +117,25 @@ QString LocalString::tr(const QString &key, int) const
     return text(key);
 }
 
+QString LocalString::sentText(const QString &message, int) const
+{
+    for (const Table *table : m_chain)
+        if (table->contains(message))
+            return text(message);
+    if (m_englishKeys.isEmpty())
+        for (const auto &[name, table] : m_tables) {
+            if (name != kFallbackLocale)
+                continue;
+            QStringList keys = table.keys();
+            std::sort(keys.begin(), keys.end());
+            for (const QString &key : std::as_const(keys))
+                if (const QString english = table.value(key).trimmed(); !english.isEmpty() && !m_englishKeys.contains(english))
+                    m_englishKeys.insert(english, key);
+        }
+    const auto it = m_englishKeys.constFind(message.trimmed());
+    return it == m_englishKeys.constEnd() ? message : text(it.value());
+}
+
 bool LocalString::isTableText(const QString &shown) const
 {
     const QString text = shown.trimmed();

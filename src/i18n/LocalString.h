@@ -62,6 +62,9 @@ public:
     // (a caller that looked its key up already), its "%s" and "%1" … filled in any way. The toast layer asks it of
     // every text the app itself shows (a server's message shown as sent is not asked).
     Q_INVOKABLE bool isTableText(const QString &text) const;
+    // A server's message as the window shows it: a key in its words; a text that is one of the English table's
+    // own texts ("Tables merged successfully") in the language in force's words for it; any other as sent.
+    Q_INVOKABLE QString sentText(const QString &message, int revision = 0) const;
 
     const Tables &tables() const { return m_tables; }
     QString locale() const { return m_locale; }
@@ -90,4 +93,6 @@ private:
         std::vector<QRegularExpression> filled;
     };
     mutable QHash<const Table *, TableTexts> m_tableTexts;
+    // sentText's reading of the English table: each text (trimmed) -> the first key, in key order, giving it.
+    mutable QHash<QString, QString> m_englishKeys;
 };

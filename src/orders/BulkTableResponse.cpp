@@ -1,4 +1,5 @@
 #include "orders/BulkTableResponse.h"
+#include "i18n/LocalString.h"
 
 #include "orders/OrderModel.h"
 
@@ -169,13 +170,16 @@ std::optional<QString> BulkTables::timeSpent(const QDateTime &now) const
         return std::nullopt;
     const qint64 s = std::max<qint64>(0, start.toLocalTime().secsTo(now.toLocalTime()));
     const qint64 m = s / 60, h = s / 3600, d = s / 86400;
+    // Each unit's short form in the session's language ("1m 1s", "1 मि. 1 से.").
+    const LocalString &ls = LocalString::instance();
+    const auto unit = [&ls](const char *key, qint64 n) { return ls.trFill(QString::fromLatin1(key), QString::number(n)); };
     if (s < 60)
-        return QString::number(s) + QLatin1Char('s');
+        return unit("tspent_s", s);
     if (m <= 59)
-        return QStringLiteral("%1m %2s").arg(m).arg(s % 60);
+        return unit("tspent_m", m) + QLatin1Char(' ') + unit("tspent_s", s % 60);
     if (h <= 23)
-        return QStringLiteral("%1h %2m").arg(h).arg(m % 60);
-    return QStringLiteral("%1d %2h").arg(d).arg(h % 24);
+        return unit("tspent_h", h) + QLatin1Char(' ') + unit("tspent_m", m % 60);
+    return unit("tspent_d", d) + QLatin1Char(' ') + unit("tspent_h", h % 24);
 }
 
 BulkTableResponse BulkTableResponse::fromJson(const Json &json)

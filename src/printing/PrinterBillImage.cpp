@@ -236,16 +236,19 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
         y = c.row(billWord("created_by"), B, order.createdByName.value_or(QStringLiteral("OWNER")), N, y);
         const QString dateSource = billdate::source(order.forDate.value_or(QString()), order.createdAt.value_or(QString()));
         const QDateTime when = billDateTime(dateSource);
-        y = c.row(billWord("mpk_date"), B, DateTimeUtils::format(when, QStringLiteral("dd MMM yyyy")), N, y + R);
-        y = c.right(DateTimeUtils::format(when, QStringLiteral("hh:mm a")), N, y + R);
+        // The month and the clock's marker in the language's words, as the screen shows them.
+        y = c.row(billWord("mpk_date"), B, DateTimeUtils::shown(when, QStringLiteral("dd MMM yyyy")), N, y + R);
+        y = c.right(DateTimeUtils::shown(when, QStringLiteral("hh:mm a")), N, y + R);
         y += R;
         c.rule(y);
 
         // Items
         const qreal head = y + R;
         c.text(services().isServiceProvider() ? billWord("ib_service") : billWord("item"), B, 5, head, kWidth / 2.0, Qt::AlignLeft);
-        // The price column starts clear of the widest quantity header (Bengali "পরিমাণ" ran into "দাম").
-        c.text(billWord("qty"), B, kWidth / 2.0 - 20, head, 80, Qt::AlignLeft);
+        // The quantity column ends a gap before the price column, however wide the language's header is
+        // (Bengali "পরিমাণ" in bold ran into "দাম").
+        const qreal qtyX = std::min<qreal>(kWidth / 2.0 - 20, kPriceX - 14 - QFontMetricsF(B).horizontalAdvance(billWord("qty")));
+        c.text(billWord("qty"), B, qtyX, head, std::min<qreal>(80, kPriceX - qtyX), Qt::AlignLeft);
         c.text(billWord("price"), B, kPriceX, head, 100, Qt::AlignLeft);
         y = c.text(billWord("ib_amount"), B, 0, head, kWidth - 5, Qt::AlignRight);
         c.rule(y + R);
@@ -268,8 +271,8 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
                 note += QStringLiteral("(") + (dtype == QLatin1String("percentage") ? billWord("ib_disc_pct") : billWord("od_disc")) +
                         QStringLiteral(": ") + amount(discount) + QStringLiteral(")");
             }
-            const qreal a = c.text(line.productFullName() + line.extraFieldNames() + note.trimmed(), N, 5, y, kWidth / 2.0 - 30, Qt::AlignLeft);
-            c.text(quantityText(lineQuantity(line)), N, kWidth / 2.0 - 20, y, 80, Qt::AlignLeft);
+            const qreal a = c.text(line.productFullName() + line.extraFieldNames() + note.trimmed(), N, 5, y, std::min<qreal>(kWidth / 2.0 - 30, qtyX - 10), Qt::AlignLeft);
+            c.text(quantityText(lineQuantity(line)), N, qtyX, y, std::min<qreal>(80, kPriceX - qtyX - 4), Qt::AlignLeft);
             const qreal b = c.text(amount(p), N, kPriceX, y, kWidth / 6.0 + 10, Qt::AlignLeft);
             c.right(QStringLiteral(" ") + money(lineAmount(line, p)), N, y);
             y = std::max(a, b) + 4;
@@ -326,12 +329,14 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
         }
         if (std::fabs(order.dueAmount()) > 0.01)
             y = c.row(billWord("ib_due_amount"), B, money(order.dueAmount()), B, y) + S;
+        // The server's codes (CASH, PAID, COMPLETED) in the language's words where the tables name them.
+        const auto codeWords = [](const QString &code) { return LocalString::instance().codeText(code, code); };
         if (st.showPaymentStatus)
-            y = c.row(billWord("ib_payment_status"), N, order.paymentStatus(), N, y) + S;
+            y = c.row(billWord("ib_payment_status"), N, codeWords(order.paymentStatus()), N, y) + S;
         y = c.row(billWord("ib_payment_method"), N,
-                  order.paymentMethod.is_null() ? QString() : json::textForm(order.paymentMethod), N, y) + S;
+                  order.paymentMethod.is_null() ? QString() : codeWords(json::textForm(order.paymentMethod)), N, y) + S;
         if (st.showBillStatus)
-            y = c.row(billWord("ib_bill_status"), N, order.orderStatus(), N, y) + S;
+            y = c.row(billWord("ib_bill_status"), N, codeWords(order.orderStatus()), N, y) + S;
         c.rule(y);
         y += S;
         if (!order.remarks().isEmpty())

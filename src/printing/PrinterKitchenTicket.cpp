@@ -169,11 +169,13 @@ QCoro::Task<QByteArray> PrinterController::generateKOTImage(QString createdByNam
         return draw(value, V, valueX, y, W, Qt::AlignRight);
     };
     y = row(st.kotNoLabel.isEmpty() ? word("kt_kot_no") : inLanguage(st.kotNoLabel, QStringLiteral("kt_kot_no")), kotNo, -5) + 3;
-    y = row(word("od_date"), DateTimeUtils::format(printedAt, QStringLiteral("dd-MM-yyyy h:mm a")), -5) + 3;
+    // The clock's marker in the language's words, as the screen shows it.
+    y = row(word("od_date"), DateTimeUtils::shown(printedAt, QStringLiteral("dd-MM-yyyy h:mm a")), -5) + 3;
     QString table = tableName;
     if (table.isEmpty() || table == QLatin1String("0") || table == QLatin1String("null"))
         table.clear();
-    y = row(word("kt_ordered_for"), orderFor.isEmpty() ? word("kt_dine_in") + table : orderFor, 0) + 3;
+    // An order type the caller passes as the server's code ("DINE_IN") is named in the language's words.
+    y = row(word("kt_ordered_for"), orderFor.isEmpty() ? word("kt_dine_in") + table : LocalString::instance().codeText(orderFor, orderFor), 0) + 3;
     y = row(word("kt_created_by"), createdByName, 0) + 3 + 9;
     rule(y);
     y += 9;

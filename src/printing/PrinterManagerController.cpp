@@ -802,12 +802,20 @@ int PrinterManagerController::addNetworkDevice(const QString &address, const QSt
         return -1;
     }
     const QString where = QStringLiteral("%1:%2").arg(h).arg(p);
+    // The name offered for it, in the language in force (a printer added again after a change of language
+    // is offered in the new one).
+    const QString offered = LocalString::instance().trFill(QStringLiteral("net_printer_named"), where);
     for (int i = 0; i < m_foundDevices.size(); ++i)
-        if (m_foundDevices[i].device.address == where)
+        if (m_foundDevices[i].device.address == where) {
+            if (m_foundDevices[i].device.kind == ConnectionKind::network && m_foundDevices[i].device.name != offered) {
+                m_foundDevices[i].device.name = offered;
+                Q_EMIT foundDevicesChanged();
+            }
             return i;
+        }
     PrinterDevice dev;
     dev.kind = ConnectionKind::network;
-    dev.name = QStringLiteral("Network Printer ") + where;
+    dev.name = offered;
     dev.address = where;
     m_foundDevices << PrinterModelThermal{dev, false, PaperWidth::mm80};
     Q_EMIT foundDevicesChanged();

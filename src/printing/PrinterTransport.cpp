@@ -1,4 +1,5 @@
 #include "printing/PrinterTransport.h"
+#include "i18n/LocalString.h"
 
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
@@ -150,7 +151,7 @@ void ThermalTransport::discoverNetwork()
         connect(socket, &QTcpSocket::connected, this, [this, socket, address] {
             PrinterDevice dev;
             dev.kind = ConnectionKind::network;
-            dev.name = QStringLiteral("Network Printer ") + address;
+            dev.name = LocalString::instance().trFill(QStringLiteral("net_printer_named"), address);
             dev.address = address;
             dev.connected = false;
             socket->abort();

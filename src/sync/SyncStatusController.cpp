@@ -311,14 +311,21 @@ QString SyncStatusController::formatType(const QString &type)
 
 QString SyncStatusController::formatEntityType(const QString &entityType)
 {
-    if (entityType.contains(QLatin1String("product")))
-        return QStringLiteral("Inventory");
-    if (entityType.contains(QLatin1String("order")))
-        return QStringLiteral("Orders");
-    if (entityType.contains(QLatin1String("addon")))
-        return QStringLiteral("Add-ons");
-    if (entityType.contains(QLatin1String("category")))
-        return QStringLiteral("Categories");
+    // The group the tile names, in the language in force: the first group the kind belongs to
+    // ("product_category": Inventory), else the kind itself, worded by the tables where they name it.
+    static const std::pair<QLatin1String, QLatin1String> kGroups[] = {
+        {QLatin1String("product"), QLatin1String("sync_kind_inventory")},
+        {QLatin1String("order"), QLatin1String("sync_kind_orders")},
+        {QLatin1String("addon"), QLatin1String("sync_kind_addons")},
+        {QLatin1String("category"), QLatin1String("sync_kind_categories")},
+    };
+    const LocalString &ls = LocalString::instance();
+    for (const auto &[part, key] : kGroups)
+        if (entityType.contains(part))
+            return ls.text(QString(key));
+    const QString key = QStringLiteral("sync_kind_") + entityType;
+    if (const QString named = ls.text(key); named != key)
+        return named;
     return entityType;
 }
 

@@ -34,6 +34,8 @@
 #include "checkout/CheckoutPanel.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "db/DatabaseService.h"
+#include "db/daos/PendingSyncOperationsDao.h"
 #include "i18n/LocalString.h"
 #include "i18n/LookupRecord.h"
 #include "discounts/DiscountCenterController.h"
@@ -2139,6 +2141,14 @@ class WalkTest : public QObject
             if (skip.contains(r.name))
                 continue;
             context() = who + " route " + r.name;
+            // The sync screen in a language lists a queued change of every kind, so each tile's title and group
+            // is read in it (an empty queue shows neither).
+            const QList<qint64> queued = r.name == QLatin1String("/syncStatus") && !m_language.locale.isEmpty()
+                                             ? queueEveryKind() : QList<qint64>();
+            const auto unqueue = qScopeGuard([&queued] {
+                for (qint64 id : queued)
+                    PendingSyncOperationsDao(DatabaseService::database()).deleteById(id);
+            });
             const bool opened = Navigator::instance().toNamed(r.name, arguments.value(r.name));
             settle(450);
             if (QQuickItem *stack = findItem(root(), QStringLiteral("pageStack")))
@@ -2163,6 +2173,34 @@ class WalkTest : public QObject
                 settle();
             }
         }
+    }
+
+    // A queued change of each kind the app queues offline, each refused (a refused change waits for the user's
+    // retry, so nothing is sent while the walk reads the screen). Returns the queue rows' ids.
+    static QList<qint64> queueEveryKind()
+    {
+        static const std::pair<const char *, const char *> kKinds[] = {
+            {"product_create", "product"},         {"variant_edit", "variant"},
+            {"product_category_create", "product_category"}, {"price_category_add", "price_category"},
+            {"addon_create", "addon"},             {"addon_category_edit", "addon_category"},
+            {"unit_create", "unit_create"},        {"batch_create", "batch"},
+            {"serial_create", "serial_number"},    {"expense_create", "expense"},
+            {"stock_bulk_update", "stock"},        {"product_change_fav", "product"},
+        };
+        QList<qint64> ids;
+        if (!DatabaseService::isDatabaseInitialized())
+            return ids;
+        PendingSyncOperationsDao dao(DatabaseService::database());
+        for (const auto &[type, entity] : kKinds) {
+            dao::Columns cols;
+            cols.set("type", QString::fromLatin1(type))
+                .set("entity_type", QString::fromLatin1(entity))
+                .set("payload_json", QStringLiteral("{\"name\": \"Walk 1\"}"));
+            const qint64 id = dao.enqueue(cols);
+            dao.updateStatus(id, QStringLiteral("Rejected: Walk 1"));
+            ids << id;
+        }
+        return ids;
     }
 
     static QHash<QString, QVariant> routeArguments()

@@ -212,6 +212,8 @@ const char *const kAllKeys[] = {
     "mt_stock_adjustment_title", "mt_tolerance", "mt_tolerance_note", "mt_uploading_photos", "mt_window_closed", "mt_window_left_n",
     "mpk_scan_camera_hint", "mpk_error_scanning",
     "sync_completed", "sync_failed", "syncing_phase", "preparing_sync", "sync_batch_of", "sync_phase_count", "sync_summary", "sync_phase_products", "sync_phase_categories", "sync_phase_addons", "sync_op_product_create", "sync_op_product_edit", "sync_op_product_delete", "sync_op_product_change_out_of_stock", "sync_op_variant_create", "sync_op_variant_edit", "sync_op_variant_delete", "sync_op_product_category_create", "sync_op_product_category_edit", "sync_op_product_category_delete", "sync_op_price_category_add", "sync_op_price_category_edit", "sync_op_price_category_delete", "sync_op_expense_create", "sync_phase_addon_categories", "done",
+    // the sync tiles' operations and groups
+    "sync_op_price_category_enable_disable", "sync_op_product_change_fav", "sync_op_addon_create", "sync_op_addon_edit", "sync_op_addon_delete", "sync_op_addon_category_create", "sync_op_addon_category_edit", "sync_op_addon_category_delete", "sync_op_unit_create", "sync_op_batch_create", "sync_op_serial_create", "sync_op_stock_bulk_update", "sync_kind_inventory", "sync_kind_orders", "sync_kind_addons", "sync_kind_categories", "sync_kind_variant", "sync_kind_unit_create", "sync_kind_batch", "sync_kind_serial_number", "sync_kind_expense", "sync_kind_stock",
     // Bulk updates, the spreadsheet upload and the labels
     "bk_title", "bk_subtitle", "bk_search", "bk_select_all", "bk_clear", "bk_category", "bk_no_products",
     "bk_n_products_shown", "bk_prev", "bk_page_of", "bk_next", "bk_actions", "bk_actions_sub", "bk_sync_again",
@@ -409,7 +411,7 @@ const char *const kAllKeys[] = {
     "wa", "sel_save", "invoice_no", "custd", "walk_in", "test_cust", "item", "amt_paid", "amt_ret",
     // Video tutorial, payment details, order details and printers
     "vid_tut", "watch_on_kiravo_yt", "updt_pay_deets", "pay_via", "cash", "card", "amt_coll_greater", "upd_ord",
-    "chg_ord_stat", "ord_deets", "print", "item_deets", "cust_deets", "trsc_deets", "pay_stat", "cust_paid", "tod_ord",
+    "chg_ord_stat", "chg_ord_stat_from", "ord_deets", "print", "item_deets", "cust_deets", "trsc_deets", "pay_stat", "cust_paid", "tod_ord",
     "ytd_ord", "tot_ord", "sto_bill", "bt", "conn_to_print", "turn_on_bt_to_conn_print", "conn_dev", "test_print",
     "bt_dev", "scan_again", "set_default", "no_bt_dev_found", "no_usb_print_found", "powered_by",
     "choose_img_from_gall",
@@ -531,11 +533,11 @@ const char *const kAllKeys[] = {
     "change_staff", "special_instructions", "add_edit_weight", "custom_weight_req", "special_instruction",
     "update_caps", "select_addons_caps", "quantity_lbl", "price_per_unit_req", "total_req", "addons_caps",
     "status_colon_nl", "connected_lbl", "disconnected_lbl", "already_connected", "connect_lbl", "del_sure_prefix",
-    "scanning_devices", "scan_nearby_printers", "network_printer", "ip_address_hint", "port_lbl", "add_lbl",
+    "scanning_devices", "scan_nearby_printers", "network_printer", "net_printer_named", "ip_address_hint", "port_lbl", "add_lbl",
     "no_printers_found", "no_saved_printers", "unnamed_device", "no_address", "test_lbl", "saved_lbl",
     "printer_setup_guide", "scanning_dots", "scan_in_progress", "scan_connect_saved", "edit_printer",
     "add_new_printer", "printer_nickname", "paper_size_lbl", "assigned_operations", "selected_category",
-    "select_all_lbl", "clear_lbl", "cancel_caps", "save_caps", "tbl_name_colon", "tbl_no_colon", "time_spent_colon",
+    "select_all_lbl", "clear_lbl", "cancel_caps", "save_caps", "tbl_name_colon", "tbl_no_colon", "time_spent_colon", "tspent_s", "tspent_m", "tspent_h", "tspent_d",
     "tbl_charge_colon", "reserved_on_colon", "order_time_colon", "created_by_colon2", "enter_pin_lbl",
     "select_tables_to_merge", "billing_not_available", "unmerge_tables_q", "qr_not_saved", "qr_capture_failed",
     "qr_error_occurred",
@@ -648,7 +650,7 @@ const char *const kAllKeys[] = {
     "mtg_open_pickup_queue", "mtg_demand_id", "mtg_batch_information", "mtg_batch_id", "mtg_batch_number", "mtg_production_date", "mtg_expiry_date", "mtg_available_quantity",
     "mtg_vehicle_information", "mtg_registration", "mtg_capacity", "mtg_driver_information", "mtg_name", "mtg_phone", "mtg_license", "mtg_timing_information", "mtg_planned_start", "mtg_system_information", "mtg_store_id", "mtg_created_at", "mtg_updated_at",
     "appt_order_failed",
-    "appt_order_created",
+    "appt_order_created", "order_created_ok", "order_edited_ok", "order_updated_ok", "order_deleted_ok",
     "appt_order_error",
     "ent_valid_price",
     "ent_valid_tax",
@@ -791,7 +793,7 @@ const char *const kAllKeys[] = {
     // the table writes and the merge selection
     "tblw_merge_in_group", "tblw_merge_has_bill", "tblw_merge_unavailable", "tblw_merge_pick_two", "tblw_store_missing",
     "tblw_merge_failed", "tblw_merged", "tblw_merge_error", "tblw_no_group", "tblw_unmerge_failed", "tblw_unmerged",
-    "tblw_unmerge_error", "tblw_deleted",
+    "tblw_unmerge_error", "tblw_deleted", "tblw_marked_paid", "tblw_staff_assigned", "tblw_moved", "tblw_created", "tblw_updated", "tblw_temp_created", "tblw_cat_created", "tblw_cat_updated", "tblw_cat_deleted",
     "Store category not found", "Please enter a name and category to generate the product image", "Table Number Can't Be Negative", "Table is not available to edit", "KOT Updated Successfully", "Please enter category name", "pcs_refresh", "pcs_none", "pcs_none_hint", "pcs_no_description", "pcs_add_button", "pcs_edit_title", "pcs_add_title", "pcs_description", "pcs_delete_title", "pcs_delete_question",
     // bank account toasts, the failed product's editor, the web view without its sandbox
     "bank_added", "Bank Details Updated", "Bank details submitted successfully", "Failed to submit bank details: ",
@@ -985,7 +987,7 @@ const QSet<QString> kWithPlaceholder{"inv_percent_complete", "no_perm_tag", "exp
                                      "mdm_total_quantity_n", "md_partner_n", "md_card_target_n", "msub_msg_expired_n",
                                      "promo_share_copied", "no_product_found_for", "exp_period_heading",
                                      "Maximum %s serial numbers allowed", "qr_saved_downloads", "share_file_saved", "Delivery Charges above %s KM",
-                                     "od_make_table_running", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
+                                     "od_make_table_running", "chg_ord_stat_from", "net_printer_named", "tspent_s", "tspent_m", "tspent_h", "tspent_d", "chk_discount_q", "hc_n_selected", "hc_delete_selected_q", "hc_expires_day", "hc_expires_days", "hc_cart_n", "hc_pax", "hc_off", "hc_charges", "hc_items_n", "hc_total_n", "hc_items_lower", "hc_items_count", "hc_one_cart", "hc_n_carts",
                                      "restore_n_restored", "restore_n_skipped", "restore_product_gone", "restore_variant_gone", "restore_item_error",
                                      "oc_n_selected", "oc_value_n", "addons_delete_named",
                                      "Please select %s serial numbers", "Verify all %s serial numbers match",
@@ -1212,8 +1214,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6190));
-        QCOMPARE(allKeys().size(), 6190);
+        QCOMPARE(std::size(kAllKeys), size_t(6231));
+        QCOMPARE(allKeys().size(), 6231);
     }
 
     void membership_data()
@@ -1221,9 +1223,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6189;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6190;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6189;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6230;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6231;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6230;
     }
     void membership()
     {
@@ -1247,7 +1249,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6189);
+        QCOMPARE(shared, 6230);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1288,6 +1290,9 @@ private Q_SLOTS:
             const char *key, *en, *hi, *bn;
         } all[] = {
             {"ch_lang", "Choose Your Language", "अपनी भाषा चुनें", "আপনার ভাষা চয়ন করুন"},
+            // a weight the cashier types, not the reader's own ("अपना वज़न", "নিজের ওজন" read as one's body weight)
+            {"custom_weight_req", "Custom Weight *", "मनचाहा वज़न *", "পছন্দমতো ওজন *"},
+            {"add_custom_weight", "Add Custom Weight", "मनचाहा वज़न जोड़ें", "পছন্দমতো ওজন যোগ করুন"},
             {"eng", "English", "अंग्रेज़ी", "ইংরেজি"},
             {"hin", "Hindi", "हिंदी", "হিন্দি"},
             {"ben", "Bengali", "बंगाली", "বাংলা"},
@@ -1742,6 +1747,32 @@ private Q_SLOTS:
         LocalString lookup(LocalString::keys(), locale);
         QCOMPARE(lookup.text(key), text);
         QCOMPARE(lookup.tr(key), text);
+    }
+
+    // A server's message shown as sent: a key in its words, one of the English table's texts in the language's
+    // words for it, anything else as it came.
+    void sentText_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Hindi, an English text") << "hi_IN" << "Tables merged successfully" << "टेबल सफलतापूर्वक जोड़ी गईं";
+        QTest::newRow("Bengali, an English text") << "bn_IN" << "Tables merged successfully" << "টেবিল সফলভাবে যুক্ত হয়েছে";
+        QTest::newRow("Bengali, blanks around") << "bn_IN" << " Tables merged successfully " << "টেবিল সফলভাবে যুক্ত হয়েছে";
+        QTest::newRow("Hindi, a key") << "hi_IN" << "ch_lang" << "अपनी भाषा चुनें";
+        QTest::newRow("Hindi, a settled table") << "hi_IN" << "Table marked paid" << "टेबल का भुगतान हो गया";
+        QTest::newRow("Bengali, a sale's answer") << "bn_IN" << "Order created successfully" << "অর্ডার সফলভাবে তৈরি হয়েছে";
+        QTest::newRow("Hindi, the server's own words") << "hi_IN" << "Table 4 is locked by Asha" << "Table 4 is locked by Asha";
+        QTest::newRow("English, an English text") << "en_US" << "Tables merged successfully" << "Tables merged successfully";
+        QTest::newRow("Hindi, empty") << "hi_IN" << "" << "";
+    }
+    void sentText()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        LocalString lookup(LocalString::keys(), locale);
+        QCOMPARE(lookup.sentText(message), shown);
     }
 
     // The exact table first, then any table of the same language that holds the key, then English.

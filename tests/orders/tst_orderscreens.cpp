@@ -1098,6 +1098,13 @@ private slots:
                                                << "আপনি কি অর্ডার তালিকা থেকে 0 টি অর্ডার মুছতে চান? ";
         QTest::newRow("English WhatsApp") << "en_US" << "" << "whatsAppButton" << "WhatsApp";
         QTest::newRow("Hindi WhatsApp") << "hi_IN" << "" << "whatsAppButton" << "व्हाट्सऐप";
+        // the status dialog's title: one sentence with the order's status in it, worded as each language reads
+        QTest::newRow("English status title") << "en_US" << "openStatusDialog()" << "statusDialogTitle"
+                                              << "Change Order Status COMPLETED To";
+        QTest::newRow("Hindi status title") << "hi_IN" << "openStatusDialog()" << "statusDialogTitle"
+                                            << "ऑर्डर की स्थिति बदलें (अभी: पूरा हुआ)";
+        QTest::newRow("Bengali status title") << "bn_IN" << "openStatusDialog()" << "statusDialogTitle"
+                                              << "অর্ডারের অবস্থা বদলান (এখন: সম্পূর্ণ)";
     }
     void orderTextsInTheSessionLanguage()
     {
@@ -1111,6 +1118,10 @@ private slots:
         std::unique_ptr<QQuickView> view;
         if (call.isEmpty()) {
             view = showDetails(101); // Rahul Gupta's order carries his phone
+        } else if (call == QLatin1String("openStatusDialog()")) {
+            view = showDetails(101); // a completed order
+            QVERIFY(view && waitItem(*view, QStringLiteral("whatsAppButton")));
+            QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "openStatusDialog"));
         } else {
             QQmlEngine *engine = kiravo::test::screenEngine();
             view = std::make_unique<QQuickView>(engine, nullptr);

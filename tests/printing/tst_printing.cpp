@@ -156,6 +156,45 @@ QString readBack(const QImage &image, const QString &languages)
     return QString::fromUtf8(reader.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s+")));
 }
 
+// The runs of ink across the column heads of a drawn bill, runs nearer than 6 px joined: one per head that
+// stands apart from the next. The heads are the one-line band between two rules with the most runs.
+int headRuns(const QImage &paper)
+{
+    const QImage g = paper.convertToFormat(QImage::Format_Grayscale8);
+    const auto dark = [&g](int x, int y) { return qGray(g.pixel(x, y)) < 128; };
+    QList<std::pair<int, int>> rules; // first and last row of each
+    for (int y = 0; y < g.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < g.width(); ++x)
+            n += dark(x, y);
+        if (n <= g.width() * 0.9)
+            continue;
+        if (!rules.isEmpty() && y <= rules.back().second + 1)
+            rules.back().second = y;
+        else
+            rules.append({y, y});
+    }
+    int most = 0;
+    for (qsizetype i = 1; i < rules.size(); ++i) {
+        const int top = rules[i - 1].second + 2, bottom = rules[i].first - 2;
+        if (bottom - top < 15 || bottom - top > 90)
+            continue;
+        int runs = 0, lastInk = -100;
+        for (int x = 0; x < g.width(); ++x) {
+            bool ink = false;
+            for (int y = top; y < bottom && !ink; ++y)
+                ink = dark(x, y);
+            if (!ink)
+                continue;
+            if (x - lastInk > 6)
+                ++runs;
+            lastInk = x;
+        }
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
 // The rasters of a job one under the other, as the paper shows them.
 QImage paperOf(const QList<QImage> &parts)
 {
@@ -1243,6 +1282,7 @@ private slots:
         order["customerType"] = "PICKUP";
         order["tableNo"] = 0;
         order["orderProducts"][1]["productName"] = locale == QLatin1String("hi_IN") ? "पनीर" : "মিষ্টি";
+        order["paymentMethod"] = "CASH";
         installDocumentServices(order);
         printer->setShowInvoiceQr(false);
         QImage bill;
@@ -1257,27 +1297,38 @@ private slots:
         for (const char *figure : {"993.00", "B-901", "K-1", "900.00"})
             if (!billLatin.contains(QString::fromUtf8(figure)))
                 missing << QString::fromUtf8(figure);
-        for (const char *word : {"PICKUP", "Thank", "visit", "KOTNo", "Qty"})
+        for (const char *word : {"PICKUP", "Thank", "visit", "KOTNo", "Qty", "CASH"})
             if (billLatin.contains(QString::fromUtf8(word), Qt::CaseInsensitive))
                 english << QString::fromUtf8(word);
+        // The date's month and the clock's marker (05 Mar 2026, 06:20 PM) in the language's words.
+        for (const char *word : {"Mar2026", "PM"})
+            if (billLatin.contains(QString::fromUtf8(word)))
+                english << QString::fromUtf8(word);
+        // The four column heads (item, quantity, price, amount) stand apart on the paper: between the rules
+        // around them, the ink falls into four runs with white between (Bengali "পরিমাণ" ran into "দাম").
+        if (const int heads = headRuns(bill); heads < 4)
+            missing << QStringLiteral("the column heads apart (%1 runs of ink)").arg(heads);
         QVERIFY2(missing.isEmpty() && english.isEmpty(),
                  qPrintable("bill: not read: " + missing.join(", ") + "; English: " + english.join(", ") + "\n" + billText));
 
         const QList<PrinterController::KotImageEntry> items{{QStringLiteral("पनीर टिक्का"), {}, 3}};
         QImage kot;
-        QVERIFY(kot.loadFromData(run(printer->generateKOTImage("Asha", {}, items, "K-7", "", QDateTime(QDate(2026, 3, 5), QTime(14, 7)), "0")),
+        // The order type as the app passes it, the server's code.
+        QVERIFY(kot.loadFromData(run(printer->generateKOTImage("Asha", {}, items, "K-7", "DINE_IN", QDateTime(QDate(2026, 3, 5), QTime(14, 7)), "0")),
                                  "PNG"));
         const QString kotText = readBack(kot, languages), kotLatin = readBack(kot, QStringLiteral("eng"));
         missing.clear();
         english.clear();
-        for (const char *key : {"qty", "item"})
+        for (const char *key : {"qty", "item", "dine_in"})
             if (!kotText.contains(own(key)))
                 missing << QString::fromUtf8(key) + "=" + own(key);
         if (!kotLatin.contains(QStringLiteral("K-7")))
             missing << QStringLiteral("K-7");
-        for (const char *word : {"KOTNo", "Qty", "Item"})
+        for (const char *word : {"KOTNo", "Qty", "Item", "DINE"})
             if (kotLatin.contains(QString::fromUtf8(word), Qt::CaseInsensitive))
                 english << QString::fromUtf8(word);
+        if (kotLatin.contains(QStringLiteral("PM")))
+            english << QStringLiteral("PM");
         QVERIFY2(missing.isEmpty() && english.isEmpty(),
                  qPrintable("kitchen ticket: not read: " + missing.join(", ") + "; English: " + english.join(", ") + "\n" + kotText));
 

@@ -419,15 +419,19 @@ private slots:
 
     // A printer added by its address opens the add dialog with its nickname field focused: the name typed at
     // once lands there, not in the address field behind the dialog (before: the keys went on into the address).
+    // The name it offers is in the session's language.
     void aNetworkPrinterIsNamedAtOnce_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::newRow("English") << "en_US";
-        QTest::newRow("Hindi") << "hi_IN";
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("English") << "en_US" << "Network Printer 127.0.0.1:9100";
+        QTest::newRow("Hindi") << "hi_IN" << "नेटवर्क प्रिंटर 127.0.0.1:9100";
+        QTest::newRow("Bengali") << "bn_IN" << "নেটওয়ার্ক প্রিন্টার 127.0.0.1:9100";
     }
     void aNetworkPrinterIsNamedAtOnce()
     {
         QFETCH(QString, locale);
+        QFETCH(QString, offered);
         LocalString &ls = LocalString::instance();
         ls.setLocale(locale);
         const auto back = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
@@ -445,6 +449,7 @@ private slots:
         QTRY_VERIFY((nick = kiravo::test::findItem(view->contentItem(), "nickNameField")) && nick->isVisible());
         QCOMPARE(nick->property("name").toString(), ls.tr(QStringLiteral("printer_nickname")));
         const QString before = nick->property("text").toString();
+        QCOMPARE(before, offered);
         for (char key : QByteArray("Front"))
             QTest::keyClick(view.get(), key);
         QTRY_COMPARE(nick->property("text").toString(), before + QStringLiteral("Front"));

@@ -38,7 +38,10 @@
 
 #include <QCoreApplication>
 #include <QCoroTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -532,25 +535,85 @@ private slots:
         QCOMPARE(json::dumpText(out), json::dumpText(json::parse(expected.toUtf8())));
     }
 
+    // A tile's title and group in the session's language; in English as the words of its code.
     void displayTexts_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("type") << "type" << "product_change_out_of_stock" << "Product Change Out Of Stock";
-        QTest::newRow("type double") << "type" << "a__b" << "A  B";
-        QTest::newRow("product category") << "entity" << "product_category" << "Inventory";
-        QTest::newRow("addon category") << "entity" << "addon_category" << "Add-ons";
-        QTest::newRow("price category") << "entity" << "price_category" << "Categories";
-        QTest::newRow("unit") << "entity" << "unit_create" << "unit_create";
+        QTest::newRow("type") << "en_US" << "type" << "product_change_out_of_stock" << "Product Change Out Of Stock";
+        QTest::newRow("type double") << "en_US" << "type" << "a__b" << "A  B";
+        QTest::newRow("add-on type") << "en_US" << "type" << "addon_category_create" << "Addon Category Create";
+        QTest::newRow("product category") << "en_US" << "entity" << "product_category" << "Inventory";
+        QTest::newRow("addon category") << "en_US" << "entity" << "addon_category" << "Add-ons";
+        QTest::newRow("price category") << "en_US" << "entity" << "price_category" << "Categories";
+        QTest::newRow("unit") << "en_US" << "entity" << "unit_create" << "unit_create";
+        QTest::newRow("unknown kind") << "hi_IN" << "entity" << "coupon" << "coupon";
+        QTest::newRow("Hindi product") << "hi_IN" << "entity" << "product" << "इन्वेंटरी";
+        QTest::newRow("Hindi order") << "hi_IN" << "entity" << "order" << "ऑर्डर";
+        QTest::newRow("Hindi add-on") << "hi_IN" << "entity" << "addon" << "ऐड-ऑन";
+        QTest::newRow("Hindi price category") << "hi_IN" << "entity" << "price_category" << "श्रेणियाँ";
+        QTest::newRow("Hindi variant") << "hi_IN" << "entity" << "variant" << "वेरिएंट";
+        QTest::newRow("Hindi serial") << "hi_IN" << "entity" << "serial_number" << "सीरियल नंबर";
+        QTest::newRow("Hindi add-on type") << "hi_IN" << "type" << "addon_create" << "ऐड-ऑन बनाना";
+        QTest::newRow("Hindi stock type") << "hi_IN" << "type" << "stock_bulk_update" << "स्टॉक एक साथ बदलना";
+        QTest::newRow("Bengali product") << "bn_IN" << "entity" << "product_category" << "ইনভেন্টরি";
+        QTest::newRow("Bengali add-on") << "bn_IN" << "entity" << "addon_category" << "অ্যাড-অন";
+        QTest::newRow("Bengali price category") << "bn_IN" << "entity" << "price_category" << "বিভাগসমূহ";
+        QTest::newRow("Bengali expense") << "bn_IN" << "entity" << "expense" << "খরচ";
+        QTest::newRow("Bengali batch type") << "bn_IN" << "type" << "batch_create" << "ব্যাচ তৈরি";
     }
     void displayTexts()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, kind);
         QFETCH(QString, input);
         QFETCH(QString, expected);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         QCOMPARE(kind == "type" ? SyncStatusController::formatType(input) : SyncStatusController::formatEntityType(input),
                  expected);
+    }
+
+    // Every operation the queue replays and every kind the app queues is named in Hindi and Bengali, read from
+    // the sources (the replay's cases, the queued writes): a new one without its words shows English on the tile.
+    void everyQueuedKindNamedInEachLanguage()
+    {
+        const auto read = [](const QString &path) {
+            QFile f(QStringLiteral(KIRAVO_SOURCE_DIR "/src/") + path);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const auto captured = [](const QString &text, const QString &pattern, QSet<QString> &into) {
+            QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
+            for (auto it = re.globalMatch(text); it.hasNext();)
+                into.insert(it.next().captured(1));
+        };
+        QSet<QString> types, kinds;
+        captured(read(QStringLiteral("sync/SyncQueueReplay.cpp")), QStringLiteral(R"re(type == QLatin1String\("([a-z_]+)"\))re"), types);
+        QDirIterator files(QStringLiteral(KIRAVO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString text = read(QDir(QStringLiteral(KIRAVO_SOURCE_DIR "/src")).relativeFilePath(files.next()));
+            captured(text, QStringLiteral(R"re((?:enqueueIn\(db, |"entity_type", )QStringLiteral\("([a-z_]+)"\))re"), kinds);
+            captured(text, QStringLiteral(R"re(writeAndEnqueue\(\[&\] \{.*?\},\s*QStringLiteral\("([a-z_]+)"\))re"), kinds);
+            captured(text, QStringLiteral(R"re(queueCreation\("[a-z_]+", "([a-z_]+)")re"), kinds);
+        }
+        QVERIFY2(types.size() > 20 && kinds.size() > 8, qPrintable(QString::number(types.size()) + " types, "
+                                                                  + QString::number(kinds.size()) + " kinds read"));
+        const auto restoreEnglish = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        QStringList english;
+        for (const char *locale : {"hi_IN", "bn_IN"}) {
+            LocalString::instance().setLocale(QString::fromLatin1(locale));
+            for (const QString &type : std::as_const(types))
+                if (const QString t = SyncStatusController::formatType(type); t.contains(latin))
+                    english << QString::fromLatin1(locale) + " " + type + ": " + t;
+            for (const QString &kind : std::as_const(kinds))
+                if (const QString t = SyncStatusController::formatEntityType(kind); t.contains(latin))
+                    english << QString::fromLatin1(locale) + " " + kind + ": " + t;
+        }
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral("; "))));
     }
 
     void displayDates_data()

@@ -262,6 +262,13 @@ private slots:
         QCOMPARE(spent(3 * 3600 + 5 * 60), QStringLiteral("3h 5m"));
         QCOMPARE(spent(26 * 3600), QStringLiteral("1d 2h"));
         QCOMPARE(spent(-120), QStringLiteral("0s"));
+        // The units' short forms in the session's language: no English letter on a Hindi or Bengali tile.
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        LocalString::instance().setLocale(QStringLiteral("hi_IN"));
+        QCOMPARE(spent(61), QStringLiteral("1 मि. 1 से."));
+        QCOMPARE(spent(26 * 3600), QStringLiteral("1 दि. 2 घं."));
+        LocalString::instance().setLocale(QStringLiteral("bn_IN"));
+        QCOMPARE(spent(3 * 3600 + 5 * 60), QStringLiteral("3 ঘ. 5 মি."));
         // A list reply without its message is a failed reply.
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, BulkTableResponse::fromJson(obj(R"({"status":true,"data":[]})")));
     }
@@ -1132,12 +1139,17 @@ private slots:
     void dineInService_data()
     {
         QTest::addColumn<bool>("memberRefused");
-        QTest::newRow("merged table freed") << false;
-        QTest::newRow("merged table refused") << true;
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("merged table freed") << false << "en_US";
+        QTest::newRow("merged table refused") << true << "en_US";
+        // The server's answer to the settlement in the session's language ("Table marked paid").
+        QTest::newRow("settled in Hindi") << false << "hi_IN";
     }
     void dineInService()
     {
         QFETCH(bool, memberRefused);
+        QFETCH(QString, locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
         // Open table 1: an available table starts a KOT sale on it.
         reload();
         QSignalSpy billing(board, &TableBoard::tableCartReady);
@@ -1214,11 +1226,14 @@ private slots:
                                         obj(R"({"status": false, "message": "Table is busy"})")));
         }
         const QString memberText = table(2).tableText();
+        LocalString::instance().setLocale(locale);
         QVERIFY(run(board->settleTask()));
         QCOMPARE(closed.size(), 1);
         const QStringList said = toasts(toast);
         QVERIFY(!said.isEmpty());
         QCOMPARE(said.last().contains(QStringLiteral("Merged table not freed: ") + memberText), memberRefused);
+        if (locale == QLatin1String("hi_IN"))
+            QCOMPARE(said.last(), QStringLiteral("टेबल का भुगतान हो गया"));
         // The main table's settlement carries the payment; the merged table 2 is freed with it.
         Json paid, freed;
         for (const Json &r : backend.requests("order/markTablePaid"))

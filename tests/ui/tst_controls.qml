@@ -290,6 +290,9 @@ Item {
             compare(makeField({ hintText: "Search" }).inputItem.placeholderText, "Search")
             // A picker (nothing is typed into it) is hinted by its own name: never "Enter Select Staff".
             compare(makeField({ name: "Select Staff", readOnly: true }).inputItem.placeholderText, "Select Staff")
+            // A name that carries its required mark hints without it: never "Enter Quantity *".
+            compare(makeField({ name: "Quantity *" }).inputItem.placeholderText, "Enter Quantity")
+            compare(makeField({ name: "Quantity *", isRequired: true }).inputItem.placeholderText, "Enter Quantity")
         }
 
         function test_tabAndSubmit() {

@@ -11,10 +11,11 @@ Item {
     // A text that is a key of the language tables shows in the language in force; an empty one is
     // refused with a warning (window tests fail on it). A text the app shows that is no key nor text of the
     // tables shows as it is, with a warning (the whole-app walk fails on it): it would show in English in every
-    // language. A server's message shown as sent (`asSent`; in the language's words where the tables hold it) is not asked.
+    // language. A server's message shown as sent (`asSent`) is not asked; it shows in the language's words where the
+    // tables hold it, as a key or as one of the English table's texts.
     function show(text, asSent) {
         const raw = text === undefined || text === null ? "" : String(text)
-        const shown = LocalString.tr(raw, LocalString.revision)
+        const shown = asSent ? LocalString.sentText(raw, LocalString.revision) : LocalString.tr(raw, LocalString.revision)
         if (shown.trim() === "") {
             console.warn("Empty toast refused")
             return

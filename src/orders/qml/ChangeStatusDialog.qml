@@ -71,7 +71,10 @@ Item {
             textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
-            text: root.tr("chg_ord_stat") + " " + LocalString.codeText(root.current, root.current.replace(/_/g, " "), LocalString.revision) + " " + root.tr("to")
+            objectName: "statusDialogTitle"
+            // One sentence with the status in it, worded as each language reads (no English word order kept)
+            text: LocalString.trFill("chg_ord_stat_from", LocalString.codeText(root.current, root.current.replace(/_/g, " "), LocalString.revision),
+                                     LocalString.revision)
             font.bold: true; font.pixelSize: 16
         }
         Repeater {

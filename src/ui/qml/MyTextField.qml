@@ -15,6 +15,8 @@ Item {
     property bool isRequired: false
     // A required field's name that carries its own " *" shows it once, as the red mark.
     readonly property string shownName: isRequired && name.endsWith(" *") ? name.slice(0, -2) : name
+    // The name inside the typing hint, without a required mark the caller wrote into it ("Enter Quantity").
+    readonly property string hintName: name.endsWith(" *") ? name.slice(0, -2) : name
     property bool isPassword: false
     property bool readOnly: false
     // A read-only field that opens a picker: Enter opens it (as a tap does) instead of moving on.
@@ -448,7 +450,7 @@ Item {
             readOnly: root.readOnly
             placeholderText: root.hintText !== "" ? root.hintText
                              : root.readOnly ? root.shownName // a picker: nothing is typed into it
-                             : LocalString.trFill("enter_hint", root.shownName, LocalString.revision)
+                             : LocalString.trFill("enter_hint", root.hintName, LocalString.revision)
             placeholderTextColor: root.hintColor
             color: root.textColor
             font.family: Theme.fontFamily

@@ -8,6 +8,7 @@
 #include "../MilkRoad.h"
 #include "Render.h"
 #include "TestBackend.h"
+#include "TextClip.h"
 #include "TestEnv.h"
 #include "WindowDriver.h"
 #include "app/Application.h"
@@ -17,6 +18,7 @@
 #include "milk/demands/Demands.h"
 #include "milk/core/UserAccess.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QPointer>
 #include <QColor>
@@ -258,6 +260,21 @@ private Q_SLOTS:
         QVERIFY(drawn(waitFor(QStringLiteral("demandDelete_D0001"))));
         driver.key(Qt::Key_Escape);
         QTRY_VERIFY(!drawn(driver.find(QStringLiteral("demandEdit_D0001"))));
+        // In Bengali the longest choice ("অনুমোদনের জন্য প্রস্তুত-এ পরিবর্তন করুন") is drawn whole: the menu is as
+        // wide as its widest entry.
+        {
+            LocalString::instance().setLocale(QStringLiteral("bn_IN"));
+            const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+            QVERIFY(clickName(QStringLiteral("demandMenu_D0001")));
+            for (const char *entry : {"demandEdit_D0001", "demandTarget_D0001_READY_FOR_APPROVAL", "demandTarget_D0001_CANCELLED"}) {
+                QQuickItem *item = waitFor(QString::fromLatin1(entry));
+                QVERIFY2(item && drawn(item), entry);
+                QTRY_VERIFY2(kiravo::test::crowdedTexts(item).isEmpty(),
+                             qPrintable(kiravo::test::crowdedTexts(item).join(QStringLiteral("; "))));
+            }
+            driver.key(Qt::Key_Escape);
+            QTRY_VERIFY(!drawn(driver.find(QStringLiteral("demandEdit_D0001"))));
+        }
 
         // "Today" asks for today to today; "Clear" shows "Any" and asks without dates.
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

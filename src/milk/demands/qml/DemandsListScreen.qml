@@ -257,7 +257,17 @@ Page {
                                 Menu {
                                     id: actions
                                     y: parent.height
-                                    width: 260
+                                    // As wide as its widest entry in the language in force ("অনুমোদনের জন্য প্রস্তুত-এ
+                                    // পরিবর্তন করুন" was cut at 260), within the page.
+                                    width: {
+                                        let widest = 260
+                                        for (let i = 0; i < count; ++i) {
+                                            const entry = itemAt(i)
+                                            if (entry && entry.visible)
+                                                widest = Math.max(widest, Math.ceil(entry.implicitWidth) + leftPadding + rightPadding)
+                                        }
+                                        return Math.min(widest, page.width - 16)
+                                    }
                                     MenuItem { objectName: "demandEdit_" + card.d.id; text: "✎ " + page.t("mdm_edit_short"); visible: page.canEdit(card.d)
                                                height: page.canEdit(card.d) ? implicitHeight : 0
                                                onTriggered: page.openCreate(card.d.id) }
