@@ -1916,7 +1916,9 @@ Popup {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("invalid");
         QTest::addColumn<QString>("label");
-        QTest::newRow("quantity") << "lineQuantity" << "Please enter quantity" << "x" << "Please enter valid quantity" << "qty";
+        // The quantity is on the shared rule: its words name it.
+        QTest::newRow("quantity") << "lineQuantity" << "Qty: enter a number" << "x"
+                                  << "Qty: not a number; type digits, with one decimal point" << "qty";
         QTest::newRow("price") << "linePrice" << "Enter Price" << "1.2.3" << "Please enter valid price" << "price";
         QTest::newRow("discount") << "lineDiscount" << "Please enter discount" << "x" << "Please enter valid discount" << "discount";
         QTest::newRow("tax") << "lineTax" << "Please enter valid tax rate" << "x" << "Please enter valid tax rate" << "Tax Rate %";
@@ -2265,9 +2267,9 @@ Popup {
         QTest::newRow("rise") << "7" << int(Qt::Key_Return) << qint64(7) << "";
         QTest::newRow("fall") << "1" << int(Qt::Key_Enter) << qint64(1) << "";
         QTest::newRow("escape") << "9" << int(Qt::Key_Escape) << qint64(3) << "";
-        QTest::newRow("empty") << "" << int(Qt::Key_Return) << qint64(3) << "Please enter quantity";
-        QTest::newRow("letters") << "x" << int(Qt::Key_Return) << qint64(3) << "Please enter valid quantity";
-        QTest::newRow("zero") << "0" << int(Qt::Key_Return) << qint64(3) << "Please enter valid quantity";
+        QTest::newRow("empty") << "" << int(Qt::Key_Return) << qint64(3) << "Qty: enter a number";
+        QTest::newRow("letters") << "x" << int(Qt::Key_Return) << qint64(3) << "Qty: not a number";
+        QTest::newRow("zero") << "0" << int(Qt::Key_Return) << qint64(3) << "Qty must be above 0";
         QTest::newRow("fraction") << "2.5" << int(Qt::Key_Return) << qint64(3) << "This item is counted in whole units";
         QTest::newRow("huge") << "9999999" << int(Qt::Key_Return) << qint64(3) << "Quantity can be at most 10,00,000";
         QTest::newRow("beyond stock") << "25" << int(Qt::Key_Return) << qint64(3) << "Stock not available for Basmati Rice";
