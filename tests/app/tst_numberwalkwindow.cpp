@@ -443,7 +443,9 @@ class NumberWalkWindowTest : public QObject
             bad << field + QStringLiteral(": not shown");
             return;
         }
-        const QString name = item->property("shownName").toString();
+        // The name the rule's words give the field (a field on the rule names it without its required mark).
+        const QString name = item->property("numberFieldName").isValid() ? item->property("numberFieldName").toString()
+                                                                          : item->property("shownName").toString();
         for (const Input &in : inputs()) {
             const QString what = field + QStringLiteral(" ‹") + QString::fromLatin1(in.name) + QStringLiteral("›");
             if (!openForm(f, false)) {
@@ -486,6 +488,9 @@ class NumberWalkWindowTest : public QObject
                         return true;
                 return false;
             }, 5000);
+            // The words never show a required field's mark ("Price * must be…").
+            if (QQuickItem *now = drive.find(field); now && now->property("errorText").toString().contains(u'*'))
+                bad << what + QStringLiteral(": the words show the required mark: ") + now->property("errorText").toString();
             if (!said) {
                 QQuickItem *now = drive.find(field);
                 bad << what + QStringLiteral(": refused without the field's name (under it: \"") +

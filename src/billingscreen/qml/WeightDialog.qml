@@ -304,11 +304,12 @@ Popup {
                     onAccepted: dialog.d.submit(false)
                 KeyNavigation.tab: remarkField
             }
-            Label { textFormat: Text.PlainText; objectName: "customWeightFieldError"; visible: text !== ""; text: weightField.errorText
+            // Each under its own field: an empty one keeps its cell, with no height.
+            Label { textFormat: Text.PlainText; objectName: "customWeightFieldError"; Layout.preferredHeight: text === "" ? 0 : implicitHeight; text: weightField.errorText
                     color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
-            Label { textFormat: Text.PlainText; objectName: "totalAmountFieldError"; visible: text !== ""; text: amountField.errorText
+            Label { textFormat: Text.PlainText; objectName: "totalAmountFieldError"; Layout.preferredHeight: text === "" ? 0 : implicitHeight; text: amountField.errorText
                     color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
-            Label { textFormat: Text.PlainText; objectName: "weightPriceFieldError"; visible: text !== ""; text: priceField.errorText
+            Label { textFormat: Text.PlainText; objectName: "weightPriceFieldError"; Layout.preferredHeight: text === "" ? 0 : implicitHeight; text: priceField.errorText
                     color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
         }
         TextField {

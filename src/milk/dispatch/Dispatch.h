@@ -255,7 +255,7 @@ public:
     Q_INVOKABLE bool typeCrates(const QString &demandId, const QVariant &partnerId, const QVariant &productId,
                                 const QVariant &variantId, const QString &text, const QString &name);
     // The first crate text refused, "" when none.
-    QString crateRefusal() const;
+    Q_INVOKABLE QString crateRefusal() const;
     Q_INVOKABLE bool validateCrates() const;
     // The form's create: plan {routeId, date, shift, mode, vehicleId, driverId}; answers createFinished.
     Q_INVOKABLE void create(const QVariantMap &plan);

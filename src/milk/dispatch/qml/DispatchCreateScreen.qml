@@ -94,6 +94,8 @@ Page {
             }
             currentStep = 2
         } else if (currentStep === 2) {
+            // A crate count the rule refused keeps the demands step, in the rule's words.
+            if (controller.crateRefusal() !== "") { error(controller.crateRefusal()); return }
             currentStep = 3
         } else {
             create()
