@@ -380,9 +380,10 @@ void WeightDialogModel::updatePriceAndWeight(std::optional<double> amount, std::
         setAmountLabel(two(a));
         setTotalWeightInGrams(*grams);
     } else if (amount) {
+        // The amount is the one typed: its text stays as typed (a rewrite to two decimals under the cursor turned
+        // "12" into "1.002" and then "1.00").
         const double g = *amount / p * f;
         setWeightText(two(g / f));
-        setAmountText(two(*amount));
         setAmountLabel(two(*amount));
         setTotalWeightInGrams(g);
     }

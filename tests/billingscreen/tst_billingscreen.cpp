@@ -526,6 +526,20 @@ private Q_SLOTS:
         QCOMPARE(m.totalWeightInGrams(), grams);
     }
 
+    // An amount typed key by key stays as typed: the weight follows each figure, the amount is not rewritten.
+    void typedAmountStaysAsTyped()
+    {
+        WeightDialogModel d;
+        d.setup(weighed(200), std::nullopt, weighed(200), {});
+        for (const char *typed : {"1", "12", "120"}) {
+            d.typeAmount(QString::fromLatin1(typed));
+            QCOMPARE(d.amountText(), QString::fromLatin1(typed));
+        }
+        QCOMPARE(d.weightText(), QStringLiteral("0.60"));
+        QCOMPARE(d.totalWeightInGrams(), 600.0);
+        QCOMPARE(d.amountLabel(), QStringLiteral("120.00"));
+    }
+
     void weightEditStart_data()
     {
         QTest::addColumn<double>("pricePerUnit");

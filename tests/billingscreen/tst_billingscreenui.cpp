@@ -1588,9 +1588,14 @@ Popup {
         QTRY_VERIFY(amount->hasActiveFocus());
         QCOMPARE(amount->property("text").toString(), QStringLiteral("140.00"));
         QCOMPARE(amount->property("selectedText").toString(), QStringLiteral("140.00"));
+        // An amount typed stays as typed while the weight follows it (it was rewritten to two decimals under the
+        // cursor: "120" became "1.00").
+        typeSlow(QStringLiteral("120"));
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("120"));
+        QCOMPARE(weight->property("text").toString(), QStringLiteral("1.07"));
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
-        QTRY_COMPARE(cart->sale()->itemTotal(), 140.0);
+        QTRY_COMPARE(cart->sale()->itemTotal(), 120.0);
         catalog::localProductRepository().softDeleteProductByServerId(133);
         run(cart->sale()->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));

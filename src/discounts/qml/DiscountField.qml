@@ -18,7 +18,9 @@ Column {
     readonly property string shownName: numberName !== "" ? numberName : label.endsWith(" *") ? label.slice(0, -2) : label
     readonly property string numberError: numberRule === "" || (numberOptional && String(text).trim() === "") ? ""
                                           : (LocalString.revision, NumberRules.error(text, shownName, numberRule))
-    readonly property string errorText: numberError
+    // The rule's words show once the field is typed in (an empty required field is not red on opening; its save says it).
+    property bool typed: false
+    readonly property string errorText: typed ? numberError : ""
     // The figure keyboard where a figure is typed.
     readonly property int hints: numeric || numberRule !== "" ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
     property bool readOnly: false
@@ -39,7 +41,7 @@ Column {
             placeholderText: root.hint
             readOnly: root.readOnly
             inputMethodHints: root.hints
-            onTextEdited: root.edited(text)
+            onTextEdited: { root.typed = true; root.edited(text) }
             TapHandler { enabled: root.readOnly; onTapped: root.pickRequested() }
         }
         ToolButton {
