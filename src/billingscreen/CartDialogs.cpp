@@ -213,9 +213,17 @@ QString LineEditModel::fieldMessage(const QString &field, const QString &text)
     return {};
 }
 
+QString LineEditModel::quantityError(const QString &text)
+{
+    return NumberRules::error(text, trText(QStringLiteral("qty")), QStringLiteral("stock"));
+}
+
 void LineEditModel::typeQuantity(const QString &text)
 {
     setQuantityField(text);
+    // A text the rule refuses works out nothing: the summary keeps the quantity it showed.
+    if (!quantityError(text).isEmpty())
+        return;
     // A line counted in whole units is saved with the typed quantity cut: the summary shows that figure.
     const bool loose = m_line && UnitHelper::isEditableUnit(m_line->unitName.value_or(QString()));
     const double n = num(text);
@@ -342,6 +350,10 @@ QCoro::Task<bool> LineEditModel::apply()
     if (!cart || !m_line)
         co_return false;
     const Cart line = *m_line;
+    if (const QString typed = quantityError(quantityField()); !typed.isEmpty()) {
+        Utils::showToast(typed);
+        co_return false;
+    }
     const QString refused = firstBoundError(
         {{quantityField(), &billingrules::quantityBoundError},
          {priceField(), &billingrules::amountBoundError},

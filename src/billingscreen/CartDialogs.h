@@ -87,6 +87,9 @@ public:
     // The message under a field while it is typed in ("qty", "price", "disc", "tax"): empty text, text that
     // is not a number, or nothing when it is accepted.
     Q_INVOKABLE static QString fieldMessage(const QString &field, const QString &text);
+    // The quantity on the shared rule ("stock": 0 or more, which takes the line out; a whole-count line's fraction is
+    // cut, as its note says): "" when taken, else the rule's words naming the field. The submit asks it first.
+    Q_INVOKABLE static QString quantityError(const QString &text);
     Q_INVOKABLE void typeQuantity(const QString &text);
     // The note under the quantity of a line counted in whole units when a fraction is typed: the quantity
     // the line is saved with. Empty otherwise.

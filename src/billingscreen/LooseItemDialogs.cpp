@@ -19,10 +19,12 @@
 #include "net/SessionManager.h"
 #include "stock/StockManager.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 
 #include <QDebug>
 #include <cmath>
+#include <tuple>
 
 namespace {
 // A product sold with a batch choice or serial numbers: each measured line asks for them.
@@ -42,6 +44,25 @@ std::optional<double> priceOrMrp(std::optional<double> price, std::optional<doub
     return price ? price : mrp;
 }
 QString trText(const QString &key) { return LocalString::instance().tr(key); }
+// A typed figure of a dialog on the shared rule: "" when the rule takes it, else the rule's words naming the field by
+// its label (the label's key).
+QString refusalOf(const QString &text, const QString &name, const char *rule)
+{
+    return NumberRules::error(text, name, QString::fromLatin1(rule));
+}
+QString refusalOf(const QString &text, const char *labelKey, const char *rule)
+{
+    return refusalOf(text, trText(QString::fromLatin1(labelKey)), rule);
+}
+// The first refusal of the fields as they stand; a field left empty (not yet worked out) is not asked.
+QString firstRefusal(std::initializer_list<std::tuple<QString, QString, const char *>> fields)
+{
+    for (const auto &[text, label, rule] : fields)
+        if (!text.trimmed().isEmpty())
+            if (QString e = refusalOf(text, label, rule); !e.isEmpty())
+                return e;
+    return {};
+}
 using cartscreentasks::detach;
 using cartscreentasks::detachValue;
 
@@ -359,9 +380,10 @@ void WeightDialogModel::updatePriceAndWeight(std::optional<double> amount, std::
         setAmountLabel(two(a));
         setTotalWeightInGrams(*grams);
     } else if (amount) {
+        // The amount is the one typed: its text stays as typed (a rewrite to two decimals under the cursor turned
+        // "12" into "1.002" and then "1.00").
         const double g = *amount / p * f;
         setWeightText(two(g / f));
-        setAmountText(two(*amount));
         setAmountLabel(two(*amount));
         setTotalWeightInGrams(g);
     }
@@ -400,22 +422,33 @@ void WeightDialogModel::addWeight(double grams, const QString &key)
         count(true, key, grams > 0);
 }
 
+// A typed text the rule refuses stays as typed and works out nothing: the other fields keep what they showed.
 void WeightDialogModel::typePrice(const QString &text)
 {
     setPriceText(text);
-    updatePriceAndWeight(std::nullopt, totalWeightInGrams());
+    if (refusalOf(text, priceLabel(), "amount").isEmpty())
+        updatePriceAndWeight(std::nullopt, totalWeightInGrams());
 }
 
 void WeightDialogModel::typeWeight(const QString &text)
 {
     setWeightText(text);
-    updatePriceAndWeight(std::nullopt, num(text) * factor(selectedUnit()));
+    if (refusalOf(text, "custom_weight_req", "quantity").isEmpty())
+        updatePriceAndWeight(std::nullopt, num(text) * factor(selectedUnit()));
 }
 
 void WeightDialogModel::typeAmount(const QString &text)
 {
     setAmountText(text);
-    updatePriceAndWeight(num(text), std::nullopt);
+    if (refusalOf(text, "tot_amt", "amountOrZero").isEmpty())
+        updatePriceAndWeight(num(text), std::nullopt);
+}
+
+QString WeightDialogModel::fieldsError() const
+{
+    return firstRefusal({{weightText(), trText(QStringLiteral("custom_weight_req")), "quantity"},
+                         {amountText(), trText(QStringLiteral("tot_amt")), "amountOrZero"},
+                         {priceText(), priceLabel(), "amount"}});
 }
 
 void WeightDialogModel::changeUnit(const QString &requested)
@@ -435,21 +468,31 @@ void WeightDialogModel::changeUnit(const QString &requested)
     Q_EMIT changed();
 }
 
-void WeightDialogModel::addCustomPrice(const QString &text)
+bool WeightDialogModel::addCustomPrice(const QString &text)
 {
+    if (const QString refused = refusalOf(text, "ent_price", "amountOrZero"); !refused.isEmpty()) {
+        Utils::showToast(refused);
+        return false;
+    }
     const double v = num(text);
     if (v != 0)
         addPrice(v);
     setCustomAmountLabel(two(v));
+    return true;
 }
 
-void WeightDialogModel::addCustomWeight(const QString &text)
+bool WeightDialogModel::addCustomWeight(const QString &text)
 {
+    if (const QString refused = refusalOf(text, "enter_weight", "quantity"); !refused.isEmpty()) {
+        Utils::showToast(refused);
+        return false;
+    }
     const double v = num(text);
     const double g = v * factor(selectedUnit());
     if (g != 0)
         addWeight(g);
     setCustomWeightLabel(cartmath::numText(v) + QLatin1Char(' ') + selectedUnit());
+    return true;
 }
 
 std::optional<QString> WeightDialogModel::unitIdFor(const QString &unit) const
@@ -465,6 +508,10 @@ void WeightDialogModel::submit(bool withAddons) { detachValue(update(withAddons)
 QCoro::Task<bool> WeightDialogModel::update(bool withAddons)
 {
     QPointer<WeightDialogModel> self(this);
+    if (const QString typed = fieldsError(); !typed.isEmpty()) {
+        Utils::showToast(typed);
+        co_return false;
+    }
     const QString refused = firstBoundError({{weightText(), &billingrules::quantityBoundError},
                                              {amountText(), &billingrules::amountBoundError},
                                              {priceText(), &billingrules::amountBoundError}});
@@ -815,22 +862,33 @@ void UnitDialogModel::updateQuantityFromAmount()
     setQuantityText(two(num(totalText()) / p));
 }
 
+// A typed text the rule refuses stays as typed and works out nothing: the other fields keep what they showed.
 void UnitDialogModel::typeQuantity(const QString &text)
 {
     setQuantityText(text);
-    updateAmountFromQuantity();
+    if (refusalOf(text, "quantity_lbl", "quantity").isEmpty())
+        updateAmountFromQuantity();
 }
 
 void UnitDialogModel::typePrice(const QString &text)
 {
     setPriceText(text);
-    updateAmountFromQuantity();
+    if (refusalOf(text, "price_per_unit_req", "amountOrZero").isEmpty())
+        updateAmountFromQuantity();
 }
 
 void UnitDialogModel::typeTotal(const QString &text)
 {
     setTotalText(text);
-    updateQuantityFromAmount();
+    if (refusalOf(text, "total_req", "amountOrZero").isEmpty())
+        updateQuantityFromAmount();
+}
+
+QString UnitDialogModel::fieldsError() const
+{
+    return firstRefusal({{quantityText(), trText(QStringLiteral("quantity_lbl")), "quantity"},
+                         {priceText(), trText(QStringLiteral("price_per_unit_req")), "amountOrZero"},
+                         {totalText(), trText(QStringLiteral("total_req")), "amountOrZero"}});
 }
 
 void UnitDialogModel::step(int delta)
@@ -953,6 +1011,10 @@ void UnitDialogModel::submit(bool openAddons) { detachValue(update(openAddons), 
 QCoro::Task<bool> UnitDialogModel::update(bool openAddons)
 {
     QPointer<UnitDialogModel> self(this);
+    if (const QString typed = fieldsError(); !typed.isEmpty()) {
+        Utils::showToast(typed);
+        co_return false;
+    }
     const QString refused = firstBoundError({{quantityText(), &billingrules::quantityBoundError},
                                              {priceText(), &billingrules::amountBoundError},
                                              {totalText(), &billingrules::amountBoundError}});

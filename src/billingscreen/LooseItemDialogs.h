@@ -90,8 +90,12 @@ public:
     Q_INVOKABLE void typeWeight(const QString &text);
     Q_INVOKABLE void typeAmount(const QString &text);
     Q_INVOKABLE void changeUnit(const QString &unit);
-    Q_INVOKABLE void addCustomPrice(const QString &text);
-    Q_INVOKABLE void addCustomWeight(const QString &text);
+    // False, said in the rule's words naming the field, when the text is no figure its rule takes: nothing is added.
+    Q_INVOKABLE bool addCustomPrice(const QString &text);
+    Q_INVOKABLE bool addCustomWeight(const QString &text);
+    // The typed weight, amount and price per unit on the shared rule: the first refusal, naming the field ("" when
+    // all are taken; a field not yet worked out is not asked). Update asks it before anything is written.
+    Q_INVOKABLE QString fieldsError() const;
     // "Update" (false) and "Select Addons" (true).
     Q_INVOKABLE void submit(bool withAddons);
     Q_INVOKABLE void addOnsAccepted();
@@ -163,6 +167,9 @@ public:
     Q_INVOKABLE void typeQuantity(const QString &text);
     Q_INVOKABLE void typePrice(const QString &text);
     Q_INVOKABLE void typeTotal(const QString &text);
+    // The typed quantity, price per unit and total on the shared rule: the first refusal, naming the field ("" when
+    // all are taken). Update asks it before anything is written.
+    Q_INVOKABLE QString fieldsError() const;
     Q_INVOKABLE void plus() { step(+1); }
     Q_INVOKABLE void minus() { step(-1); }
     Q_INVOKABLE void changeUnit(const QString &unit);

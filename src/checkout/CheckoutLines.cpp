@@ -21,6 +21,7 @@
 #include "net/SessionManager.h"
 #include "stock/BatchSelectionOrchestrator.h"
 #include "sync/SyncSupport.h"
+#include "ui/NumberRules.h"
 #include "ui/Utils.h"
 #include "checkout/CheckoutFormat.h"
 
@@ -273,6 +274,17 @@ void CheckoutPanel::step(int index, bool decrease)
     changeLooseQuantity(sale(), line, v, n, p, QStringLiteral("Loose step"));
 }
 
+QString CheckoutPanel::quantityFigure(int index, const QString &text) const
+{
+    const Cart *line = lineAt(index);
+    const QString unit = line ? line->unitName.value_or(QString()) : QString();
+    // The shown text carries a loose line's unit ("1.5 KG"): the unit may stay in what is typed.
+    const QString typed = text.trimmed();
+    if (UnitHelper::isEditableUnit(unit) && !unit.isEmpty() && typed.endsWith(unit, Qt::CaseInsensitive))
+        return typed.chopped(unit.size()).trimmed();
+    return text;
+}
+
 bool CheckoutPanel::typeQuantity(int index, const QString &text)
 {
     const Cart *l = lineAt(index);
@@ -287,24 +299,19 @@ bool CheckoutPanel::typeQuantity(int index, const QString &text)
         ToastBus::show(LocalString::instance().text(QStringLiteral("serial_add_from_list")));
         return false;
     }
-    // The shown text carries a loose line's unit ("1.5 KG"): the unit may stay in what is typed.
-    QString typed = text.trimmed();
     const QString unit = line.unitName.value_or(QString());
     const bool loose = UnitHelper::isEditableUnit(unit);
-    if (loose && !unit.isEmpty() && typed.endsWith(unit, Qt::CaseInsensitive))
-        typed = typed.chopped(unit.size()).trimmed();
-    if (typed.isEmpty())
-        return refuse(QStringLiteral("ent_qty"));
-    static const QRegularExpression number(QStringLiteral("^\\d+(\\.\\d+)?$|^\\.\\d+$"));
-    if (!number.match(typed).hasMatch())
-        return refuse(QStringLiteral("ent_valid_qty"));
-    const double n = typed.toDouble();
+    const QString typed = quantityFigure(index, text);
+    if (const QString refused = NumberRules::error(typed, LocalString::instance().tr(QStringLiteral("qty")), QStringLiteral("quantity"));
+        !refused.isEmpty()) {
+        ToastBus::show(refused);
+        return false;
+    }
+    const double n = NumberRules::value(typed, QStringLiteral("quantity"));
     if (const QString bound = billingrules::quantityBoundError(n); !bound.isEmpty()) {
         ToastBus::show(bound);
         return false;
     }
-    if (!(n > 0))
-        return refuse(QStringLiteral("ent_valid_qty"));
     if (loose) {
         const double v = line.unitValue;
         const double next = std::round(n * 1000) / 1000;

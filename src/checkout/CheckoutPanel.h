@@ -181,8 +181,11 @@ public:
     Q_INVOKABLE void plus(int index);
     Q_INVOKABLE void minus(int index);
     Q_INVOKABLE void step(int index, bool decrease);
-    // A quantity typed between − and +: false (with a message, the line unchanged) when it is refused.
+    // A quantity typed between − and +: false (with a message, the line unchanged) when it is refused: a text that is
+    // no figure above 0 (NumberRules' "quantity") in the rule's words naming the field, then the line's own limits.
     Q_INVOKABLE bool typeQuantity(int index, const QString &text);
+    // The figure of a typed quantity: the text without a loose line's own unit ("1.5 KG" is "1.5"), as the rule reads it.
+    Q_INVOKABLE QString quantityFigure(int index, const QString &text) const;
     Q_INVOKABLE void deleteLine(int index);
     Q_INVOKABLE void setInstruction(int index, const QString &text);
     Q_INVOKABLE void toggleDetails(int index);

@@ -8,6 +8,7 @@
 #include "i18n/LocalString.h"
 #include "db/CreateOnce.h"
 #include "store/CurrentStore.h"
+#include "ui/NumberRules.h"
 #include "ui/WriteRights.h"
 
 #include <QCoreApplication>
@@ -280,12 +281,11 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
         showText(QStringLiteral("Offer name is required"));
         co_return false;
     }
-    bool ok = false;
-    const double value = valueController().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0) {
-        showText(QStringLiteral("Enter valid discount value"));
+    if (const QString refused = offerFiguresError(); !refused.isEmpty()) {
+        ToastBus::show(refused);
         co_return false;
     }
+    const double value = valueController().trimmed().toDouble();
     if (valueType() == QLatin1String("PERCENT") && value > 100) {
         showText(QStringLiteral("A percentage cannot be above 100"));
         co_return false;
@@ -386,6 +386,7 @@ QCoro::Task<bool> DiscountCenterController::createOffer()
 
 void DiscountCenterController::loadOfferForEdit(const Json &o)
 {
+    m_typedRefusals.clear();
     setEditingOfferId(idVariant(readId(keyOf(o, "id"))));
     setNameController(textOf(keyOf(o, "name")));
     setValueController(textOf(keyOf(o, "value")));
@@ -495,8 +496,43 @@ QCoro::Task<> DiscountCenterController::toggleOfferStatus(Json offer)
     co_await fetchOffers(false);
 }
 
+QString DiscountCenterController::offerFiguresError() const
+{
+    const LocalString &l = LocalString::instance();
+    struct Typed { QString text; const char *label; const char *rule; bool optional; };
+    const Typed fields[] = {{valueController(), "Discount Value *", "amount", false},
+                            {priorityController(), "Priority", "count", true},
+                            {maxDiscountController(), "Max Discount Cap", "amountOrZero", true},
+                            {minOrderValueController(), "Min Order Value", "amountOrZero", true},
+                            {usageLimitController(), "Usage Limit", "wholeQuantity", true},
+                            {perUserLimitController(), "Per User Limit", "wholeQuantity", true}};
+    for (const Typed &f : fields) {
+        if (f.optional && f.text.trimmed().isEmpty())
+            continue;
+        if (QString e = NumberRules::error(f.text, l.tr(QString::fromLatin1(f.label)), QString::fromLatin1(f.rule)); !e.isEmpty())
+            return e;
+    }
+    for (const auto *keys : {&m_ruleKeys, &m_conditionKeys})
+        for (const quint64 key : *keys)
+            for (const char *field : {"buy_qty", "get_qty", "value"})
+                if (const auto it = m_typedRefusals.constFind(QString::number(key) + u'/' + QLatin1String(field));
+                    it != m_typedRefusals.cend())
+                    return it.value();
+    return {};
+}
+
+void DiscountCenterController::keepRefusal(quint64 draftKey, const char *field, const QString &refusal)
+{
+    const QString key = QString::number(draftKey) + u'/' + QLatin1String(field);
+    if (refusal.isEmpty())
+        m_typedRefusals.remove(key);
+    else
+        m_typedRefusals.insert(key, refusal);
+}
+
 void DiscountCenterController::resetCreateForm()
 {
+    m_typedRefusals.clear();
     setEditingOfferId({});
     setNameController({});
     setValueController({});
@@ -685,6 +721,9 @@ void DiscountCenterController::setConditionType(int index, const QString &typeTe
     std::optional<QString> newOp;
     if (!allowed.contains(op.isEmpty() ? QStringLiteral("IN") : op))
         newOp = allowed.first();
+    // The value starts again empty: what was typed for the old type no longer counts.
+    if (size_t(index) < m_conditionKeys.size())
+        keepRefusal(m_conditionKeys[size_t(index)], "value", {});
     updateConditionDraft(index, type, newOp, QStringLiteral("[]"));
 }
 
@@ -698,6 +737,18 @@ void DiscountCenterController::setConditionOperator(int index, const QString &op
 
 void DiscountCenterController::applyConditionInput(int index, const QString &text, const QString &op)
 {
+    if (index < 0 || index >= int(m_conditions.size()))
+        return;
+    // A compared quantity or amount is a figure of its rule; a time or a list is a text.
+    const QString type = textOf(keyOf(m_conditions[size_t(index)], "condition_type"));
+    const bool figure = op != QLatin1String("IN") && op != QLatin1String("NOT_IN") && type != QLatin1String("TIME");
+    const bool quantity = type == QLatin1String("QUANTITY");
+    if (size_t(index) < m_conditionKeys.size())
+        keepRefusal(m_conditionKeys[size_t(index)], "value",
+                    !figure || text.trimmed().isEmpty()
+                        ? QString()
+                        : NumberRules::error(text, LocalString::instance().tr(quantity ? QStringLiteral("Quantity") : QStringLiteral("Bill Amount")),
+                                             quantity ? QStringLiteral("quantity") : QStringLiteral("amountOrZero")));
     if (op == QLatin1String("IN") || op == QLatin1String("NOT_IN")) {
         Json list = Json::array();
         for (const QString &piece : text.split(QLatin1Char(',')))
@@ -749,12 +800,18 @@ void DiscountCenterController::setConditionValues(int index, const QStringList &
     updateConditionDraft(index, std::nullopt, std::nullopt, qs(list.dump()));
 }
 
-void DiscountCenterController::setRuleNumber(int index, const QString &key, const QString &text)
+void DiscountCenterController::setRuleNumber(int index, const QString &key, const QString &text, const QString &name)
 {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return; // a text that is no whole number writes nothing
+    if (index < 0 || index >= int(m_rules.size()) || (key != QLatin1String("buy_qty") && key != QLatin1String("get_qty")))
+        return;
+    const QString label = !name.isEmpty() ? name
+                          : LocalString::instance().tr(key == QLatin1String("buy_qty") ? QStringLiteral("Buy Qty") : QStringLiteral("Get Qty"));
+    const QString refused = NumberRules::error(text, label, QStringLiteral("wholeQuantity"));
+    if (size_t(index) < m_ruleKeys.size())
+        keepRefusal(m_ruleKeys[size_t(index)], key == QLatin1String("buy_qty") ? "buy_qty" : "get_qty", refused);
+    if (!refused.isEmpty())
+        return; // a text the rule refuses writes nothing: the save says why
+    const qint64 n = qint64(NumberRules::value(text, QStringLiteral("wholeQuantity")));
     if (key == QLatin1String("buy_qty"))
         updateRuleDraft(index, n, std::nullopt, std::nullopt, false, std::nullopt);
     else if (key == QLatin1String("get_qty"))

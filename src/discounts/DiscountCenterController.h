@@ -100,6 +100,10 @@ public:
     QCoro::Task<> simulate();
 
     Q_INVOKABLE void resetCreateForm();
+    // "" when every figure typed into the offer's form is one its rule takes (the value, the priority, the cap, the
+    // minimum order, the limits, the rules' quantities and the conditions' figures), else the first refusal, naming
+    // the field. The save asks it before anything is sent.
+    QString offerFiguresError() const;
     Q_INVOKABLE void addConditionDraft();
     Q_INVOKABLE void removeConditionDraft(int index);
     void updateConditionDraft(int index, std::optional<QString> conditionType, std::optional<QString> operatorValue,
@@ -133,7 +137,9 @@ public:
     Q_INVOKABLE void applyConditionInput(int index, const QString &text, const QString &op);
     Q_INVOKABLE void toggleConditionValue(int index, const QString &code);
     Q_INVOKABLE void setConditionValues(int index, const QStringList &values);
-    Q_INVOKABLE void setRuleNumber(int index, const QString &key, const QString &text);
+    // A rule's typed figure ("buy_qty", "get_qty"), a whole number above 0; a text the rule refuses writes nothing and
+    // is kept as refused, under the field's name (`name`, else the field's own label), until a figure replaces it.
+    Q_INVOKABLE void setRuleNumber(int index, const QString &key, const QString &text, const QString &name = {});
     Q_INVOKABLE void setRuleFreeProduct(int index, const QString &id);
     Q_INVOKABLE void setRuleComboProducts(int index, const QStringList &ids);
     Q_INVOKABLE static QStringList toStringList(const QVariant &value);
@@ -179,6 +185,10 @@ private:
     // One key per draft, in the drafts' order; a new draft takes a key never used before.
     std::vector<quint64> m_conditionKeys, m_ruleKeys;
     quint64 m_nextDraftKey = 1;
+    // The refusals of a draft's typed figure, by the draft's key and its field ("7/buy_qty"): a draft taken out no
+    // longer counts.
+    QHash<QString, QString> m_typedRefusals;
+    void keepRefusal(quint64 draftKey, const char *field, const QString &refusal);
     KeyedRecordModel m_conditionRows, m_ruleRows;
     void renewDraftKeys(std::vector<quint64> &keys, size_t count);
     static QVariantList keyedDrafts(const Json &drafts, const std::vector<quint64> &keys);

@@ -6,6 +6,17 @@
 
 namespace numberrules {
 
+namespace {
+// The name a message gives the field: its label without a required field's mark ("Price *" is "Price").
+QString bareName(const QString &field)
+{
+    QString name = field.trimmed();
+    while (name.endsWith(u'*'))
+        name = name.chopped(1).trimmed();
+    return name;
+}
+} // namespace
+
 Rule named(const QString &name)
 {
     if (name == QLatin1String("amount"))
@@ -62,7 +73,7 @@ std::optional<double> read(const QString &text, const Rule &rule)
 QString error(const QString &text, const QString &field, const Rule &rule)
 {
     const LocalString &l = LocalString::instance();
-    auto say = [&](const char *key) { return LocalString::fill(l.text(QString::fromLatin1(key)), field); };
+    auto say = [&](const char *key) { return LocalString::fill(l.text(QString::fromLatin1(key)), bareName(field)); };
     if (text.trimmed().isEmpty())
         return say("num_missing");
     // Read with any sign and decimals first: a minus or a point the rule does not take is said as such.
@@ -80,7 +91,7 @@ bool sendable(double value, const Rule &rule) { return refusal(value, QString(),
 QString refusal(double value, const QString &field, const Rule &rule)
 {
     const LocalString &l = LocalString::instance();
-    auto say = [&](const char *key) { return LocalString::fill(l.text(QString::fromLatin1(key)), field); };
+    auto say = [&](const char *key) { return LocalString::fill(l.text(QString::fromLatin1(key)), bareName(field)); };
     if (!std::isfinite(value))
         return say("num_not_number");
     if (value < 0 && !rule.negative)

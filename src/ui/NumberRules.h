@@ -31,7 +31,8 @@ Rule named(const QString &name);
 // The number a text reads as under the rule's form (sign, decimals), before its bounds; none for no number.
 std::optional<double> read(const QString &text, const Rule &rule);
 
-// "" when the rule takes the text, else why not, naming the field. An empty text is refused as missing.
+// "" when the rule takes the text, else why not, naming the field by its label without a required field's " *". An
+// empty text is refused as missing.
 QString error(const QString &text, const QString &field, const Rule &rule);
 
 // Whether a figure already read may be sent under the rule: a finite number within its bounds. A service asks it of

@@ -115,6 +115,12 @@ const QList<Form> kForms = {
     {"Store Website", {"editDeliveryCharges"}, "src/store/qml/SelfDeliveryEditScreen.qml",
      {"freeAboveField", "deliveryChargeField", "extraDistanceField", "extraChargeField"}, {}, "saveDelivery",
      "POST /api/storeSetting/updateDeliveryCharge"},
+    // A new offer's figures, its name typed: the save asks each of them before anything is sent.
+    {"Settings/Discount Center", {"discountTab_Offers", "createOfferButton", "type:offerNameInput=Walk Offer"},
+     "src/discounts/qml/DiscountOfferForm.qml",
+     {"offerValue", "offerPriority", "offerMaxDiscount", "offerMinOrder", "offerUsageLimit", "offerPerUserLimit"},
+     {"offerPriority", "offerMaxDiscount", "offerMinOrder", "offerUsageLimit", "offerPerUserLimit"}, "offerSaveButton",
+     "POST /api/discount-offers"},
     // The counter last: its screen holds the window, with no side menu to leave by.
     {"Orders", {"createSaleButton", "wait:cartScreen", "key:Ctrl+D", "billDiscountType_percentage"},
      "src/billingscreen/qml/BillDiscountDialog.qml", {"billDiscountField"}, {"billDiscountField"}, "billDiscountSubmit", ""},
@@ -146,6 +152,7 @@ const QHash<QString, const char *> kMilkNotWalked = {
     {"src/milk/demands/qml/DemandCreateScreen.qml#demandSheetQuantity", "the demand form's product sheet: not walked yet"},
     {"src/milk/demands/qml/SubscriptionCreateScreen.qml#subscriptionQuantity", "the subscription form: not walked yet"},
     {"src/milk/dispatch/qml/CashCollectionScreen.qml#cashAmount", "a delivery's cash: not walked yet"},
+    {"src/milk/dispatch/qml/DispatchCreateScreen.qml#crates_", "a route's approved demands for a new dispatch: the walk's dairy has none; milk/dispatch tests and ui/tst_numberfields hold it"},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml#startOdometer", "a dispatch on the road, its dialogs: not walked yet"},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml#endOdometer", "a dispatch on the road, its dialogs: not walked yet"},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml#completeCrates_", "a dispatch on the road, its dialogs: not walked yet"},
@@ -196,6 +203,20 @@ const QHash<QString, const char *> kMilkNotWalked = {
 
 // The fields on the shared rule that the walk does not type into, each with why. Every other one has its form above.
 const QHash<QString, const char *> kNotWalked = {
+    {"src/billingscreen/qml/CartProductEdit.qml#lineQuantityField", "a cart line's edit dialog: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked and tst_billingscreenui"},
+    {"src/billingscreen/qml/UnitDialog.qml#unitQuantityField", "a product sold by a loose unit: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked"},
+    {"src/billingscreen/qml/UnitDialog.qml#unitPriceField", "a product sold by a loose unit: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked"},
+    {"src/billingscreen/qml/UnitDialog.qml#unitTotalField", "a product sold by a loose unit: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked"},
+    {"src/billingscreen/qml/WeightDialog.qml#customPriceField", "a weighed product's dialog: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked"},
+    {"src/billingscreen/qml/WeightDialog.qml#customWeightInput", "a weighed product's dialog: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked"},
+    {"src/billingscreen/qml/WeightDialog.qml#customWeightField", "a weighed product's dialog: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked"},
+    {"src/billingscreen/qml/WeightDialog.qml#totalAmountField", "a weighed product's dialog: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked"},
+    {"src/billingscreen/qml/WeightDialog.qml#weightPriceField", "a weighed product's dialog: held by billingscreen/tst_billingscreen looseDialogFiguresAreAsked"},
+    {"src/checkout/qml/CartSummaryScreen.qml#lineQty_", "a sale's line in the checkout: held by checkout/tst_checkout typedQuantityIsAFigure"},
+    {"src/discounts/qml/DiscountRuleCard.qml#ruleBuyQty", "an offer's rule drafted: held by offers/tst_offerroad everyTypedFigureIsAsked"},
+    {"src/discounts/qml/DiscountRuleCard.qml#ruleGetQty", "an offer's rule drafted: held by offers/tst_offerroad everyTypedFigureIsAsked"},
+    {"src/discounts/qml/DiscountRuleCard.qml#ruleComboMin", "a combo rule drafted: held by offers/tst_offerroad everyTypedFigureIsAsked"},
+    {"src/discounts/qml/DiscountConditionCard.qml#conditionValue", "an offer's condition of an amount or a quantity, its type picked: held by offers/tst_offerroad everyTypedFigureIsAsked"},
     {"src/stock/qml/AddBatchDialog.qml#quantityField", "a batch-tracked product's batch list: not walked yet"},
     {"src/stock/qml/AddBatchDialog.qml#priceField", "a batch-tracked product's batch list: not walked yet"},
     // Walked without a finding while they were in the walk, but after the ADD-Ons page the next menu entry's page did
@@ -422,7 +443,9 @@ class NumberWalkWindowTest : public QObject
             bad << field + QStringLiteral(": not shown");
             return;
         }
-        const QString name = item->property("shownName").toString();
+        // The name the rule's words give the field (a field on the rule names it without its required mark).
+        const QString name = item->property("numberFieldName").isValid() ? item->property("numberFieldName").toString()
+                                                                          : item->property("shownName").toString();
         for (const Input &in : inputs()) {
             const QString what = field + QStringLiteral(" ‹") + QString::fromLatin1(in.name) + QStringLiteral("›");
             if (!openForm(f, false)) {
@@ -465,6 +488,9 @@ class NumberWalkWindowTest : public QObject
                         return true;
                 return false;
             }, 5000);
+            // The words never show a required field's mark ("Price * must be…").
+            if (QQuickItem *now = drive.find(field); now && now->property("errorText").toString().contains(u'*'))
+                bad << what + QStringLiteral(": the words show the required mark: ") + now->property("errorText").toString();
             if (!said) {
                 QQuickItem *now = drive.find(field);
                 bad << what + QStringLiteral(": refused without the field's name (under it: \"") +

@@ -33,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace billingrules;
@@ -518,9 +519,25 @@ private Q_SLOTS:
         QCOMPARE(m.customAmountLabel(), QStringLiteral("30.00"));
         m.addCustomWeight("2.5");
         QCOMPARE(m.customWeightLabel(), QStringLiteral("2.5 KG"));
+        // A text that is no figure stays as typed and works nothing out.
+        const double grams = m.totalWeightInGrams();
         m.typeAmount("abc");
-        QCOMPARE(m.amountText(), QStringLiteral("0.00"));
-        QCOMPARE(m.totalWeightInGrams(), 0.0);
+        QCOMPARE(m.amountText(), QStringLiteral("abc"));
+        QCOMPARE(m.totalWeightInGrams(), grams);
+    }
+
+    // An amount typed key by key stays as typed: the weight follows each figure, the amount is not rewritten.
+    void typedAmountStaysAsTyped()
+    {
+        WeightDialogModel d;
+        d.setup(weighed(200), std::nullopt, weighed(200), {});
+        for (const char *typed : {"1", "12", "120"}) {
+            d.typeAmount(QString::fromLatin1(typed));
+            QCOMPARE(d.amountText(), QString::fromLatin1(typed));
+        }
+        QCOMPARE(d.weightText(), QStringLiteral("0.60"));
+        QCOMPARE(d.totalWeightInGrams(), 600.0);
+        QCOMPARE(d.amountLabel(), QStringLiteral("120.00"));
     }
 
     void weightEditStart_data()
@@ -690,6 +707,90 @@ private Q_SLOTS:
         UnitHelper::setStoreUnitsProvider({});
     }
 
+    // The loose dialogs' figures are on the shared rule, whatever road typed them (a key filter lets a paste by): a text
+    // the rule refuses stays as typed, the other fields keep what they showed, the words name the field, and Update
+    // (or a custom value's Add) writes nothing; the line dialog's quantity alike.
+    void looseDialogFiguresAreAsked_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        const struct { const char *field, *named; bool zero; } fields[] = {
+            {"unit quantity", "Quantity", false}, {"unit price", "Price / Unit", true}, {"unit total", "Total", true},
+            {"weight", "Custom Weight", false},   {"weight amount", "Total Amount", true},
+            {"weight price", "Price (per KG)", false}, {"custom price", "Enter Price", true},
+            {"custom weight", "Enter Weight", false}, {"line quantity", "Qty", true}};
+        for (const auto &f : fields) {
+            for (const char *t : {"-1", "1e309", "NaN", "Infinity", "0x10", "12.345.6", "99999999999999999999", "१२", "১২",
+                                  "1\n2", "abc"})
+                QTest::addRow("%s %s", f.field, t) << f.field << QString::fromUtf8(t) << f.named;
+            if (!f.zero)
+                QTest::addRow("%s 0", f.field) << f.field << "0" << f.named;
+        }
+    }
+    void looseDialogFiguresAreAsked()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const auto saidNamingIt = [&] {
+            return !toasts.isEmpty() && toasts.last().first().toString().contains(named) &&
+                   !toasts.last().first().toString().contains(u'*');
+        };
+        if (field.startsWith(QLatin1String("unit"))) {
+            const UnitList units{unitOf("L", 1000, "1", "2"), unitOf("ml", 1, "2")};
+            Product p = cartfx::product(50, 100, 0, QStringLiteral("L"), QStringLiteral("milk"));
+            p.unitModel = unitOf("L", 1000, "1", "2");
+            UnitDialogModel d;
+            d.setup(p, std::nullopt, p, units);
+            d.typeQuantity(QStringLiteral("2"));
+            const QStringList before{d.quantityText(), d.priceText(), d.totalText()};
+            const int at = field == QLatin1String("unit quantity") ? 0 : field == QLatin1String("unit price") ? 1 : 2;
+            std::invoke(at == 0 ? &UnitDialogModel::typeQuantity : at == 1 ? &UnitDialogModel::typePrice : &UnitDialogModel::typeTotal, d, typed);
+            QStringList expected = before;
+            expected[at] = typed;
+            QCOMPARE((QStringList{d.quantityText(), d.priceText(), d.totalText()}), expected);
+            QVERIFY2(d.fieldsError().contains(named), qPrintable(d.fieldsError()));
+            QVERIFY(!run(d.update(false)));
+            QVERIFY2(saidNamingIt(), qPrintable(toasts.isEmpty() ? QString() : toasts.last().first().toString()));
+        } else if (field == QLatin1String("line quantity")) {
+            QVERIFY(run(cart->sale()->addItem(cartfx::product(51, 40, 0), std::nullopt, 2)));
+            LineEditModel e;
+            QVERIFY(e.open(0));
+            const QString shownQuantity = e.quantityText();
+            e.typeQuantity(typed);
+            QCOMPARE(e.quantityField(), typed);
+            QCOMPARE(e.quantityText(), shownQuantity);
+            QVERIFY2(LineEditModel::quantityError(typed).contains(named), qPrintable(LineEditModel::quantityError(typed)));
+            QVERIFY(!run(e.apply()));
+            QVERIFY2(saidNamingIt(), qPrintable(toasts.isEmpty() ? QString() : toasts.last().first().toString()));
+            QCOMPARE(cart->sale()->cartItems().first().quantity, 2);
+        } else {
+            WeightDialogModel d;
+            d.setup(weighed(200), std::nullopt, weighed(200), {});
+            d.addWeight(500, "500gm");
+            const QStringList before{d.weightText(), d.amountText(), d.priceText()};
+            if (field == QLatin1String("custom price") || field == QLatin1String("custom weight")) {
+                QVERIFY(!(field == QLatin1String("custom price") ? d.addCustomPrice(typed) : d.addCustomWeight(typed)));
+                QVERIFY2(saidNamingIt(), qPrintable(toasts.isEmpty() ? QString() : toasts.last().first().toString()));
+                QCOMPARE((QStringList{d.weightText(), d.amountText(), d.priceText()}), before);
+                QCOMPARE(d.totalWeightInGrams(), 500.0);
+                return;
+            }
+            const int at = field == QLatin1String("weight") ? 0 : field == QLatin1String("weight amount") ? 1 : 2;
+            std::invoke(at == 0 ? &WeightDialogModel::typeWeight : at == 1 ? &WeightDialogModel::typeAmount : &WeightDialogModel::typePrice, d, typed);
+            QStringList expected = before;
+            expected[at] = typed;
+            QCOMPARE((QStringList{d.weightText(), d.amountText(), d.priceText()}), expected);
+            QCOMPARE(d.totalWeightInGrams(), 500.0);
+            QVERIFY2(d.fieldsError().contains(named), qPrintable(d.fieldsError()));
+            QVERIFY(!run(d.update(false)));
+            QVERIFY2(saidNamingIt(), qPrintable(toasts.isEmpty() ? QString() : toasts.last().first().toString()));
+        }
+        QCOMPARE(cart->sale()->lineCount(), field == QLatin1String("line quantity") ? 1 : 0);
+    }
+
     void billDiscount_data()
     {
         QTest::addColumn<QString>("type");
@@ -808,8 +909,9 @@ private Q_SLOTS:
         QTest::newRow("below one") << "0.4" << "0" << "Counted in whole units, saved as: 0";
         QTest::newRow("whole") << "3" << "3" << "";
         QTest::newRow("whole with decimals") << "4.00" << "4" << "";
-        QTest::newRow("not a number") << "abc" << "0" << "";
-        QTest::newRow("negative") << "-1.5" << "-1" << "";
+        // A text the rule refuses works nothing out: the summary keeps the line's quantity.
+        QTest::newRow("not a number") << "abc" << "2" << "";
+        QTest::newRow("negative") << "-1.5" << "2" << "";
     }
     void lineEditWholeQuantityNote()
     {

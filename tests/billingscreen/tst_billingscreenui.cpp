@@ -1588,9 +1588,14 @@ Popup {
         QTRY_VERIFY(amount->hasActiveFocus());
         QCOMPARE(amount->property("text").toString(), QStringLiteral("140.00"));
         QCOMPARE(amount->property("selectedText").toString(), QStringLiteral("140.00"));
+        // An amount typed stays as typed while the weight follows it (it was rewritten to two decimals under the
+        // cursor: "120" became "1.00").
+        typeSlow(QStringLiteral("120"));
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("120"));
+        QCOMPARE(weight->property("text").toString(), QStringLiteral("1.07"));
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(!item("customWeightField") || !item("customWeightField")->isVisible());
-        QTRY_COMPARE(cart->sale()->itemTotal(), 140.0);
+        QTRY_COMPARE(cart->sale()->itemTotal(), 120.0);
         catalog::localProductRepository().softDeleteProductByServerId(133);
         run(cart->sale()->clearCart());
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
@@ -1916,7 +1921,9 @@ Popup {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("invalid");
         QTest::addColumn<QString>("label");
-        QTest::newRow("quantity") << "lineQuantity" << "Please enter quantity" << "x" << "Please enter valid quantity" << "qty";
+        // The quantity is on the shared rule: its words name it.
+        QTest::newRow("quantity") << "lineQuantity" << "Qty: enter a number" << "x"
+                                  << "Qty: not a number; type digits, with one decimal point" << "qty";
         QTest::newRow("price") << "linePrice" << "Enter Price" << "1.2.3" << "Please enter valid price" << "price";
         QTest::newRow("discount") << "lineDiscount" << "Please enter discount" << "x" << "Please enter valid discount" << "discount";
         QTest::newRow("tax") << "lineTax" << "Please enter valid tax rate" << "x" << "Please enter valid tax rate" << "Tax Rate %";
@@ -2265,9 +2272,9 @@ Popup {
         QTest::newRow("rise") << "7" << int(Qt::Key_Return) << qint64(7) << "";
         QTest::newRow("fall") << "1" << int(Qt::Key_Enter) << qint64(1) << "";
         QTest::newRow("escape") << "9" << int(Qt::Key_Escape) << qint64(3) << "";
-        QTest::newRow("empty") << "" << int(Qt::Key_Return) << qint64(3) << "Please enter quantity";
-        QTest::newRow("letters") << "x" << int(Qt::Key_Return) << qint64(3) << "Please enter valid quantity";
-        QTest::newRow("zero") << "0" << int(Qt::Key_Return) << qint64(3) << "Please enter valid quantity";
+        QTest::newRow("empty") << "" << int(Qt::Key_Return) << qint64(3) << "Qty: enter a number";
+        QTest::newRow("letters") << "x" << int(Qt::Key_Return) << qint64(3) << "Qty: not a number";
+        QTest::newRow("zero") << "0" << int(Qt::Key_Return) << qint64(3) << "Qty must be above 0";
         QTest::newRow("fraction") << "2.5" << int(Qt::Key_Return) << qint64(3) << "This item is counted in whole units";
         QTest::newRow("huge") << "9999999" << int(Qt::Key_Return) << qint64(3) << "Quantity can be at most 10,00,000";
         QTest::newRow("beyond stock") << "25" << int(Qt::Key_Return) << qint64(3) << "Stock not available for Basmati Rice";

@@ -41,6 +41,7 @@
 #include "orders/OrderModel.h"
 #include "orders/OrderRepo.h"
 #include "shell/AdminPinHelper.h"
+#include "ui/NumberRules.h"
 #include "ui/Theme.h"
 
 #include <QRegularExpression>
@@ -360,6 +361,69 @@ private slots:
         }
         QVERIFY(panel.setGuests(QStringLiteral(" 12 ")));
         QCOMPARE(cart->payment()->pax(), 12);
+    }
+
+    // A line's quantity typed between − and + is asked by the rule itself: a text that is no figure above 0 is refused
+    // in words naming the field and the line keeps its quantity; a loose line's text may keep its unit.
+    void typedQuantityIsAFigure_data()
+    {
+        QTest::addColumn<bool>("weighed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        for (const bool weighed : {false, true}) {
+            const QString unit = weighed ? QStringLiteral(" KG") : QString();
+            for (const char *t : {"-1", "0", "1e309", "NaN", "Infinity", "0x10", "12.345.6", "99999999999999999999", "१२",
+                                  "১২", "   ", "1\n2"})
+                QTest::addRow("%s %s", weighed ? "weighed" : "counted", t) << weighed << QString::fromUtf8(t) + unit << false;
+            QTest::addRow("%s 2", weighed ? "weighed" : "counted") << weighed << QStringLiteral("2") + unit << true;
+        }
+        QTest::newRow("weighed 0.5 KG") << true << QStringLiteral("0.5 KG") << true;
+    }
+    void typedQuantityIsAFigure()
+    {
+        QFETCH(bool, weighed);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        CheckoutPanel panel;
+        panel.start();
+        QVERIFY(run(cart->sale()->addItem(weighed ? loose(4, 55, 5, 1.0) : product(2, 100, 0), std::nullopt, 1, {})));
+        settle();
+        const auto held = [&] {
+            const Cart &line = cart->sale()->cartItems().first();
+            return weighed ? line.unitValue : double(line.quantity);
+        };
+        QCOMPARE(held(), 1.0);
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        QCOMPARE(panel.typeQuantity(0, typed), taken);
+        settle();
+        if (taken) {
+            QTRY_COMPARE(held(), NumberRules::value(panel.quantityFigure(0, typed), QStringLiteral("quantity")));
+            return;
+        }
+        QVERIFY(!toasts.isEmpty());
+        QVERIFY2(toasts.last().first().toString().contains(QLatin1String("Qty")), qPrintable(toasts.last().first().toString()));
+        QCOMPARE(held(), 1.0);
+        QCOMPARE(cart->sale()->lineCount(), 1);
+    }
+
+    // The field says the rule's words while the quantity is typed, naming it; the line's own text is no refusal.
+    void typedQuantitySaysTheRule()
+    {
+        cart->payment()->setShowItems(true);
+        const auto hide = qScopeGuard([&] { cart->payment()->setShowItems(false); });
+        QVERIFY(run(cart->sale()->addItem(loose(4, 55, 5, 1.5), std::nullopt, 1, {})));
+        settle();
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/checkout/qml/CartSummaryScreen.qml")), {430, 760});
+        QVERIFY(view);
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = kiravo::test::findItem(view->contentItem(), "lineQty_0")) && box->isVisible());
+        QCOMPARE(box->property("numberError").toString(), QString());
+        for (const char *t : {"1e309 KG", "abc", "0x10", "-1"}) {
+            box->setProperty("text", QString::fromLatin1(t));
+            QVERIFY2(box->property("numberError").toString().contains(QLatin1String("Qty")), t);
+        }
+        box->setProperty("text", QStringLiteral("2.25 KG"));
+        QCOMPARE(box->property("numberError").toString(), QString());
     }
 
     void editOpensTheOrdersSplit_data()

@@ -35,6 +35,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -999,19 +1000,19 @@ private Q_SLOTS:
         QCOMPARE(DiscountCenterRepo::offersQuery(kUuid, 1, 20, search, type, isActive), expected);
     }
 
-    // A new offer sends eight nulls and priority 100; a condition of 500 goes as a number, letters as text.
+    // A new offer sends eight nulls and priority 100 (none typed); a compared condition's figure goes as a number.
     void newOfferBody()
     {
         DiscountCenterController c;
         c.setNameController(QStringLiteral(" Tea "));
         c.setValueController(QStringLiteral("12.5"));
-        c.setPriorityController(QStringLiteral("abc"));
+        c.setPriorityController(QStringLiteral(" "));
         c.addConditionDraft();
         c.addConditionDraft();
         c.setConditionType(0, QStringLiteral("BILL_AMOUNT"));
         c.applyConditionInput(0, QStringLiteral(" 500 "), QStringLiteral(">="));
         c.setConditionType(1, QStringLiteral("QUANTITY"));
-        c.applyConditionInput(1, QStringLiteral("5x"), QStringLiteral(">="));
+        c.applyConditionInput(1, QStringLiteral("5"), QStringLiteral(">="));
         QVERIFY(run(c.createOffer()));
         const Json body = last(QStringLiteral("discount-offers"), "POST")["body"];
         QCOMPARE(body["name"], Json("Tea"));
@@ -1024,7 +1025,7 @@ private Q_SLOTS:
         QCOMPARE(nulls, 8);
         QCOMPARE(body["conditions"][0]["value"], Json(500));
         QCOMPARE(body["conditions"][0]["operator"], Json(">="));
-        QCOMPARE(body["conditions"][1]["value"], Json("5x"));
+        QCOMPARE(body["conditions"][1]["value"], Json(5));
         QCOMPARE(body["coupons"], Json::array());
     }
 
@@ -1055,9 +1056,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::newRow("store not a uuid") << "store-1" << "A" << "5" << "PERCENT" << "Please select a valid 36-char UUID store id";
         QTest::newRow("name of blanks") << kUuid << "   " << "5" << "PERCENT" << "Offer name is required";
-        QTest::newRow("value 0") << kUuid << "A" << "0" << "PERCENT" << "Enter valid discount value";
-        QTest::newRow("value negative") << kUuid << "A" << "-5" << "FLAT" << "Enter valid discount value";
-        QTest::newRow("value letters") << kUuid << "A" << "abc" << "FLAT" << "Enter valid discount value";
+        QTest::newRow("value 0") << kUuid << "A" << "0" << "PERCENT" << "Discount Value must be above 0";
+        QTest::newRow("value negative") << kUuid << "A" << "-5" << "FLAT" << "Discount Value cannot be below 0";
+        QTest::newRow("value letters") << kUuid << "A" << "abc" << "FLAT"
+                                       << "Discount Value: not a number; type digits, with one decimal point";
         QTest::newRow("percent above 100") << kUuid << "A" << "100.5" << "PERCENT" << "A percentage cannot be above 100";
     }
     void validation()
@@ -1079,6 +1081,79 @@ private Q_SLOTS:
         QCOMPARE(toasts.first().first().toString(), toast);
         QCOMPARE(backend.requests(QStringLiteral("discount-offers")).size(), before);
         DiscountCenterController::setStoreIdProvider([] { return QString::fromLatin1(kUuid); });
+    }
+
+    // Each figure typed into an offer is asked by the save itself: a text its rule refuses ("abc" in the Max Discount
+    // Cap was sent as no cap) is refused in words naming the field, and nothing is sent; a rule's quantity and a
+    // compared condition's figure alike, until a figure replaces it; a figure the rule takes is sent as typed.
+    void everyTypedFigureIsAsked_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named"); // "" when taken
+        const char *fields[][2] = {{"value", "Discount Value"}, {"priority", "Priority"}, {"cap", "Max Discount Cap"},
+                                   {"min order", "Min Order Value"}, {"usage limit", "Usage Limit"},
+                                   {"per user limit", "Per User Limit"}, {"buy qty", "Buy Qty"}, {"get qty", "Get Qty (Free)"},
+                                   {"condition amount", "Bill Amount"}, {"condition quantity", "Quantity"}};
+        for (const auto &[field, name] : fields) {
+            for (const char *t : {"abc", "1e5", "0x10", "Infinity", "-5", "१२", "12.345.6"})
+                QTest::addRow("%s %s", field, t) << field << QString::fromUtf8(t) << name;
+            QTest::addRow("%s 12", field) << field << "12" << "";
+        }
+        // A fraction where a whole number is asked.
+        for (const auto &[field, name] : fields)
+            if (QByteArrayList{"priority", "usage limit", "per user limit", "buy qty", "get qty"}.contains(field))
+                QTest::addRow("%s 2.5", field) << field << "2.5" << name;
+        QTest::newRow("usage limit 0") << "usage limit" << "0" << "Usage Limit";
+        QTest::newRow("buy qty 0") << "buy qty" << "0" << "Buy Qty";
+        QTest::newRow("cap 0") << "cap" << "0" << "";
+    }
+    void everyTypedFigureIsAsked()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        DiscountCenterController c;
+        c.setNameController(QStringLiteral("Typed figures"));
+        c.setValueType(QStringLiteral("FLAT"));
+        c.setValueController(QStringLiteral("5"));
+        c.addRuleDraft();
+        c.addConditionDraft();
+        const QHash<QString, std::function<void()>> type{
+            {"value", [&] { c.setValueController(typed); }},
+            {"priority", [&] { c.setPriorityController(typed); }},
+            {"cap", [&] { c.setMaxDiscountController(typed); }},
+            {"min order", [&] { c.setMinOrderValueController(typed); }},
+            {"usage limit", [&] { c.setUsageLimitController(typed); }},
+            {"per user limit", [&] { c.setPerUserLimitController(typed); }},
+            {"buy qty", [&] { c.setRuleNumber(0, QStringLiteral("buy_qty"), typed); }},
+            {"get qty", [&] { c.setRuleNumber(0, QStringLiteral("get_qty"), typed, QStringLiteral("Get Qty (Free)")); }},
+            {"condition amount", [&] {
+                 c.setConditionType(0, QStringLiteral("BILL_AMOUNT"));
+                 c.applyConditionInput(0, typed, QStringLiteral(">="));
+             }},
+            {"condition quantity", [&] {
+                 c.setConditionType(0, QStringLiteral("QUANTITY"));
+                 c.applyConditionInput(0, typed, QStringLiteral(">="));
+             }}};
+        if (!field.startsWith(QLatin1String("condition")))
+            c.removeConditionDraft(0);
+        type.value(field)();
+        QCOMPARE(c.offerFiguresError().isEmpty(), named.isEmpty());
+        if (named.isEmpty())
+            return;
+        QVERIFY2(c.offerFiguresError().contains(named), qPrintable(c.offerFiguresError()));
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const size_t before = backend.requests(QStringLiteral("discount-offers")).size();
+        QVERIFY(!run(c.createOffer()));
+        QCOMPARE(toasts.size(), 1);
+        QVERIFY2(toasts.first().first().toString().contains(named), qPrintable(toasts.first().first().toString()));
+        QCOMPARE(backend.requests(QStringLiteral("discount-offers")).size(), before);
+        // A figure typed over the refused text is taken again.
+        if (field == QLatin1String("buy qty") || field == QLatin1String("get qty")) {
+            c.setRuleNumber(0, field == QLatin1String("buy qty") ? QStringLiteral("buy_qty") : QStringLiteral("get_qty"), QStringLiteral("2"));
+            QCOMPARE(c.offerFiguresError(), QString());
+        }
     }
 
     // A condition that compares (amount, quantity, time) is not sent without its value: a type change

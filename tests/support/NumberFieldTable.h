@@ -41,18 +41,18 @@ inline const Field kFields[] = {
     {"src/billing/qml/OtherChargeFormDialog.qml", 1, "chargeValueField", "amountOrZero", true},
     {"src/billing/qml/OtherChargeFormDialog.qml", 2, "chargeTaxField", "percent", true},
     {"src/billingscreen/qml/BillDiscountDialog.qml", 1, "billDiscountField", "percent", true},
-    {"src/billingscreen/qml/CartProductEdit.qml", 1, "lineQuantityField", "quantity", false},
-    {"src/billingscreen/qml/UnitDialog.qml", 1, "unitQuantityField", "quantity", false},
-    {"src/billingscreen/qml/UnitDialog.qml", 2, "unitPriceField", "amountOrZero", false},
-    {"src/billingscreen/qml/UnitDialog.qml", 3, "unitTotalField", "amountOrZero", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 1, "customPriceField", "amountOrZero", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 2, "customWeightInput", "quantity", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 3, "customWeightField", "quantity", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 4, "totalAmountField", "amountOrZero", false},
-    {"src/billingscreen/qml/WeightDialog.qml", 5, "weightPriceField", "quantity", false},
+    {"src/billingscreen/qml/CartProductEdit.qml", 1, "lineQuantityField", "stock", true},
+    {"src/billingscreen/qml/UnitDialog.qml", 1, "unitQuantityField", "quantity", true},
+    {"src/billingscreen/qml/UnitDialog.qml", 2, "unitPriceField", "amountOrZero", true},
+    {"src/billingscreen/qml/UnitDialog.qml", 3, "unitTotalField", "amountOrZero", true},
+    {"src/billingscreen/qml/WeightDialog.qml", 1, "customPriceField", "amountOrZero", true},
+    {"src/billingscreen/qml/WeightDialog.qml", 2, "customWeightInput", "quantity", true},
+    {"src/billingscreen/qml/WeightDialog.qml", 3, "customWeightField", "quantity", true},
+    {"src/billingscreen/qml/WeightDialog.qml", 4, "totalAmountField", "amountOrZero", true},
+    {"src/billingscreen/qml/WeightDialog.qml", 5, "weightPriceField", "amount", true},
     {"src/bulk/qml/BulkInventoryUpdatePage.qml", 1, "bulkTaxRate", "percent", true},
     {"src/checkout/qml/CartSummaryScreen.qml", 1, "customerMobileField", "code", false},
-    {"src/checkout/qml/CartSummaryScreen.qml", 2, "lineQty_", "quantity", false},
+    {"src/checkout/qml/CartSummaryScreen.qml", 2, "lineQty_", "quantity", true},
     {"src/checkout/qml/CartSummaryScreen.qml", 3, "amountCollectedField", "amountOrZero", true},
     {"src/checkout/qml/CartSummaryScreen.qml", 4, "chargeAmount_", "amountOrZero", true},
     {"src/checkout/qml/CartSummaryScreen.qml", 5, "splitCashField", "amountOrZero", true},
@@ -64,7 +64,16 @@ inline const Field kFields[] = {
     {"src/contacts/qml/CustomerForm.qml", 1, "customerMobileField", "code", false},
     {"src/contacts/qml/DueUpdateSupplier.qml", 1, "supplierDueAmount", "amount", true},
     {"src/contacts/qml/PageBar.qml", 1, "goToPageField", "wholeQuantity", true},
-    {"src/discounts/qml/DiscountField.qml", 1, "-", "amountOrZero", false},
+    {"src/discounts/qml/DiscountConditionCard.qml", 1, "conditionValue", "quantity", true},
+    {"src/discounts/qml/DiscountOfferForm.qml", 1, "offerValue", "amount", true},
+    {"src/discounts/qml/DiscountOfferForm.qml", 2, "offerPriority", "count", true},
+    {"src/discounts/qml/DiscountOfferForm.qml", 3, "offerMaxDiscount", "amountOrZero", true},
+    {"src/discounts/qml/DiscountOfferForm.qml", 4, "offerMinOrder", "amountOrZero", true},
+    {"src/discounts/qml/DiscountOfferForm.qml", 5, "offerUsageLimit", "wholeQuantity", true},
+    {"src/discounts/qml/DiscountOfferForm.qml", 6, "offerPerUserLimit", "wholeQuantity", true},
+    {"src/discounts/qml/DiscountRuleCard.qml", 1, "ruleBuyQty", "wholeQuantity", true},
+    {"src/discounts/qml/DiscountRuleCard.qml", 2, "ruleGetQty", "wholeQuantity", true},
+    {"src/discounts/qml/DiscountRuleCard.qml", 3, "ruleComboMin", "wholeQuantity", true},
     {"src/expenses/qml/BankDetailsPage.qml", 1, "accountField", "code", false},
     {"src/expenses/qml/BankDetailsPage.qml", 2, "confirmField", "code", false},
     {"src/expenses/qml/EditBankDetailsPage.qml", 1, "accountField", "code", false},
@@ -87,7 +96,7 @@ inline const Field kFields[] = {
     {"src/milk/demands/qml/SubscriptionCreateScreen.qml", 1, "subscriptionCustomerId", "code", false},
     {"src/milk/demands/qml/SubscriptionCreateScreen.qml", 2, "subscriptionQuantity", "amountOrZero", true},
     {"src/milk/dispatch/qml/CashCollectionScreen.qml", 1, "cashAmount", "amountOrZero", true},
-    {"src/milk/dispatch/qml/DispatchCreateScreen.qml", 1, "crates_", "percent", false},
+    {"src/milk/dispatch/qml/DispatchCreateScreen.qml", 1, "crates_", "count", true},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 1, "startOdometer", "count", true},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 2, "endOdometer", "count", true},
     {"src/milk/dispatch/qml/DispatchDetailScreen.qml", 3, "completeCrates_", "count", true},
@@ -221,12 +230,14 @@ struct Found
     QString block;
 };
 
-// Every text field of the QML sources whose own block is numeric: its keyboard, filter, validator or hints.
+// Every text field of the QML sources whose own block is numeric: its keyboard, filter, validator, hints or rule (an
+// offer's field: a figure's `numeric` or `numberRule`).
 inline QList<Found> numberFields()
 {
-    static const QRegularExpression start(QStringLiteral(R"(\b(MyTextField|AmountField|TextField|TextInput|SpinBox)\s*\{)"));
+    // The offers' figure fields are the uses of their one component (DiscountField), each with its own rule.
+    static const QRegularExpression start(QStringLiteral(R"(\b(MyTextField|AmountField|TextField|TextInput|SpinBox|DiscountField)\s*\{)"));
     static const QRegularExpression marker(QStringLiteral(
-        R"re(keyboardType:\s*"(number|decimal)"|numberRule:|DoubleValidator|IntValidator|Imh(DigitsOnly|FormattedNumbersOnly|PreferNumbers)|inputFilter:\s*"(digits|decimal|signedDecimal|signedNumber)")re"));
+        R"re(keyboardType:\s*"(number|decimal)"|numberRule:|DoubleValidator|IntValidator|Imh(DigitsOnly|FormattedNumbersOnly|PreferNumbers)|inputFilter:\s*"(digits|decimal|signedDecimal|signedNumber)"|\bnumeric:")re"));
     const QString root = QStringLiteral(KIRAVO_SOURCE_DIR "/");
     QStringList files;
     QDirIterator it(root + QStringLiteral("src"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);

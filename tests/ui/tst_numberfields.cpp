@@ -152,6 +152,32 @@ private Q_SLOTS:
         QCOMPARE(NumberRules::value(typed, rule), value);
     }
 
+    // A required field's label carries its mark (" *"): the words name the field without it, in each language, for a
+    // text that is no number and for a figure beyond the rule alike.
+    void theWordsNameTheFieldWithoutItsMark_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("typed");
+        for (const char *locale : {"en_US", "hi_IN", "bn_IN"})
+            for (const char *label : {"price_per_unit_req", "total_req", "custom_weight_req"})
+                for (const char *typed : {"abc", "-1", "   "})
+                    QTest::addRow("%s %s %s", locale, label, typed) << locale << label << typed;
+    }
+    void theWordsNameTheFieldWithoutItsMark()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, label);
+        QFETCH(QString, typed);
+        LocalString::instance().setLocale(locale);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        const QString shown = LocalString::instance().tr(label);
+        QVERIFY2(shown.endsWith(QLatin1String(" *")), qPrintable(shown));
+        const QString bare = shown.chopped(2);
+        const QString said = NumberRules::error(typed, shown, QStringLiteral("amount"));
+        QVERIFY2(said.contains(bare) && !said.contains(u'*'), qPrintable(said));
+    }
+
     // The services ask the figure themselves, whatever screen gave it: the due dialogs' amount, the product's prices,
     // its stock and low-stock figures, a unit's value, a stock change, a serial's and a batch's price refuse an
     // exponent, a hexadecimal, "inf", a sign or a figure below a paisa; the rule's texts pass.

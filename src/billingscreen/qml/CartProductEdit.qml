@@ -81,11 +81,15 @@ Popup {
                             placeholderText: LocalString.tr("qty", LocalString.revision) + " *"
                             text: d.quantityField
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            // On the shared rule: 0 or more (0 takes the line out), in its words naming the field.
+                            readonly property string shownName: LocalString.tr("qty", LocalString.revision)
+                            readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "stock"))
+                            readonly property string errorText: numberError
                             onTextEdited: d.typeQuantity(text)
                             KeyNavigation.tab: price
                         }
                         Label { textFormat: Text.PlainText; objectName: "lineQuantityMessage"; color: "#E53935"; font.pixelSize: 12; Layout.fillWidth: true; wrapMode: Text.Wrap
-                                visible: text !== ""; text: (LocalString.revision, d.fieldMessage("qty", qty.text)) }
+                                visible: text !== ""; text: qty.errorText }
                         Label { textFormat: Text.PlainText; objectName: "lineWholeQuantityNote"; color: "#E65100"; font.pixelSize: 12; Layout.fillWidth: true; wrapMode: Text.Wrap
                                 visible: text !== ""; text: (LocalString.revision, d.wholeQuantityNote(qty.text)) }
                     }

@@ -21,7 +21,8 @@ Popup {
     y: (windowHeight - height) / 2
     padding: 12
 
-    function openWith(model) { d = model; open(); qty.forceActiveFocus(); qty.selectAll() }
+    // The fields' checks show once typed in (cleared on each opening).
+    function openWith(model) { d = model; qty.typed = false; price.typed = false; total.typed = false; open(); qty.forceActiveFocus(); qty.selectAll() }
     // The model belongs to the C++ object that made it (its parent frees it): the dialog only lets go.
     onClosed: d = null
     Connections {
@@ -77,8 +78,12 @@ Popup {
                 placeholderText: LocalString.tr("quantity_lbl", LocalString.revision)
                 text: dialog.d ? dialog.d.quantityText : ""
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                validator: RegularExpressionValidator { regularExpression: /[0-9]*[.,]?[0-9]*/ }
-                onTextEdited: dialog.d.typeQuantity(text)
+                // On the shared rule: every key is taken (a key filter lets a paste by), the rule's words under the field.
+                property bool typed: false
+                readonly property string shownName: LocalString.tr("quantity_lbl", LocalString.revision)
+                readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "quantity"))
+                readonly property string errorText: typed ? numberError : ""
+                onTextEdited: { typed = true; dialog.d.typeQuantity(text) }
                 onAccepted: dialog.d.submit(false)
                 Keys.onPressed: event => {
                     if (event.text === "+") { dialog.d.plus(); event.accepted = true }
@@ -93,6 +98,8 @@ Popup {
                 Label { textFormat: Text.PlainText; id: badge; objectName: "unitBadge"; anchors.centerIn: parent; text: dialog.d ? dialog.d.badgeText : ""; font.bold: true }
             }
         }
+        Label { textFormat: Text.PlainText; objectName: "unitQuantityError"; visible: text !== ""; text: qty.errorText
+                color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
         Label { textFormat: Text.PlainText; visible: dialog.d && dialog.d.convertPreview !== ""; text: dialog.d ? dialog.d.convertPreview : ""; color: "grey" }
         RowLayout {
             Layout.fillWidth: true
@@ -107,11 +114,16 @@ Popup {
                     readOnly: !Utils.hasPermission("product", "edit", Utils.permissionRevision)
                     text: dialog.d ? dialog.d.priceText : ""
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
-                    onTextEdited: dialog.d.typePrice(text)
+                    property bool typed: false
+                    readonly property string shownName: LocalString.tr("price_per_unit_req", LocalString.revision).replace(/ \*$/, "")
+                    readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                    readonly property string errorText: typed ? numberError : ""
+                    onTextEdited: { typed = true; dialog.d.typePrice(text) }
                     onAccepted: dialog.d.submit(false)
                     KeyNavigation.tab: total
                 }
+                Label { textFormat: Text.PlainText; objectName: "unitPriceError"; visible: text !== ""; text: price.errorText
+                        color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -124,11 +136,16 @@ Popup {
                     readOnly: !Utils.hasPermission("product", "edit", Utils.permissionRevision)
                     text: dialog.d ? dialog.d.totalText : ""
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
-                    onTextEdited: dialog.d.typeTotal(text)
+                    property bool typed: false
+                    readonly property string shownName: LocalString.tr("total_req", LocalString.revision).replace(/ \*$/, "")
+                    readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                    readonly property string errorText: typed ? numberError : ""
+                    onTextEdited: { typed = true; dialog.d.typeTotal(text) }
                     onAccepted: dialog.d.submit(false)
                     KeyNavigation.tab: remark
                 }
+                Label { textFormat: Text.PlainText; objectName: "unitTotalError"; visible: text !== ""; text: total.errorText
+                        color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
             }
         }
         TextField {

@@ -23,6 +23,7 @@ Popup {
 
     function openWith(model) {
         d = model
+        weightField.typed = false; amountField.typed = false; priceField.typed = false
         tabs.currentIndex = 0
         // Open at once on the desktop: the keyboard types the weight without a tap on the banner first.
         d.customShown = true
@@ -50,8 +51,9 @@ Popup {
         width: Math.max(260, dialog.windowWidth * 0.2)
         x: (dialog.windowWidth - width) / 2
         y: (dialog.windowHeight - height) / 2
-        function openFor() { customPriceField.text = "0.0"; open(); customPriceField.forceActiveFocus() }
-        function add() { if (dialog.d) dialog.d.addCustomPrice(customPriceField.text); close() }
+        function openFor() { customPriceField.text = "0.0"; customPriceField.typed = false; open(); customPriceField.forceActiveFocus() }
+        // A text the rule refuses keeps the popup open with its words (the dialog says them too).
+        function add() { customPriceField.typed = true; if (dialog.d && dialog.d.addCustomPrice(customPriceField.text)) close() }
         contentItem: ColumnLayout {
             spacing: 8
             RowLayout {
@@ -64,9 +66,15 @@ Popup {
                 objectName: "customPriceField"
                 Layout.fillWidth: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                property bool typed: false
+                readonly property string shownName: LocalString.tr("ent_price", LocalString.revision)
+                readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                readonly property string errorText: typed ? numberError : ""
+                onTextEdited: typed = true
                 onAccepted: customPricePopup.add()
             }
+            Label { textFormat: Text.PlainText; objectName: "customPriceError"; visible: text !== ""; text: customPriceField.errorText
+                    color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
             Button {
                 objectName: "customPriceAdd"
                 Layout.fillWidth: true
@@ -86,8 +94,8 @@ Popup {
         width: Math.max(300, dialog.windowWidth * 0.2)
         x: (dialog.windowWidth - width) / 2
         y: (dialog.windowHeight - height) / 2
-        function openFor() { customWeightInput.text = "0.0"; open(); customWeightInput.forceActiveFocus() }
-        function add() { if (dialog.d) dialog.d.addCustomWeight(customWeightInput.text); close() }
+        function openFor() { customWeightInput.text = "0.0"; customWeightInput.typed = false; open(); customWeightInput.forceActiveFocus() }
+        function add() { customWeightInput.typed = true; if (dialog.d && dialog.d.addCustomWeight(customWeightInput.text)) close() }
         contentItem: ColumnLayout {
             spacing: 8
             RowLayout {
@@ -102,7 +110,11 @@ Popup {
                     objectName: "customWeightInput"
                     Layout.fillWidth: true
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
+                    property bool typed: false
+                    readonly property string shownName: LocalString.tr("enter_weight", LocalString.revision)
+                    readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "quantity"))
+                    readonly property string errorText: typed ? numberError : ""
+                    onTextEdited: typed = true
                     onAccepted: customWeightPopup.add()
                 }
                 KComboBox {
@@ -113,6 +125,8 @@ Popup {
                     onActivated: i => dialog.d.changeUnit(dialog.d.unitOptions[i])
                 }
             }
+            Label { textFormat: Text.PlainText; objectName: "customWeightError"; visible: text !== ""; text: customWeightInput.errorText
+                    color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
             Button {
                 objectName: "customWeightAdd"
                 Layout.fillWidth: true
@@ -242,8 +256,12 @@ Popup {
                     Layout.fillWidth: true
                     text: dialog.d ? dialog.d.weightText : ""
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
-                    onTextEdited: dialog.d.typeWeight(text)
+                    // On the shared rule: every key is taken (a key filter lets a paste by), the rule's words below.
+                    property bool typed: false
+                    readonly property string shownName: LocalString.tr("custom_weight_req", LocalString.revision).replace(/ \*$/, "")
+                    readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "quantity"))
+                    readonly property string errorText: typed ? numberError : ""
+                    onTextEdited: { typed = true; dialog.d.typeWeight(text) }
                     onAccepted: dialog.d.submit(false)
                     KeyNavigation.tab: weightUnit
                 }
@@ -263,8 +281,11 @@ Popup {
                 Layout.fillWidth: true
                 text: dialog.d ? dialog.d.amountText : ""
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
-                    onTextEdited: dialog.d.typeAmount(text)
+                property bool typed: false
+                readonly property string shownName: LocalString.tr("tot_amt", LocalString.revision)
+                readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
+                readonly property string errorText: typed ? numberError : ""
+                    onTextEdited: { typed = true; dialog.d.typeAmount(text) }
                     onAccepted: dialog.d.submit(false)
                 KeyNavigation.tab: priceField
             }
@@ -275,11 +296,21 @@ Popup {
                 readOnly: !Utils.hasPermission("product", "edit", Utils.permissionRevision)
                 text: dialog.d ? dialog.d.priceText : ""
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                validator: RegularExpressionValidator { regularExpression: /[0-9]*[.]?[0-9]*/ }
-                    onTextEdited: dialog.d.typePrice(text)
+                property bool typed: false
+                readonly property string shownName: dialog.d ? dialog.d.priceLabel : ""
+                readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amount"))
+                readonly property string errorText: typed ? numberError : ""
+                    onTextEdited: { typed = true; dialog.d.typePrice(text) }
                     onAccepted: dialog.d.submit(false)
                 KeyNavigation.tab: remarkField
             }
+            // Each under its own field: an empty one keeps its cell, with no height.
+            Label { textFormat: Text.PlainText; objectName: "customWeightFieldError"; Layout.preferredHeight: text === "" ? 0 : implicitHeight; text: weightField.errorText
+                    color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
+            Label { textFormat: Text.PlainText; objectName: "totalAmountFieldError"; Layout.preferredHeight: text === "" ? 0 : implicitHeight; text: amountField.errorText
+                    color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
+            Label { textFormat: Text.PlainText; objectName: "weightPriceFieldError"; Layout.preferredHeight: text === "" ? 0 : implicitHeight; text: priceField.errorText
+                    color: "#E53935"; font.pixelSize: 11; Layout.fillWidth: true; wrapMode: Text.Wrap }
         }
         TextField {
             id: remarkField

@@ -513,6 +513,11 @@ Rectangle {
                                     selectByMouse: true
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                                     Accessible.name: panel.t("qty")
+                                    // The rule's words while a quantity is typed (the line's own text is no refusal).
+                                    readonly property string numberError: text === held ? ""
+                                        : (LocalString.revision, NumberRules.error(vm.quantityFigure(index, text), panel.t("qty"), "quantity"))
+                                    ToolTip.visible: activeFocus && numberError !== ""
+                                    ToolTip.text: numberError
                                     function apply() {
                                         if (text !== held)
                                             vm.typeQuantity(index, text)

@@ -213,6 +213,7 @@ Rectangle {
                        : card.type === "QUANTITY" ? LocalString.tr("Quantity", LocalString.revision) : LocalString.tr("Bill Amount", LocalString.revision)
                 hint: card.type === "TIME" ? "09:00:00" : card.op === ">=" ? LocalString.tr("Minimum value (e.g. 500)", LocalString.revision) : LocalString.tr("Maximum value (e.g. 1000)", LocalString.revision)
                 numeric: card.type !== "TIME"
+                numberRule: card.type === "QUANTITY" ? "quantity" : card.type === "TIME" ? "" : "amountOrZero"
                 text: card.valueText
                 onEdited: (t) => { card.valueText = t; card.c.applyConditionInput(card.index, t, card.op) }
             }

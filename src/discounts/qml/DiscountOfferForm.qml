@@ -120,11 +120,11 @@ Item {
             Row {
                 width: parent.width
                 spacing: 10
-                DiscountField { objectName: "offerValue"; width: parent.width * 0.4; label: LocalString.tr("Discount Value *", LocalString.revision); numeric: true
+                DiscountField { objectName: "offerValue"; width: parent.width * 0.4; label: LocalString.tr("Discount Value *", LocalString.revision); numberRule: "amount"
                                 text: form.c.valueController; onEdited: (t) => form.c.valueController = t }
-                DiscountField { objectName: "offerPriority"; width: parent.width * 0.28; label: LocalString.tr("Priority", LocalString.revision); numeric: true
+                DiscountField { objectName: "offerPriority"; width: parent.width * 0.28; label: LocalString.tr("Priority", LocalString.revision); numberRule: "count"; numberOptional: true
                                 text: form.c.priorityController; onEdited: (t) => form.c.priorityController = t }
-                DiscountField { objectName: "offerMaxDiscount"; width: parent.width * 0.28; label: LocalString.tr("Max Discount Cap", LocalString.revision); numeric: true
+                DiscountField { objectName: "offerMaxDiscount"; width: parent.width * 0.28; label: LocalString.tr("Max Discount Cap", LocalString.revision); numberRule: "amountOrZero"; numberOptional: true
                                 text: form.c.maxDiscountController; onEdited: (t) => form.c.maxDiscountController = t }
             }
         }
@@ -139,11 +139,11 @@ Item {
             Row {
                 width: parent.width
                 spacing: 10
-                DiscountField { objectName: "offerMinOrder"; width: (parent.width - 20) / 3; label: LocalString.tr("Min Order Value", LocalString.revision); numeric: true
+                DiscountField { objectName: "offerMinOrder"; width: (parent.width - 20) / 3; label: LocalString.tr("Min Order Value", LocalString.revision); numberRule: "amountOrZero"; numberOptional: true
                                 text: form.c.minOrderValueController; onEdited: (t) => form.c.minOrderValueController = t }
-                DiscountField { objectName: "offerUsageLimit"; width: (parent.width - 20) / 3; label: LocalString.tr("Usage Limit", LocalString.revision); numeric: true
+                DiscountField { objectName: "offerUsageLimit"; width: (parent.width - 20) / 3; label: LocalString.tr("Usage Limit", LocalString.revision); numberRule: "wholeQuantity"; numberOptional: true
                                 text: form.c.usageLimitController; onEdited: (t) => form.c.usageLimitController = t }
-                DiscountField { objectName: "offerPerUserLimit"; width: (parent.width - 20) / 3; label: LocalString.tr("Per User Limit", LocalString.revision); numeric: true
+                DiscountField { objectName: "offerPerUserLimit"; width: (parent.width - 20) / 3; label: LocalString.tr("Per User Limit", LocalString.revision); numberRule: "wholeQuantity"; numberOptional: true
                                 text: form.c.perUserLimitController; onEdited: (t) => form.c.perUserLimitController = t }
             }
             Row {

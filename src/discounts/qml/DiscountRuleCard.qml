@@ -138,15 +138,15 @@ Rectangle {
             spacing: 10
             Column {
                 width: (parent.width - 10) / 2
-                DiscountField { objectName: "ruleBuyQty"; width: parent.width; label: LocalString.tr("Buy Qty", LocalString.revision); numeric: true; text: card.buyText
+                DiscountField { objectName: "ruleBuyQty"; width: parent.width; label: LocalString.tr("Buy Qty", LocalString.revision); numberRule: "wholeQuantity"; text: card.buyText
                                 onEdited: (t) => { card.buyText = t; card.c.setRuleNumber(card.index, "buy_qty", t) } }
                 Text { textFormat: Text.PlainText; text: card.displayType === "bogo" ? LocalString.tr("Items customer pays for", LocalString.revision) : LocalString.tr("Min items customer must buy", LocalString.revision); font.pixelSize: 11; color: "#828282" }
             }
             Column {
                 width: (parent.width - 10) / 2
                 DiscountField { objectName: "ruleGetQty"; width: parent.width; label: card.displayType === "bogo" ? LocalString.tr("Get Qty (Free)", LocalString.revision) : LocalString.tr("Get Qty", LocalString.revision)
-                                numeric: true; text: card.getText
-                                onEdited: (t) => { card.getText = t; card.c.setRuleNumber(card.index, "get_qty", t) } }
+                                numberRule: "wholeQuantity"; text: card.getText
+                                onEdited: (t) => { card.getText = t; card.c.setRuleNumber(card.index, "get_qty", t, label) } }
                 Text { textFormat: Text.PlainText; text: card.displayType === "bogo" ? LocalString.tr("Items given for free", LocalString.revision) : LocalString.tr("Items receiving the discount", LocalString.revision); font.pixelSize: 11; color: "#828282" }
             }
         }
@@ -197,8 +197,8 @@ Rectangle {
                 }
             }
             Button { objectName: "ruleAddCombo"; text: LocalString.tr("Add Product", LocalString.revision); onClicked: { picker.purpose = "combo"; picker.show("PRODUCT", card.comboIds, false) } }
-            DiscountField { objectName: "ruleComboMin"; width: parent.width / 2; label: LocalString.tr("Min Qty from Combo", LocalString.revision); numeric: true; text: card.buyText
-                            onEdited: (t) => { card.buyText = t; card.c.setRuleNumber(card.index, "buy_qty", t) } }
+            DiscountField { objectName: "ruleComboMin"; width: parent.width / 2; label: LocalString.tr("Min Qty from Combo", LocalString.revision); numberRule: "wholeQuantity"; text: card.buyText
+                            onEdited: (t) => { card.buyText = t; card.c.setRuleNumber(card.index, "buy_qty", t, label) } }
             Text { textFormat: Text.PlainText; text: LocalString.tr("Minimum items customer must pick from the combo", LocalString.revision); font.pixelSize: 11; color: "#828282" }
         }
         Text {

@@ -25,6 +25,7 @@ const std::vector<Figure> &table()
         {"approvalAmount", "approveDemand", "amountCollectedAtCreation", "amountOrZero", "mdm_amount_field", true},
         {"subscriptionQuantity", "createSubscription", "quantity", "amountOrZero", "msub_quantity_req"},
         // Dispatch: the odometers, crates, quantities delivered and received, cash and gate payments.
+        {"crates_", "createDispatch", "crateQuantity", "count", "mt_crate_quantity"},
         {"startOdometer", "startDispatchTrip", "startOdometer", "count", "mt_odometer_reading", true},
         {"endOdometer", "completeDispatchTrip", "endOdometer", "count", "mt_odometer", true},
         {"completeCrates_", "completeDispatchTrip", "cratesReturnedPerPartner", "count", "mt_returned", true},

@@ -249,6 +249,13 @@ public:
     // False (with the toast) when an agent is given crates.
     Q_INVOKABLE bool setCrateQuantity(const QString &demandId, const QVariant &partnerId, const QVariant &productId,
                                       const QVariant &variantId, int crates);
+    // The crates typed for a demand's line: a whole number of 0 or more (NumberRules' "count") sets the line's crates;
+    // a text the rule refuses leaves them as they were and is kept, in its words naming the field (`name`), so the
+    // create says it and sends nothing until a figure replaces it. False when refused, or an agent is given crates.
+    Q_INVOKABLE bool typeCrates(const QString &demandId, const QVariant &partnerId, const QVariant &productId,
+                                const QVariant &variantId, const QString &text, const QString &name);
+    // The first crate text refused, "" when none.
+    Q_INVOKABLE QString crateRefusal() const;
     Q_INVOKABLE bool validateCrates() const;
     // The form's create: plan {routeId, date, shift, mode, vehicleId, driverId}; answers createFinished.
     Q_INVOKABLE void create(const QVariantMap &plan);
@@ -340,6 +347,7 @@ private:
     std::optional<double> m_vehicleCapacity;
     milk::dispatch::Capacity m_capacity;
     QVariantMap m_crates;
+    QHash<QString, QString> m_crateRefusals; // by the crates' key
     QHash<qint64, QString> m_partnerTypes;
     bool m_creating = false;
     KeyedRecordModel m_rowsModel;

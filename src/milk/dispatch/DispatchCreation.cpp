@@ -1,6 +1,7 @@
 // The dispatch controller's creation state: the approved demands of the chosen route, the partners' types
 // and crates, the vehicle's capacity, the create request and the look-up of a create whose reply was lost.
 #include "milk/dispatch/Dispatch.h"
+#include "ui/NumberRules.h"
 #include "milk/dispatch/DispatchSupport.h"
 
 #include "core/QmlJson.h"
@@ -66,6 +67,7 @@ QCoro::Task<> DispatchController::loadApprovedDemands(QString routeId, QString d
     // A new choice forgets the previous route's plan at once, so a failed load never keeps it.
     m_demands = Json::array();
     m_crates.clear();
+    m_crateRefusals.clear();
     m_demandsRoute = routeId;
     m_demandsLoading = true;
     recompute();
@@ -97,6 +99,7 @@ QCoro::Task<> DispatchController::loadApprovedDemands(QString routeId, QString d
     if (!self || generation != m_demandsGeneration)
         co_return;
     m_crates.clear();
+    m_crateRefusals.clear();
     m_demandsLoading = false;
     recompute();
 }
@@ -171,6 +174,28 @@ bool DispatchController::setCrateQuantity(const QString &demandId, const QVarian
                     std::max(0, crates));
     Q_EMIT cratesChanged();
     return true;
+}
+
+bool DispatchController::typeCrates(const QString &demandId, const QVariant &partnerId, const QVariant &productId,
+                                    const QVariant &variantId, const QString &text, const QString &name)
+{
+    const QString key = crateKey(demandId, wholeOf(partnerId).value_or(0), wholeOf(productId).value_or(0), wholeOf(variantId));
+    // An emptied field is no crates, as the field's hint shows.
+    const QString typed = text.trimmed().isEmpty() ? QStringLiteral("0") : text;
+    if (const QString refused = NumberRules::error(typed, name, QStringLiteral("count")); !refused.isEmpty()) {
+        m_crateRefusals.insert(key, refused);
+        return false;
+    }
+    m_crateRefusals.remove(key);
+    const int crates = int(NumberRules::value(typed, QStringLiteral("count")));
+    if (crates == crateQuantity(demandId, partnerId, productId, variantId))
+        return true;
+    return setCrateQuantity(demandId, partnerId, productId, variantId, crates);
+}
+
+QString DispatchController::crateRefusal() const
+{
+    return m_crateRefusals.isEmpty() ? QString() : *m_crateRefusals.cbegin();
 }
 
 bool DispatchController::validateCrates() const
@@ -429,6 +454,8 @@ void DispatchController::create(const QVariantMap &plan)
         refusal = QStringLiteral("Please select a driver");
     else if (!pickup && !m_capacity.ok)
         refusal = QStringLiteral("Total quantity exceeds vehicle capacity");
+    else if (!crateRefusal().isEmpty())
+        refusal = crateRefusal();
     if (!refusal.isEmpty()) {
         toast(refusal);
         Q_EMIT createFinished(false);
@@ -452,6 +479,7 @@ void DispatchController::resetCreation()
     m_demandsLoading = false;
     m_vehicleCapacity.reset();
     m_crates.clear();
+    m_crateRefusals.clear();
     m_partnerTypes.clear();
     recompute();
 }

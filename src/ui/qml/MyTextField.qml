@@ -35,7 +35,8 @@ Item {
     property bool numberOptional: false
     // The name the rule's words give the field where it shows no label of its own (a figure beside its caption).
     property string numberName: ""
-    readonly property string numberFieldName: numberName !== "" ? numberName : shownName
+    // The rule's words name the field by its label without a required mark it carries ("Capacity (Liters) *").
+    readonly property string numberFieldName: numberName !== "" ? numberName : shownName.replace(/\s*\*$/, "")
     readonly property string numberError: numberRule === "" || (numberOptional && String(text).trim() === "") ? ""
                                           : (LocalString.revision, NumberRules.error(text, numberFieldName, numberRule))
     // "text", "number", "phone", "decimal", "signedNumber", "signedDecimal", "multiline", "email", "url"

@@ -413,6 +413,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!ok);
     }
 
+    // The crates typed for a demand's line are a whole number of 0 or more: another text leaves the count as it was and
+    // is kept, naming the field, until a count replaces it; an emptied field is no crates.
+    void typedCratesAreCounted_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("crates"); // -1: refused
+        for (const char *t : {"-1", "2.5", "1e309", "NaN", "Infinity", "0x10", "12.345.6", "99999999999999999999", "१२", "১২", "1\n2"})
+            QTest::newRow(t) << QString::fromUtf8(t) << -1;
+        QTest::newRow("4") << "4" << 4;
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("emptied") << "  " << 0;
+    }
+    void typedCratesAreCounted()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, crates);
+        DispatchController d;
+        const QVariant partner(2), product(302), variant;
+        QVERIFY(d.typeCrates(QStringLiteral("D1"), partner, product, variant, QStringLiteral("3"), QStringLiteral("Crate Quantity")));
+        QCOMPARE(d.typeCrates(QStringLiteral("D1"), partner, product, variant, typed, QStringLiteral("Crate Quantity")), crates >= 0);
+        QCOMPARE(d.crateQuantity(QStringLiteral("D1"), partner, product, variant), crates >= 0 ? crates : 3);
+        QCOMPARE(d.crateRefusal().contains(QLatin1String("Crate Quantity")), crates < 0);
+        QVERIFY(d.typeCrates(QStringLiteral("D1"), partner, product, variant, QStringLiteral("5"), QStringLiteral("Crate Quantity")));
+        QCOMPARE(d.crateRefusal(), QString());
+    }
+
     void pickupReading()
     {
         // "partner" as text: the flat name; a temperature that is no number ends the reading there.

@@ -426,6 +426,16 @@ private Q_SLOTS:
         QQuickItem *agentCrates = drive.waitFor(QStringLiteral("crates_D9002_3_302"));
         QVERIFY(agentCrates);
         QCOMPARE(agentCrates->property("fieldEnabled").toBool(), false);
+        // A crate count is a whole number: "1e309" stays as typed with the rule's words naming the field, and the
+        // demands step keeps the form until a count replaces it.
+        QVERIFY(typeInto(QStringLiteral("crates_D9001_3_302"), QStringLiteral("1e309")));
+        QQuickItem *crates = drive.find(QStringLiteral("crates_D9001_3_302"));
+        QTRY_COMPARE(crates->property("text").toString(), QStringLiteral("1e309"));
+        QVERIFY2(crates->property("numberError").toString().contains(QLatin1String("Crate Quantity")),
+                 qPrintable(crates->property("numberError").toString()));
+        QVERIFY(press(QStringLiteral("dispatchNext")));
+        QTRY_VERIFY(drive.textOf(QStringLiteral("dispatchSnackText")).contains(QLatin1String("Crate Quantity")));
+        QVERIFY(!drive.find(QStringLiteral("dispatchSummary")));
         QVERIFY(typeInto(QStringLiteral("crates_D9001_3_302"), QStringLiteral("2")));
         snap(QStringLiteral("demands"));
         QVERIFY(press(QStringLiteral("dispatchNext")));

@@ -94,6 +94,8 @@ Page {
             }
             currentStep = 2
         } else if (currentStep === 2) {
+            // A crate count the rule refused keeps the demands step, in the rule's words.
+            if (controller.crateRefusal() !== "") { error(controller.crateRefusal()); return }
             currentStep = 3
         } else {
             create()
@@ -346,14 +348,19 @@ Page {
                                             objectName: "crates_" + demand.id + "_" + line.productId + "_" + (line.variantId || 0)
                                             width: 120
                                             keyboardType: "number"
+                                            // Named by the caption beside it; an empty field is no crates.
+                                            numberRule: "count"
+                                            numberOptional: true
+                                            numberName: page.t("mt_crate_quantity")
                                             hintText: "0"
                                             fieldEnabled: !agent
                                             text: String(page.controller.crateQuantity(demand.id, demand.partnerId, line.productId, line.variantId))
+                                            // What was typed stays as typed; the controller keeps a refused text's words for the create.
+                                            // An agent given crates is told so and the field goes back to 0.
                                             onTextChanged: {
-                                                const n = parseInt(text, 10)
-                                                const crates = isNaN(n) ? 0 : n
-                                                if (crates === page.controller.crateQuantity(demand.id, demand.partnerId, line.productId, line.variantId)) return
-                                                if (!page.controller.setCrateQuantity(demand.id, demand.partnerId, line.productId, line.variantId, crates)) text = "0"
+                                                if (!page.controller.typeCrates(demand.id, demand.partnerId, line.productId, line.variantId, text, numberFieldName)
+                                                        && numberError === "" && agent)
+                                                    text = "0"
                                             }
                                         }
                                         Text { textFormat: Text.PlainText; text: page.t("mt_crates"); anchors.verticalCenter: parent.verticalCenter }
