@@ -99,6 +99,12 @@ const QList<Form> kForms = {
      {"stockQuantityField"}, {}, "stockUpdateButton", "POST /api/stock"},
     {"Inventory/Product", {"productsTab", "selectAllToggle", "bulkUpdateStock"}, "src/products/qml/ProductList.qml",
      {"bulkStockValue"}, {}, "bulkStockUpdate", "POST /api/stock/update-bulk"},
+    // The same menu group's add-ons: an add-on's price, a category's display order (its dialog closed by Escape
+    // before the next page).
+    {"Inventory/ADD-Ons", {"addOnsTab", "addAddOnButton", "type:addOnNameField=Walk Cheese"}, "src/addons/qml/AddOnFormDialog.qml",
+     {"addOnPriceField"}, {}, "addOnSubmit", "POST /api/addons/add"},
+    {"Inventory/ADD-Ons", {"addOnCategoriesTab", "addCategoryButton", "type:categoryNameField=Walk Extras"},
+     "src/addons/qml/AddOnCategoryScreen.qml", {"categoryOrderField"}, {}, "categorySave", "POST /api/addonCategory/add"},
     {"Store Table", {"tablesTab", "tablesFab", "createOneByOne"}, "src/tables/qml/TableFormBody.qml",
      {"tableNoField", "tableChargeField", "tableTaxField", "tableCapacityField"},
      {"tableChargeField", "tableTaxField", "tableCapacityField"}, "tableFormSubmit", "POST /api/tables/create"},
@@ -198,10 +204,6 @@ const QHash<QString, const char *> kMilkNotWalked = {
 const QHash<QString, const char *> kNotWalked = {
     {"src/stock/qml/AddBatchDialog.qml#quantityField", "a batch-tracked product's batch list: not walked yet"},
     {"src/stock/qml/AddBatchDialog.qml#priceField", "a batch-tracked product's batch list: not walked yet"},
-    // Walked without a finding while they were in the walk, but after the ADD-Ons page the next menu entry's page did
-    // not show in the walk (not yet looked into): held by ui/tst_numberfields theFormsAskTheirFieldsThemselves.
-    {"src/addons/qml/AddOnFormDialog.qml#addOnPriceField", "after the ADD-Ons page the walk's next page did not show"},
-    {"src/addons/qml/AddOnCategoryScreen.qml#categoryOrderField", "after the ADD-Ons page the walk's next page did not show"},
     {"src/appointments/qml/AppointmentPriceDialog.qml#apptPriceQty",
      "a booking's line: the menu offers bookings only in a service store, and the walk's store sells goods"},
     {"src/appointments/qml/AppointmentPriceDialog.qml#apptPriceField",
