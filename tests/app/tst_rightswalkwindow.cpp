@@ -1,6 +1,6 @@
 // The rights walk: a staff member who may view the tables, the orders, the discount center, the purchases, the
-// printers, the catalogue, the contacts and suppliers, the store's details, website and reports but not change them,
-// and may not see the online orders, signed in once in the application's window, presses every button that would
+// printers, the catalogue, the contacts and suppliers, the store's details, website and reports and (once the store is
+// made a service store) the bookings but not change them, and may not see the online orders, signed in once in the application's window, presses every button that would
 // send one of those writes. Each button is either not offered (absent, hidden or disabled) or opens the permission page,
 // and the stand-in receives none of the writes. The walk is held to the rights table: a button's write has its row
 // there and the row asks for the walk's right, and every right of the table has its walk rows or says why not.
