@@ -117,6 +117,8 @@ const QList<Form> kForms = {
     {"Store Table", {"tablesTab", "tablesFab", "createBulkTables"}, "src/tables/qml/StoreTablesScreen.qml",
      {"tableCountField"}, {}, "bulkSubmit", "POST /api/tables/createByCount/:storeId"},
     {"Contacts", {"customersTab"}, "src/contacts/qml/PageBar.qml", {"goToPageField"}, {}, "goButton", "GET /api/customer"},
+    {"Settings/Additional Settings", {}, "src/billing/qml/CartSettingScreen.qml", {"defaultTaxRate"}, {"defaultTaxRate"},
+     "saveChanges", "PUT /api/cart-settings/:storeId"},
     {"Settings/Charges Settings", {"addChargeButton", "type:chargeNameField=Walk charge"}, "src/billing/qml/OtherChargeFormDialog.qml",
      {"chargeValueField"}, {}, "chargeSave", "POST /api/cart-settings/:storeId/other-charges"},
     {"Settings/Charges Settings", {"addChargeButton", "type:chargeNameField=Walk charge", "chargeTaxable"},
@@ -218,9 +220,6 @@ const QHash<QString, const char *> kNotWalked = {
      "a booking's amount: the menu offers bookings only in a service store, and the walk's store sells goods"},
     {"src/appointments/qml/AppointmentSummaryScreen.qml#apptSplitCash",
      "a booking's split: the menu offers bookings only in a service store, and the walk's store sells goods"},
-    {"src/billing/qml/CartSettingScreen.qml#defaultTaxRate",
-     "Settings → Additional Settings: the walk's menu step did not reach the field (not yet looked into); held by "
-     "ui/tst_numberfields theFormsAskTheirFieldsThemselves"},
     {"src/bulk/qml/BulkInventoryUpdatePage.qml#bulkTaxRate", "the bulk update's tax step, after products are chosen: not walked yet"},
     {"src/checkout/qml/CartSummaryScreen.qml#amountCollectedField",
      "the checkout of a sale with lines: held by checkout/tst_checkout amountCollectedIsAFigure, not walked yet"},
