@@ -18,6 +18,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "ui/NumberRules.h"
+#include "ui/WriteRights.h"
 #include "db/CreateOnce.h"
 #include "catalog/ProductLookup.h"
 #include "tables/KotActions.h"
@@ -244,10 +245,9 @@ void AppointmentController::accept(const QString &appointmentId, bool fromNotifi
 {
     QPointer<AppointmentController> self(this);
     detached::start([](QPointer<AppointmentController> self, QString id, bool notify) -> QCoro::Task<> {
-        if (Utils::checkForPermission(QStringLiteral("appointment"), QStringLiteral("edit")))
+        // Without the right the permission page opens, as from the card's own buttons.
+        if (writerights::permitted(QStringLiteral("appointment"), QStringLiteral("edit")))
             co_await self->changeStatus(QStringLiteral("scheduled"), id);
-        else
-            ToastBus::show(localText("appt_perm_denied"));
         if (!self) co_return;
         co_await self->getScheduledAppointment();
         if (!self) co_return;

@@ -14,6 +14,7 @@
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
 #include "ui/Utils.h"
+#include "ui/WriteRights.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -35,10 +36,8 @@ QCoro::Task<> AppointmentController::startRun(QString mode, QVariantMap appointm
 {
     if (mode != QLatin1String("create")) {
         const QString permission = mode == QLatin1String("bill") ? QStringLiteral("add") : QStringLiteral("edit");
-        if (!Utils::checkForPermission(QStringLiteral("appointment"), permission)) {
-            ToastBus::show(localText("appt_perm_denied"));
+        if (!writerights::permitted(QStringLiteral("appointment"), permission))
             co_return;
-        }
         // The booking is checked before the sale is touched.
         try {
             const Appointment a = Appointment::fromJson(json::fromQml(appointmentMap));

@@ -353,6 +353,9 @@ QCoro::Task<> AuthController::initializeDatabaseAfterLogin()
         } catch (const std::exception &e) {
             qWarning().noquote() << "❌ Failed to start the sync services after login: " + what(e);
         }
+        // The cart settings' controller too (Additional Settings waits for it), as after a fresh opening.
+        if (const auto reg = h.registerCartSettingController ? h.registerCartSettingController : s.registerCartSettingController)
+            reg();
         co_return;
     }
     try {

@@ -37,7 +37,9 @@ CartSettingController *CartSettingController::ensureRegistered()
     auto &registry = Registry::instance();
     if (auto *c = registry.tryFind<CartSettingController>())
         return c;
-    auto *c = registry.put(std::make_unique<CartSettingController>());
+    // Kept for the session (a registration made while the sign-in screen is current would be that screen's, and go
+    // with it: the Additional Settings page then found no controller and waited for ever).
+    auto *c = registry.put(std::make_unique<CartSettingController>(), true);
     // The cart offers the customer types of the settings as loaded and after every save.
     auto reloadCart = [] { Sale::reloadCustomerTypes(); };
     QObject::connect(c, &CartSettingController::settingsSaved, c, reloadCart);

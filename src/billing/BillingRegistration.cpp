@@ -7,6 +7,7 @@
 #include "billing/BillingControllers.h"
 #include "core/Assembly.h"
 #include "core/Modules.h"
+#include "core/Registry.h"
 #include "shell/CartSettingsSource.h"
 
 namespace {
@@ -22,7 +23,13 @@ CartSettingRepo &cartSettingsRemote()
 void modules::billing::compose(Assembly &a)
 {
     CartSettingsSource::setRemote(&cartSettingsRemote());
-    startup::splashServices().registerCartSettingController = [] { CartSettingController::ensureRegistered(); };
+    // Each start and sign-in reads the settings of the store now open into the kept controller.
+    startup::splashServices().registerCartSettingController = [] {
+        if (auto *kept = Registry::instance().tryFind<CartSettingController>())
+            kept->onInit();
+        else
+            CartSettingController::ensureRegistered();
+    };
     a.addShellPage("billing", QStringLiteral("OtherChargesListScreen"), screen("OtherChargesListScreen.qml"));
     a.addShellPage("billing", QStringLiteral("CartSettingScreen"), screen("CartSettingScreen.qml"));
 }

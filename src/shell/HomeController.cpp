@@ -551,11 +551,27 @@ void HomeController::setMenuOptions(bool isServiceProvider, bool vendaloEnabled)
     if (MilkAccessSource *milk = MilkAccessSource::current())
         in.milk = milk->snapshot();
 
+    // The entry shown before the rebuild, by its title: the page follows it to its new place.
+    const int shown = selectedBottomIndex();
+    const QString shownTitle = shown >= 0 && std::size_t(shown) < m_menu.size() ? m_menu[std::size_t(shown)].title : QString();
     m_menu = SideMenu::build(in);
     ++m_rebuildCount;
     setCanCreateSale(std::any_of(std::begin(kSaleRights), std::end(kSaleRights),
                                  [&in](const char *m) { return in.hasRight(QLatin1String(m), QStringLiteral("add")); }));
+    // An entry that came or went above the one shown (the appointments of a store made a service store) does not
+    // move the user to the page that now holds its place: the index follows the entry, set before the list is
+    // given out so no binding reads the new list at the old place (that page would be built for nothing).
+    bool followed = false;
+    if (!m_onStartPage && !shownTitle.isEmpty()) {
+        const auto it = std::find_if(m_menu.begin(), m_menu.end(), [&](const MenuOptions &e) { return e.title == shownTitle; });
+        if (it != m_menu.end() && int(it - m_menu.begin()) != shown) {
+            m_selectedBottomIndex = int(it - m_menu.begin());
+            followed = true;
+        }
+    }
     setMenuOptionsList(SideMenu::toVariantList(m_menu));
+    if (followed)
+        Q_EMIT selectedBottomIndexChanged();
     if (m_onStartPage)
         openStartPage();
     Q_EMIT update();

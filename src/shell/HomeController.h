@@ -67,11 +67,15 @@ public:
             return;
         m_menuOptions = entries;
         ++m_menuRevision;
+        // What is remembered per entry follows the new list before its rows change, so a page kept by its entry
+        // never reads another entry's choices on the way.
+        Q_EMIT menuListReplaced();
         m_menuRows.setRecords(entries, QStringLiteral("title"));
         Q_EMIT menuOptionsChanged();
     }
     KeyedRecordModel *menuRows() { return &m_menuRows; }
     Q_SIGNAL void menuOptionsChanged();
+    Q_SIGNAL void menuListReplaced();
 
 private:
     QVariantList m_menuOptions;

@@ -67,7 +67,7 @@ void WebRootState::setHome(HomeController *home)
     m_titles = titlesOf(menu());
     QObject::disconnect(m_startWatch);
     if (m_home) {
-        m_menuWatch = connect(m_home, &HomeController::menuOptionsChanged, this, &WebRootState::followRebuild);
+        m_menuWatch = connect(m_home, &HomeController::menuListReplaced, this, &WebRootState::followRebuild);
         // A start on a group opens its first entry, as a tap on the group does.
         m_startWatch = connect(m_home, &HomeController::startPageOpened, this, [this](int index) {
             if (!subOf(entryAt(index)).isEmpty() && expandedMenuIndex() != index)
@@ -253,6 +253,14 @@ bool WebRootState::groupHasSelection(int index, int groupIndex, int) const
     const auto it = m_selectedNestedPath.constFind(index);
     return it != m_selectedNestedPath.constEnd() && it->first == groupIndex;
 }
+
+QVariantMap WebRootState::pageEntryOf(const QString &title, int revision) const
+{
+    const int index = int(titlesOf(menu()).indexOf(title));
+    return index < 0 ? QVariantMap{{QStringLiteral("page"), QStringLiteral("EmptyBox")}} : pageEntry(index, revision);
+}
+
+QString WebRootState::titleAt(int index, int) const { return entryAt(index).value(QStringLiteral("title")).toString(); }
 
 QVariantMap WebRootState::pageEntry(int index, int) const
 {

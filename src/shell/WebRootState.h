@@ -53,6 +53,10 @@ public:
     // The entry whose page top-level entry `index` shows: a sub-entry, the entry itself, or
     // {page: "SelectSubmenu"} / {page: "EmptyBox"}.
     Q_INVOKABLE QVariantMap pageEntry(int index, int revision = 0) const;
+    // The same for the entry of this title, wherever a rebuild put it (EmptyBox when it is gone); the title of
+    // the entry at `index`.
+    Q_INVOKABLE QVariantMap pageEntryOf(const QString &title, int revision = 0) const;
+    Q_INVOKABLE QString titleAt(int index, int revision = 0) const;
 
 Q_SIGNALS:
     void homeChanged();

@@ -1,6 +1,6 @@
 // The rights walk: a staff member who may view the tables, the orders, the discount center, the purchases, the
-// printers, the catalogue, the contacts and suppliers, the store's details, website and reports but not change them,
-// and may not see the online orders, signed in once in the application's window, presses every button that would
+// printers, the catalogue, the contacts and suppliers, the store's details, website and reports and (once the store is
+// made a service store) the bookings but not change them, and may not see the online orders, signed in once in the application's window, presses every button that would
 // send one of those writes. Each button is either not offered (absent, hidden or disabled) or opens the permission page,
 // and the stand-in receives none of the writes. The walk is held to the rights table: a button's write has its row
 // there and the row asks for the walk's right, and every right of the table has its walk rows or says why not.
@@ -14,6 +14,8 @@
 #include "WindowWalk.h"
 #include "core/Navigator.h"
 #include "i18n/LocalString.h"
+#include "core/Registry.h"
+#include "store/StoreController.h"
 #include "ui/Utils.h"
 #include "ui/WriteRights.h"
 
@@ -141,12 +143,22 @@ const QList<Press> kTicketPresses = {
 };
 // clang-format on
 
+// The bookings' buttons, in a service store: a booking of each status the stand-in seeds, on its tab.
+// clang-format off
+const QList<Press> kBookingPresses = {
+    {"appointment.add", "Appointments", "appointmentTab_pending", {"appointmentTab_pending"}, "cardAccept", "createAppointmentButton", "POST /api/appointment/book"},
+    {"appointment.edit", "Appointments", "appointmentTab_pending", {"appointmentTab_pending"}, "cardAccept", "cardAccept", "PUT /api/appointment/changeStatus/:id"},
+    {"appointment.edit", "Appointments", "appointmentTab_pending", {"appointmentTab_pending"}, "cardAccept", "cardCancel", "PUT /api/appointment/changeStatus/:id"},
+    {"appointment.edit", "Appointments", "appointmentTab_pending", {"appointmentTab_scheduled"}, "cardEdit", "cardEdit", "PUT /api/appointment/edit/:id"},
+    {"appointment.edit", "Appointments", "appointmentTab_pending", {"appointmentTab_missed"}, "cardReschedule", "cardReschedule", "PUT /api/appointment/edit/:id"},
+    {"appointment.delete", "Appointments", "appointmentTab_pending", {"appointmentTab_completed"}, "cardDelete", "cardDelete", "DELETE /api/appointment/delete/:id"},
+    {"appointment.delete", "Appointments", "appointmentTab_pending", {"appointmentTab_canceled"}, "cardDelete", "cardDelete", "DELETE /api/appointment/delete/:id"},
+};
+// clang-format on
+
 // The rights of the table the walk does not press yet, each with why. Every other write right of the table has
 // its presses above; the list only shrinks.
 const QHash<QString, const char *> kNotWalked = {
-    {"appointment.add", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
-    {"appointment.edit", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
-    {"appointment.delete", "the bookings: the menu offers them in a service store only, and the walk's store sells goods"},
     {"order.add", "the sale itself: the walker's own (a ticket and a sale are every staff member's); refused by the service in ui/tst_writerights"},
     {"kot.add", "the kitchen ticket: the walker's own; refused by the service in ui/tst_writerights"},
     {"sale.add", "the sale itself: the walker's own; refused by the service in ui/tst_writerights"},
@@ -206,6 +218,53 @@ class RightsWalkWindowTest : public QObject
     // The item a step names, once it shows; null when it does not.
     QQuickItem *stepItem(const QString &step) { return kiravo::test::walk::stepItem(drive, step); }
 
+    // Each button of `presses` without its right: not offered, or the permission page; the write never reaches the
+    // stand-in, then or later.
+    void pressEach(const QList<Press> &presses)
+    {
+        QStringList bad, seen;
+        QHash<QString, int> atStart;
+        for (const Press &p : presses)
+            atStart[QString::fromLatin1(p.write)] = writesTo(QString::fromLatin1(p.write));
+        for (const Press &p : presses) {
+            const QString write = QString::fromLatin1(p.write);
+            const QString what = QString::fromLatin1(p.right) + QStringLiteral(" › ") +
+                                 (p.steps + QStringList{QString::fromLatin1(p.button)}).join(QStringLiteral(" › "));
+            QVERIFY2(openMenu(QString::fromLatin1(p.menu)), qPrintable(what + QStringLiteral(": menu not opened")));
+            QVERIFY2(stepItem(QString::fromLatin1(p.ready)), qPrintable(what + QStringLiteral(": the screen did not load")));
+            const int before = writesTo(write);
+            // The presses that reach the button are everyone's: each shows.
+            for (const QString &step : p.steps) {
+                if (step.startsWith(QLatin1String("type:")))
+                    QVERIFY2(drive.typeInto(step.mid(5).section(u'=', 0, 0), step.section(u'=', 1), false), qPrintable(what + QStringLiteral(": ") + step));
+                else
+                    QVERIFY2(drive.click(stepItem(step)), qPrintable(what + QStringLiteral(": ") + step + QStringLiteral(" not found")));
+            }
+            if (*p.shown)
+                QVERIFY2(stepItem(QString::fromLatin1(p.shown)), qPrintable(what + QStringLiteral(": ") + p.shown + QStringLiteral(" did not show")));
+            // The screen is loaded: the button is there now, or not at all.
+            QQuickItem *button = drive.find(QString::fromLatin1(p.button));
+            QString outcome = QStringLiteral("not offered");
+            if (button && button->isVisible() && button->isEnabled() && button->width() > 0 && button->height() > 0) {
+                QVERIFY(drive.click(button));
+                if (!QTest::qWaitFor([] { return Navigator::instance().currentRoute() == Navigator::kPermissionDenied; }, 8000))
+                    bad << what + QStringLiteral(": pressed, and no permission page");
+                else
+                    outcome = QStringLiteral("permission page");
+            }
+            if (writesTo(write) != before)
+                bad << what + QStringLiteral(": sent ") + write;
+            seen << what + QStringLiteral(": ") + outcome;
+        }
+        qInfo().noquote() << seen.join(u'\n');
+        // Nothing of any of them arrived later either.
+        closePopups();
+        for (const Press &p : presses)
+            if (writesTo(QString::fromLatin1(p.write)) != atStart.value(QString::fromLatin1(p.write)))
+                bad << QString::fromLatin1(p.write) + QStringLiteral(" reached the stand-in");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -241,7 +300,8 @@ private Q_SLOTS:
         Json rights = Utils::staffPermission();
         auto viewOnly = [] { return Json{{"view", true}, {"edit", false}, {"delete", false}, {"add", false}}; };
         for (const char *module : {"tables", "Discount_Setting", "purchase", "printerSetting", "product", "category", "contacts",
-                                   "supplier", "setting", "store", "website", "report", "invoice", "invoiceSetting", "expense"})
+                                   "supplier", "setting", "store", "website", "report", "invoice", "invoiceSetting", "expense",
+                                   "appointment"})
             rights[module] = viewOnly();
         // The online orders' changes are the right to see them: without it, neither.
         rights["onlineorder"] = Json{{"view", false}, {"edit", false}, {"delete", false}, {"add", false}};
@@ -259,7 +319,7 @@ private Q_SLOTS:
     {
         QStringList bad;
         QSet<QString> walked;
-        for (const Press &p : kPresses + kTicketPresses) {
+        for (const Press &p : kPresses + kTicketPresses + kBookingPresses) {
             const writerights::Row *row = tableRow(QString::fromLatin1(p.write));
             if (!row) {
                 bad << QString::fromLatin1(p.write) + QStringLiteral(": a button whose write has no row");
@@ -340,50 +400,7 @@ private Q_SLOTS:
     }
 
     // Each button without its right: not offered, or the permission page; the write never reaches the stand-in.
-    void eachButtonWithoutItsRight()
-    {
-        QStringList bad, seen;
-        QHash<QString, int> atStart;
-        for (const Press &p : kPresses)
-            atStart[QString::fromLatin1(p.write)] = writesTo(QString::fromLatin1(p.write));
-        for (const Press &p : kPresses) {
-            const QString write = QString::fromLatin1(p.write);
-            const QString what = QString::fromLatin1(p.right) + QStringLiteral(" › ") +
-                                 (p.steps + QStringList{QString::fromLatin1(p.button)}).join(QStringLiteral(" › "));
-            QVERIFY2(openMenu(QString::fromLatin1(p.menu)), qPrintable(what + QStringLiteral(": menu not opened")));
-            QVERIFY2(stepItem(QString::fromLatin1(p.ready)), qPrintable(what + QStringLiteral(": the screen did not load")));
-            const int before = writesTo(write);
-            // The presses that reach the button are everyone's: each shows.
-            for (const QString &step : p.steps) {
-                if (step.startsWith(QLatin1String("type:")))
-                    QVERIFY2(drive.typeInto(step.mid(5).section(u'=', 0, 0), step.section(u'=', 1), false), qPrintable(what + QStringLiteral(": ") + step));
-                else
-                    QVERIFY2(drive.click(stepItem(step)), qPrintable(what + QStringLiteral(": ") + step + QStringLiteral(" not found")));
-            }
-            if (*p.shown)
-                QVERIFY2(stepItem(QString::fromLatin1(p.shown)), qPrintable(what + QStringLiteral(": ") + p.shown + QStringLiteral(" did not show")));
-            // The screen is loaded: the button is there now, or not at all.
-            QQuickItem *button = drive.find(QString::fromLatin1(p.button));
-            QString outcome = QStringLiteral("not offered");
-            if (button && button->isVisible() && button->isEnabled() && button->width() > 0 && button->height() > 0) {
-                QVERIFY(drive.click(button));
-                if (!QTest::qWaitFor([] { return Navigator::instance().currentRoute() == Navigator::kPermissionDenied; }, 8000))
-                    bad << what + QStringLiteral(": pressed, and no permission page");
-                else
-                    outcome = QStringLiteral("permission page");
-            }
-            if (writesTo(write) != before)
-                bad << what + QStringLiteral(": sent ") + write;
-            seen << what + QStringLiteral(": ") + outcome;
-        }
-        qInfo().noquote() << seen.join(u'\n');
-        // Nothing of any of them arrived later either.
-        closePopups();
-        for (const Press &p : kPresses)
-            if (writesTo(QString::fromLatin1(p.write)) != atStart.value(QString::fromLatin1(p.write)))
-                bad << QString::fromLatin1(p.write) + QStringLiteral(" reached the stand-in");
-        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
-    }
+    void eachButtonWithoutItsRight() { pressEach(kPresses); }
 
     // The ticket's own buttons on a running table's panel, for a member who may view tickets and make them but
     // not change them: not offered, or the permission page; nothing is sent.
@@ -416,6 +433,30 @@ private Q_SLOTS:
             qInfo().noquote() << what + QStringLiteral(": ") + outcome;
         }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
+    }
+
+    // The bookings, last: the owner makes the store a service store while the staff member is signed in, and the
+    // store list read again brings the Appointments entry into the menu. Its buttons, without their rights: not
+    // offered, or the permission page; nothing is sent.
+    void eachBookingButtonWithoutItsRight()
+    {
+        // The sale's page the ticket case left open is closed by its back arrow.
+        closePopups();
+        if (Navigator::instance().currentRoute() == Navigator::kPermissionDenied)
+            Navigator::instance().pop();
+        if (QQuickItem *back = drive.find(QStringLiteral("toolbarBack")); back && back->isVisible())
+            QVERIFY(drive.click(back));
+        QVERIFY(QTest::qWaitFor([&] {
+            QQuickItem *sale = drive.find(QStringLiteral("salePage"));
+            return !sale || !sale->isVisible();
+        }, 10000));
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/store"), Json{{"isServiceProvider", true}}).status, 200);
+        StoreController *store = Registry::instance().tryFind<StoreController>();
+        QVERIFY(store);
+        store->refreshStores();
+        QVERIFY2(QTest::qWaitFor([&] { return drive.menuRow(QStringLiteral("menuRow_Appointments")) != nullptr; }, 20000),
+                 "a store made a service store: no Appointments entry in the menu");
+        pressEach(kBookingPresses);
     }
 
     void cleanup() { kiravo::test::renderFailure(window, QStringLiteral("rightswalk")); }

@@ -556,7 +556,7 @@ private slots:
     }
 
     // A staff member who may view the appointments but not add or edit them: no "Create Appointment";
-    // "Create Bill" and cancel answer "Permission Denied" and open nothing (no picker, no overlay, no question).
+    // "Create Bill" and cancel open the permission page and nothing else (no picker, no overlay, no question).
     void staffWithoutTheAddRight()
     {
         const Json all{{"add", true}, {"edit", true}, {"delete", true}, {"view", true}};
@@ -585,14 +585,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((card = cardOf(QStringLiteral("Asha Verma"))) != nullptr, 15000);
         const size_t changes = backend.requests(QStringLiteral("appointment/changeStatus/1")).size();
         QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCreateBill"))));
-        QVERIFY(drive.waitForText(QStringLiteral("Permission Denied"), false, 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), Navigator::kPermissionDenied, 5000);
         QTest::qWait(500);
         QVERIFY(!drive.find(QStringLiteral("appointmentSummary")));
         QVERIFY(!drive.find(QStringLiteral("loadingOverlay")));
-        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("liveToast")), 20000);
-        QVERIFY(drive.click(visibleItem(card, QStringLiteral("cardCancel"))));
+        Navigator::instance().pop();
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute() != Navigator::kPermissionDenied, 5000);
+        // Shown again, the screen reads its lists afresh and makes its cards again: the card's own is pressed (a
+        // press on a card the reload replaced is pressed again).
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute() == Navigator::kPermissionDenied ||
+                                     ((card = cardOf(QStringLiteral("Asha Verma"))) && drive.click(visibleItem(card, QStringLiteral("cardCancel"))) &&
+                                      QTest::qWaitFor([] { return Navigator::instance().currentRoute() == Navigator::kPermissionDenied; }, 5000)),
+                                 15000);
         QTest::qWait(500);
         QVERIFY(!drive.find(QStringLiteral("appointmentConfirmText")));
+        Navigator::instance().pop();
         QCOMPARE(backend.requests(QStringLiteral("appointment/changeStatus/1")).size(), changes);
     }
 

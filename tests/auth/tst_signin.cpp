@@ -295,6 +295,23 @@ private Q_SLOTS:
                                     << "/relatedStoresScreen" << QString() << 0;
         QTest::newRow("failed lookup goes through the splash") << Json() << 1280.0 << "/splashScreen" << QString() << 0;
     }
+    // The cart settings' controller is made or read again at a sign-in whose store database was open already (a
+    // sign-in after a sign-out in the same run, or after a start without a session): Additional Settings waits for it.
+    void cartSettingsWithTheDatabaseOpenAlready()
+    {
+        AuthController::Hooks &h = AuthController::hooks();
+        const auto wasOpen = h.isDatabaseOpen;
+        int registered = 0;
+        h.isDatabaseOpen = [] { return true; };
+        h.registerCartSettingController = [&registered] { ++registered; };
+        QVERIFY(m_backend.queueAnswer("auth/getRelatedStores", 200, Json{{"status", true}, {"data", Json::array({store("s-1")})}}));
+        signIn(demo::kOwnerMobile);
+        h.isDatabaseOpen = wasOpen;
+        h.registerCartSettingController = nullptr;
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rootWebScreen"));
+        QCOMPARE(registered, 1);
+    }
+
     void routingByStoreCount()
     {
         QFETCH(Json, stores);

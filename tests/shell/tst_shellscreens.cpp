@@ -376,6 +376,40 @@ private Q_SLOTS:
         QVERIFY(dashboard && find(*view, "menuRow_Dashboard") == dashboard.data());
     }
 
+    // An entry that comes or goes above the page shown (the appointments of a store made a service store from its
+    // own settings page) leaves the user on that page: the same entry stays chosen and its page is the same item,
+    // still shown, so what it was doing goes on (the settings' save opens the splash screen and takes its loading
+    // overlay away), and no other entry's page is shown in its place.
+    void menuRebuildKeepsThePageShown()
+    {
+        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
+        QVERIFY(home);
+        auto view = show("WebRootPage.qml", {1280, 800});
+        QVERIFY(view);
+        QTRY_VERIFY(find(*view, "menuRow_Dashboard") && find(*view, "menuRow_Orders"));
+        const bool provider = !entry(home, "Appointments").isEmpty();
+        const bool vendalo = !entry(home, "Vendalo").isEmpty();
+        QVERIFY(bringIntoView(*view, find(*view, "menuList"), "menuRow_Settings", "positionViewAtEnd"));
+        QVERIFY(click(*view, "menuRow_Settings"));
+        QTRY_VERIFY(find(*view, "subRow_Store Settings") && find(*view, "subRow_Store Settings")->isVisible());
+        QVERIFY(click(*view, "subRow_Store Settings"));
+        QTRY_VERIFY(findShown(view->contentItem(), "editStoreScreen"));
+        const QPointer<QQuickItem> page = findShown(view->contentItem(), "editStoreScreen");
+        const auto shownTitle = [&] {
+            return home->menuOptions().value(home->selectedBottomIndex()).toMap().value("title").toString();
+        };
+        QCOMPARE(shownTitle(), QStringLiteral("Settings"));
+        // The appointments come above it, then go again.
+        for (const bool serviceStore : {!provider, provider}) {
+            home->setMenuOptions(serviceStore, vendalo);
+            QCOMPARE(!entry(home, "Appointments").isEmpty(), serviceStore);
+            QCOMPARE(shownTitle(), QStringLiteral("Settings"));
+            QTRY_VERIFY2(page && findShown(view->contentItem(), "editStoreScreen") == page.data(),
+                         "the settings page was built again or not shown");
+            QVERIFY2(!findShown(view->contentItem(), "staffListBottom"), "another entry's page is shown");
+        }
+    }
+
     // A wheel turn over the side menu moves it by a fixed step and leaves it still, so a tap right after
     // lands on the row under the pointer (a list still flicking takes the tap to stop itself, and its rows
     // slide on: a tap meant for an entry closed the group above it).

@@ -98,7 +98,9 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.max(320, (parent ? parent.width : 800) * 0.42)
-        modal: true; closePolicy: Popup.NoAutoClose
+        // Escape closes it as it closes the other dialogs (a press outside does not: what was typed is kept).
+        modal: true; closePolicy: Popup.CloseOnEscape
+        onClosed: screen.editing = null
         title: screen.editing ? LocalString.tr("addons_edit_add_on_category", LocalString.revision) : LocalString.tr("addons_add_add_on_category", LocalString.revision)
         contentItem: ColumnLayout {
             Label { textFormat: Text.PlainText; text: (LocalString.tr("cat_name", LocalString.revision) + " *") }

@@ -54,7 +54,7 @@ Rectangle {
             ToolButton {
                 objectName: "cardEdit"; visible: card.actions.edit; text: "✎"; palette.buttonText: "#546E7A"
                 onClicked: {
-                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast(card.t("appt_perm_denied")); return }
+                    if (!Utils.checkForPermission("appointment", "edit")) { Navigator.toNamed("/permissionDenied"); return }
                     if (card.isFromNotification) card.controller.notificationCloseRequested()
                     card.controller.startBooking("edit", card.appointment)
                 }
@@ -65,7 +65,7 @@ Rectangle {
                     card.stopAlert()
                     // From a notification its dialog closes first; the question is the picker host's.
                     if (card.isFromNotification) card.controller.notificationCloseRequested()
-                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast(card.t("appt_perm_denied")); return }
+                    if (!Utils.checkForPermission("appointment", "edit")) { Navigator.toNamed("/permissionDenied"); return }
                     card.controller.askCancel(card.appointment.id)
                 }
             }
@@ -73,7 +73,7 @@ Rectangle {
                 objectName: "cardDelete"; visible: card.actions.del; text: "🗑"; palette.buttonText: "#E53935"
                 onClicked: {
                     card.stopAlert()
-                    if (!Utils.checkForPermission("appointment", "delete")) { Utils.showToast(card.t("appt_perm_denied")); return }
+                    if (!Utils.checkForPermission("appointment", "delete")) { Navigator.toNamed("/permissionDenied"); return }
                     card.controller.askDelete(card.appointment.id)
                 }
             }
@@ -176,7 +176,7 @@ Rectangle {
                 palette.button: "#0E7CF4"; palette.buttonText: "white"
                 onClicked: {
                     card.stopAlert()
-                    if (!Utils.checkForPermission("appointment", "add")) { Utils.showToast(card.t("appt_perm_denied")); return }
+                    if (!Utils.checkForPermission("appointment", "add")) { Navigator.toNamed("/permissionDenied"); return }
                     if (card.isFromNotification) card.controller.notificationCloseRequested()
                     card.controller.startBooking("bill", card.appointment)
                 }
@@ -188,7 +188,7 @@ Rectangle {
                 palette.button: "#FFB500"
                 onClicked: {
                     card.stopAlert()
-                    if (!Utils.checkForPermission("appointment", "edit")) { Utils.showToast(card.t("appt_perm_denied")); return }
+                    if (!Utils.checkForPermission("appointment", "edit")) { Navigator.toNamed("/permissionDenied"); return }
                     if (card.isFromNotification) card.controller.notificationCloseRequested()
                     card.controller.startBooking("edit", card.appointment)
                 }

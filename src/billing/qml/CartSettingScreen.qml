@@ -215,7 +215,10 @@ Rectangle {
                                 model: page.controller ? page.controller.masterCustomerTypes : []
                                 Button {
                                     objectName: "type_" + modelData
-                                    text: page.shownLabel("ct_" + modelData.toLowerCase(), modelData.replace(/_/g, " "), LocalString.revision)
+                                    // The type's own label, else the type's name in the tables ("dine_in"), else its code.
+                                    text: page.shownLabel("ct_" + modelData.toLowerCase(),
+                                                          page.shownLabel(modelData.toLowerCase(), modelData.replace(/_/g, " "), LocalString.revision),
+                                                          LocalString.revision)
                                     checkable: true
                                     checked: page.controller.selectedCustomerTypes.indexOf(modelData) >= 0
                                     onClicked: page.controller.toggleCustomerType(modelData)

@@ -410,26 +410,31 @@ Item {
 
             // One page per menu entry, the selected one shown, each built when first shown. A plain item
             // rather than a StackLayout: Qt 6.4's StackLayout rearranges pages the menu's Repeater has just
-            // destroyed (a change of user rebuilds the menu) and crashes.
+            // destroyed (a change of user rebuilds the menu) and crashes. The pages follow the menu's rows, so
+            // a rebuild keeps the page of each entry that stays (a store made a service store while its
+            // settings page finishes the save).
             Item {
                 id: pageArea
                 objectName: "pageArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                readonly property int currentIndex: root.selected >= 0 && root.selected < root.menuCount ? root.selected : -1
+                // The entry shown, by its title: a page is its entry's wherever a rebuild moves it.
+                // (The controller's index itself, not `selected`: a rebuild sets it before the list is given out.)
+                readonly property string currentTitle: root.home ? menuState.titleAt(root.home.selectedBottomIndex, menuState.revision) : ""
                 Repeater {
-                    model: root.menuCount
+                    model: root.menu
                     Item {
                         id: pageSlot
-                        required property int index
+                        required property var record
+                        readonly property string title: record && record.title !== undefined ? String(record.title) : ""
                         anchors.fill: parent
-                        readonly property bool current: index === pageArea.currentIndex
+                        readonly property bool current: title !== "" && title === pageArea.currentTitle
                         visible: current
                         // A page is built when it is first shown and kept from then on.
                         property bool opened: false
                         onCurrentChanged: if (current) opened = true
                         Component.onCompleted: if (current) opened = true
-                        readonly property var shown: menuState.pageEntry(index, menuState.revision)
+                        readonly property var shown: menuState.pageEntryOf(title, menuState.revision)
                         Text {
                             textFormat: Text.PlainText
                             anchors.centerIn: parent
