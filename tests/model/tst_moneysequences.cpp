@@ -207,7 +207,22 @@ class MoneySequencesTest : public QObject
                        i.productId, i.ownStock ? i.variantId : std::nullopt))
             .value_or(-1);
     }
-    double serverDue(const QString &phone) { return moneyharness::dueIn(backend.state(), phone); }
+    // The stand-in's records the checks read: the bills, the customers and their dues, the suppliers' dues and
+    // the catalogue's products (the rest of the catalogue is left out: reading it made half a sequence's time).
+    Json records()
+    {
+        static const QList<qint64> ids = [] {
+            QList<qint64> l;
+            for (const CatalogueEntry &e : kCatalogue)
+                if (!l.contains(e.productId))
+                    l << e.productId;
+            return l;
+        }();
+        return backend.state({QStringLiteral("orders"), QStringLiteral("customers"), QStringLiteral("customerDues"),
+                              QStringLiteral("supplierDues"), QStringLiteral("products")},
+                             ids);
+    }
+    double serverDue(const QString &phone) { return moneyharness::dueIn(records(), phone); }
 
     // Every change so far taken in: the bill's figures calculated, then nothing the counter put off still
     // waiting (the totals' pause, the customer search's pause) and no request of the till's unanswered.
@@ -487,8 +502,9 @@ class MoneySequencesTest : public QObject
                 cart->submission()->answerConfirmation(true);
             if (cart->submission()->invoiceOpen())
                 cart->submission()->closeInvoice();
-            return requests(road).size() > made && cart->sale()->cartItems().isEmpty()
-                   && cart->submission()->isOrderButtonEnabled();
+            // (The stand-in's record of requests is read last: the counter's own state is cheaper to ask.)
+            return cart->sale()->cartItems().isEmpty() && cart->submission()->isOrderButtonEnabled()
+                   && requests(road).size() > made;
         }, 20000);
         if (requests(road).size() == made || !cart->sale()->cartItems().isEmpty()) {
             QStringList said;
@@ -498,16 +514,17 @@ class MoneySequencesTest : public QObject
             run(cart->sale()->clearCart());
             return false;
         }
+        const Json state = records();
         qint64 id = *editing;
         if (!editing) {
-            id = backend.state()["orders"].back()["id"].get<qint64>();
+            id = state["orders"].back()["id"].get<qint64>();
             shop.sell(id, in);
         } else {
             shop.edit(id, in);
         }
         if (!customer.phone.isEmpty() && std::none_of(known.cbegin(), known.cend(), [&](const Customer &c) { return c.phone == customer.phone; }))
             known << customer;
-        checkBill(id);
+        checkBill(id, state);
 
         // The printed bill.
         QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs; }, 15000);
@@ -515,14 +532,15 @@ class MoneySequencesTest : public QObject
             found.note(QStringLiteral("no bill printed"));
         else
             found.checkPaper(billPrinter.jobs.last(), shop.bills.at(id));
-        checkLedger(in);
+        checkLedger(in, state);
         if (editing)
-            checkLedger(was);
+            checkLedger(was, state);
         return true;
     }
 
     // The order the server keeps for a bill of the model's.
-    void checkBill(qint64 id) { found.checkOrder(moneyharness::orderIn(backend.state(), id), shop.bills.at(id)); }
+    void checkBill(qint64 id) { checkBill(id, records()); }
+    void checkBill(qint64 id, const Json &state) { found.checkOrder(moneyharness::orderIn(state, id), shop.bills.at(id)); }
 
     // A bill of the day opened from Orders for an edit: one more unit of its first line, the method's chip
     // tapped again (the amount collected follows the new total), UPDATE with print.
@@ -714,7 +732,7 @@ class MoneySequencesTest : public QObject
         const size_t bills = requests("order/createOrder/new").size();
         if (!ring(in, {}, false, true, std::nullopt, {}, true) || requests("order/createOrder/new").size() == bills)
             return true;
-        const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
+        const qint64 id = records()["orders"].back()["id"].get<qint64>();
         // Settled at the board: less than the bill collected, the rest written off (to the paisa).
         reload();
         const auto waiting = tables->findTableById(first.id);
@@ -790,7 +808,7 @@ class MoneySequencesTest : public QObject
     {
         actions << QStringLiteral("due collected: %1 from %2").arg(amount).arg(c.phone);
         qint64 id = -1;
-        const Json state = backend.state();
+        const Json state = records();
         for (const Json &x : state["customers"])
             if (str(x["mobile"]) == c.phone)
                 id = x["id"].get<qint64>();
@@ -836,7 +854,7 @@ class MoneySequencesTest : public QObject
     // A supplier's due on the server: the sum of its ledger in the store.
     double serverSupplierDue(const QString &supplier)
     {
-        const Json state = backend.state();
+        const Json state = records();
         double due = 0;
         for (const Json &d : at(state, "supplierDues"))
             if (str(at(d, "supplierId")) == supplier && str(at(d, "storeId")) == QLatin1String(demo::kStoreId)
@@ -905,7 +923,7 @@ class MoneySequencesTest : public QObject
                shop.supplierDues[supplier.toStdString()]);
         // The stock came in on the server; the till sees it at its next catalogue pull (the saved purchase asks
         // for one), which this day does not make: the till's figure stays behind by what was bought.
-        const Json state = backend.state();
+        const Json state = records();
         for (const auto &l : lines) {
             if (l.item.managed)
                 tillBehind[QString::fromStdString(mm::stockKey(l.item))] += l.quantity;
@@ -935,9 +953,9 @@ class MoneySequencesTest : public QObject
     }
 
     // The stock of the bill's items on the till and on the server, and its customer's due.
-    void checkLedger(const mm::BillIn &in)
+    void checkLedger(const mm::BillIn &in) { checkLedger(in, records()); }
+    void checkLedger(const mm::BillIn &in, const Json &state)
     {
-        const Json state = backend.state();
         for (const mm::LineIn &l : in.lines) {
             if (!l.item.managed)
                 continue;
