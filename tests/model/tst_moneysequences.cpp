@@ -225,7 +225,8 @@ class MoneySequencesTest : public QObject
     double serverDue(const QString &phone) { return moneyharness::dueIn(records(), phone); }
 
     // Every change so far taken in: the bill's figures calculated, then nothing the counter put off still
-    // waiting (the totals' pause, the customer search's pause) and no request of the till's unanswered.
+    // waiting (the totals' pause, the customer search's pause) and no request unanswered: none the till has
+    // sent (one may be on its way in the network thread yet) and none the stand-in holds.
     void settle()
     {
         run(cart->sale()->calculateGrandTotal());
@@ -240,7 +241,7 @@ class MoneySequencesTest : public QObject
             for (const QTimer *t : counter->findChildren<QTimer *>())
                 if (t->isSingleShot() && t->isActive())
                     return false;
-        return backend.traffic().open == 0;
+        return BaseService::requestsOnTheWay() == 0 && backend.traffic().open == 0;
     }
     void quiet()
     {
