@@ -261,7 +261,17 @@ function createControl({ state, live, contract, router, settings = { idempotency
             live.refuse({ times, as, message });
             return { status: 200, body: { ok: true } };
         },
-        'GET /__control/state': () => ({ status: 200, body: state.snapshot() }),
+        // The in-memory records; with "keys" (names, comma-separated) only those, with "productIds" only those
+        // products: a test that reads a few figures often need not carry the whole catalogue each time.
+        'GET /__control/state': (ctx) => {
+            const all = state.snapshot();
+            const list = (text) => String(text ?? '').split(',').map((x) => x.trim()).filter(Boolean);
+            const keys = list(ctx.query.keys);
+            const body = keys.length ? Object.fromEntries(keys.filter((k) => k in all).map((k) => [k, all[k]])) : all;
+            const ids = new Set(list(ctx.query.productIds).map(Number));
+            if (ids.size && Array.isArray(body.products)) body.products = body.products.filter((p) => ids.has(Number(p.id)));
+            return { status: 200, body };
+        },
         // {"idempotency": "ignore"} carries out every write, a repeated "Idempotency-Key" too (as the real
         // server, which knows no such key); "honour" answers a repeat with the first reply.
         'POST /__control/settings': (ctx) => {

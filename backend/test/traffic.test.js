@@ -1,6 +1,6 @@
 'use strict';
 // The control path's count of the clients' requests: each request is counted once received, open until its
-// answer is sent; the control path's own requests are not counted.
+// answer is sent; the control path's own requests are not counted. Its read of the records, whole or in part.
 
 const { test } = require('node:test');
 const assert = require('node:assert');
@@ -72,4 +72,22 @@ test('the timing log sums each answered request once and starts again when clear
     assert.ok(log.maxMs >= log.byPath['GET /api/product'].totalMs - 1e-6);
     assert.strictEqual((await control('clearTiming', 'POST')).status, 200);
     assert.strictEqual((await (await control('timing')).json()).requests, 0);
+});
+
+test('the records are read whole, or only the kinds and products asked for', async () => {
+    const read = async (query = '') => {
+        const reply = await fetch(`${standIn.base}/__control/state${query}`);
+        assert.strictEqual(reply.status, 200);
+        return reply.json();
+    };
+    const whole = await read();
+    assert.ok(whole.products.length > 3 && Array.isArray(whole.orders) && Array.isArray(whole.customers));
+    const ids = whole.products.slice(1, 3).map((p) => p.id);
+    const part = await read(`?keys=products,customers,noSuchRecords&productIds=${ids.join(',')}`);
+    assert.deepStrictEqual(Object.keys(part).sort(), ['customers', 'products']);
+    assert.deepStrictEqual(part.products, whole.products.filter((p) => ids.includes(p.id)));
+    assert.deepStrictEqual(part.customers, whole.customers);
+    assert.deepStrictEqual((await read('?keys=orders')).orders, whole.orders);
+    // Reading a part leaves the records whole.
+    assert.deepStrictEqual((await read()).products, whole.products);
 });

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrlQuery>
@@ -53,6 +54,7 @@ QByteArray g_nextKey;
 QString g_nextKeyPath; // the path whose next request takes g_nextKey; empty: any
 int g_connectMs = BaseService::kDefaultLimitMs;
 int g_receiveMs = BaseService::kDefaultLimitMs;
+int g_onTheWay = 0; // requests sent and not answered yet
 Seam<void(qint64)> g_sink("BaseService.responseTimeSink");
 // Filled by the live channel when it starts; until then a refresh has nothing to pause.
 Seam<void()> g_beforeRefresh("BaseService.beforeRefresh", SeamBase::Optional);
@@ -472,8 +474,12 @@ bool namesNoStore(const BaseService::Request &req)
 }
 } // namespace
 
+int BaseService::requestsOnTheWay() { return g_onTheWay; }
+
 QCoro::Task<HttpResponse> BaseService::send(std::shared_ptr<Request> req)
 {
+    ++g_onTheWay;
+    const auto offTheWay = qScopeGuard([] { --g_onTheWay; });
     // Never sent without its store: it fails at once as the server refuses it, with the reason.
     if (namesNoStore(*req)) {
         RequestFailure failure;

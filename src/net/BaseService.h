@@ -88,6 +88,8 @@ public:
 
     // The standard header values.
     static QList<QPair<QByteArray, QByteArray>> standardHeaders();
+    // Requests sent and not answered yet (a test waits until the till has none on its way).
+    static int requestsOnTheWay();
 
     struct Request;
 

@@ -8,10 +8,13 @@
 #include "core/Json.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -69,6 +72,32 @@ inline double dueIn(const Json &state, const QString &phone)
         if (d["customerId"].is_number() && d["customerId"].get<qint64>() == id)
             due += num(d["amount"]);
     return mm::paise(due);
+}
+
+// ---- the day of a sequence ----------------------------------------------------------------------------
+
+// A sequence is held to one day: the server files each bill under the day it is made, and the sequence reads
+// the day's figures (the Z-report, the Dashboard's today) for the day it started. So a sequence that could run
+// past midnight starts after it: the time to wait at `now` before a sequence that may last `longestMs` is 0
+// when it ends within the day, else the rest of the day and a margin.
+inline qint64 waitBeforeTheDay(const QDateTime &now, qint64 longestMs, qint64 marginMs = 2000)
+{
+    const qint64 left = now.msecsTo(now.date().addDays(1).startOfDay(now.timeZone()));
+    return left > longestMs ? 0 : left + marginMs;
+}
+// The longest a sequence of `actions` may take: each action twice the slowest average of an action seen so far
+// in the run (`slowestMs`), and never less than 10 s.
+inline qint64 longestSequence(int actions, qint64 slowestMs) { return qint64(actions) * std::max<qint64>(10000, 2 * slowestMs); }
+// A figure of the Dashboard's home card for `day` ("Sale", "SaleCount"): the server gives today's and
+// yesterday's by its own clock, so a day that is no longer today is read under yesterday; none for an older day.
+inline std::optional<double> homeFigure(const Json &home, const char *figure, const QDate &day, const QDate &today)
+{
+    const std::string key = std::string(figure);
+    if (day == today)
+        return num(at(home, "today" + key));
+    if (day.addDays(1) == today)
+        return num(at(home, "yesterday" + key));
+    return std::nullopt;
 }
 
 // ---- the paper -----------------------------------------------------------------------------------------

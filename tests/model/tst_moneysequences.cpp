@@ -134,7 +134,8 @@ class MoneySequencesTest : public QObject
     QStringList &actions = found.actions;
     QStringList &differences = found.differences;
     QStringList &knownSeen = found.knownSeen;
-    Json zBefore, homeBefore, cardBefore;
+    Json zBefore, cardBefore;
+    std::optional<double> saleBefore, countBefore; // the Dashboard's figures of the sequence's day at its start
     QMap<QString, double> supplierDueBefore;
     QMap<QString, double> tillBehind; // bought since the till's last catalogue pull, by stock key
     std::vector<mm::Charge> dineInCharges; // the store's charges a dine-in bill takes by itself
@@ -150,7 +151,11 @@ class MoneySequencesTest : public QObject
         const HttpResponse r = run(BaseService().getData(path, true));
         return r.body()["data"];
     }
-    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    // The sequence's day (the day it started on): every read of the day's figures asks this day.
+    QDate day;
+    QString dayText() const { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+    // The slowest average of an action of the sequences so far (how long the next one may take).
+    qint64 slowestActionMs = 0;
 
     mm::Item itemOf(const CatalogueEntry &e) const
     {
@@ -195,20 +200,56 @@ class MoneySequencesTest : public QObject
         return std::nullopt;
     }
 
-    // The server's stock figure of an item, and the till's.
-    double serverStock(const mm::Item &i) { return moneyharness::stockIn(backend.state(), i); }
+    // The till's stock figure of an item (the server's: moneyharness::stockIn, on one reading of its records).
     double tillStock(const mm::Item &i)
     {
         return run(catalog::localProductRepository().getStockFromDb(
                        i.productId, i.ownStock ? i.variantId : std::nullopt))
             .value_or(-1);
     }
-    double serverDue(const QString &phone) { return moneyharness::dueIn(backend.state(), phone); }
+    // The stand-in's records the checks read: the bills, the customers and their dues, the suppliers' dues and
+    // the catalogue's products (the rest of the catalogue is left out: reading it made half a sequence's time).
+    Json records()
+    {
+        static const QList<qint64> ids = [] {
+            QList<qint64> l;
+            for (const CatalogueEntry &e : kCatalogue)
+                if (!l.contains(e.productId))
+                    l << e.productId;
+            return l;
+        }();
+        return backend.state({QStringLiteral("orders"), QStringLiteral("customers"), QStringLiteral("customerDues"),
+                              QStringLiteral("supplierDues"), QStringLiteral("products")},
+                             ids);
+    }
+    double serverDue(const QString &phone) { return moneyharness::dueIn(records(), phone); }
 
+    // Every change so far taken in: the bill's figures calculated, then nothing the counter put off still
+    // waiting (the totals' pause, the customer search's pause) and no request unanswered: none the till has
+    // sent (one may be on its way in the network thread yet) and none the stand-in holds.
     void settle()
     {
         run(cart->sale()->calculateGrandTotal());
-        QTest::qWait(150);
+        quiet();
+    }
+    bool counterIsQuiet()
+    {
+        for (const Timer *t : cart->sale()->findChildren<Timer *>())
+            if (t->isSingleShot() && t->isActive())
+                return false;
+        if (counter)
+            for (const QTimer *t : counter->findChildren<QTimer *>())
+                if (t->isSingleShot() && t->isActive())
+                    return false;
+        return BaseService::requestsOnTheWay() == 0 && backend.traffic().open == 0;
+    }
+    void quiet()
+    {
+        // Quiet twice running, with the events between: a reply that came in has been taken in, and what it set
+        // off is seen.
+        int quietFor = 0;
+        if (!QTest::qWaitFor([&] { return (quietFor = counterIsQuiet() ? quietFor + 1 : 0) >= 2; }, 10000))
+            found.note(QStringLiteral("the counter did not settle"));
     }
 
     // ---- the actions -------------------------------------------------------------------------------
@@ -429,7 +470,7 @@ class MoneySequencesTest : public QObject
         }
         if (in.typed) {
             panel.editAmountCollected(QString::number(*in.typed, 'f', in.roundOff ? 0 : 2));
-            QTest::qWait(200); // the typed amount is kept: no recalculation without it from here
+            quiet(); // the typed amount is kept: no recalculation without it from here
         }
 
         // The checkout's figures before CREATE.
@@ -440,7 +481,6 @@ class MoneySequencesTest : public QObject
         found.differ(QStringLiteral("screen round off"), cart->sale()->roundOffAmount(), want.roundOff);
         found.differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), want.collected);
 
-        const Json before = backend.state();
         const size_t made = requests(editing ? "order/editOrder" : "order/createOrder/new").size();
         const int jobs = int(billPrinter.jobs.size());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
@@ -463,8 +503,9 @@ class MoneySequencesTest : public QObject
                 cart->submission()->answerConfirmation(true);
             if (cart->submission()->invoiceOpen())
                 cart->submission()->closeInvoice();
-            return requests(road).size() > made && cart->sale()->cartItems().isEmpty()
-                   && cart->submission()->isOrderButtonEnabled();
+            // (The stand-in's record of requests is read last: the counter's own state is cheaper to ask.)
+            return cart->sale()->cartItems().isEmpty() && cart->submission()->isOrderButtonEnabled()
+                   && requests(road).size() > made;
         }, 20000);
         if (requests(road).size() == made || !cart->sale()->cartItems().isEmpty()) {
             QStringList said;
@@ -474,16 +515,17 @@ class MoneySequencesTest : public QObject
             run(cart->sale()->clearCart());
             return false;
         }
+        const Json state = records();
         qint64 id = *editing;
         if (!editing) {
-            id = backend.state()["orders"].back()["id"].get<qint64>();
+            id = state["orders"].back()["id"].get<qint64>();
             shop.sell(id, in);
         } else {
             shop.edit(id, in);
         }
         if (!customer.phone.isEmpty() && std::none_of(known.cbegin(), known.cend(), [&](const Customer &c) { return c.phone == customer.phone; }))
             known << customer;
-        checkBill(id);
+        checkBill(id, state);
 
         // The printed bill.
         QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs; }, 15000);
@@ -491,14 +533,15 @@ class MoneySequencesTest : public QObject
             found.note(QStringLiteral("no bill printed"));
         else
             found.checkPaper(billPrinter.jobs.last(), shop.bills.at(id));
-        checkLedger(in);
+        checkLedger(in, state);
         if (editing)
-            checkLedger(was);
+            checkLedger(was, state);
         return true;
     }
 
     // The order the server keeps for a bill of the model's.
-    void checkBill(qint64 id) { found.checkOrder(moneyharness::orderIn(backend.state(), id), shop.bills.at(id)); }
+    void checkBill(qint64 id) { checkBill(id, records()); }
+    void checkBill(qint64 id, const Json &state) { found.checkOrder(moneyharness::orderIn(state, id), shop.bills.at(id)); }
 
     // A bill of the day opened from Orders for an edit: one more unit of its first line, the method's chip
     // tapped again (the amount collected follows the new total), UPDATE with print.
@@ -690,7 +733,7 @@ class MoneySequencesTest : public QObject
         const size_t bills = requests("order/createOrder/new").size();
         if (!ring(in, {}, false, true, std::nullopt, {}, true) || requests("order/createOrder/new").size() == bills)
             return true;
-        const qint64 id = backend.state()["orders"].back()["id"].get<qint64>();
+        const qint64 id = records()["orders"].back()["id"].get<qint64>();
         // Settled at the board: less than the bill collected, the rest written off (to the paisa).
         reload();
         const auto waiting = tables->findTableById(first.id);
@@ -766,11 +809,11 @@ class MoneySequencesTest : public QObject
     {
         actions << QStringLiteral("due collected: %1 from %2").arg(amount).arg(c.phone);
         qint64 id = -1;
-        const Json state = backend.state();
+        const Json state = records();
         for (const Json &x : state["customers"])
             if (str(x["mobile"]) == c.phone)
                 id = x["id"].get<qint64>();
-        customers->setDueDateController(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+        customers->setDueDateController(day.toString(QStringLiteral("dd-MM-yyyy")));
         customers->setDueNoteController(QStringLiteral("paid at the counter"));
         const size_t sent = requests("customer/updateCustomerDue").size();
         run(customers->sendNewDue(id, CustomerController::signedDueAmount(QString::number(amount), true)));
@@ -812,7 +855,7 @@ class MoneySequencesTest : public QObject
     // A supplier's due on the server: the sum of its ledger in the store.
     double serverSupplierDue(const QString &supplier)
     {
-        const Json state = backend.state();
+        const Json state = records();
         double due = 0;
         for (const Json &d : at(state, "supplierDues"))
             if (str(at(d, "supplierId")) == supplier && str(at(d, "storeId")) == QLatin1String(demo::kStoreId)
@@ -851,7 +894,7 @@ class MoneySequencesTest : public QObject
         purchase::request::PurchasePayload b;
         b.supplierId = supplier;
         b.storeId = QString::fromLatin1(demo::kStoreId);
-        b.purchaseDate = today();
+        b.purchaseDate = dayText();
         b.paymentMode = QStringLiteral("CASH");
         b.amountPaid = paid;
         double tax = 0;
@@ -881,11 +924,12 @@ class MoneySequencesTest : public QObject
                shop.supplierDues[supplier.toStdString()]);
         // The stock came in on the server; the till sees it at its next catalogue pull (the saved purchase asks
         // for one), which this day does not make: the till's figure stays behind by what was bought.
+        const Json state = records();
         for (const auto &l : lines) {
             if (l.item.managed)
                 tillBehind[QString::fromStdString(mm::stockKey(l.item))] += l.quantity;
             const QString name = QString::fromStdString(l.item.name);
-            found.differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
+            found.differ(QStringLiteral("server stock of %1").arg(name), moneyharness::stockIn(state, l.item), shop.stockOf(l.item));
             found.differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), tillShould(l.item));
         }
         return true;
@@ -910,18 +954,19 @@ class MoneySequencesTest : public QObject
     }
 
     // The stock of the bill's items on the till and on the server, and its customer's due.
-    void checkLedger(const mm::BillIn &in)
+    void checkLedger(const mm::BillIn &in) { checkLedger(in, records()); }
+    void checkLedger(const mm::BillIn &in, const Json &state)
     {
         for (const mm::LineIn &l : in.lines) {
             if (!l.item.managed)
                 continue;
             const QString name = QString::fromStdString(l.item.name);
-            found.differ(QStringLiteral("server stock of %1").arg(name), serverStock(l.item), shop.stockOf(l.item));
+            found.differ(QStringLiteral("server stock of %1").arg(name), moneyharness::stockIn(state, l.item), shop.stockOf(l.item));
             found.differ(QStringLiteral("till stock of %1").arg(name), tillStock(l.item), tillShould(l.item));
         }
         if (!in.customerPhone.empty()) {
             const QString phone = QString::fromStdString(in.customerPhone);
-            found.differ(QStringLiteral("server due of %1").arg(phone), serverDue(phone), shop.dueOf(in.customerPhone));
+            found.differ(QStringLiteral("server due of %1").arg(phone), moneyharness::dueIn(state, phone), shop.dueOf(in.customerPhone));
         }
     }
 
@@ -930,7 +975,9 @@ class MoneySequencesTest : public QObject
     {
         actions << QStringLiteral("Z-report");
         const mm::ZReport z = shop.zReport();
-        sales->setStartEndDate(QDateTime::currentDateTime(), QDateTime::currentDateTime());
+        if (QDate::currentDate() != day)
+            found.note(QStringLiteral("the sequence ran past the end of its day %1").arg(dayText()));
+        sales->setStartEndDate(day.startOfDay(), day.startOfDay());
         QSignalSpy loaded(sales, &SalesController::zReportDataChanged);
         sales->getZReport();
         QTest::qWaitFor([&] { return !loaded.isEmpty() && !sales->isZReportLoading(); }, 10000);
@@ -957,11 +1004,14 @@ class MoneySequencesTest : public QObject
         // The Dashboard's summary card.
         const Json home = get(QStringLiteral("sales/getHomeData?storeId=%1").arg(demo::kStoreId));
         const mm::Dashboard d = shop.dashboard();
-        found.differ(QStringLiteral("Dashboard today's sale"), mm::paise(num(at(home, "todaySale")) - num(at(homeBefore, "todaySale"))), d.todaySale);
-        found.differ(QStringLiteral("Dashboard today's orders"), num(at(home, "todaySaleCount")) - num(at(homeBefore, "todaySaleCount")),
-               d.todaySaleCount);
+        const QDate now = QDate::currentDate();
+        const auto sale = moneyharness::homeFigure(home, "Sale", day, now), count = moneyharness::homeFigure(home, "SaleCount", day, now);
+        if (sale && count && saleBefore && countBefore) {
+            found.differ(QStringLiteral("Dashboard today's sale"), mm::paise(*sale - *saleBefore), d.todaySale);
+            found.differ(QStringLiteral("Dashboard today's orders"), *count - *countBefore, d.todaySaleCount);
+        }
         // The Dashboard's expense and profit card.
-        const Json card = get(QStringLiteral("sales/getSalesData?storeId=%1&type=TODAY&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
+        const Json card = get(QStringLiteral("sales/getSalesData?storeId=%1&type=TODAY&startDate=%2&endDate=%2").arg(demo::kStoreId, dayText()));
         found.differ(QStringLiteral("Dashboard today's expense"), mm::paise(num(at(card, "todayExpense")) - num(at(cardBefore, "todayExpense"))),
                d.todayExpense);
         found.differ(QStringLiteral("Dashboard today's purchase"), mm::paise(num(at(card, "todayPurchase")) - num(at(cardBefore, "todayPurchase"))),
@@ -973,6 +1023,14 @@ class MoneySequencesTest : public QObject
     // One sequence: `count` actions of the seed's choosing, then the day's end.
     void sequence(quint32 seed, int count)
     {
+        // Held to one day: a sequence that could run past midnight starts after it.
+        if (const qint64 wait = moneyharness::waitBeforeTheDay(QDateTime::currentDateTime(),
+                                                               moneyharness::longestSequence(count, slowestActionMs))) {
+            const QDateTime from = QDateTime::currentDateTime().addMSecs(wait);
+            std::printf("waiting %lld s for the next day to start seed %u\n", wait / 1000, seed);
+            std::fflush(stdout);
+            (void)QTest::qWaitFor([&] { return QDateTime::currentDateTime() >= from; }, int(wait + 60000));
+        }
         prepare(seed);
         std::mt19937 rng(seed);
         QElapsedTimer clock;
@@ -1001,11 +1059,13 @@ class MoneySequencesTest : public QObject
                 std::fprintf(stderr, "%6lld ms  %s\n", qint64(clock.elapsed()), qPrintable(actions.value(actions.size() - 1)));
         }
         endOfDay();
+        slowestActionMs = std::max(slowestActionMs, qint64(clock.elapsed()) / std::max(1, count));
     }
 
     // A new day: the stand-in, the till's store file and the counter afresh, the model fed the shop's start.
-    void prepare(quint32 seed)
+    void prepare(quint32 seed, const QDate &on = {})
     {
+        day = on.isValid() ? on : QDate::currentDate();
         QVERIFY(backend.reset());
         QVERIFY(session->saveToken(TestBackend::signInToken()));
         QVERIFY(session->setSelectedStoreId(demo::kStoreId));
@@ -1057,16 +1117,18 @@ class MoneySequencesTest : public QObject
                 addOns[a["id"].get<qint64>()] = AddOn::fromJson(a);
         for (const CatalogueEntry &e : kCatalogue) {
             const mm::Item i = itemOf(e);
-            shop.stock[mm::stockKey(i)] = serverStock(i);
+            shop.stock[mm::stockKey(i)] = moneyharness::stockIn(state, i);
         }
         for (const Json &c : state["customers"])
             if (!str(c["mobile"]).isEmpty() && c["deletedAt"].is_null() && str(c["storeId"]) == QLatin1String(demo::kStoreId)) {
                 known << Customer{str(c["name"]), str(c["mobile"])};
-                shop.dues[str(c["mobile"]).toStdString()] = serverDue(str(c["mobile"]));
+                shop.dues[str(c["mobile"]).toStdString()] = moneyharness::dueIn(state, str(c["mobile"]));
             }
-        zBefore = get(QStringLiteral("sales/generateZReportJson?storeId=%1&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
-        homeBefore = get(QStringLiteral("sales/getHomeData?storeId=%1").arg(demo::kStoreId));
-        cardBefore = get(QStringLiteral("sales/getSalesData?storeId=%1&type=TODAY&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
+        zBefore = get(QStringLiteral("sales/generateZReportJson?storeId=%1&startDate=%2&endDate=%2").arg(demo::kStoreId, dayText()));
+        const Json home = get(QStringLiteral("sales/getHomeData?storeId=%1").arg(demo::kStoreId));
+        saleBefore = moneyharness::homeFigure(home, "Sale", day, QDate::currentDate());
+        countBefore = moneyharness::homeFigure(home, "SaleCount", day, QDate::currentDate());
+        cardBefore = get(QStringLiteral("sales/getSalesData?storeId=%1&type=TODAY&startDate=%2&endDate=%2").arg(demo::kStoreId, dayText()));
         supplierDueBefore.clear();
         tillBehind.clear();
         for (const QString &supplier : {QStringLiteral("sup-1"), QStringLiteral("sup-2")})
@@ -1158,6 +1220,64 @@ private slots:
         if (!differences.isEmpty())
             std::fprintf(stderr, "%s\n", qPrintable(report(seed)));
         QVERIFY2(differences.isEmpty(), qPrintable(differences.value(0)));
+    }
+
+    // A sequence is held to one day: one that could run past midnight waits for the next day (seeds 5654, 6052
+    // and 6419 of the long run started late in the day and read their Z-report and Dashboard on the next).
+    void sequenceStartsWithinOneDay_data()
+    {
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<qint64>("longestMs");
+        QTest::addColumn<qint64>("waitMs");
+        QTest::newRow("midday") << QTime(12, 0) << qint64(600000) << qint64(0);
+        QTest::newRow("ends a second before midnight") << QTime(23, 49, 59) << qint64(600000) << qint64(0);
+        QTest::newRow("ends at midnight") << QTime(23, 50) << qint64(600000) << qint64(600000 + 2000);
+        QTest::newRow("a minute before midnight") << QTime(23, 59) << qint64(600000) << qint64(60000 + 2000);
+        QTest::newRow("just after midnight") << QTime(0, 0, 1) << qint64(600000) << qint64(0);
+        QTest::newRow("a long sequence in the evening") << QTime(21, 0) << moneyharness::longestSequence(50, 120000)
+                                                        << qint64(3 * 3600000 + 2000);
+    }
+    void sequenceStartsWithinOneDay()
+    {
+        QFETCH(QTime, at);
+        QFETCH(qint64, longestMs);
+        QFETCH(qint64, waitMs);
+        for (const QDate d : {QDate(2026, 12, 31), QDate(2027, 3, 14)}) {
+            const QDateTime now(d, at);
+            const qint64 wait = moneyharness::waitBeforeTheDay(now, longestMs);
+            QCOMPARE(wait, waitMs);
+            if (wait > 0)
+                QCOMPARE(now.addMSecs(wait).date(), d.addDays(1));
+            else
+                QCOMPARE(now.addMSecs(longestMs - 1).date(), d);
+        }
+    }
+
+    // The day's figures are read for the sequence's day, whatever the clock says by its end: the Z-report
+    // (as the app asks it and as the harness reads it), the expense and profit card, the Dashboard's day (as
+    // yesterday once the day is over); and a sequence that ran past its day says so.
+    void dayFiguresAreReadForTheSequencesDay()
+    {
+        const QDate yesterday = QDate::currentDate().addDays(-1);
+        prepare(18, yesterday);
+        backend.control("POST", QStringLiteral("/__control/clearRequests"), Json::object());
+        endOfDay();
+        QCOMPARE(differences.size(), 1);
+        QVERIFY2(differences[0].contains(QLatin1String("ran past the end of its day")), qPrintable(differences[0]));
+        const QString want = yesterday.toString(QStringLiteral("yyyy-MM-dd"));
+        for (const char *path : {"sales/generateZReportJson", "sales/getSalesData"}) {
+            const Json asked = requests(QString::fromLatin1(path));
+            QVERIFY2(!asked.empty(), path);
+            for (const Json &r : asked) {
+                QCOMPARE(str(at(at(r, "query"), "startDate")), want);
+                QCOMPARE(str(at(at(r, "query"), "endDate")), want);
+            }
+        }
+        const QDate today = QDate::currentDate();
+        const Json home{{"todaySale", 5.0}, {"yesterdaySale", 7.0}};
+        QCOMPARE(moneyharness::homeFigure(home, "Sale", today, today), std::optional<double>(5.0));
+        QCOMPARE(moneyharness::homeFigure(home, "Sale", today.addDays(-1), today), std::optional<double>(7.0));
+        QCOMPARE(moneyharness::homeFigure(home, "Sale", today.addDays(-2), today), std::nullopt);
     }
 
     // A credit sale, then a walk-in sale on Cash and Paid as the counter leaves it (the chip already lit): the

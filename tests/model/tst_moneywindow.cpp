@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -907,15 +908,19 @@ class MoneyWindowTest : public QObject
         const HttpResponse r = run(BaseService().getData(path, true));
         return r.body()["data"];
     }
-    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    // The sequence's day (the day it started on): its Z-report is read for this day.
+    QDate day;
+    qint64 slowestActionMs = 0; // the slowest average of an action of the sequences so far
     Json zReport()
     {
-        return get(QStringLiteral("sales/generateZReportJson?storeId=%1&startDate=%2&endDate=%2").arg(demo::kStoreId, today()));
+        return get(QStringLiteral("sales/generateZReportJson?storeId=%1&startDate=%2&endDate=%2")
+                       .arg(demo::kStoreId, day.toString(QStringLiteral("yyyy-MM-dd"))));
     }
 
     // A new sequence on the same day and the same stand-in: the model starts from what the shop holds now.
     void prepare(quint32 seed)
     {
+        day = QDate::currentDate();
         shop = {};
         tillStart.clear();
         known.clear();
@@ -942,6 +947,8 @@ class MoneyWindowTest : public QObject
     void endOfSequence()
     {
         actions << QStringLiteral("Z-report");
+        if (QDate::currentDate() != day)
+            found.note(QStringLiteral("the sequence ran past the end of its day %1").arg(day.toString(Qt::ISODate)));
         const Json after = zReport();
         const mm::ZReport z = shop.zReport();
         found.checkZReport(zBefore, after, z);
@@ -999,6 +1006,16 @@ class MoneyWindowTest : public QObject
     void runSteps(const QList<Step> &steps, quint32 seed)
     {
         g_qmlErrors.clear();
+        // Held to one day: a sequence that could run past midnight starts after it.
+        if (const qint64 wait = moneyharness::waitBeforeTheDay(QDateTime::currentDateTime(),
+                                                               moneyharness::longestSequence(int(steps.size()), slowestActionMs))) {
+            const QDateTime from = QDateTime::currentDateTime().addMSecs(wait);
+            std::printf("waiting %lld s for the next day to start seed %u\n", wait / 1000, seed);
+            std::fflush(stdout);
+            (void)QTest::qWaitFor([&] { return QDateTime::currentDateTime() >= from; }, int(wait + 60000));
+        }
+        QElapsedTimer clock;
+        clock.start();
         prepare(seed);
         std::mt19937 rng(seed);
         for (const Step &s : steps) {
@@ -1021,6 +1038,7 @@ class MoneyWindowTest : public QObject
                 found.note(QStringLiteral("QML error: ") + e, QStringLiteral("QML error"));
         }
         endOfSequence();
+        slowestActionMs = std::max(slowestActionMs, qint64(clock.elapsed()) / std::max<qsizetype>(1, steps.size()));
     }
     QString report(quint32 seed, const QString &locale) const { return found.report(seed, locale); }
     bool language(const QString &locale)

@@ -339,8 +339,20 @@ bool TestBackend::disconnectSockets()
 
 Json TestBackend::state()
 {
-    const Reply reply = control("GET", QStringLiteral("/__control/state"));
-    return reply.body.is_object() ? reply.body : Json::object();
+    Reply reply = control("GET", QStringLiteral("/__control/state"));
+    return reply.body.is_object() ? std::move(reply.body) : Json::object();
+}
+
+Json TestBackend::state(const QStringList &kinds, const QList<qint64> &productIds)
+{
+    QStringList ids;
+    for (const qint64 id : productIds)
+        ids << QString::number(id);
+    QString path = QStringLiteral("/__control/state?keys=") + kinds.join(QLatin1Char(','));
+    if (!ids.isEmpty())
+        path += QStringLiteral("&productIds=") + ids.join(QLatin1Char(','));
+    Reply reply = control("GET", path);
+    return reply.body.is_object() ? std::move(reply.body) : Json::object();
 }
 
 QString TestBackend::signInToken(const QString &mobile)

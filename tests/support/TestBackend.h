@@ -13,7 +13,9 @@
 #include "core/Json.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -110,6 +112,8 @@ public:
     Json socketEvents(const QString &event = {}); // [{socketId, event, data, args, receivedAt}]
     bool disconnectSockets();
     Json state(); // the in-memory records
+    // Only the records of these kinds ("orders", "customers", ...), and of the products only these when given.
+    Json state(const QStringList &kinds, const QList<qint64> &productIds = {});
 
     // One control-path request: `path` like "/__control/reset"; a null body sends none. With `bearer` the
     // request carries that session token (a direct request to "/api/..." as that user).
