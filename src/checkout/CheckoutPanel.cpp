@@ -365,12 +365,15 @@ QCoro::Task<> CheckoutPanel::applyAutoChargesOnTypeChange()
         OtherChargesController *charges = OtherChargesController::ensureRegistered();
         if (charges->charges().isEmpty())
             co_await charges->fetchAllOtherCharges(storeIdText());
-        if (!kept)
+        // The charges go to the sale that asked for them, and only while its payment is still there.
+        SalePayment *paid = payment();
+        if (!kept || !paid)
             co_return;
         Json definitions = Json::array();
         for (const OtherCharge &d : charges->charges())
             definitions.push_back(d.toJson());
-        co_await sale()->applyAutoChargesBasedOnCustomerType(definitions, payment()->customerType());
+        QString type = paid->customerType();
+        co_await kept->applyAutoChargesBasedOnCustomerType(std::move(definitions), std::move(type));
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Error applying auto-charges on customer type change: " << e.what();
     }
