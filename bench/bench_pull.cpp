@@ -169,6 +169,14 @@ struct Backend
             return;
         }
         backend.pointClientHere();
+        // One sign-in for the whole run: at 200,000 products the run outlasts the stand-in's 15-minute token
+        // (the bench keeps no refresh token).
+        Json lifetime = Json::object();
+        lifetime["accessTokenSeconds"] = 24 * 3600;
+        if (backend.control("POST", QStringLiteral("/__control/settings"), lifetime).status != 200) {
+            error = QStringLiteral("the stand-in's session lifetime was refused");
+            return;
+        }
         Registry::instance().putShared(session, true);
         Json body = Json::object();
         body["mobile"] = kiravo::test::demo::kOwnerMobile;

@@ -128,11 +128,12 @@ function createControl({ state, live, contract, router, settings = { idempotency
             requests = [];
             return { status: 200, body: { ok: true } };
         },
-        // Adds "count" products (default 1000) with "variants" each (default 2), shaped like the first
-        // product of the store: a large catalogue for pull measurements.
+        // Adds "count" products (default 1000, at most 200,000: the largest catalogue a store may hold) with
+        // "variants" each (default 2), shaped like the first product of the store: a large catalogue for
+        // pull measurements.
         'POST /__control/bulkProducts': (ctx) => {
             const { count = 1000, variants = 2 } = isObject(ctx.body) ? ctx.body : {};
-            if (!Number.isInteger(count) || count < 1 || count > 100000) return badRequest('"count" must be 1..100000');
+            if (!Number.isInteger(count) || count < 1 || count > 200000) return badRequest('"count" must be 1..200000');
             if (!Number.isInteger(variants) || variants < 0 || variants > 20) return badRequest('"variants" must be 0..20');
             const template = state.products.find((p) => p.variants && p.variants.length > 0) ?? state.products[0];
             if (!template) return badRequest('no product to copy');

@@ -233,15 +233,8 @@ QCoro::Task<bool> InventoryRepo::offlineBy(std::function<QCoro::Task<bool>()> is
 
 void InventoryRepo::cancelPullPage()
 {
-    ListState &state = listState(true);
-    if (state.timer) {
-        state.timer->stop();
-        state.timer->deleteLater();
-    }
-    if (QPointer<ListDebounce> waiting = std::exchange(state.waiting, nullptr))
-        Q_EMIT waiting->done(false);
-    if (state.token)
-        state.token->cancel();
+    if (QPointer<CancelToken> token = listState(true).token)
+        token->cancel();
 }
 
 QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int page, int pageSize,
@@ -261,29 +254,32 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
 
     QObject *app = QCoreApplication::instance();
     QPointer<CancelToken> token = new CancelToken(app);
-    auto *waiting = new ListDebounce(app);
-    Timer *timer = Clock::get().createTimer(app);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &Timer::timeout, waiting, [waiting, pullPage] {
-        if (listState(pullPage).waiting == waiting)
-            listState(pullPage).waiting = nullptr;
-        Q_EMIT waiting->done(true);
-    });
     state.token = token;
-    state.waiting = waiting;
-    state.timer = timer;
-    timer->start(kProductListDebounceMs);
+    // The pull asks for its pages one after another, so a wait would coalesce nothing: its page goes at once.
+    if (!pullPage) {
+        auto *waiting = new ListDebounce(app);
+        Timer *timer = Clock::get().createTimer(app);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &Timer::timeout, waiting, [waiting] {
+            if (listState(false).waiting == waiting)
+                listState(false).waiting = nullptr;
+            Q_EMIT waiting->done(true);
+        });
+        state.waiting = waiting;
+        state.timer = timer;
+        timer->start(kProductListDebounceMs);
 
-    const bool fire = co_await qCoro(waiting, &ListDebounce::done);
-    waiting->deleteLater();
-    if (!fire) {
-        if (token)
-            token->deleteLater();
-        ProductResponse superseded = ProductResponse::failed(QStringLiteral("Cancelled"));
-        superseded.cancelled = true;
-        co_return superseded;
+        const bool fire = co_await qCoro(waiting, &ListDebounce::done);
+        waiting->deleteLater();
+        if (!fire) {
+            if (token)
+                token->deleteLater();
+            ProductResponse superseded = ProductResponse::failed(QStringLiteral("Cancelled"));
+            superseded.cancelled = true;
+            co_return superseded;
+        }
+        timer->deleteLater();
     }
-    timer->deleteLater();
 
     QVariantMap q = Query()("page", QString::number(page))("pageSize", QString::number(pageSize))("storeId", storeId)(
         "date", Clock::get().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))("productCategoryId",

@@ -34,7 +34,8 @@ struct ProductListOptions
     int selectedMenu = 0;
     std::optional<QString> barcode;
     bool isForce = false;
-    // The catalogue pull's pages: debounced and superseded only by each other, never by a list load.
+    // The catalogue pull's pages: sent at once, without the list's debounce, and superseded only by each
+    // other, never by a list load.
     bool pullPage = false;
 };
 
@@ -57,11 +58,12 @@ public:
     InventoryRepo() = default;
 
     // --- products and variants ---------------------------------------------------------------
-    // Debounced by 1 s and cancellable: a newer call supersedes the waiting or running one, whose result
-    // then completes with `cancelled` set (status false). Request failures give status false and the message.
+    // Debounced by 1 s (a pull page goes at once) and cancellable: a newer call supersedes the waiting or
+    // running one, whose result then completes with `cancelled` set (status false). Request failures give
+    // status false and the message.
     QCoro::Task<ProductResponse> getProductList(QString storeId, int page, int pageSize,
                                                 ProductListOptions options = {});
-    // Ends the catalogue pull's page call that is waiting or running: it completes with `cancelled` set.
+    // Ends the catalogue pull's page call that is running: it completes with `cancelled` set.
     static void cancelPullPage();
     QCoro::Task<BaseResponse> getProductById(qint64 productId);      // never raises
     QCoro::Task<BaseResponse> getProductByIdList(QList<qint64> ids); // requests-only

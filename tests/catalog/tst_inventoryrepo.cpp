@@ -217,6 +217,37 @@ private slots:
         QCOMPARE(answer.data->currentPage, std::optional<qint64>(2));
     }
 
+    // A pull page goes out at once, without the list's debounce: a newer pull page supersedes the one in
+    // flight and cancelPullPage ends it, while a screen's list load beside them still waits its second.
+    void pullPageGoesAtOnceAndStaysCancellable()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        ProductListOptions pull;
+        pull.isForce = true;
+        pull.pullPage = true;
+        QVERIFY(backend.queueAnswer("product", 200, envelope(true, "slow", Json::object()), 20000, "GET"));
+        auto list = repo.getProductList(demo::kStoreId, 1, 20, {.keyWord = QString("Chai")});
+        auto older = repo.getProductList(demo::kStoreId, 1, 100, pull);
+        QTRY_COMPARE(count("product", "GET"), 1);
+        QCOMPARE(text(lastRequest("product", "GET")["query"]["pageSize"]), QString("100"));
+        QVERIFY(backend.queueAnswer("product", 200, envelope(true, "slow", Json::object()), 20000, "GET"));
+        auto newer = repo.getProductList(demo::kStoreId, 2, 100, pull);
+        QVERIFY(run(std::move(older)).cancelled);
+        QTRY_COMPARE(count("product", "GET"), 2);
+        QCOMPARE(text(lastRequest("product", "GET")["query"]["page"]), QString("2"));
+        InventoryRepo::cancelPullPage();
+        QVERIFY(run(std::move(newer)).cancelled);
+
+        clock.advance(999);
+        QCOMPARE(count("product", "GET"), 2);
+        clock.advance(1);
+        const ProductResponse answer = run(std::move(list));
+        QVERIFY(answer.ok());
+        QCOMPARE(count("product", "GET"), 3);
+        QCOMPARE(text(lastRequest("product", "GET")["query"]["keyword"]), QString("Chai"));
+    }
+
     void productListFailures()
     {
         FakeClock clock;

@@ -2103,6 +2103,60 @@ private slots:
         QCOMPARE(r.count, int(backend.state()["products"].size()));
     }
 
+    // The pull asks for its pages one after another with only its 100 ms pause between them: the product
+    // list's 1 s debounce is for a screen's quick repeated loads, and a pull page has none to coalesce.
+    void pullPagesGoOutWithoutTheListDebounce()
+    {
+        FakeClock clock;
+        Clock::install(&clock);
+        const int total = int(backend.state()["products"].size());
+        const int pages = (total + 99) / 100;
+        QVERIFY(pages >= 3);
+        int reported = 0;
+        QCoro::Task<SyncResult> pull = DatabaseService::productSyncService().syncProductsManually(
+            true, [&reported](int page, int, int) { reported = std::max(reported, page); });
+        for (int page = 1; page <= pages; ++page) {
+            QTRY_COMPARE(count("product"), page);
+            QTRY_COMPARE(reported, page);
+            if (page < pages)
+                clock.advance(100);
+        }
+        QCOMPARE(clock.monotonicMs(), qint64(pages - 1) * 100);
+        const SyncResult r = runOnClock(std::move(pull), clock);
+        QVERIFY2(r.success, qPrintable(r.message.value_or("")));
+        QCOMPARE(r.count, total);
+        QCOMPARE(ProductDao(storeDb()).getProductCount(std::nullopt, std::nullopt, demo::kStoreId), total);
+    }
+
+    // A cancel while a page is on its way ends that request at once, and the pull stops with the catalogue
+    // as it was.
+    void cancelDuringAPullPageKeepsTheCatalogue()
+    {
+        catalog::localProductRepository().saveProduct(
+            Product::fromJson(obj(R"({"id": 77, "name": "Kept", "storeId": "3f2c9a1e-7b4d-4c8e-9a61-2d5e8f0b7c11"})")));
+        const int before = ProductDao(storeDb()).getProductCount(std::nullopt, std::nullopt, demo::kStoreId);
+        FakeClock clock;
+        Clock::install(&clock);
+        int reported = 0;
+        QCoro::Task<SyncResult> pull = DatabaseService::productSyncService().syncProductsManually(
+            true, [&reported](int page, int, int) { reported = std::max(reported, page); });
+        QTRY_COMPARE(reported, 1);
+        // The second page would be answered only after a long wait.
+        QVERIFY(backend.queueAnswer("product", 200, envelope(true, "slow", Json::object()), 30000, "GET"));
+        clock.advance(100);
+        QTRY_COMPARE(count("product"), 2);
+        DatabaseService::productSyncService().cancel();
+        const SyncResult r = kiravo::test::await(std::move(pull), 10000);
+        QVERIFY(!r.success);
+        QVERIFY(r.cancelled);
+        QCOMPARE(r.message.value_or(QString()), ProductSyncService::cancelledText());
+        QCOMPARE(reported, 1);
+        QCOMPARE(count("product"), 2);
+        QVERIFY(ProductDao(storeDb()).getProductByServerId(77));
+        QCOMPARE(ProductDao(storeDb()).getProductCount(std::nullopt, std::nullopt, demo::kStoreId), before);
+        QVERIFY(!DatabaseService::productSyncService().getSyncStatus()["isSyncing"].toBool());
+    }
+
     void failedPullKeepsTheCatalogue_data()
     {
         QTest::addColumn<int>("status");

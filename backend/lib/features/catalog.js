@@ -480,15 +480,20 @@ function register(router, { state }) {
         const q = ctx.query;
         const refused = scope.store(ctx, state, q.storeId);
         if (refused) return refused;
-        let list = ofStore(live(state.products), q.storeId);
-        if (q.productCategoryId && q.productCategoryId !== '0') list = list.filter((p) => String(p.productCategoryId) === String(q.productCategoryId));
-        if (q.keyword) {
-            const k = String(q.keyword).toLowerCase();
-            list = list.filter((p) => p.name.toLowerCase().includes(k));
-        }
-        if (q.barcode) list = list.filter((p) => p.barcode === q.barcode || p.variants.some((v) => v.barcode === q.barcode));
-        if (q.selectedMenu === '1') list = list.filter((p) => p.isFavorite);
-        list = [...list].sort((a, b) => a.sortOrder - b.sortOrder || a.id - b.id);
+        // One pass over the catalogue for the filters; the sort only when the kept products are out of order
+        // (a catalogue of 200,000 read page by page sorted all of it for every page).
+        const store = String(q.storeId);
+        const category = q.productCategoryId && q.productCategoryId !== '0' ? String(q.productCategoryId) : null;
+        const k = q.keyword ? String(q.keyword).toLowerCase() : null;
+        const list = state.products.filter((p) => !p.deletedAt && String(p.storeId) === store
+            && (!category || String(p.productCategoryId) === category)
+            && (!k || p.name.toLowerCase().includes(k))
+            && (!q.barcode || p.barcode === q.barcode || p.variants.some((v) => v.barcode === q.barcode))
+            && (q.selectedMenu !== '1' || p.isFavorite));
+        const before = (a, b) => a.sortOrder - b.sortOrder || a.id - b.id;
+        let ordered = true;
+        for (let i = 1; i < list.length && ordered; i += 1) ordered = !(before(list[i - 1], list[i]) > 0);
+        if (!ordered) list.sort(before);
         const answer = page(list, q.page, q.pageSize);
         answer.data = answer.data.map((p) => productOut(state, p));
         return ok(answer, 'Products fetched');

@@ -11,6 +11,9 @@
 #include "app/Application.h"
 #include "core/Navigator.h"
 #include "core/Registry.h"
+#include "catalog/CatalogListing.h"
+#include "db/DatabaseService.h"
+#include "sync/ProductSyncService.h"
 #include "milk/demands/Subscriptions.h"
 #include "milk/core/UserAccess.h"
 
@@ -71,6 +74,11 @@ private Q_SLOTS:
 
     void theFormChecksItsInputs()
     {
+        // The sign-in's pull has landed: the listing is the store file's first page (favourites, then by
+        // name), which does not hold "Toned Milk" in a catalogue of 360.
+        QTRY_VERIFY_WITH_TIMEOUT(DatabaseService::productSyncService().getLastSyncTime().has_value() &&
+                                     !DatabaseService::productSyncService().isRunning(),
+                                 60000);
         QVERIFY(openSubscriptions());
         QVERIFY(waitFor(QStringLiteral("milkListEmpty")));
         QVERIFY(clickName(QStringLiteral("addSubscriptionButton")));
@@ -87,8 +95,14 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("subscriptionType_PARTNER")));
         QVERIFY(clickName(QStringLiteral("subscriptionPartner")));
         QVERIFY(click(driver.waitForText(QStringLiteral("Sharma Dairy Distributors"))));
-        // The product is picked by its name from the catalogue, never typed as an id.
+        // The product is picked by its name from the catalogue, never typed as an id, also one on a page the
+        // listing has not loaded.
         QVERIFY(!driver.find(QStringLiteral("subscriptionProductId")));
+        CatalogListing *listing = CatalogListing::find();
+        QVERIFY(listing);
+        QTRY_VERIFY(!listing->products().isEmpty() && !listing->isLoading());
+        for (const Product &p : listing->products())
+            QVERIFY2(p.name.value_or(QString()) != QStringLiteral("Toned Milk"), "the first page holds the product");
         QVERIFY(typeInto(QStringLiteral("subscriptionProductSearch"), QStringLiteral("Toned")));
         QVERIFY(clickName(QStringLiteral("subscriptionProduct")));
         QVERIFY(click(driver.waitForText(QStringLiteral("Toned Milk"))));

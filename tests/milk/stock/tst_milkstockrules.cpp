@@ -4,6 +4,7 @@
 
 #include "TestMain.h"
 #include "milk/stock/MilkStock.h"
+#include "milk/stock/MilkProductMatches.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -11,6 +12,15 @@
 
 namespace {
 Json parse(const char *text) { return json::parse(QByteArray(text)); }
+// Product maps of "id:name" entries.
+QVariantList productMaps(const QStringList &entries)
+{
+    QVariantList out;
+    for (const QString &e : entries)
+        out << QVariantMap{{QStringLiteral("id"), e.section(QLatin1Char(':'), 0, 0).toInt()},
+                           {QStringLiteral("name"), e.section(QLatin1Char(':'), 1)}};
+    return out;
+}
 QStringList keys(const Json &o)
 {
     QStringList out;
@@ -53,6 +63,51 @@ private Q_SLOTS:
         QVERIFY(b.body["partnerId"].is_number_integer());
         QCOMPARE(b.body["partnerId"].get<qint64>(), partner);
         QCOMPARE(k.mid(1, k.size() - 2), keys(json::parse(given.toUtf8())).filter(QRegularExpression("^(?!partnerId$)")));
+    }
+    // The product picker narrows the listing's loaded page and, for the text the catalogue was searched for,
+    // adds the catalogue's matches the page lacks (a product on a page not loaded yet can be picked).
+    void productMatchesReachTheCatalogue_data()
+    {
+        QTest::addColumn<QStringList>("page");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<QString>("foundText");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<int>>("shown");
+        const QStringList page{"1:Amul Butter", "2:Buffalo Milk", "5:Cow Ghee"};
+        const QStringList withIt = page + QStringList{"3:Toned Milk"};
+        QTest::newRow("on the page") << withIt << QStringList{} << "" << 50 << QList<int>{3};
+        QTest::newRow("only in the catalogue") << page << QStringList{"3:Toned Milk"} << "Toned" << 50 << QList<int>{3};
+        QTest::newRow("letter case of the search") << page << QStringList{"3:Toned Milk"} << "toned " << 50 << QList<int>{3};
+        QTest::newRow("the answer of another text") << page << QStringList{"3:Toned Milk"} << "Milk" << 50 << QList<int>{};
+        QTest::newRow("once, the page's first") << withIt
+                                                << QStringList{"9:Double Toned Milk", "3:Toned Milk"} << "Toned" << 50
+                                                << QList<int>{3, 9};
+        QTest::newRow("a found name without the text") << page << QStringList{"7:Curd 8901"} << "Toned" << 50 << QList<int>{};
+        QTest::newRow("within the limit") << withIt << QStringList{"9:Double Toned Milk", "11:Toned Curd"}
+                                          << "Toned" << 2 << QList<int>{3, 9};
+    }
+    void productMatchesReachTheCatalogue()
+    {
+        QFETCH(QStringList, page);
+        QFETCH(QStringList, found);
+        QFETCH(QString, foundText);
+        QFETCH(int, limit);
+        QFETCH(QList<int>, shown);
+        MilkProductMatches matches;
+        matches.setLimit(limit);
+        matches.setSource(productMaps(page));
+        matches.setText(QStringLiteral("Toned"));
+        // Given as the listing gives them: a keyed model whose rows come after the text was typed.
+        KeyedRecordModel catalogue;
+        matches.setFound(QVariant::fromValue<QObject *>(&catalogue));
+        matches.setFoundText(foundText);
+        catalogue.setRecords(productMaps(found), QStringLiteral("id"));
+        QList<int> ids;
+        for (const QVariant &r : matches.records())
+            ids << r.toMap().value(QStringLiteral("id")).toInt();
+        QCOMPARE(ids, shown);
+        for (int id : shown)
+            QCOMPARE(matches.find(id).value(QStringLiteral("id")).toInt(), id);
     }
     void returnRequestRefusals()
     {

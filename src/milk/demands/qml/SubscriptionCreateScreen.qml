@@ -106,7 +106,11 @@ MilkFormShell {
                   name: page.t("msub_customer_id_req"); hintText: page.t("msub_customer_id_hint"); keyboardType: "number" }
     Text { textFormat: Text.PlainText; objectName: "subscriptionCustomerError"; color: "#E53935"; font.pixelSize: 12
            visible: text !== ""; text: page.errors.partner || page.errors.customer || "" }
+    // The list holds the catalogue's loaded pages only: a typed name is looked up in the whole store catalogue too.
     MilkProductPicker { width: parent.width; namePrefix: "subscriptionProduct"; products: page.inventory ? page.inventory.productList : []
+                        found: page.inventory ? page.inventory.catalogueMatches : null
+                        foundText: page.inventory ? page.inventory.catalogueMatchesQuery : ""
+                        onSearched: (text) => { if (page.inventory) page.inventory.searchCatalogue(text) }
                         current: page.product; onPicked: (p) => page.product = p }
     Text { textFormat: Text.PlainText; objectName: "subscriptionProductError"; color: "#E53935"; font.pixelSize: 12
            visible: text !== ""; text: page.errors.product || "" }
