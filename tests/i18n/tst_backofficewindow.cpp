@@ -15,6 +15,7 @@
 #include "Waits.h"
 #include "WindowDriver.h"
 #include "core/Navigator.h"
+#include "core/Registry.h"
 #include "i18n/LocalString.h"
 
 #include <QApplication>
@@ -198,19 +199,26 @@ class BackOfficeWindowTest : public QObject
                                 {.enter = false, .clearFirst = true}))
                 return false;
             const bool stock = step != QLatin1String("labelDialog");
-            // The card and its action pressed again while the list is still filtering under them.
+            // Each key empties the list and searches again; the searches' answers land one after another,
+            // and a card pressed before the last one lands is taken away under the press. The card is
+            // pressed once the list shows the typed search's one product and reads nothing more.
+            const QString card = variants ? QStringLiteral("productCard_1") : QStringLiteral("productCard_5");
+            const QString typed = variants ? QStringLiteral("Masala Chai") : QStringLiteral("Cola");
+            QObject *listing = Registry::instance().get(QStringLiteral("CatalogListing"));
+            const auto settled = [&] {
+                QQuickItem *list = drive.find(QStringLiteral("productListView"));
+                return listing && list && list->property("count").toInt() == 1 && drive.find(card)
+                       && listing->property("searchQuery").toString() == typed && !listing->property("isLoading").toBool()
+                       && !listing->property("isLoadingMore").toBool();
+            };
+            if (!QTest::qWaitFor(settled, kiravo::test::scaledWait(20000)))
+                return false;
             const QString shown = variants ? QStringLiteral("variantStockUpdateButton")
                                   : stock  ? QStringLiteral("stockInButton")
                                            : QStringLiteral("printLabelButton");
-            for (int attempt = 0; attempt < 5; ++attempt) {
-                if (drive.click(drive.waitFor(variants ? QStringLiteral("productCard_1") : QStringLiteral("productCard_5"), 20000))
-                    && drive.click(drive.waitFor(stock ? QStringLiteral("productAction_4") : QStringLiteral("productAction_6")))
-                    && drive.waitFor(shown, 10000))
-                    return true;
-                if (QQuickItem *close = drive.find(QStringLiteral("dialogClose")))
-                    drive.click(close);
-            }
-            return false;
+            return drive.click(drive.find(card))
+                   && drive.click(drive.waitFor(stock ? QStringLiteral("productAction_4") : QStringLiteral("productAction_6")))
+                   && drive.waitFor(shown, 10000);
         }
         if (step == QLatin1String("reports")) {
             Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));

@@ -11,6 +11,7 @@
 #include "TextClip.h"
 #include "app/Application.h"
 #include "core/Registry.h"
+#include "core/Toast.h"
 #include "db/DatabaseService.h"
 #include "db/daos/InDoubtDao.h"
 #include "milk/dispatch/Dispatch.h"
@@ -27,6 +28,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <tuple>
@@ -1115,13 +1117,21 @@ private Q_SLOTS:
             // Dropped twice: a read is tried again once on its own.
             QVERIFY(backend.queue(Json{{"path", "/api/distribution/dispatches"}, {"method", "GET"}, {"drop", true}, {"times", 2},
                                        {"query", Json{{"date", json::ss(tomorrow)}, {"shift", "MORNING"}}}}));
+        // Every toast from before the tap: one shown and gone while the stand-in is read is still seen.
+        QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const auto toasted = [&](const QString &message) {
+            for (const QList<QVariant> &t : toasts)
+                if (t.value(0).toString() == message)
+                    return true;
+            return false;
+        };
         QVERIFY(clickName(QStringLiteral("dispatchNext")));
         QTRY_COMPARE_WITH_TIMEOUT(records("milkDispatches").size(), before + 1, 10000);
         const Json made = records("milkDispatches")[before];
         QCOMPARE(text(made["routeId"]), QStringLiteral("R90"));
         if (lookUpLost) {
             // Undecided: the form stays, says so, and the doubt is in the store file (it outlives a restart).
-            QVERIFY(toastShown(LocalString::instance().text(QStringLiteral("mt_dispatch_in_doubt"))));
+            QTRY_VERIFY_WITH_TIMEOUT(toasted(LocalString::instance().text(QStringLiteral("mt_dispatch_in_doubt"))), 10000);
             QVERIFY(shown(QStringLiteral("dispatchCreateScreen")));
             QCOMPARE(doubts(), size_t(1));
             QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("dispatchNext")) && shown(QStringLiteral("dispatchNext"))->isEnabled(), 10000);
@@ -1139,13 +1149,8 @@ private Q_SLOTS:
     // list with its force question; no English but the codes the server sends.
     void theDaysScreensInHindi()
     {
-        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QTest::qWait(200);
-        QVERIFY(driver.tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")));
-        QVERIFY(click(driver.menuRow(QStringLiteral("subRow_Language"))));
-        QVERIFY(clickName(QStringLiteral("languageTile_hi_IN")));
-        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), QStringLiteral("hi_IN"), 10000);
-        QTest::qWait(1500); // the window rebuilds its pages in the new language
+        // Until the window has rebuilt its pages in the new language and they rest.
+        QVERIFY(driver.chooseLanguage(QStringLiteral("hi_IN")));
         // The language screen stays after the choice (its language names are its own): leave it for the
         // Dashboard, so only the screens opened below are read.
         QVERIFY(click(driver.menuRow(QStringLiteral("menuRow_Dashboard"))));

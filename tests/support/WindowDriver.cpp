@@ -350,8 +350,15 @@ bool WindowDriver::openMenu(const QString &group, const QString &entry) const
 
 bool WindowDriver::chooseLanguage(const QString &locale) const
 {
+    const auto sliding = [](QQuickItem *from, const auto &self) -> bool {
+        if (from->inherits("QQuickStackView") && from->property("busy").toBool())
+            return true;
+        const QList<QQuickItem *> children = from->childItems();
+        return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return self(c, self); });
+    };
+    // The pages left slide out before the menu is pressed.
     Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-    QTest::qWait(200);
+    (void)QTest::qWaitFor([&] { return !sliding(m_window->contentItem(), sliding); }, scaledWait(5000));
     if (!tapMenuUntil(QStringLiteral("menuRow_Settings"), QStringLiteral("subRow_Language")) ||
         !click(menuRow(QStringLiteral("subRow_Language"))))
         return false;
@@ -362,12 +369,6 @@ bool WindowDriver::chooseLanguage(const QString &locale) const
     if (!tapped || !QTest::qWaitFor([&] { return LocalString::instance().locale() == locale; }, scaledWait(10000)))
         return false;
     // The window rebuilds its pages in the new language, then they slide in.
-    const auto sliding = [](QQuickItem *from, const auto &self) -> bool {
-        if (from->inherits("QQuickStackView") && from->property("busy").toBool())
-            return true;
-        const QList<QQuickItem *> children = from->childItems();
-        return std::any_of(children.begin(), children.end(), [&](QQuickItem *c) { return self(c, self); });
-    };
     return QTest::qWaitFor([&] { return !rebuilt.isEmpty() && !sliding(m_window->contentItem(), sliding); }, scaledWait(10000));
 }
 
@@ -437,7 +438,14 @@ bool WindowDriver::closeInvoice() const
     QQuickItem *invoice = waitFor(name);
     if (!invoice)
         return false;
-    QTest::qWait(400); // the dialog's opening transition
+    // The close button is pressed once the dialog has opened (its opening transition run).
+    QObject *popup = nullptr;
+    for (QQuickItem *up = invoice; up && !popup; up = up->parentItem())
+        if (up->parent() && up->parent()->inherits("QQuickPopup"))
+            popup = up->parent();
+    const QPointer<QObject> dialog(popup);
+    if (dialog && !QTest::qWaitFor([&] { return !dialog || dialog->property("opened").toBool(); }, scaledWait(5000)))
+        return false;
     for (QQuickItem *up = invoice; up; up = up->parentItem())
         if (QQuickItem *close = visibleItem(up, QStringLiteral("dialogClose")))
             return click(close) && QTest::qWaitFor([&] { return !find(name); }, scaledWait(5000));
