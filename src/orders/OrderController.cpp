@@ -769,9 +769,7 @@ QCoro::Task<bool> OrderController::changeOrderStatus(qint64 orderId, QString sta
         co_return false;
     }
     ToastBus::showAsSent(r.message.value_or(QString()));
-    setCurrentPage(1);
-    launch(getOrders());
-    launch(getOnlineOrders());
+    listsAfresh();
     co_return true;
 }
 
@@ -810,8 +808,18 @@ QCoro::Task<bool> OrderController::sendOrderUpdate(qint64 orderId, Json body)
         co_return false;
     }
     ToastBus::showAsSent(r.message.value_or(QString()));
-    launch(getOrders());
+    listsAfresh();
     co_return true;
+}
+
+// An order's status or payment shows in the store's list or the online one: both are read again from their first
+// page, so neither keeps the order as it was.
+void OrderController::listsAfresh()
+{
+    setCurrentPage(1);
+    launch(getOrders());
+    setOnlineCurrentPage(1);
+    launch(getOnlineOrders());
 }
 
 // ---- QML entry points --------------------------------------------------------------------------------

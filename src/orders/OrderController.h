@@ -268,6 +268,7 @@ private:
     QCoro::Task<std::optional<OrderModel>> localCopy(qint64 orderId, const QString &tag, bool &failed);
     std::optional<QVariantMap> filterParams();
     void launch(QCoro::Task<> task);
+    void listsAfresh();
     QCoro::Task<bool> sendOrderUpdate(qint64 orderId, Json body);
 
     std::shared_ptr<OrderServices> m_services;

@@ -398,6 +398,42 @@ private slots:
         QVERIFY(!run(c.changeOrderStatus(102, "REJECTED", std::nullopt, QString("closed"))));
     }
 
+    // After an order's payment or its status is updated, the store's list and the online list are both read again
+    // from their first page, wherever each was scrolled to: an online order delivered and paid no longer shows as
+    // accepted in its list.
+    void updatesReadBothListsAgain_data()
+    {
+        QTest::addColumn<bool>("payment");
+        QTest::newRow("payment update") << true;
+        QTest::newRow("status change") << false;
+    }
+    void updatesReadBothListsAgain()
+    {
+        QFETCH(bool, payment);
+        OrderController c;
+        c.setCurrentPage(2);
+        c.setOnlineCurrentPage(3);
+        const size_t before = backend.requests("order/getOrderDateWise").size();
+        if (payment) {
+            PaymentUpdate update;
+            update.status = QStringLiteral("DELIVERED");
+            update.amountCollected = 100.0;
+            update.paymentMethod = QStringLiteral("CASH");
+            update.grandTotal = 100.0;
+            QVERIFY(run(c.updatePayment(102, update)));
+        } else {
+            QVERIFY(run(c.changeOrderStatus(102, QStringLiteral("DELIVERED"), std::nullopt, std::nullopt)));
+        }
+        QVERIFY(waitFor([&] { return backend.requests("order/getOrderDateWise").size() >= before + 2; }));
+        const Json reads = backend.requests("order/getOrderDateWise");
+        QStringList asked;
+        for (size_t i = before; i < reads.size(); ++i)
+            asked << json::lenient::toString(reads[i]["query"], "includeOnline") + QLatin1Char('/')
+                         + json::lenient::toString(reads[i]["query"], "page");
+        asked.sort();
+        QCOMPARE(asked, QStringList({QStringLiteral("false/1"), QStringLiteral("true/1")}));
+    }
+
     // A payment update holding no figure of 0 or more (no number, infinity, below 0, in the amount or a part)
     // is refused by the write itself, naming what it holds, and nothing reaches the server.
     void aPaymentUpdateWithoutFiguresIsNotSent_data()
