@@ -200,6 +200,23 @@ class RightsWalkWindowTest : public QObject
     QQuickWindow *window = nullptr;
     WindowDriver drive{{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150, .lastFirst = true}};
 
+    // A button whose right is missing: not offered (absent, hidden, disabled or without a size), or pressed and the
+    // permission page shows; a press that shows no permission page is a finding.
+    QString pressWithoutTheRight(const QString &what, const char *name, QStringList &bad)
+    {
+        QQuickItem *button = drive.find(QString::fromLatin1(name));
+        if (!button || !button->isVisible() || !button->isEnabled() || button->width() <= 0 || button->height() <= 0)
+            return QStringLiteral("not offered");
+        if (!drive.click(button)) {
+            bad << what + QStringLiteral(": could not be pressed");
+            return QStringLiteral("not pressed");
+        }
+        if (!QTest::qWaitFor([] { return Navigator::instance().currentRoute() == Navigator::kPermissionDenied; }, 8000)) {
+            bad << what + QStringLiteral(": pressed, and no permission page");
+            return QStringLiteral("pressed");
+        }
+        return QStringLiteral("permission page");
+    }
     int writesTo(const QString &write) { return kiravo::test::walk::requestsTo(backend, write); }
 
     void closePopups()
@@ -243,15 +260,7 @@ class RightsWalkWindowTest : public QObject
             if (*p.shown)
                 QVERIFY2(stepItem(QString::fromLatin1(p.shown)), qPrintable(what + QStringLiteral(": ") + p.shown + QStringLiteral(" did not show")));
             // The screen is loaded: the button is there now, or not at all.
-            QQuickItem *button = drive.find(QString::fromLatin1(p.button));
-            QString outcome = QStringLiteral("not offered");
-            if (button && button->isVisible() && button->isEnabled() && button->width() > 0 && button->height() > 0) {
-                QVERIFY(drive.click(button));
-                if (!QTest::qWaitFor([] { return Navigator::instance().currentRoute() == Navigator::kPermissionDenied; }, 8000))
-                    bad << what + QStringLiteral(": pressed, and no permission page");
-                else
-                    outcome = QStringLiteral("permission page");
-            }
+            const QString outcome = pressWithoutTheRight(what, p.button, bad);
             if (writesTo(write) != before)
                 bad << what + QStringLiteral(": sent ") + write;
             seen << what + QStringLiteral(": ") + outcome;
@@ -419,15 +428,7 @@ private Q_SLOTS:
             QVERIFY2(drive.click(stepItem(QStringLiteral("tableTile_4"))), qPrintable(what + QStringLiteral(": no table 4")));
             QVERIFY2(stepItem(QString::fromLatin1(p.shown)), qPrintable(what + QStringLiteral(": no ticket panel")));
             const int before = writesTo(write);
-            QQuickItem *button = drive.find(QString::fromLatin1(p.button));
-            QString outcome = QStringLiteral("not offered");
-            if (button && button->isVisible() && button->isEnabled() && button->width() > 0 && button->height() > 0) {
-                QVERIFY(drive.click(button));
-                if (!QTest::qWaitFor([] { return Navigator::instance().currentRoute() == Navigator::kPermissionDenied; }, 8000))
-                    bad << what + QStringLiteral(": pressed, and no permission page");
-                else
-                    outcome = QStringLiteral("permission page");
-            }
+            const QString outcome = pressWithoutTheRight(what, p.button, bad);
             if (writesTo(write) != before)
                 bad << what + QStringLiteral(": sent ") + write;
             qInfo().noquote() << what + QStringLiteral(": ") + outcome;
