@@ -45,6 +45,18 @@ Json obj(std::initializer_list<std::pair<const char *, Json>> items)
         j[k] = v;
     return j;
 }
+// A payment update as the dialog builds it: the order's new status, what was collected and how, against its total.
+PaymentUpdate paymentOf(const char *status, double collected, const QString &method, double total,
+                        QList<SplitPaymentMethod> split = {})
+{
+    PaymentUpdate update;
+    update.status = QString::fromLatin1(status);
+    update.amountCollected = collected;
+    update.paymentMethod = method;
+    update.split = std::move(split);
+    update.grandTotal = total;
+    return update;
+}
 } // namespace
 
 class OrderControllerTest : public QObject
@@ -382,13 +394,8 @@ private slots:
         QFETCH(QString, paymentStatus);
         QFETCH(int, splitParts);
         OrderController c;
-        PaymentUpdate update;
-        update.status = QStringLiteral("ACCEPTED");
-        update.amountCollected = collected;
-        update.paymentMethod = method;
-        update.split = {{QString("CASH"), 100.0, std::nullopt}, {QString("UPI"), 50.0, std::nullopt}};
-        update.grandTotal = 100.0;
-        QVERIFY(run(c.updatePayment(102, update)));
+        QVERIFY(run(c.updatePayment(102, paymentOf("ACCEPTED", collected, method, 100.0,
+                                                    {{QString("CASH"), 100.0, std::nullopt}, {QString("UPI"), 50.0, std::nullopt}}))));
         const Json body = last("order/changeOrderStatus/102")["body"];
         QCOMPARE(body["paymentStatus"], Json(paymentStatus.toStdString()));
         QCOMPARE(int(body["paymentSplit"].size()), splitParts);
@@ -415,12 +422,7 @@ private slots:
         c.setOnlineCurrentPage(3);
         const size_t before = backend.requests("order/getOrderDateWise").size();
         if (payment) {
-            PaymentUpdate update;
-            update.status = QStringLiteral("DELIVERED");
-            update.amountCollected = 100.0;
-            update.paymentMethod = QStringLiteral("CASH");
-            update.grandTotal = 100.0;
-            QVERIFY(run(c.updatePayment(102, update)));
+            QVERIFY(run(c.updatePayment(102, paymentOf("DELIVERED", 100.0, QStringLiteral("CASH"), 100.0))));
         } else {
             QVERIFY(run(c.changeOrderStatus(102, QStringLiteral("DELIVERED"), std::nullopt, std::nullopt)));
         }
@@ -451,12 +453,8 @@ private slots:
         QFETCH(double, collected);
         QFETCH(double, cash);
         OrderController c;
-        PaymentUpdate update;
-        update.status = QStringLiteral("COMPLETED");
-        update.amountCollected = collected;
-        update.paymentMethod = QStringLiteral("CASH + UPI");
-        update.split = {{QString("CASH"), cash, std::nullopt}, {QString("UPI"), 50.0, std::nullopt}};
-        update.grandTotal = 150.0;
+        const PaymentUpdate update = paymentOf("COMPLETED", collected, QStringLiteral("CASH + UPI"), 150.0,
+                                               {{QString("CASH"), cash, std::nullopt}, {QString("UPI"), 50.0, std::nullopt}});
         const size_t before = backend.requests("order/changeOrderStatus/103").size();
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         QVERIFY(!run(c.updatePayment(103, update)));
