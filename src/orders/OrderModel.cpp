@@ -387,17 +387,13 @@ double OrderModel::totalOtherCharges() const
 QString OrderModel::getTaxString(const QString &label) const
 {
     QString out = label + QStringLiteral(" @ ");
-    QList<double> rates;
-    for (const OrderProduct &p : orderProducts.value_or(QList<OrderProduct>{}))
-        if (p.taxRate.value_or(0) > 0)
-            rates.append(*p.taxRate);
-    if (rates.isEmpty())
-        return out + QStringLiteral("0%");
-    if (std::all_of(rates.begin(), rates.end(), [&](double r) { return r == rates.first(); }))
-        return out + halfRate(rates.first());
+    // Each rate once, in the order the lines first carry it: "CGST @ 2.5%, 6.0%" for lines at 5 %, 12 % and 5 %.
     QStringList parts;
-    for (double r : rates)
-        parts.append(halfRate(r));
+    for (const OrderProduct &p : orderProducts.value_or(QList<OrderProduct>{}))
+        if (p.taxRate.value_or(0) > 0 && !parts.contains(halfRate(*p.taxRate)))
+            parts.append(halfRate(*p.taxRate));
+    if (parts.isEmpty())
+        return out + QStringLiteral("0%");
     return out + parts.join(QStringLiteral(", "));
 }
 

@@ -327,6 +327,9 @@ QCoro::Task<QByteArray> PrinterController::generateBillImage(OrderModel passed)
             c.rule(y);
             y = c.row(billWord("ib_amount_paid"), B, money(collected), B, y + R) + R;
         }
+        // A settlement's write-off: with what was paid it makes up the grand total.
+        if (order.waivedOff.value_or(0) != 0)
+            y = c.row(billWord("Waived Off:"), B, money(*order.waivedOff), B, y) + S;
         if (std::fabs(order.dueAmount()) > 0.01)
             y = c.row(billWord("ib_due_amount"), B, money(order.dueAmount()), B, y) + S;
         // The server's codes (CASH, PAID, COMPLETED) in the language's words where the tables name them.

@@ -531,6 +531,8 @@ QByteArray PrinterController::getGstPriceSummaryBytes(OrderModel &o, EscPosGener
         b += gen.hr();
         row(QStringLiteral("Amount Paid:"), collected, true);
     }
+    // A settlement's write-off: with what was paid it makes up the grand total.
+    row(QStringLiteral("Waived Off:"), o.waivedOff.value_or(0), true);
     if (std::fabs(due) > 0.99999)
         row(QStringLiteral("Due Amount:"), due, true);
     b += gen.hr();

@@ -86,12 +86,10 @@ OrderModel settledBill(const OrderModel &open, const TableSettlement &s)
     j["paymentStatus"] = "PAID";
     j["status"] = "COMPLETED";
     j["paymentSplit"] = paymentSplitList(s.paymentMethod, s.split);
-    if (s.writeOff != 0) {
-        const double bill = round2(OrderPriceSummary::of(open).grandTotal - s.writeOff);
-        j["discount"] = open.discount.value_or(0) + s.writeOff;
-        j["grandTotal"] = bill;
-        j["roundedGrandTotal"] = bill;
-    }
+    // The write-off as the server keeps it: beside the bill, which keeps its own discount and total, so the paper
+    // reads the grand total, what was paid and what was written off, as a reprint of the bill does.
+    if (s.writeOff != 0)
+        j["waivedOff"] = round2(s.writeOff);
     return OrderModel::fromJson(j);
 }
 

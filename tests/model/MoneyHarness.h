@@ -258,6 +258,15 @@ public:
             figure("Total Tax:", k.out.tax);
         if (k.in.roundOff && !mm::same(k.out.roundOff, 0))
             figure("Round Off:", k.out.printedRoundOff);
+        // A bill settled with a write-off: what was paid and what was written off make up its grand total.
+        if (k.waivedOff > 0) {
+            if (k.out.collected > 0)
+                figure("Amount Paid:", k.out.collected);
+            figure("Waived Off:", k.waivedOff);
+        } else if (const auto v = printedFigure(paper, QStringLiteral("Waived Off:"))) {
+            note(QStringLiteral("paper Waived Off: %1 printed on a bill with nothing written off").arg(*v, 0, 'f', 2),
+                 QStringLiteral("paper Waived Off printed at 0"));
+        }
     }
     // The day's figures the Z-report moved by since `before` (the server's or the app's reading of it), against
     // the model's.

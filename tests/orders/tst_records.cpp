@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(m.dueAmount(), 5.0);
         QCOMPARE(m.kotNosString(), QString("12,13"));
         QCOMPARE(m.tableName(), QString("0"));
-        QCOMPARE(m.getCGST(), QString("CGST @ 9.0%, 9.0%, 2.5%"));
+        QCOMPARE(m.getCGST(), QString("CGST @ 9.0%, 2.5%")); // each rate once
         QCOMPARE(m.paymentMethodsString(), QString("CASH (500), UPI (99.50)"));
         QCOMPARE(m.splitPaymentMethod().size(), 3);
         m.kotNos = {"1", "2", "3"};

@@ -10,6 +10,7 @@
 #include "Await.h"
 #include "Waits.h"
 #include "LoopbackPrinter.h"
+#include "../model/MoneyHarness.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "core/Clock.h"
@@ -925,6 +926,90 @@ private slots:
             QVERIFY2(b.contains(t.toLatin1()), qPrintable(t));
         for (const QString &t : absent)
             QVERIFY2(!b.contains(t.toLatin1()), qPrintable(t));
+    }
+
+    // A table bill settled with a write-off (2350 billed, 2324.50 paid, 25.50 written off) prints it under
+    // what was paid, so that the paper's paid and written off make up its grand total: on the text road on both
+    // papers, and on the bill drawn in Hindi and in Bengali (read back by an OCR reader of the language).
+    void settledBillPrintsItsWriteOff_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("English, 80 mm") << QString() << int(PaperSize::mm80);
+        QTest::newRow("English, 58 mm") << QString() << int(PaperSize::mm58);
+        QTest::newRow("Hindi, drawn") << "hi_IN" << -1;
+        QTest::newRow("Bengali, drawn") << "bn_IN" << -1;
+    }
+    void settledBillPrintsItsWriteOff()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, paper);
+        Json order = parse(kOrder);
+        order.merge_patch(Json::parse(R"({"discount":0,"totalOtherCharges":0,"otherCharges":[],"taxableOtherCharges":0,
+            "itemTotalBeforeBillDiscount":2238,"itemTotal":2238,"taxableItemTotal":2238,"cgstAmount":56,
+            "sgstAmount":56,"roundOff":0,"grandTotal":2350,"roundedGrandTotal":2350,"amountCollected":2324.5,
+            "waivedOff":25.5,"paymentStatus":"PAID","paymentMethod":"CASH","tableSettled":true})"));
+        const auto back = qScopeGuard([this] {
+            LocalString::instance().setLocale(LocalString::kFallbackLocale);
+            installDocumentServices(parse(kOrder));
+            printer->setShowInvoiceQr(true);
+        });
+        if (paper >= 0) {
+            const QStringList texts = moneyharness::printedTexts(receipt(order, PaperSize(paper), paper == int(PaperSize::mm80) ? 1 : 0));
+            const auto total = moneyharness::printedFigure(texts, QStringLiteral("GRAND TOTAL:"));
+            const auto paid = moneyharness::printedFigure(texts, QStringLiteral("Amount Paid:"));
+            const auto off = moneyharness::printedFigure(texts, QStringLiteral("Waived Off:"));
+            QVERIFY2(total && paid && off, qPrintable(texts.join(QStringLiteral(" | "))));
+            QCOMPARE(*total, 2350.0);
+            QCOMPARE(*paid, 2324.5);
+            QCOMPARE(*off, 25.5);
+            QVERIFY2(moneyharness::printedFigure(texts, QStringLiteral("Due Amount:")) == std::nullopt, "nothing is due");
+            return;
+        }
+        QProcess probe;
+        probe.start(QStringLiteral("tesseract"), {QStringLiteral("--list-langs")});
+        const QString reader = locale == QLatin1String("hi_IN") ? QStringLiteral("hin") : QStringLiteral("ben");
+        QVERIFY2(probe.waitForFinished(30000) && QString::fromUtf8(probe.readAllStandardOutput()).contains(reader),
+                 "no tesseract with its Hindi and Bengali data: scripts/setup installs them");
+        LocalString::instance().setLocale(locale);
+        installDocumentServices(order);
+        printer->setShowInvoiceQr(false);
+        QImage bill;
+        QVERIFY(bill.loadFromData(run(printer->generateBillImage(OrderModel::fromJson(order))), "PNG"));
+        const QString text = readBack(bill, reader + QStringLiteral("+eng"));
+        const QString label = LocalString::instance().text(QStringLiteral("Waived Off:")).remove(QRegularExpression(QStringLiteral("[\\s:.]+")));
+        QVERIFY(label != QLatin1String("WaivedOff"));
+        // (The figures have no 1: the reader of the Indic scripts reads a drawn 1 as nothing. The row of what was
+        // paid is the text road's check: the Bengali reader passes over it now and then.)
+        for (const QString &want : {label, QStringLiteral("25.50"), QStringLiteral("2350.00")})
+            QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral(" not read in: ") + text));
+    }
+
+    // The drawn bill's tax rows name each rate once: lines at 5 %, 12 % and 5 % read "CGST @ 2.5%, 6.0%".
+    void drawnBillNamesEachTaxRateOnce()
+    {
+        Json order = parse(kOrder);
+        order["orderProducts"][0]["taxRate"] = 5;
+        order["orderProducts"][1]["taxRate"] = 12;
+        Json third = order["orderProducts"][1];
+        third["productName"] = "Filter Tea";
+        third["taxRate"] = 5;
+        order["orderProducts"].push_back(third);
+        const OrderModel m = OrderModel::fromJson(order);
+        QCOMPARE(m.getCGST(), QStringLiteral("CGST @ 2.5%, 6.0%"));
+        QCOMPARE(m.getSGST(), QStringLiteral("SGST @ 2.5%, 6.0%"));
+        const auto back = qScopeGuard([this] {
+            installDocumentServices(parse(kOrder));
+            printer->setShowInvoiceQr(true);
+        });
+        installDocumentServices(order);
+        printer->setShowInvoiceQr(false);
+        QImage bill;
+        QVERIFY(bill.loadFromData(run(printer->generateBillImage(m)), "PNG"));
+        const QString text = readBack(bill, QStringLiteral("eng"));
+        for (const char *want : {"CGST@2.5%,6.0%", "SGST@2.5%,6.0%"})
+            QVERIFY2(text.contains(QString::fromLatin1(want)), qPrintable(QString::fromLatin1(want) + " not read in: " + text));
+        QVERIFY2(!text.contains(QStringLiteral("6.0%,2.5%")), qPrintable(text));
     }
 
     void receiptItemLayouts()
