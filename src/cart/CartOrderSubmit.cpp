@@ -175,6 +175,15 @@ void OrderSubmission::queueStockAfterOrder(const Json &data)
 
 QCoro::Task<BaseResponse> OrderSubmission::createOrder()
 {
+    // A change still being worked into the totals (a charge applied a moment before the tap, after its await)
+    // is taken in before the bill is judged: an amount that only followed the total shown follows the new one
+    // (else the bill went out with the charge, its old total collected and a balance no one owes), a typed one
+    // stays, and a split keeps the parts the cashier gave.
+    {
+        const bool typed = std::abs(m_payment->amountCollected() - m_sale->grandTotal()) > 0.005
+                           || m_payment->paymentMethod().toUpper() == QLatin1String("CASH + UPI");
+        co_await engine().recomputeTotals(typed ? std::optional<double>(m_payment->amountCollected()) : std::nullopt);
+    }
     const QString heldId = engine().restoredHeldCart();
     if (m_sale->grandTotal() < 0 && m_payment->dueAmount() >= 0)
         co_return cartresp::failure(localText("gr_tot_neg"));

@@ -234,6 +234,10 @@ class MoneySequencesTest : public QObject
     }
     bool counterIsQuiet()
     {
+        // The stand-in is asked first: its answer comes through an event loop of its own, in which a reply to the
+        // till may land and set a change going, which the till's own checks below then see.
+        if (backend.traffic().open != 0)
+            return false;
         for (const Timer *t : cart->sale()->findChildren<Timer *>())
             if (t->isSingleShot() && t->isActive())
                 return false;
@@ -241,7 +245,7 @@ class MoneySequencesTest : public QObject
             for (const QTimer *t : counter->findChildren<QTimer *>())
                 if (t->isSingleShot() && t->isActive())
                     return false;
-        return BaseService::requestsOnTheWay() == 0 && backend.traffic().open == 0;
+        return BaseService::requestsOnTheWay() == 0;
     }
     void quiet()
     {
@@ -473,6 +477,11 @@ class MoneySequencesTest : public QObject
             quiet(); // the typed amount is kept: no recalculation without it from here
         }
 
+        // The stand-in's count of bills is read before the checkout's figures: its read runs an event loop, in
+        // which a change still coming (a charge applied after its await) would land between the figures read
+        // and CREATE (seed 8721 read a table's bill without its dine-in charge, and CREATE sent it with it).
+        const size_t made = requests(editing ? "order/editOrder" : "order/createOrder/new").size();
+        quiet();
         // The checkout's figures before CREATE.
         const mm::BillOut want = mm::bill(in);
         found.differ(QStringLiteral("screen grand total"), cart->sale()->grandTotal(), want.payable);
@@ -481,7 +490,6 @@ class MoneySequencesTest : public QObject
         found.differ(QStringLiteral("screen round off"), cart->sale()->roundOffAmount(), want.roundOff);
         found.differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), want.collected);
 
-        const size_t made = requests(editing ? "order/editOrder" : "order/createOrder/new").size();
         const int jobs = int(billPrinter.jobs.size());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         panel.tapOrderButton(0);
@@ -756,13 +764,30 @@ class MoneySequencesTest : public QObject
             return true;
         }
         found.differ(QStringLiteral("settlement write-off"), board->settlement().writeOff, mm::paise(due - collected));
-        if (!run(board->settleTask())) {
+        // The settled bill printed at the board.
+        board->setPrintBill(true);
+        const int jobs = int(billPrinter.jobs.size());
+        const bool settledOk = run(board->settleTask());
+        board->setPrintBill(false);
+        if (!settledOk) {
             found.note(QStringLiteral("the settlement was refused"));
             return true;
         }
         shop.settle(id, "CASH", collected, mm::paise(due - collected));
         checkBill(id);
         checkLedger(in);
+        QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs; }, 15000);
+        if (int(billPrinter.jobs.size()) <= jobs)
+            found.note(QStringLiteral("no settled bill printed"));
+        else
+            found.checkPaper(billPrinter.jobs.last(), shop.bills.at(id));
+        // And printed again from the bill the server keeps, as Orders reprints it.
+        run(printer->printOrder(OrderModel::fromJson(get(QStringLiteral("order/getOrderById/%1").arg(id)))));
+        QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs + 1; }, 15000);
+        if (int(billPrinter.jobs.size()) <= jobs + 1)
+            found.note(QStringLiteral("no settled bill reprinted"));
+        else
+            found.checkPaper(billPrinter.jobs.last(), shop.bills.at(id));
         reload();
         for (const BulkTables &t : {first, second}) {
             const auto after = tables->findTableById(t.id);
@@ -1296,6 +1321,36 @@ private slots:
         actions << QStringLiteral("sale: 1×Cola, CASH as lit, walk-in");
         ring(oneLine({5, {}}, 1, "CASH"), {}, false, false);
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join('\n')));
+    }
+
+    // A charge that lands a moment before CREATE, its total not worked in yet (a table's dine-in charge applied
+    // after its await; seed 8721 of the long run sent the bill with the charge, collected the total shown
+    // without it and left it PENDING): the bill takes the charge in and collects its whole total.
+    void chargeLandingJustBeforeCreate()
+    {
+        prepare(19);
+        if (!counter) {
+            counter = std::make_unique<CheckoutPanel>();
+            counter->start();
+        }
+        mm::BillIn in = oneLine({5, {}}, 2, "CASH");
+        in.charges = {{5, true, 18}};
+        QVERIFY(run(cart->sale()->addItem(products[5], std::nullopt, 2, {})));
+        settle();
+        QCOMPARE(cart->payment()->amountCollected(), cart->sale()->grandTotal());
+        cart->sale()->addExtraCharge(QStringLiteral("Service Charge"), true, QStringLiteral("percentage"), 0, 5, 18);
+        const size_t made = requests("order/createOrder/new").size();
+        counter->tapOrderButton(0);
+        QVERIFY(QTest::qWaitFor([&] { return requests("order/createOrder/new").size() > made; }, 20000));
+        const Json body = requests("order/createOrder/new").back()["body"];
+        const mm::BillOut want = mm::bill(in);
+        QVERIFY(want.payable > mm::bill(oneLine({5, {}}, 2, "CASH")).payable);
+        QCOMPARE(num(at(body, "grandTotal")), want.payable);
+        QCOMPARE(num(at(body, "amountCollected")), want.payable);
+        QCOMPARE(str(at(body, "paymentStatus")), QStringLiteral("PAID"));
+        QVERIFY(QTest::qWaitFor([&] { return cart->sale()->cartItems().isEmpty(); }, 10000));
+        if (cart->submission()->invoiceOpen())
+            cart->submission()->closeInvoice();
     }
 
     // A bill rounded down: the paper's Round Off carries its minus, so that the paper adds up to its grand total.
