@@ -115,6 +115,11 @@ QCoro::Task<QByteArray> PrinterController::generateZReportBytes(Json figures)
     b += pair(word("SGST:"), getData({"billingSuccess", "sgst"}, true), 6, plain, right);
     b += pair(word("Table Charges:"), getData({"billingSuccess", "tableCharges"}, true), 6, plain, right);
     b += pair(word("Other Charges:"), getData({"billingSuccess", "otherCharges"}, true), 6, plain, right);
+    // What the day's settlements wrote off, taken off like a discount: without it the paper's rows did not make
+    // up its grand total.
+    const Json day = figures.is_object() ? figures.value("billingSuccess", Json::object()) : Json::object();
+    if (const Json waived = day.is_object() ? day.value("waivedOff", Json()) : Json(); waived.is_number() && waived.get<double>() != 0)
+        b += pair(word("Waived Off:"), QStringLiteral("-") + getData({"billingSuccess", "waivedOff"}, true), 6, plain, right);
     b += gen.hr();
     b += pair(word("Grand Total:"), getData({"billingSuccess", "grandTotal"}, true), 6, tall, tallRight);
     b += pair(word("Amount Collected:"), getData({"billingSuccess", "amountCollected"}, true), 6, bold, boldRight);

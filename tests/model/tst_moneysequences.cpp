@@ -1025,6 +1025,9 @@ class MoneySequencesTest : public QObject
             };
             figure("Grand Total:", num(at(at(after, "billingSuccess"), "grandTotal")));
             figure("Amount Collected:", num(at(at(after, "billingSuccess"), "amountCollected")));
+            // The day's write-offs, taken off the grand total like a discount, so the paper adds up.
+            if (const double waived = num(at(at(after, "billingSuccess"), "waivedOff")); waived > 0)
+                figure("Waived Off:", -waived);
         }
         // The Dashboard's summary card.
         const Json home = get(QStringLiteral("sales/getHomeData?storeId=%1").arg(demo::kStoreId));

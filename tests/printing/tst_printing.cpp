@@ -1711,6 +1711,20 @@ private slots:
         QCOMPARE(rasters(full).size(), 1);
         QVERIFY(!full.contains("Payment Modes"));
         QVERIFY(matchesGolden("zreport_80", full));
+        QVERIFY(!full.contains("Waived Off:")); // nothing written off: no row
+        // A day with a settlement's write-off prints it, taken off like a discount: net sales and tax less the
+        // write-off make up the grand total the paper prints (1200 + 30 + 30 - 5.60 = 1254.40).
+        {
+            Json waived = figures;
+            waived["billingSuccess"]["grandTotal"] = 1254.4;
+            waived["billingSuccess"]["waivedOff"] = 5.6;
+            const QStringList texts = moneyharness::printedTexts(run(printer->generateZReportBytes(waived)));
+            const auto figure = [&](const char *label) { return moneyharness::printedFigure(texts, QString::fromLatin1(label)); };
+            QVERIFY2(figure("Waived Off:") && figure("Net Sales:") && figure("CGST:") && figure("SGST:") && figure("Grand Total:"),
+                     qPrintable(texts.join(QStringLiteral(" | "))));
+            QCOMPARE(*figure("Waived Off:"), -5.6);
+            QCOMPARE(*figure("Net Sales:") + *figure("CGST:") + *figure("SGST:") + *figure("Waived Off:"), *figure("Grand Total:"));
+        }
         // The server's time stamp prints in local time, never as the raw UTC text.
         Json stamped = figures;
         stamped["reportGeneratedAt"] = "2026-03-05T15:30:00.000Z";
