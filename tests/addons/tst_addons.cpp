@@ -1639,6 +1639,43 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
         QTRY_VERIFY(restart->isVisible());
     }
+
+    // The default unit reads as chosen and saved: "None" stays "None" when another field changes and when the
+    // page is opened again on what the store file holds (it read "Select Unit", the hint of no value at all).
+    void defaultUnitShownAsSaved()
+    {
+        kiravo::registerQmlModule();
+        CartSettingController *controller = CartSettingController::ensureRegistered();
+        const auto shown = [](QQuickView &view) {
+            QQuickItem *box = kiravo::test::findItem(view.rootObject(), "defaultUnit");
+            return box && box->isVisible() ? box->property("displayText").toString() : QString();
+        };
+        {
+            auto settings = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/CartSettingScreen.qml")));
+            QVERIFY(settings);
+            QTRY_VERIFY_WITH_TIMEOUT(controller->isLoaded() && !shown(*settings).isEmpty(), 20000);
+            QQuickItem *box = kiravo::test::findItem(settings->rootObject(), "defaultUnit");
+            QCOMPARE(box->property("count").toInt() > 0, true);
+            // Chosen as a user does: the first entry, "None".
+            QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 0)));
+            QTRY_COMPARE(shown(*settings), QStringLiteral("None"));
+            controller->typeDefaultTaxRate(QStringLiteral("5"));
+            QCOMPARE(shown(*settings), QStringLiteral("None"));
+            toasts().clear();
+            QVERIFY(kiravo::test::click(*settings, "saveChanges"));
+            QTRY_VERIFY_WITH_TIMEOUT(!toasts().isEmpty(), 10000);
+            QCOMPARE(toasts().last(), QStringLiteral("Settings saved successfully"));
+        }
+        const auto stored = CartSettingsDao(DatabaseService::database()).getSettings();
+        QVERIFY(stored);
+        QVERIFY(!stored->defaultUnit || stored->defaultUnit->isEmpty());
+        QVERIFY(!Registry::instance().find<HomeController>()->defaultUnit().isValid());
+        // Opened again: the form is read back from the store's settings.
+        run(controller->loadSettingsForEditing());
+        auto again = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/CartSettingScreen.qml")));
+        QVERIFY(again);
+        QTRY_COMPARE(shown(*again), QStringLiteral("None"));
+    }
 };
 
 KIRAVO_TEST_MAIN(QApplication, AddOnRecordsTest, BillingRecordsTest, AddOnPickerTest, AddOnBackendTest)
