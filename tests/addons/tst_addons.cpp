@@ -7,11 +7,13 @@
 #include "app/Application.h"
 #include "core/KeyedRecordModel.h"
 #include "core/TavoConfig.h"
+#include "ui/Theme.h"
 #include "Await.h"
 #include "Screens.h"
 #include "TestBackend.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "TextClip.h"
 #include "addons/AddOnForms.h"
 #include "addons/AddOnPicker.h"
 #include "addons/AddOnPropagation.h"
@@ -1638,6 +1640,90 @@ private Q_SLOTS:
         QVERIFY(kiravo::test::click(*settings, "saveChanges"));
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
         QTRY_VERIFY(restart->isVisible());
+    }
+
+    // The charges' table beside the desktop's menu at 1366 x 768, in the app's font as the owner sees it (with
+    // the edit and delete buttons), shows every text whole and apart in each language (the Bengali "no tax"
+    // ran over the row's edit button).
+    void chargesTableWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void chargesTableWhole()
+    {
+        QFETCH(QString, locale);
+        LocalString::instance().setLocale(locale);
+        const QFont font = QGuiApplication::font();
+        QGuiApplication::setFont(QFont(Theme::loadFonts()));
+        TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+        const auto back = qScopeGuard([font] {
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            QGuiApplication::setFont(font);
+            TavoConfig::instance().setUserType({});
+        });
+        kiravo::registerQmlModule();
+        OtherChargesController::ensureRegistered();
+        auto charges = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/OtherChargesListScreen.qml")), {1116, 706});
+        QVERIFY(charges);
+        QQuickItem *edit = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((edit = kiravo::test::findItem(charges->rootObject(), "editCharge")) && edit->isVisible(), 20000);
+        // Each row's tax text is drawn inside its column, short of the buttons beside it.
+        QList<QQuickItem *> taxes;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("chargeTax") && item->isVisible())
+                taxes << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(charges->contentItem());
+        QVERIFY(!taxes.isEmpty());
+        for (QQuickItem *tax : std::as_const(taxes)) {
+            const qreal drawn = tax->property("contentWidth").toReal() + tax->property("leftPadding").toReal();
+            QVERIFY2(drawn <= tax->width() + 0.5, qPrintable(QStringLiteral("\"%1\" draws %2 in %3")
+                                                                 .arg(tax->property("text").toString()).arg(drawn).arg(tax->width())));
+        }
+        QTRY_VERIFY2(kiravo::test::crowdedTexts(charges->contentItem()).isEmpty(),
+                     qPrintable(kiravo::test::crowdedTexts(charges->contentItem()).join(QStringLiteral("; "))));
+    }
+
+    // The default unit reads as chosen and saved: "None" stays "None" when another field changes and when the
+    // page is opened again on what the store file holds (it read "Select Unit", the hint of no value at all).
+    void defaultUnitShownAsSaved()
+    {
+        kiravo::registerQmlModule();
+        CartSettingController *controller = CartSettingController::ensureRegistered();
+        const auto shown = [](QQuickView &view) {
+            QQuickItem *box = kiravo::test::findItem(view.rootObject(), "defaultUnit");
+            return box && box->isVisible() ? box->property("displayText").toString() : QString();
+        };
+        {
+            auto settings = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/CartSettingScreen.qml")));
+            QVERIFY(settings);
+            QTRY_VERIFY_WITH_TIMEOUT(controller->isLoaded() && !shown(*settings).isEmpty(), 20000);
+            QQuickItem *box = kiravo::test::findItem(settings->rootObject(), "defaultUnit");
+            QCOMPARE(box->property("count").toInt() > 0, true);
+            // Chosen as a user does: the first entry, "None".
+            QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 0)));
+            QTRY_COMPARE(shown(*settings), QStringLiteral("None"));
+            controller->typeDefaultTaxRate(QStringLiteral("5"));
+            QCOMPARE(shown(*settings), QStringLiteral("None"));
+            toasts().clear();
+            QVERIFY(kiravo::test::click(*settings, "saveChanges"));
+            QTRY_VERIFY_WITH_TIMEOUT(!toasts().isEmpty(), 10000);
+            QCOMPARE(toasts().last(), QStringLiteral("Settings saved successfully"));
+        }
+        const auto stored = CartSettingsDao(DatabaseService::database()).getSettings();
+        QVERIFY(stored);
+        QVERIFY(!stored->defaultUnit || stored->defaultUnit->isEmpty());
+        QVERIFY(!Registry::instance().find<HomeController>()->defaultUnit().isValid());
+        // Opened again: the form is read back from the store's settings.
+        run(controller->loadSettingsForEditing());
+        auto again = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/billing/qml/CartSettingScreen.qml")));
+        QVERIFY(again);
+        QTRY_COMPARE(shown(*again), QStringLiteral("None"));
     }
 };
 

@@ -1601,6 +1601,59 @@ Popup {
         QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
     }
 
+    // Return in a loose item's dialog is one Update: a refused value is said once (a text field passes Return on
+    // to the dialog after its own "accepted", and each of them submitted: the toast came twice).
+    void looseDialogReturnAnswersOnce_data()
+    {
+        QTest::addColumn<bool>("weighed");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("weight dialog") << true << "gobindobhog" << "customWeightField";
+        QTest::newRow("unit dialog") << false << "kangra" << "unitQuantityField";
+    }
+    void looseDialogReturnAnswersOnce()
+    {
+        QFETCH(bool, weighed);
+        QFETCH(QString, search);
+        QFETCH(QString, field);
+        Product loose = cartfx::product(135, 120, 0, QStringLiteral("KG"),
+                                        weighed ? QStringLiteral("Loose Gobindobhog Rice") : QStringLiteral("Loose Kangra Tea"));
+        loose.storeId = kStore;
+        if (weighed) {
+            UnitModel kg;
+            kg.id = QStringLiteral("1");
+            kg.unit_name = QStringLiteral("KG");
+            kg.unit = 1;
+            loose.unitModel = kg;
+        }
+        catalog::localProductRepository().saveProduct(loose);
+        QStringList toasts;
+        const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
+        const auto gone = qScopeGuard([&] {
+            QObject::disconnect(seen);
+            catalog::localProductRepository().softDeleteProductByServerId(135);
+            run(cart->sale()->clearCart());
+        });
+        typeSlow(search);
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QQuickItem *typed = nullptr;
+        QTRY_VERIFY((typed = item(field)) && typed->hasActiveFocus());
+        QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+        typeSlow(QStringLiteral("0"));
+        QTRY_COMPARE(typed->property("text").toString(), QStringLiteral("0"));
+        toasts.clear();
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!toasts.isEmpty());
+        QVERIFY2(toasts.size() == 1, qPrintable(toasts.join(QStringLiteral(" | "))));
+        // The dialog stays for a value it can take.
+        QVERIFY(typed->isVisible());
+        QCOMPARE(cart->sale()->lineCount(), 0);
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!typed->isVisible());
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+    }
+
     // Hindi: the held-carts list with a parked cart's chips and badge, and its preview; laid out without a
     // binding loop.
     void hindiHeldCarts()

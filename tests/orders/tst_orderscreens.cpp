@@ -1160,21 +1160,32 @@ private slots:
     // invoice id asks for nothing and says so; a document that cannot be had says so too.
     void printA4AsksForTheOrdersInvoice()
     {
-        QStringList printed;
-        InvoicePrintService::setPrintStep([&](const QString &, const QString &name) {
-            printed << name;
+        // The prints started here end after this function returns when a check fails: what they call must
+        // not be this function's locals (a failed check left them pointing at a gone list, and the whole run
+        // ended later in std::bad_alloc or a crash).
+        auto printed = std::make_shared<QStringList>();
+        auto toasts = std::make_shared<QStringList>();
+        InvoicePrintService::setPrintStep([printed](const QString &, const QString &name) {
+            *printed << name;
             return true;
         });
-        QStringList toasts;
         auto toastWatch = connect(&ToastBus::instance(), &ToastBus::toastRequested, this,
-                                  [&](const QString &t) { toasts << t; });
+                                  [toasts](const QString &t) { *toasts << t; });
+        const auto done = qScopeGuard([toastWatch] {
+            // Each download started here has finished before the next test runs.
+            (void)QTest::qWaitFor([] { return !InvoicePrintService::instance().downloading(); }, 20000);
+            disconnect(toastWatch);
+            InvoicePrintService::setPrintStep({});
+        });
         const std::string invoiceId = serverOrder(101).value("invoiceId", std::string());
         QVERIFY(!invoiceId.empty());
         {
             auto view = showDetails(101);
             QVERIFY(view);
             QVERIFY(waitItem(*view, "printA4Button"));
-            QTest::qWait(300);
+            // The details are read before A4 is pressed: the invoice panel prints the order as read.
+            QTRY_VERIFY_WITH_TIMEOUT(view->rootObject()->property("order").toMap().value("invoiceId").toString()
+                                         == QString::fromStdString(invoiceId), 10000);
             QVERIFY(press(*view, "printA4Button"));
             QTRY_VERIFY_WITH_TIMEOUT(!backend.requests("/api/export-pdf").empty(), 10000);
             QCOMPARE(backend.requests("/api/export-pdf").back()["query"]["invoiceId"], Json(invoiceId));
@@ -1194,7 +1205,7 @@ private slots:
             view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&view));
             QVERIFY(QMetaObject::invokeMethod(item, "printInvoice"));
-            QTRY_VERIFY(toasts.contains(QStringLiteral("This order has no invoice to print yet")));
+            QTRY_VERIFY(toasts->contains(QStringLiteral("This order has no invoice to print yet")));
             QTest::qWait(300);
             // The panel's preview asks for the store's sample; the print would ask for the order's own id.
             for (const Json &asked : backend.requests("/api/export-pdf")) {
@@ -1203,13 +1214,11 @@ private slots:
             }
         } // the view deletes its root item
         // A document the service cannot make: a message, nothing printed.
-        toasts.clear();
+        toasts->clear();
         InvoicePrintService::instance().startDownloadAndPrint(InvoiceDocuments::a4PrintInvoiceUrl("FFFFFF", "", "classic"),
                                                               "B-101");
-        QTRY_VERIFY(std::any_of(toasts.cbegin(), toasts.cend(),
+        QTRY_VERIFY(std::any_of(toasts->cbegin(), toasts->cend(),
                                 [](const QString &t) { return t.startsWith("Could not get the invoice"); }));
-        disconnect(toastWatch);
-        InvoicePrintService::setPrintStep({});
     }
 
     // Print reads the store's print settings again under the loading overlay and prints by what it read

@@ -8,6 +8,8 @@
 #include "Screens.h"
 #include "TestEnv.h"
 #include "TestMain.h"
+#include "TextClip.h"
+#include "Render.h"
 #include "i18n/LocalString.h"
 #include "app/Application.h"
 #include "core/Clock.h"
@@ -30,6 +32,7 @@
 #include <QImage>
 #include <bit>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -626,6 +629,96 @@ private slots:
         QTRY_VERIFY((box = kiravo::test::findItem(view->contentItem(), "printerCategory_8")) && box->isVisible());
         QCOMPARE(box->property("text").toString(), QStringLiteral("SNACKS"));
         QVERIFY(kiravo::test::findItem(view->contentItem(), "printerCategory_7"));
+    }
+
+    // The add dialog fits the window it opens in, whole, in every language: at 1366 x 768 and at the compact
+    // width its fields, job and category ticks and its Save button lie inside the window and the dialog, none
+    // drawn over another or cut at its side (the Hindi and Bengali jobs ran past its right side, the buttons
+    // under the window's bottom).
+    void addDialogFitsTheWindow_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("pane"); // where the page starts: beside the desktop's menu, or the whole window
+        for (const char *locale : {"en_US", "hi_IN", "bn_IN"}) {
+            QTest::addRow("%s 1366", locale) << QString::fromLatin1(locale) << QSize(1366, 768) << QPoint(250, 62);
+            QTest::addRow("%s compact", locale) << QString::fromLatin1(locale) << QSize(560, 900) << QPoint(0, 0);
+        }
+    }
+    void addDialogFitsTheWindow()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, pane);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto back = qScopeGuard([&] { ls.setLocale(QStringLiteral("en_US")); });
+        // A store with a dozen categories, some with long names.
+        auto session = std::make_shared<SessionManager>();
+        Registry::instance().putShared(session, true);
+        auto inventory = std::make_unique<InventoryController>();
+        inventory->isOffline = []() -> QCoro::Task<bool> { co_return true; };
+        InventoryController *inv = Registry::instance().put(std::move(inventory), true);
+        session->setSelectedStoreId(QStringLiteral("fit-store"));
+        kiravo::test::await(DatabaseService::initialize());
+        QVERIFY(DatabaseService::isDatabaseInitialized());
+        const auto closeDb = qScopeGuard([] { kiravo::test::await(DatabaseService::close()); });
+        QList<ProductCategory> categories;
+        const QStringList names{"Beverages", "Snacks and Namkeen", "Dairy Products", "Frozen Desserts",
+                                "Household Cleaning Supplies", "Bakery", "Personal Care", "Fruits and Vegetables",
+                                "Breakfast Cereals", "Spices", "Stationery", "Baby Care"};
+        for (int i = 0; i < names.size(); ++i)
+            categories << ProductCategory::fromJson(Json{{"id", 20 + i}, {"name", names[i].toStdString()}, {"storeId", "fit-store"}});
+        catalog::localCategoryRepository().saveCategoriesBatch(categories);
+        inv->loadCategories(false);
+        manager->setSavedPrinterList({networkPrinter(4, "Bar", QStringLiteral("127.0.0.1:1"), {"KOT"})});
+        // The menu's printer page where the shell shows it, below the title bar and beside the menu.
+        QTemporaryDir qml;
+        QFile shell(qml.filePath(QStringLiteral("Shell.qml")));
+        QVERIFY(shell.open(QIODevice::WriteOnly));
+        shell.write(QStringLiteral("import QtQuick\nimport Kiravo\nItem {\n    PrinterSettingsPage { x: %1; y: %2; "
+                                   "width: parent.width - x; height: parent.height - y }\n}\n")
+                        .arg(pane.x()).arg(pane.y()).toUtf8());
+        shell.close();
+        auto view = kiravo::test::showScreen(QUrl::fromLocalFile(shell.fileName()), size);
+        QVERIFY(view);
+        QQuickItem *page = kiravo::test::findItem(view->contentItem(), "printerScreen");
+        QVERIFY(page);
+        QMetaObject::invokeMethod(page, "openDialog", Q_ARG(QVariant, false), Q_ARG(QVariant, 0), Q_ARG(QVariant, -1));
+        QQuickItem *dialog = nullptr;
+        QQuickItem *save = nullptr;
+        QTRY_VERIFY((save = kiravo::test::findItem(view->contentItem(), "saveButton")) && save->isVisible());
+        QTRY_VERIFY(kiravo::test::findItem(view->contentItem(), "printerCategory_31"));
+        QObject *popup = view->rootObject()->findChild<QObject *>(QStringLiteral("printerTypeDialog"));
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        dialog = qvariant_cast<QQuickItem *>(popup->property("contentItem"));
+        QVERIFY(dialog);
+        const QRectF window(0, 0, size.width(), size.height());
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        QQuickItem *frame = dialog;
+        while (frame->parentItem() && frame->parentItem() != view->contentItem() && !frame->inherits("QQuickPopupItem"))
+            frame = frame->parentItem();
+        kiravo::test::renderToPng(view.get(), QStringLiteral("printer-add-dialog-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        QVERIFY2(window.contains(sceneRect(frame)), qPrintable(QStringLiteral("the dialog %1,%2 %3x%4 leaves the window")
+                                                                .arg(sceneRect(frame).x()).arg(sceneRect(frame).y())
+                                                                .arg(sceneRect(frame).width()).arg(sceneRect(frame).height())));
+        for (QQuickItem *button : {save, kiravo::test::findItem(view->contentItem(), "opsClear")})
+            QVERIFY2(button && window.contains(sceneRect(button)) && sceneRect(frame).contains(sceneRect(button)),
+                     qPrintable(button ? button->objectName() : QStringLiteral("<none>")));
+        // Nothing the dialog holds reaches past its side: every tick lies within the width it shows.
+        const QRectF shown = sceneRect(dialog);
+        for (QQuickItem *item : dialog->findChildren<QQuickItem *>()) {
+            const QString name = item->objectName();
+            if (!item->isVisible() || !(name.startsWith(QLatin1String("op_")) || name.startsWith(QLatin1String("printerCategory_"))))
+                continue;
+            const QRectF r = sceneRect(item);
+            QVERIFY2(r.left() >= shown.left() - 0.5 && r.right() <= shown.right() + 0.5,
+                     qPrintable(QStringLiteral("%1 (%2) spans %3..%4 of %5..%6").arg(name, item->property("text").toString())
+                                    .arg(r.left()).arg(r.right()).arg(shown.left()).arg(shown.right())));
+        }
+        QTRY_VERIFY2(kiravo::test::crowdedTexts(dialog).isEmpty(), qPrintable(kiravo::test::crowdedTexts(dialog).join(QStringLiteral("; "))));
+        QVERIFY2(kiravo::test::cutTexts(dialog).isEmpty(), qPrintable(kiravo::test::describe(kiravo::test::cutTexts(dialog).value(0))));
     }
 
     void printerScreenListsFailures()

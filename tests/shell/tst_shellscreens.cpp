@@ -108,6 +108,9 @@ bool bringIntoView(QQuickView &view, QQuickItem *list, const QString &name, cons
     });
 }
 
+// A warning raised by a QML file: "qrc:/Kiravo/orders/qml/OrderBottomPage.qml:164: TypeError: ...".
+const QRegularExpression kQmlWarning(QStringLiteral("\\.qml:\\d+(:\\d+)?: "));
+
 // One engine for every window: the module's singletons serve a single engine.
 QQmlEngine *sharedEngine()
 {
@@ -222,6 +225,8 @@ private Q_SLOTS:
     }
     void init()
     {
+        // Any warning a QML file raises (a TypeError, a binding loop, ...) fails the case that raised it.
+        QTest::failOnWarning(kQmlWarning);
         QVERIFY(backend.reset());
         backend.pointClientHere();
         Preferences::resetShared(files.filePath(QString("prefs-%1.json").arg(QTest::currentTestFunction())));
@@ -1115,6 +1120,7 @@ private Q_SLOTS:
         kiravo::registerQmlModule();
         AdminPinHelper::setSettingsProvider([this] { return m_pin; });
     }
+    void init() { QTest::failOnWarning(kQmlWarning); }
     void cleanupTestCase()
     {
         AdminPinHelper::setSettingsProvider({});

@@ -26,17 +26,30 @@ Rectangle {
     Component.onCompleted: {
         taxField.text = hasSettings ? AddOnScreenRules.plainDecimal(settings.defaultTaxRate) : ""
         if (inventory) {
-            const rows = inventory.unitList
-            const list = []
-            for (let i = 0; i < rows.count; ++i) list.push(rows.get(i))
-            units = list
+            readUnits()
             inventory.loadUnits(true)
         }
     }
+    // The store's units as the inventory holds them, again once its read lands (a unit saved as the default
+    // is found in them).
+    function readUnits() {
+        const rows = inventory.unitList
+        const list = []
+        for (let i = 0; i < rows.count; ++i) list.push(rows.get(i))
+        units = list
+    }
+    Connections {
+        target: page.inventory
+        function onUnitListChanged() { page.readUnits() }
+    }
 
+    // The drop-down's entry of the default unit: "None" (0) for none, as it was chosen and saved; the hint
+    // only for a unit the store's list does not hold.
     function unitIndex() {
+        if (!hasSettings) return -1
         const unit = settings.defaultUnit
-        if (!unit || unit.id === undefined || unit.id === null) return -1
+        if (!unit) return 0
+        if (unit.id === undefined || unit.id === null) return -1
         for (let i = 0; i < units.length; ++i) if (String(units[i].id) === String(unit.id)) return i + 1
         return -1
     }

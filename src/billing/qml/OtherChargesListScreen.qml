@@ -165,6 +165,7 @@ Rectangle {
                     color: none ? "grey" : "#212121"; text: none ? page.tr("all") : page.typesText(c)
                 }
                 Label { textFormat: Text.PlainText; objectName: "chargeTax"; width: page.cellWidth(listView.width, 6); height: 52; leftPadding: 8; verticalAlignment: Text.AlignVCenter
+                        maximumLineCount: 2; wrapMode: Text.Wrap
                         color: c.isTaxable ? "#212121" : "grey"; text: c.isTaxable ? page.taxText(c) : page.tr("oc_no_tax") }
                 Row {
                     width: page.cellWidth(listView.width, 7); height: 52

@@ -34,6 +34,8 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 8
+        // Return in any of its fields lands here (a text field passes the key on after its own "accepted"):
+        // one Update, so one answer.
         Keys.onReturnPressed: if (dialog.d) dialog.d.submit(false)
         Keys.onEnterPressed: if (dialog.d) dialog.d.submit(false)
         Keys.onEscapePressed: dialog.close()
@@ -84,7 +86,6 @@ Popup {
                 readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "quantity"))
                 readonly property string errorText: typed ? numberError : ""
                 onTextEdited: { typed = true; dialog.d.typeQuantity(text) }
-                onAccepted: dialog.d.submit(false)
                 Keys.onPressed: event => {
                     if (event.text === "+") { dialog.d.plus(); event.accepted = true }
                     else if (event.text === "-") { dialog.d.minus(); event.accepted = true }
@@ -119,7 +120,6 @@ Popup {
                     readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
                     readonly property string errorText: typed ? numberError : ""
                     onTextEdited: { typed = true; dialog.d.typePrice(text) }
-                    onAccepted: dialog.d.submit(false)
                     KeyNavigation.tab: total
                 }
                 Label { textFormat: Text.PlainText; objectName: "unitPriceError"; visible: text !== ""; text: price.errorText
@@ -141,7 +141,6 @@ Popup {
                     readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
                     readonly property string errorText: typed ? numberError : ""
                     onTextEdited: { typed = true; dialog.d.typeTotal(text) }
-                    onAccepted: dialog.d.submit(false)
                     KeyNavigation.tab: remark
                 }
                 Label { textFormat: Text.PlainText; objectName: "unitTotalError"; visible: text !== ""; text: total.errorText
@@ -154,7 +153,6 @@ Popup {
             placeholderText: LocalString.tr("special_instruction", LocalString.revision)
             text: dialog.d ? dialog.d.remarkText : ""
             onTextEdited: dialog.d.remarkText = text
-            onAccepted: dialog.d.submit(false)
         }
         Item { Layout.fillHeight: true }
         RowLayout {

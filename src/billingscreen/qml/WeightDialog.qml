@@ -139,6 +139,8 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 6
+        // Return in any of its fields lands here (a text field passes the key on after its own "accepted"):
+        // one Update, so one answer.
         Keys.onReturnPressed: if (dialog.d) dialog.d.submit(false)
         Keys.onEnterPressed: if (dialog.d) dialog.d.submit(false)
         Keys.onEscapePressed: dialog.close()
@@ -262,7 +264,6 @@ Popup {
                     readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "quantity"))
                     readonly property string errorText: typed ? numberError : ""
                     onTextEdited: { typed = true; dialog.d.typeWeight(text) }
-                    onAccepted: dialog.d.submit(false)
                     KeyNavigation.tab: weightUnit
                 }
                 KComboBox {
@@ -286,7 +287,6 @@ Popup {
                 readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amountOrZero"))
                 readonly property string errorText: typed ? numberError : ""
                     onTextEdited: { typed = true; dialog.d.typeAmount(text) }
-                    onAccepted: dialog.d.submit(false)
                 KeyNavigation.tab: priceField
             }
             AmountField {
@@ -301,7 +301,6 @@ Popup {
                 readonly property string numberError: (LocalString.revision, NumberRules.error(text, shownName, "amount"))
                 readonly property string errorText: typed ? numberError : ""
                     onTextEdited: { typed = true; dialog.d.typePrice(text) }
-                    onAccepted: dialog.d.submit(false)
                 KeyNavigation.tab: remarkField
             }
             // Each under its own field: an empty one keeps its cell, with no height.
@@ -319,7 +318,6 @@ Popup {
             placeholderText: LocalString.tr("special_instruction", LocalString.revision)
             text: dialog.d ? dialog.d.remarkText : ""
             onTextEdited: dialog.d.remarkText = text
-            onAccepted: dialog.d.submit(false)
             KeyNavigation.tab: weightUpdate
         }
         RowLayout {

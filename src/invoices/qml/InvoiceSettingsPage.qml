@@ -40,12 +40,13 @@ Rectangle {
                 Loader {
                     Layout.fillHeight: true
                     Layout.preferredWidth: page.width * 5 / 8
-                    sourceComponent: page.mayView ? bottomPart : denied
+                    // Without the settings holder (not registered yet) there is nothing to show or edit.
+                    sourceComponent: !page.holder ? null : page.mayView ? bottomPart : denied
                 }
                 Loader {
                     Layout.fillHeight: true
                     Layout.preferredWidth: page.width * 3 / 8
-                    sourceComponent: page.mayEdit ? editor : denied
+                    sourceComponent: !page.holder ? null : page.mayEdit ? editor : denied
                 }
             }
         }

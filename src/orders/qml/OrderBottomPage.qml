@@ -42,6 +42,7 @@ Rectangle {
     Component.onDestruction: OrderEditing.abandonUnfinished()
 
     function selectTab(i) {
+        if (!orders) return
         orders.requestPeriodDataOrder()
         orders.tabIndex = i
         if (i === 0) orders.reloadOrders()
@@ -54,6 +55,7 @@ Rectangle {
         dialogs.showWebDialog(searchDialog, { width: Math.max(360, w * 0.4), height: h * 0.95 }).then(() => billSearch.search(""))
     }
     function refreshAll() {
+        if (!orders) return
         orders.reloadOrders()
         orders.reloadOnlineOrders()
     }
@@ -85,7 +87,7 @@ Rectangle {
         contentHeight: column.implicitHeight + 40
         clip: true
         ScrollBar.vertical: ScrollBar {}
-        onAtYEndChanged: if (atYEnd && contentHeight > height) {
+        onAtYEndChanged: if (atYEnd && contentHeight > height && root.orders) {
             if (root.tab !== 0) root.orders.loadMoreOnlineOrder()
             else root.orders.loadMoreData()
         }
@@ -144,12 +146,12 @@ Rectangle {
                     currentIndex: root.tab
                     TabButton {
                         objectName: "homeStoreBillsTab"
-                        text: root.tr("sto_bill") + (root.canBills ? "\n₹ " + (Number(root.orders.billingOrdersAmount) || 0).toFixed(2) : "")
+                        text: root.tr("sto_bill") + (root.canBills ? "\n₹ " + (Number(root.orders ? root.orders.billingOrdersAmount : 0) || 0).toFixed(2) : "")
                         onClicked: root.selectTab(0)
                     }
                     TabButton {
                         objectName: "homeOnlineTab"
-                        text: root.tr("onl_ord") + (root.canOnline ? "\n₹" + (Number(root.orders.onlineOrdersAmount) || 0).toFixed(2) : "")
+                        text: root.tr("onl_ord") + (root.canOnline ? "\n₹" + (Number(root.orders ? root.orders.onlineOrdersAmount : 0) || 0).toFixed(2) : "")
                         onClicked: root.selectTab(1)
                     }
                 }
@@ -161,15 +163,15 @@ Rectangle {
                     spacing: 8
                     ToolButton {
                         objectName: "selectAllToggle"
-                        readonly property bool on: root.tab === 0 ? root.orders.isAllOrdersSelected : root.orders.isAllOnlineOrdersSelected
+                        readonly property bool on: !root.orders ? false : root.tab === 0 ? root.orders.isAllOrdersSelected : root.orders.isAllOnlineOrdersSelected
                         text: (on ? "☑" : "☐") + " " + root.tr("os_select_all")
-                        onClicked: root.tab === 0 ? root.orders.selectAllOrders() : root.orders.selectAllOnlineOrders()
+                        onClicked: if (root.orders) root.tab === 0 ? root.orders.selectAllOrders() : root.orders.selectAllOnlineOrders()
                     }
                     Text {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.selecting
-                        text: (root.tab === 0 ? root.orders.selectedOrderCount : root.orders.selectedOnlineOrderCount) + (" " + LocalString.tr("orders_selected", LocalString.revision))
+                        text: (!root.orders ? 0 : root.tab === 0 ? root.orders.selectedOrderCount : root.orders.selectedOnlineOrderCount) + (" " + LocalString.tr("orders_selected", LocalString.revision))
                     }
                 }
             }

@@ -21,9 +21,15 @@ Dialog {
 
     modal: true
     closePolicy: Popup.NoAutoClose
-    anchors.centerIn: parent
-    width: parent ? parent.width * 0.55 : 600
-    height: parent ? parent.height * 0.75 : 500
+    // Sized to the window, not to the page that opens it (a settings pane or a dialog page of its own): the
+    // fields scroll inside and the buttons stay in sight at 1366 x 768 and at the compact width alike.
+    parent: Overlay.overlay
+    readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 1000
+    readonly property real windowHeight: Overlay.overlay ? Overlay.overlay.height : 700
+    width: Math.min(windowWidth - 24, Math.max(560, windowWidth * 0.55))
+    height: Math.min(windowHeight - 24, Math.max(480, windowHeight * 0.8))
+    x: (windowWidth - width) / 2
+    y: (windowHeight - height) / 2
     title: isEdit ? LocalString.tr("edit_printer", LocalString.revision) : LocalString.tr("add_new_printer", LocalString.revision)
 
     function load() {
@@ -50,10 +56,13 @@ Dialog {
     onAboutToShow: if (inventory && offeredCategories.count === 0) inventory.loadCategories(false)
 
     ScrollView {
+        id: scroll
         anchors.fill: parent
         clip: true
+        // Up and down only: the ticks wrap to the dialog's width.
+        contentWidth: availableWidth
         ColumnLayout {
-            width: dialog.availableWidth
+            width: scroll.availableWidth
             spacing: 10
             // The labelled nickname field (not required).
             MyTextField {
@@ -63,18 +72,22 @@ Dialog {
                 text: dialog.nickName
                 onEdited: (t) => dialog.nickName = t
             }
-            Label { textFormat: Text.PlainText; text: LocalString.tr("paper_size_lbl", LocalString.revision); font.bold: true }
-            RowLayout {
+            Label { textFormat: Text.PlainText; text: LocalString.tr("paper_size_lbl", LocalString.revision); font.bold: true
+                    Layout.fillWidth: true; wrapMode: Text.Wrap }
+            Flow {
+                Layout.fillWidth: true
                 RadioButton { objectName: "paper58"; text: LocalString.tr("paper_58mm", LocalString.revision); checked: dialog.paperChoice === 0; onClicked: dialog.paperChoice = 0 }
                 RadioButton { objectName: "paper80"; text: LocalString.tr("paper_80mm", LocalString.revision); checked: dialog.paperChoice === 1; onClicked: dialog.paperChoice = 1 }
             }
             RowLayout {
-                Label { textFormat: Text.PlainText; text: LocalString.tr("assigned_operations", LocalString.revision); font.bold: true; Layout.fillWidth: true }
+                Layout.fillWidth: true
+                Label { textFormat: Text.PlainText; text: LocalString.tr("assigned_operations", LocalString.revision); font.bold: true; Layout.fillWidth: true; wrapMode: Text.Wrap }
                 Button { objectName: "opsSelectAll"; text: LocalString.tr("select_all_lbl", LocalString.revision); onClicked: dialog.operations = dialog.manager.operationNames() }
                 Button { objectName: "opsClear"; text: LocalString.tr("clear_lbl", LocalString.revision); onClicked: dialog.operations = [] }
             }
-            GridLayout {
-                columns: 4
+            Flow {
+                Layout.fillWidth: true
+                spacing: 4
                 Repeater {
                     model: dialog.manager ? dialog.manager.operationNames() : []
                     CheckBox {
@@ -88,12 +101,14 @@ Dialog {
                 }
             }
             RowLayout {
-                Label { textFormat: Text.PlainText; text: LocalString.tr("selected_category", LocalString.revision); font.bold: true; Layout.fillWidth: true }
+                Layout.fillWidth: true
+                Label { textFormat: Text.PlainText; text: LocalString.tr("selected_category", LocalString.revision); font.bold: true; Layout.fillWidth: true; wrapMode: Text.Wrap }
                 Button { text: LocalString.tr("select_all_lbl", LocalString.revision); onClicked: { const ids = []; for (let i = 0; dialog.offeredCategories && i < dialog.offeredCategories.count; ++i) ids.push(dialog.offeredCategories.get(i).id); dialog.categories = ids } }
                 Button { text: LocalString.tr("clear_lbl", LocalString.revision); onClicked: dialog.categories = [] }
             }
-            GridLayout {
-                columns: 4
+            Flow {
+                Layout.fillWidth: true
+                spacing: 4
                 Repeater {
                     model: dialog.offeredCategories
                     CheckBox {
