@@ -2184,6 +2184,42 @@ void openBillingPage(benchmark::State &state, bool again = false)
     state.counters["preload"] = median(loads);
 }
 
+// KIRAVO_WINDOW_HIDDEN=1: the hidden subtrees under `top` that hold the most items, with the file that made each
+// (every item of a hidden subtree still has its node visited by the software renderer when the page shows).
+int itemsUnder(QQuickItem *item)
+{
+    int n = 1;
+    for (QQuickItem *c : item->childItems())
+        n += itemsUnder(c);
+    return n;
+}
+
+void printHiddenSubtrees(QQuickItem *top)
+{
+    if (qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_HIDDEN") || !top)
+        return;
+    std::vector<std::pair<int, QString>> hidden;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+        if (!i->isVisible()) {
+            const QQmlContext *c = qmlContext(i);
+            hidden.emplace_back(itemsUnder(i), QStringLiteral("%1 \"%2\" (%3)")
+                                                   .arg(QString::fromLatin1(i->metaObject()->className()), i->objectName(),
+                                                        c ? c->baseUrl().fileName() : QString()));
+            return;
+        }
+        for (QQuickItem *c : i->childItems())
+            walk(c);
+    };
+    walk(top);
+    std::sort(hidden.begin(), hidden.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    int all = 0;
+    for (const auto &h : hidden)
+        all += h.first;
+    std::fprintf(stderr, "%d items under the page, %d of them in %zu hidden subtrees:\n", itemsUnder(top), all, hidden.size());
+    for (size_t k = 0; k < hidden.size() && k < 40; ++k)
+        std::fprintf(stderr, "  %4d %s\n", hidden[k].first, qPrintable(hidden[k].second));
+}
+
 // The billing screen opened again as the user opens it: in the application's window, Create Sale pressed
 // after the sale page was closed (opened once before the timed openings, as the session's first Create Sale).
 // Timed from the press to the screen ready for the new sale: the sale page shown, the catalogue's first page
@@ -2225,6 +2261,7 @@ void openBillingAgainInTheWindow(benchmark::State &state)
         });
         QObject::disconnect(listed);
         QObject::disconnect(swapped);
+        printHiddenSubtrees(page);
         if (!r.ok)
             r.why = "the billing screen was not ready again";
         later.push_back(stallOver(300));
