@@ -51,6 +51,7 @@
 #include <QTcpSocket>
 #include <QMap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -2235,6 +2236,18 @@ void openBillingAgainInTheWindow(benchmark::State &state)
     if (!shell || !listing)
         return state.SkipWithError("no shell or listing");
     std::vector<double> later;
+    // Signed in, against a server that answers at once, as the user's page is: the page's requests on each
+    // opening (the other charges, the loyalty discounts, the day's sales) go out and come back. (The store's
+    // token is gone once the shell has started: every opening's requests were refused before they were sent,
+    // each with a "Sign in to continue" toast drawn in the timed opening, which the signed-in user never sees.)
+    CannedServer server;
+    ApiRoutes::setHostOverride(server.url());
+    SessionManager().saveToken(QStringLiteral("bench-token"));
+    const auto closedPort = qScopeGuard([] {
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
+    });
+    int toasts = 0;
+    const auto toasted = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested, [&] { ++toasts; });
     report(state, [&] {
         QMetaObject::invokeMethod(shell, "closeSalePage");
         settle(300);
@@ -2267,6 +2280,10 @@ void openBillingAgainInTheWindow(benchmark::State &state)
         later.push_back(stallOver(300));
         return r;
     });
+    QObject::disconnect(toasted);
+    // A toast in the openings is a request the page's opening lost (the road no longer shows what the user sees).
+    if (toasts > 0)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 toasts in the openings").arg(toasts)));
     state.counters["later"] = median(later);
 }
 
