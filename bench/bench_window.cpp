@@ -51,6 +51,7 @@
 #include <QTcpSocket>
 #include <QMap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -2184,6 +2185,42 @@ void openBillingPage(benchmark::State &state, bool again = false)
     state.counters["preload"] = median(loads);
 }
 
+// KIRAVO_WINDOW_HIDDEN=1: the hidden subtrees under `top` that hold the most items, with the file that made each
+// (every item of a hidden subtree still has its node visited by the software renderer when the page shows).
+int itemsUnder(QQuickItem *item)
+{
+    int n = 1;
+    for (QQuickItem *c : item->childItems())
+        n += itemsUnder(c);
+    return n;
+}
+
+void printHiddenSubtrees(QQuickItem *top)
+{
+    if (qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_HIDDEN") || !top)
+        return;
+    std::vector<std::pair<int, QString>> hidden;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+        if (!i->isVisible()) {
+            const QQmlContext *c = qmlContext(i);
+            hidden.emplace_back(itemsUnder(i), QStringLiteral("%1 \"%2\" (%3)")
+                                                   .arg(QString::fromLatin1(i->metaObject()->className()), i->objectName(),
+                                                        c ? c->baseUrl().fileName() : QString()));
+            return;
+        }
+        for (QQuickItem *c : i->childItems())
+            walk(c);
+    };
+    walk(top);
+    std::sort(hidden.begin(), hidden.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    int all = 0;
+    for (const auto &h : hidden)
+        all += h.first;
+    std::fprintf(stderr, "%d items under the page, %d of them in %zu hidden subtrees:\n", itemsUnder(top), all, hidden.size());
+    for (size_t k = 0; k < hidden.size() && k < 40; ++k)
+        std::fprintf(stderr, "  %4d %s\n", hidden[k].first, qPrintable(hidden[k].second));
+}
+
 // The billing screen opened again as the user opens it: in the application's window, Create Sale pressed
 // after the sale page was closed (opened once before the timed openings, as the session's first Create Sale).
 // Timed from the press to the screen ready for the new sale: the sale page shown, the catalogue's first page
@@ -2199,6 +2236,18 @@ void openBillingAgainInTheWindow(benchmark::State &state)
     if (!shell || !listing)
         return state.SkipWithError("no shell or listing");
     std::vector<double> later;
+    // Signed in, against a server that answers at once, as the user's page is: the page's requests on each
+    // opening (the other charges, the loyalty discounts, the day's sales) go out and come back. (The store's
+    // token is gone once the shell has started: every opening's requests were refused before they were sent,
+    // each with a "Sign in to continue" toast drawn in the timed opening, which the signed-in user never sees.)
+    CannedServer server;
+    ApiRoutes::setHostOverride(server.url());
+    SessionManager().saveToken(QStringLiteral("bench-token"));
+    const auto closedPort = qScopeGuard([] {
+        ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
+    });
+    int toasts = 0;
+    const auto toasted = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested, [&] { ++toasts; });
     report(state, [&] {
         QMetaObject::invokeMethod(shell, "closeSalePage");
         settle(300);
@@ -2225,11 +2274,16 @@ void openBillingAgainInTheWindow(benchmark::State &state)
         });
         QObject::disconnect(listed);
         QObject::disconnect(swapped);
+        printHiddenSubtrees(page);
         if (!r.ok)
             r.why = "the billing screen was not ready again";
         later.push_back(stallOver(300));
         return r;
     });
+    QObject::disconnect(toasted);
+    // A toast in the openings is a request the page's opening lost (the road no longer shows what the user sees).
+    if (toasts > 0)
+        state.SkipWithError(qPrintable(QStringLiteral("%1 toasts in the openings").arg(toasts)));
     state.counters["later"] = median(later);
 }
 

@@ -670,6 +670,50 @@ private slots:
         orders->setPageSize(10);
     }
 
+    // A bill row's edit/delete menu opens from its mark by a tap, and by the keyboard alone: Tab brings the focus
+    // to the mark, Space opens the menu, the arrows and Enter choose Delete; its first question shows.
+    void rowMenuByTapAndByKeys_data()
+    {
+        QTest::addColumn<int>("openKey"); // 0: a tap on the mark
+        QTest::newRow("tap") << 0;
+        QTest::newRow("Tab, Space") << int(Qt::Key_Space);
+    }
+    void rowMenuByTapAndByKeys()
+    {
+        QFETCH(int, openKey);
+        Registry::instance().find<InvoiceController>()->setEnableAdminPin(false);
+        orders->setCurrentPage(1);
+        orders->reloadOrders();
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->isLoading() && orders->orderRows()->rowCount() > 0, 15000);
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")), {1000, 760});
+        QVERIFY(view);
+        QQuickItem *mark = waitItem(*view, "orderRowMenu");
+        QVERIFY(mark && pageMade(*view));
+        const auto focused = [&] { return view->activeFocusItem() ? view->activeFocusItem()->objectName() : QString(); };
+        if (openKey == 0) {
+            QVERIFY(clickShown(*view, mark));
+        } else {
+            view->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(view.get()));
+            for (int i = 0; i < 40 && focused() != QLatin1String("orderRowMenu"); ++i)
+                QTest::keyClick(view.get(), Qt::Key_Tab);
+            QCOMPARE(focused(), QStringLiteral("orderRowMenu"));
+            QTest::keyClick(view.get(), Qt::Key(openKey));
+        }
+        QQuickItem *edit = nullptr, *del = nullptr;
+        QTRY_VERIFY((edit = findItem(view->contentItem(), "orderEditItem")) && edit->isVisible());
+        QTRY_VERIFY((del = findItem(view->contentItem(), "orderDeleteItem")) && del->isVisible());
+        if (openKey == 0) {
+            QVERIFY(clickShown(*view, del));
+        } else {
+            for (int i = 0; i < 4 && focused() != QLatin1String("orderDeleteItem"); ++i)
+                QTest::keyClick(view.get(), Qt::Key_Down);
+            QCOMPARE(focused(), QStringLiteral("orderDeleteItem"));
+            QTest::keyClick(view.get(), Qt::Key_Return);
+        }
+        QVERIFY(waitItem(*view, "confirmationMessage"));
+    }
+
     // The period sheet and the chips decide the list request's query.
     void filterSheetQuery()
     {
