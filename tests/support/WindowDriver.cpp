@@ -432,6 +432,30 @@ bool WindowDriver::typeInto(const QString &field, const QString &value, Typing h
     return true;
 }
 
+QString WindowDriver::overWindow() const
+{
+    QStringList out{QStringLiteral("route %1 (depth %2)").arg(Navigator::instance().currentRoute()).arg(Navigator::instance().depth())};
+    if (!m_window)
+        return out.join(QStringLiteral("; "));
+    // Layers beside the pages (the overlay's own items: a dim, a toast, a full-window notice).
+    if (QQuickItem *scene = m_window->contentItem()->parentItem())
+        for (QQuickItem *layer : scene->childItems())
+            if (layer != m_window->contentItem() && drawn(layer) && layer->width() > 0)
+                for (QQuickItem *c : layer->childItems())
+                    if (drawn(c) && c->width() * c->height() > 0)
+                        out << QStringLiteral("over the pages: %1 %2x%3").arg(c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName())
+                                   .arg(c->width()).arg(c->height());
+    const QList<QObject *> all = m_window->findChildren<QObject *>();
+    for (QObject *o : all) {
+        if (!o->inherits("QQuickPopup") || !o->property("visible").toBool())
+            continue;
+        const QString name = o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+        const QString texts = textsOf(qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>())).left(160);
+        out << QStringLiteral("popup %1%2: %3").arg(name, o->property("modal").toBool() ? QStringLiteral(" (modal)") : QString(), texts);
+    }
+    return out.join(QStringLiteral("; "));
+}
+
 bool WindowDriver::closeInvoice() const
 {
     const QString name = QStringLiteral("saleInvoice");
