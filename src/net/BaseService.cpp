@@ -691,6 +691,11 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::handle401(std::shared_ptr<
         qDebug().noquote() << "⛔ Unauthorised answer to a request of a session being signed out: " + req->path;
         co_return std::nullopt;
     }
+    // Signed out since it left (no keys now): there is no session to refresh or end.
+    if (savedToken().isEmpty()) {
+        qDebug().noquote() << "⛔ Unauthorised answer to a request of a session since signed out: " + req->path;
+        co_return std::nullopt;
+    }
 
     const bool canRefresh = !req->retried && failure.bodyForm == RequestFailure::BodyForm::Json &&
                             failure.jsonBody.is_object() && failure.jsonBody.contains("canRefresh") &&
