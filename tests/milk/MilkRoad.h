@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace kiravo::test {
@@ -67,11 +68,15 @@ protected:
     {
         return QTest::qWaitFor([&] { return itemWithText(driver.top(), message, true) != nullptr; }, scaledWait(10000));
     }
-    // The toast layer takes the presses under it: wait it out.
+    // The toast layer takes the presses under it: wait it out, until no bubble is left in its stack (one that
+    // has only begun to fade in, or is all but faded out, counts too).
     void toastGone() const
     {
-        (void)QTest::qWaitFor([&] { QQuickItem *t = driver.find(QStringLiteral("toastBubble")); return !t || !drawn(t); }, scaledWait(6000));
-        QTest::qWait(300);
+        (void)QTest::qWaitFor([&] {
+            QQuickItem *stack = driver.find(QStringLiteral("toastStack"));
+            const QList<QQuickItem *> bubbles = stack ? stack->childItems() : QList<QQuickItem *>();
+            return std::none_of(bubbles.begin(), bubbles.end(), [](QQuickItem *b) { return b->objectName() == QLatin1String("toastBubble"); });
+        }, scaledWait(6000));
     }
     static bool stackBusy(QQuickItem *from)
     {
@@ -150,7 +155,7 @@ protected:
     bool openMilkScreen(const QString &group, const QString &entry, const QString &screen)
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QTest::qWait(200);
+        (void)QTest::qWaitFor([&] { return !stackBusy(root()); }, scaledWait(5000)); // the pages left slide out
         return driver.openMenu(QStringLiteral("Milk Distribution"), group, entry) && waitFor(screen);
     }
     void signIn(const char *mobile)

@@ -295,20 +295,31 @@ bool WindowDriver::click(const QString &name, int ms) const
 
 bool WindowDriver::choose(const QString &combo, const QString &entry) const
 {
+    // The box's own list (a ComboBox's popup); a box of another kind shows its entries as items of the scene.
+    QQuickItem *box = waitFor(combo);
+    const QPointer<QObject> list(box ? box->property("popup").value<QObject *>() : nullptr);
     if (!click(combo))
         return false;
-    QTest::qWait(300); // the list opens
+    // The list opens (its entries are pressed once it stands open, not while it grows) ...
+    if (list && !QTest::qWaitFor([&] { return !list || list->property("opened").toBool(); }, scaledWait(5000)))
+        return false;
     const bool ok = click(entry);
-    QTest::qWait(400); // the list closes (a closing popup takes the next click)
-    return ok;
+    // ... and closes: a closing popup takes the next click.
+    const bool closed = QTest::qWaitFor([&] { return list ? !list->property("visible").toBool() : !find(entry); }, scaledWait(5000));
+    return ok && closed;
 }
 
 QQuickItem *WindowDriver::revealIn(const QString &list, const QString &name) const
 {
     QQuickItem *view = find(list);
+    // A list moved makes the rows it now shows (and drops the others) when the window lays it out.
+    const auto laidOut = [this] {
+        if (m_window)
+            (void)QQuickTest::qWaitForPolish(m_window, scaledWait(1000));
+    };
     // A row the list holds but shows only in part at its bottom (under the bar that ends the list) is scrolled
     // wholly in.
-    const auto wholly = [view](QQuickItem *row) {
+    const auto wholly = [view, &laidOut](QQuickItem *row) {
         const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
         const QRectF v = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
         const qreal by = r.bottom() > v.bottom() ? std::min(r.bottom() - v.bottom() + 4, r.top() - v.top()) : 0;
@@ -317,14 +328,14 @@ QQuickItem *WindowDriver::revealIn(const QString &list, const QString &name) con
         const qreal origin = view->property("originY").toReal();
         const qreal most = origin + std::max<qreal>(0, view->property("contentHeight").toReal() - view->height());
         view->setProperty("contentY", std::clamp(view->property("contentY").toReal() + by, origin, most));
-        QTest::qWait(80);
+        laidOut();
         return row;
     };
     if (QQuickItem *row = find(name); row || !view)
         return row && view ? wholly(row) : row;
     QMetaObject::invokeMethod(view, "positionViewAtBeginning");
     for (int step = 0; step < 40; ++step) {
-        QTest::qWait(80);
+        laidOut();
         if (QQuickItem *row = find(name))
             return wholly(row);
         if (view->property("atYEnd").toBool())
@@ -378,7 +389,8 @@ bool WindowDriver::tapMenuUntil(const QString &row, const QString &opened) const
         if (find(opened))
             return true;
         if (!click(revealIn(QStringLiteral("menuList"), row))) {
-            QTest::qWait(500);
+            // The menu is being made again: until its row is back.
+            (void)QTest::qWaitFor([&] { QQuickItem *r = revealIn(QStringLiteral("menuList"), row); return r && drawn(r); }, scaledWait(5000));
             continue;
         }
         if (waitFor(opened, 5000))
