@@ -374,9 +374,9 @@ bool WindowDriver::chooseLanguage(const QString &locale) const
         !click(menuRow(QStringLiteral("subRow_Language"))))
         return false;
     QSignalSpy rebuilt(&LocalString::instance(), &LocalString::rebuildRequested);
-    bool tapped = false;
-    for (int attempt = 0; attempt < 3 && !tapped; ++attempt)
-        tapped = click(waitFor(QStringLiteral("languageTile_") + locale));
+    // The language page slides in; a tile made again meanwhile is found again by its name and pressed.
+    (void)QTest::qWaitFor([&] { return !sliding(m_window->contentItem(), sliding); }, scaledWait(5000));
+    const bool tapped = click(QStringLiteral("languageTile_") + locale, 10000);
     if (!tapped || !QTest::qWaitFor([&] { return LocalString::instance().locale() == locale; }, scaledWait(10000)))
         return false;
     // The window rebuilds its pages in the new language, then they slide in.
