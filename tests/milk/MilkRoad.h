@@ -12,6 +12,7 @@
 #include "core/Registry.h"
 #include "milk/core/UserAccess.h"
 #include "net/SessionExpiry.h"
+#include "shell/HomeController.h"
 #include "shell/ShellActions.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace kiravo::test {
 
@@ -155,11 +157,31 @@ protected:
     bool openMilkScreen(const QString &group, const QString &entry, const QString &screen)
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        (void)QTest::qWaitFor([&] { return !stackBusy(root()); }, scaledWait(5000)); // the pages left slide out
+        // The pages left slide out, and the menu made again after the milk access last changed has been made
+        // (a moment after the change: a press before it meets rows that go).
+        (void)QTest::qWaitFor([&] { return !stackBusy(root()) && menuSettled(); }, scaledWait(5000));
         return driver.openMenu(QStringLiteral("Milk Distribution"), group, entry) && waitFor(screen);
+    }
+    // Whether the side menu has been made again since the milk access last changed (it is, a moment after).
+    int m_rebuildsAtAccessChange = -1;
+    QObject m_accessWatch; // the watch ends with the fixture
+    bool m_watching = false;
+    void watchAccess()
+    {
+        auto *home = Registry::instance().tryFind<HomeController>();
+        if (!home || std::exchange(m_watching, true))
+            return;
+        QObject::connect(home, &HomeController::milkAccessRevisionChanged, &m_accessWatch,
+                         [this, home] { m_rebuildsAtAccessChange = home->menuRebuildCount(); });
+    }
+    bool menuSettled() const
+    {
+        auto *home = Registry::instance().tryFind<HomeController>();
+        return !home || home->menuRebuildCount() > m_rebuildsAtAccessChange;
     }
     void signIn(const char *mobile)
     {
+        watchAccess();
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile)));
         driver.key(Qt::Key_Return);
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
