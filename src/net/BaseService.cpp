@@ -684,6 +684,18 @@ QCoro::Task<std::optional<HttpResponse>> BaseService::handle401(std::shared_ptr<
         qDebug().noquote() << "⛔ Unauthorised request without a session: " + req->path;
         co_return std::nullopt;
     }
+    // Sent under a session being signed out (the sign-out's own call to the server among them, answered after a
+    // reset or an end elsewhere): the sign-out ends it. Nothing is refreshed, and no "Session expired" stands
+    // over the sign-in page and the session after it.
+    if (SessionManager::signingOutOf(req->sentToken)) {
+        qDebug().noquote() << "⛔ Unauthorised answer to a request of a session being signed out: " + req->path;
+        co_return std::nullopt;
+    }
+    // Signed out since it left (no keys now): there is no session to refresh or end.
+    if (savedToken().isEmpty()) {
+        qDebug().noquote() << "⛔ Unauthorised answer to a request of a session since signed out: " + req->path;
+        co_return std::nullopt;
+    }
 
     const bool canRefresh = !req->retried && failure.bodyForm == RequestFailure::BodyForm::Json &&
                             failure.jsonBody.is_object() && failure.jsonBody.contains("canRefresh") &&

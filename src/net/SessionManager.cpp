@@ -144,9 +144,12 @@ bool SessionManager::saveHaveAnyStore() { return prefs().setBool(prefkey::haveAn
 namespace {
 quint64 g_sessionEpoch = 0;
 int g_signingOut = 0;
+QStringList g_leaving; // the tokens of the sessions being signed out
 } // namespace
 
 bool SessionManager::signingOut() { return g_signingOut > 0; }
+
+bool SessionManager::signingOutOf(const QString &token) { return !token.isEmpty() && g_leaving.contains(token); }
 
 QCoro::Task<> SessionManager::untilSignedOut()
 {
@@ -187,6 +190,9 @@ QCoro::Task<bool> SessionManager::logout()
 {
     SignOutSteps &steps = signOutSteps();
     const quint64 epoch = g_sessionEpoch;
+    const QString leaving = getToken().value_or(QString());
+    g_leaving << leaving;
+    const auto left = qScopeGuard([leaving] { g_leaving.removeOne(leaving); });
     if (steps.clearSignInFields) {
         try {
             steps.clearSignInFields();

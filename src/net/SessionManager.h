@@ -107,6 +107,10 @@ public:
     // for catalogue work, rights, menu), and a wait until none is: a new sign-in writes its session after them.
     static bool signingOut();
     static QCoro::Task<> untilSignedOut();
+    // Whether the session of `token` is being signed out: from the sign-out's first step until it ends. An
+    // unauthorised answer to one of its requests (the sign-out's own call to the server among them) is then
+    // the sign-out's business: it ends no session and shows no "Session expired".
+    static bool signingOutOf(const QString &token);
 
     // A validated sign-in starts a new session before it writes its keys; a sign-out that began
     // under an older session then leaves the local state alone.

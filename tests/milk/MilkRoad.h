@@ -11,6 +11,9 @@
 #include "core/Navigator.h"
 #include "core/Registry.h"
 #include "milk/core/UserAccess.h"
+#include "net/SessionExpiry.h"
+#include "shell/HomeController.h"
+#include "shell/ShellActions.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -23,7 +26,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace kiravo::test {
 
@@ -65,11 +70,15 @@ protected:
     {
         return QTest::qWaitFor([&] { return itemWithText(driver.top(), message, true) != nullptr; }, scaledWait(10000));
     }
-    // The toast layer takes the presses under it: wait it out.
+    // The toast layer takes the presses under it: wait it out, until no bubble is left in its stack (one that
+    // has only begun to fade in, or is all but faded out, counts too).
     void toastGone() const
     {
-        (void)QTest::qWaitFor([&] { QQuickItem *t = driver.find(QStringLiteral("toastBubble")); return !t || !drawn(t); }, scaledWait(6000));
-        QTest::qWait(300);
+        (void)QTest::qWaitFor([&] {
+            QQuickItem *stack = driver.find(QStringLiteral("toastStack"));
+            const QList<QQuickItem *> bubbles = stack ? stack->childItems() : QList<QQuickItem *>();
+            return std::none_of(bubbles.begin(), bubbles.end(), [](QQuickItem *b) { return b->objectName() == QLatin1String("toastBubble"); });
+        }, scaledWait(6000));
     }
     static bool stackBusy(QQuickItem *from)
     {
@@ -148,27 +157,85 @@ protected:
     bool openMilkScreen(const QString &group, const QString &entry, const QString &screen)
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QTest::qWait(200);
+        // The pages left slide out, and the menu made again after the milk access last changed has been made
+        // (a moment after the change: a press before it meets rows that go).
+        (void)QTest::qWaitFor([&] { return !stackBusy(root()) && menuSettled(); }, scaledWait(5000));
         return driver.openMenu(QStringLiteral("Milk Distribution"), group, entry) && waitFor(screen);
+    }
+    // Whether the side menu has been made again since the milk access last changed (it is, a moment after).
+    int m_rebuildsAtAccessChange = -1;
+    QObject m_accessWatch; // the watch ends with the fixture
+    bool m_watching = false;
+    void watchAccess()
+    {
+        auto *home = Registry::instance().tryFind<HomeController>();
+        if (!home || std::exchange(m_watching, true))
+            return;
+        QObject::connect(home, &HomeController::milkAccessRevisionChanged, &m_accessWatch,
+                         [this, home] { m_rebuildsAtAccessChange = home->menuRebuildCount(); });
+    }
+    bool menuSettled() const
+    {
+        auto *home = Registry::instance().tryFind<HomeController>();
+        return !home || home->menuRebuildCount() > m_rebuildsAtAccessChange;
     }
     void signIn(const char *mobile)
     {
+        watchAccess();
         QVERIFY(typeInto(QStringLiteral("phoneField"), QString::fromLatin1(mobile)));
         driver.key(Qt::Key_Return);
         QVERIFY(typeInto(QStringLiteral("otpField"), TestBackend::devOtp()));
         driver.key(Qt::Key_Return);
         QVERIFY(waitFor(QStringLiteral("webRootPage"), 30000));
-        QTest::qWait(50);
         QTRY_VERIFY_WITH_TIMEOUT(Registry::instance().tryFind<UserAccessController>()
                                      && !Registry::instance().tryFind<UserAccessController>()->isLoading(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(driver.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
     }
-    void signOut()
+    // Out through the menu's Logout row and its confirmation: "" once the sign-in page shows, else the step that
+    // gave way and what stood over the window then.
+    QString signOutThroughWindow()
     {
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
-        QVERIFY(click(driver.menuRow(QStringLiteral("menuRow_Logout"))) || click(driver.menuRow(QStringLiteral("menuRow_Logout"))));
-        QVERIFY(clickName(QStringLiteral("confirmYes")));
-        QVERIFY(waitFor(QStringLiteral("phoneField"), 20000));
+        QString fault;
+        if (!click(driver.menuRow(QStringLiteral("menuRow_Logout"))) && !click(driver.menuRow(QStringLiteral("menuRow_Logout"))))
+            fault = QStringLiteral("the Logout row could not be pressed");
+        else if (!clickName(QStringLiteral("confirmYes")))
+            fault = QStringLiteral("no sign-out confirmation to press");
+        else if (!waitFor(QStringLiteral("phoneField"), 20000))
+            fault = QStringLiteral("no sign-in page after the confirmation");
+        return fault.isEmpty() ? fault : fault + QStringLiteral(" [") + driver.overWindow() + QLatin1Char(']');
+    }
+    void signOut()
+    {
+        const QString fault = signOutThroughWindow();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    // The sign-in page, whatever a case before left: signed out through the window, or where that gives way,
+    // every popup left open closed and the shell's own sign-out called, both said. So a case that fails leaves
+    // the next one its own start: one failure is one failure, not every case after it.
+    void toSignInPage()
+    {
+        const auto popups = [this] {
+            QList<QObject *> open;
+            for (QObject *o : window->findChildren<QObject *>())
+                if (o->inherits("QQuickPopup") && o->property("visible").toBool())
+                    open << o;
+            return open;
+        };
+        const auto free = [&] { return shown(QStringLiteral("phoneField")) && popups().isEmpty(); };
+        (void)QTest::qWaitFor([&] { return free() || shown(QStringLiteral("webRootPage")); }, scaledWait(10000));
+        if (free())
+            return;
+        qWarning().noquote() << "a case before left the window so:" << driver.overWindow();
+        const QString fault = shown(QStringLiteral("phoneField")) ? QStringLiteral("the sign-in page is covered") : signOutThroughWindow();
+        if (fault.isEmpty() && free())
+            return;
+        qWarning().noquote() << "the window does not reach its sign-in page (" + fault + "): its popups are closed and the shell signs out itself";
+        for (QObject *o : popups())
+            QMetaObject::invokeMethod(o, "close");
+        SessionExpiry::instance().login(); // what the "Session expired" dialog's one button does, when it is up
+        ShellActions::instance().signOut();
+        QVERIFY2(QTest::qWaitFor(free, scaledWait(20000)), qPrintable(driver.overWindow()));
     }
     void snap(const QString &name)
     {

@@ -378,16 +378,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("refresh");
-        QTest::newRow("signed in again") << "new" << "ref-2";
-        QTest::newRow("signed out, signing in") << "" << "";
+        QTest::addColumn<bool>("canRefresh");
+        QTest::newRow("signed in again") << "new" << "ref-2" << false;
+        QTest::newRow("signed out, signing in") << "" << "" << false;
+        // Nothing to refresh with: no "Session expired" over the sign-in page.
+        QTest::newRow("signed out, signing in, refreshable") << "" << "" << true;
     }
     void expiredAnswerOfAnEarlierSessionKeepsTheNewOne()
     {
         QFETCH(QString, token);
         QFETCH(QString, refresh);
+        QFETCH(bool, canRefresh);
         saveTokens("old", "ref-1");
         const size_t logoutsBefore = backend.requests("auth/logout").size();
-        backend.queueAnswer("probe/late", 401, Json::parse(R"({"status":false,"canRefresh":false})"), 300);
+        const size_t refreshesBefore = backend.requests("auth/refreshToken").size();
+        backend.queueAnswer("probe/late", 401, Json{{"status", false}, {"canRefresh", canRefresh}}, 300);
         auto late = BaseService().getData("probe/late");
         QTRY_COMPARE(backend.requests("probe/late").size(), size_t(1));
         saveTokens(token, refresh);
@@ -398,6 +403,7 @@ private Q_SLOTS:
         QCOMPARE(SessionManager().getRefreshToken().value_or(""), refresh);
         QCOMPARE(dialogs, 0);
         QCOMPARE(backend.requests("auth/logout").size(), logoutsBefore);
+        QCOMPARE(backend.requests("auth/refreshToken").size(), refreshesBefore);
     }
 
     void otherStatusesPassThrough()

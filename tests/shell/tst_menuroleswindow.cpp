@@ -19,6 +19,8 @@
 #include "core/Registry.h"
 #include "core/Toast.h"
 #include "i18n/LocalString.h"
+#include "net/SessionExpiry.h"
+#include "net/SessionManager.h"
 #include "notify/NotificationSettingsController.h"
 #include "shell/HomeController.h"
 
@@ -33,6 +35,7 @@
 #include <QUrlQuery>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -249,6 +252,15 @@ private:
         }
     }
 
+    // What stands over the window, said once a session (the first row that gave way).
+    bool m_toldOver = false;
+    QString overWindow()
+    {
+        if (std::exchange(m_toldOver, true))
+            return {};
+        return QStringLiteral(" [") + driver.overWindow() + QLatin1Char(']');
+    }
+
     // Taps the row and checks what it opens against the role's rights.
     int m_opened = 0;
     void tapRow(const QVariantMap &entry, const QString &group, const Holds &holds, QStringList &faults)
@@ -286,7 +298,7 @@ private:
         toastGone();
         const bool tapped = group.isEmpty() ? driver.openMenu(title) : driver.openMenu(group, title);
         if (!tapped) {
-            faults << where + QStringLiteral(": the row could not be tapped");
+            faults << where + QStringLiteral(": the row could not be tapped") + overWindow();
             return;
         }
         QQuickItem *view = nullptr, *screen = nullptr;
@@ -294,7 +306,7 @@ private:
                 view = shownPageView();
                 return view && view->property("pageName").toString() == page && (screen = loaded(view)) != nullptr;
             }, 20000)) {
-            faults << where + QStringLiteral(": no page opened");
+            faults << where + QStringLiteral(": no page opened") + overWindow();
             return;
         }
         quiet();
@@ -380,7 +392,7 @@ private:
         }
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
         if (!driver.click(button) || !QTest::qWaitFor([sale] { return sale->isVisible(); }, 10000)) {
-            faults << QStringLiteral("Create Sale: no sale page");
+            faults << QStringLiteral("Create Sale: no sale page") + overWindow();
             return;
         }
         quiet();
@@ -427,6 +439,9 @@ private Q_SLOTS:
         startWindow(engine, window, driver);
     }
 
+    // Each role from the sign-in page, whatever the role before left.
+    void init() { toSignInPage(); }
+
     void offeredRowsOpenWorkingScreens_data() { roles(); }
     void offeredRowsOpenWorkingScreens()
     {
@@ -451,6 +466,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((start = loaded(shownPageView())) != nullptr, 20000);
         if (named(start, "permissionDeniedScreen"))
             faults << QStringLiteral("the start page is the permission-denied page");
+        m_toldOver = false;
         createSaleAsOffered(holds, faults);
         m_opened = 0;
         const QVariantList menu = home->menuOptions();
@@ -465,6 +481,46 @@ private Q_SLOTS:
         // The owner and a staff member with every right are offered the whole menu; anyone at least the language.
         QVERIFY(m_opened >= (rights.isEmpty() || rights == QLatin1String("every") ? 25 : 1));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The server may answer the sign-out's own call that the session is gone already (the store reset, the
+    // session ended elsewhere, just before that call reached it): the sign-out is then done all the same. No
+    // "Session expired" dialog stands over the sign-in page, and none over the next session, whose window
+    // takes its presses.
+    void signOutOfAGoneSessionLeavesTheNextOneFree_data()
+    {
+        QTest::addColumn<bool>("canRefresh");
+        QTest::newRow("gone") << false;
+        QTest::newRow("expired, its refresh refused") << true;
+    }
+    void signOutOfAGoneSessionLeavesTheNextOneFree()
+    {
+        QFETCH(bool, canRefresh);
+        QVERIFY(backend.reset());
+        signIn(demo::kOwnerMobile);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(backend.queueAnswer(QStringLiteral("auth/logout"), 401,
+                                    Json{{"status", false}, {"message", "Unauthorized"}, {"canRefresh", canRefresh}}));
+        if (canRefresh)
+            QVERIFY(backend.queueAnswer(QStringLiteral("auth/refreshToken"), 401,
+                                        Json{{"status", false}, {"message", "Invalid refresh token"}, {"canRefresh", false}}));
+        signOut();
+        if (QTest::currentTestFailed())
+            return;
+        // The sign-out's call answered and the answer read: the session's keys are gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!backend.requests(QStringLiteral("auth/logout")).empty() && backend.traffic().open == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(SessionManager().getRefreshToken().value_or(QString()).isEmpty(), 10000);
+        QVERIFY2(!SessionExpiry::instance().dialogOpen(), qPrintable(driver.overWindow()));
+        signIn(demo::kOwnerMobile);
+        if (QTest::currentTestFailed())
+            return;
+        const auto out = qScopeGuard([this] { signOut(); });
+        QVERIFY2(!SessionExpiry::instance().dialogOpen(), qPrintable(driver.overWindow()));
+        QStringList faults;
+        m_toldOver = false;
+        createSaleAsOffered([](const QString &, const QString &) { return true; }, faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void cleanupTestCase() { engine.reset(); }

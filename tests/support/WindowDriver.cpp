@@ -295,20 +295,31 @@ bool WindowDriver::click(const QString &name, int ms) const
 
 bool WindowDriver::choose(const QString &combo, const QString &entry) const
 {
+    // The box's own list (a ComboBox's popup); a box of another kind shows its entries as items of the scene.
+    QQuickItem *box = waitFor(combo);
+    const QPointer<QObject> list(box ? box->property("popup").value<QObject *>() : nullptr);
     if (!click(combo))
         return false;
-    QTest::qWait(300); // the list opens
+    // The list opens (its entries are pressed once it stands open, not while it grows) ...
+    if (list && !QTest::qWaitFor([&] { return !list || list->property("opened").toBool(); }, scaledWait(5000)))
+        return false;
     const bool ok = click(entry);
-    QTest::qWait(400); // the list closes (a closing popup takes the next click)
-    return ok;
+    // ... and closes: a closing popup takes the next click.
+    const bool closed = QTest::qWaitFor([&] { return list ? !list->property("visible").toBool() : !find(entry); }, scaledWait(5000));
+    return ok && closed;
 }
 
 QQuickItem *WindowDriver::revealIn(const QString &list, const QString &name) const
 {
     QQuickItem *view = find(list);
+    // A list moved makes the rows it now shows (and drops the others) when the window lays it out.
+    const auto laidOut = [this] {
+        if (m_window)
+            (void)QQuickTest::qWaitForPolish(m_window, scaledWait(1000));
+    };
     // A row the list holds but shows only in part at its bottom (under the bar that ends the list) is scrolled
     // wholly in.
-    const auto wholly = [view](QQuickItem *row) {
+    const auto wholly = [view, &laidOut](QQuickItem *row) {
         const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
         const QRectF v = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
         const qreal by = r.bottom() > v.bottom() ? std::min(r.bottom() - v.bottom() + 4, r.top() - v.top()) : 0;
@@ -317,14 +328,14 @@ QQuickItem *WindowDriver::revealIn(const QString &list, const QString &name) con
         const qreal origin = view->property("originY").toReal();
         const qreal most = origin + std::max<qreal>(0, view->property("contentHeight").toReal() - view->height());
         view->setProperty("contentY", std::clamp(view->property("contentY").toReal() + by, origin, most));
-        QTest::qWait(80);
+        laidOut();
         return row;
     };
     if (QQuickItem *row = find(name); row || !view)
         return row && view ? wholly(row) : row;
     QMetaObject::invokeMethod(view, "positionViewAtBeginning");
     for (int step = 0; step < 40; ++step) {
-        QTest::qWait(80);
+        laidOut();
         if (QQuickItem *row = find(name))
             return wholly(row);
         if (view->property("atYEnd").toBool())
@@ -363,9 +374,9 @@ bool WindowDriver::chooseLanguage(const QString &locale) const
         !click(menuRow(QStringLiteral("subRow_Language"))))
         return false;
     QSignalSpy rebuilt(&LocalString::instance(), &LocalString::rebuildRequested);
-    bool tapped = false;
-    for (int attempt = 0; attempt < 3 && !tapped; ++attempt)
-        tapped = click(waitFor(QStringLiteral("languageTile_") + locale));
+    // The language page slides in; a tile made again meanwhile is found again by its name and pressed.
+    (void)QTest::qWaitFor([&] { return !sliding(m_window->contentItem(), sliding); }, scaledWait(5000));
+    const bool tapped = click(QStringLiteral("languageTile_") + locale, 10000);
     if (!tapped || !QTest::qWaitFor([&] { return LocalString::instance().locale() == locale; }, scaledWait(10000)))
         return false;
     // The window rebuilds its pages in the new language, then they slide in.
@@ -378,7 +389,8 @@ bool WindowDriver::tapMenuUntil(const QString &row, const QString &opened) const
         if (find(opened))
             return true;
         if (!click(revealIn(QStringLiteral("menuList"), row))) {
-            QTest::qWait(500);
+            // The menu is being made again: until its row is back.
+            (void)QTest::qWaitFor([&] { QQuickItem *r = revealIn(QStringLiteral("menuList"), row); return r && drawn(r); }, scaledWait(5000));
             continue;
         }
         if (waitFor(opened, 5000))
@@ -430,6 +442,30 @@ bool WindowDriver::typeInto(const QString &field, const QString &value, Typing h
     if (how.enter)
         key(Qt::Key_Return);
     return true;
+}
+
+QString WindowDriver::overWindow() const
+{
+    QStringList out{QStringLiteral("route %1 (depth %2)").arg(Navigator::instance().currentRoute()).arg(Navigator::instance().depth())};
+    if (!m_window)
+        return out.join(QStringLiteral("; "));
+    // Layers beside the pages (the overlay's own items: a dim, a toast, a full-window notice).
+    if (QQuickItem *scene = m_window->contentItem()->parentItem())
+        for (QQuickItem *layer : scene->childItems())
+            if (layer != m_window->contentItem() && drawn(layer) && layer->width() > 0)
+                for (QQuickItem *c : layer->childItems())
+                    if (drawn(c) && c->width() * c->height() > 0)
+                        out << QStringLiteral("over the pages: %1 %2x%3").arg(c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName())
+                                   .arg(c->width()).arg(c->height());
+    const QList<QObject *> all = m_window->findChildren<QObject *>();
+    for (QObject *o : all) {
+        if (!o->inherits("QQuickPopup") || !o->property("visible").toBool())
+            continue;
+        const QString name = o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+        const QString texts = textsOf(qobject_cast<QQuickItem *>(o->property("contentItem").value<QObject *>())).left(160);
+        out << QStringLiteral("popup %1%2: %3").arg(name, o->property("modal").toBool() ? QStringLiteral(" (modal)") : QString(), texts);
+    }
+    return out.join(QStringLiteral("; "));
 }
 
 bool WindowDriver::closeInvoice() const

@@ -118,6 +118,10 @@ public:
     // group tapped until the next level shows, then the nested row pressed.
     [[nodiscard]] bool openMenu(const QString &top, const QString &group, const QString &entry) const;
 
+    // What stands over the window now, for a failure's message: the route shown and each open popup (its
+    // objectName or type, whether it is modal, the start of its texts).
+    QString overWindow() const;
+
     // The invoice view over the window ("saleInvoice"), closed by its close mark ("dialogClose") once its
     // opening transition is over; true when it has gone.
     [[nodiscard]] bool closeInvoice() const;
