@@ -440,9 +440,10 @@ function register(router, { state }) {
         const refused = factoryView(ctx, 'the factory dashboard');
         if (refused) return refused;
         const rows = figures.lines(state, q.startDate, q.endDate);
-        const dispatched = figures.sum(rows, 'dispatched');
-        const delivered = figures.sum(rows, 'delivered');
-        const missing = figures.sum(rows, 'lost');
+        // Litres: a line of packs counts the litres its packs hold.
+        const dispatched = figures.sum(rows, 'litresDispatched');
+        const delivered = figures.sum(rows, 'litresDelivered');
+        const missing = figures.sum(rows, 'litresLost');
         const wasted = figures.round2((state.milkWastage || []).filter((w) => figures.within(w.processedAt, q.startDate, q.endDate))
             .reduce((s, w) => s + figures.number(w.quantity), 0));
         const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id;
@@ -453,10 +454,10 @@ function register(router, { state }) {
             summary: { totalLitresDispatched: dispatched, totalLitresDelivered: delivered, totalLitresMissing: missing,
                        totalLitresWasted: wasted, leakagePercentage: figures.pct(missing + wasted, dispatched),
                        paymentOutstanding: figures.round2(partners().reduce((s, p) => s + Math.max(0, figures.number(p.currentBalance)), 0)) },
-            routeProfitability: [...byRoute].map(([id, r]) => ({ routeName: routeName(id), totalQuantity: figures.sum(r, 'dispatched') }))
+            routeProfitability: [...byRoute].map(([id, r]) => ({ routeName: routeName(id), totalQuantity: figures.sum(r, 'litresDispatched') }))
                 .sort((a, b) => b.totalQuantity - a.totalQuantity),
             partnerRanking: [...byPartner].map(([id, r]) => ({ partnerName: (partnerOf(id) || {}).name || `Partner ${id}`,
-                partnerType: (partnerOf(id) || {}).partnerType || null, totalReceived: figures.sum(r, 'delivered') }))
+                partnerType: (partnerOf(id) || {}).partnerType || null, totalReceived: figures.sum(r, 'litresDelivered') }))
                 .sort((a, b) => b.totalReceived - a.totalReceived),
             driverAccountability: [...byDriver].map(([id, r]) => {
                 const d = (state.milkDrivers || []).find((x) => x.id === id) || {};
