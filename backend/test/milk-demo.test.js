@@ -77,6 +77,18 @@ describe('the demo dairy', () => {
         assert.strictEqual(report.status, 200, JSON.stringify(report.body));
         assert.strictEqual(report.body.data.summary.totalLitresDispatched, 11);
         assert.deepStrictEqual(report.body.data.routeProfitability.map((r) => [r.routeName, r.totalQuantity]), [[morning.name, 11]]);
+        // The owner's dashboard counts the booth's approved packs as their litres.
+        const board = await call('GET', `/api/distribution/dashboard/owner?storeId=${STORE_ID}&startDate=${date}&endDate=${date}`, undefined, owner);
+        assert.strictEqual(board.status, 200, JSON.stringify(board.body));
+        const booths = board.body.data.charts.demandByPartnerType.data.find((r) => r.partnerType === 'BOOTH');
+        assert.strictEqual(booths.fulfilledDemand, 11);
+        // Handed over at the booth, its GRN counts the packs as packs.
+        const tripId = trip.body.data.id;
+        assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${tripId}/start`, { startOdometer: 100 }, owner)).status, 200);
+        const handed = await call('POST', `/api/distribution/dispatches/${tripId}/stops/deliver`, { partnerId: 11, items: [] }, owner);
+        assert.strictEqual(handed.status, 200, JSON.stringify(handed.body));
+        const grn = (await call('GET', '/__control/state')).body.milkGrns.find((g) => g.dispatchId === tripId && g.partnerId === 11);
+        assert.deepStrictEqual(grn.items.map((i) => [i.quantityDispatched, i.unit]), [[18, 'PCS'], [2, 'PCS']]);
     });
 });
 

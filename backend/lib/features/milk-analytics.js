@@ -173,7 +173,7 @@ function register(router, { state }) {
                 && (y.items || []).some((i) => keep.has(i.partnerId)))) {
                 const stops = new Set((x.items || []).map((i) => i.partnerId)).size;
                 // A partner's own timeline shows the litres the trip carries for it, not the whole load.
-                const litres = own ? figures.round2((x.items || []).filter((i) => keep.has(i.partnerId)).reduce((s, i) => s + number(i.quantity), 0))
+                const litres = own ? figures.round2((x.items || []).filter((i) => keep.has(i.partnerId)).reduce((s, i) => s + figures.litresOf(state, i, i.quantity), 0))
                     : number(x.totalQuantity);
                 activities.push({ at: x.actualStartTime || x.createdAt, time: clock(x.actualStartTime || x.createdAt), type: 'dispatch',
                                   description: `Dispatch left for ${routeName(x.routeId)} (${stops} stops)`, quantity: litres });
@@ -205,7 +205,9 @@ function register(router, { state }) {
         const out = [];
         const need = new Map();
         for (const d of demands().filter((x) => x.date === today && x.status === 'APPROVED' && !x.dispatchId)) {
-            for (const l of d.products || []) need.set(String(l.productId), (need.get(String(l.productId)) || 0) + number(l.approvedQuantity ?? l.requestedQuantity));
+            for (const l of d.products || []) {
+                need.set(String(l.productId), (need.get(String(l.productId)) || 0) + figures.litresOf(state, l, l.approvedQuantity ?? l.requestedQuantity));
+            }
         }
         for (const [productId, litres] of need) {
             const have = (state.milkBatches || []).filter((b) => String(b.productId) === productId && b.status === 'AVAILABLE'
@@ -249,12 +251,13 @@ function register(router, { state }) {
     const ownerDashboard = (q) => {
         const { shown, ds, shift } = scope(q);
         const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
-        // Fulfilled: the litres approved (a modified demand's own), pending: the litres asked.
-        const approvedLitres = (d) => (d.products || []).reduce((s, l) => s + number(l.approvedQuantity ?? l.requestedQuantity), 0);
+        // Fulfilled: the litres approved (a modified demand's own), pending: the litres asked; packs by their size.
+        const approvedLitres = (d) => (d.products || []).reduce((s, l) => s + figures.litresOf(state, l, l.approvedQuantity ?? l.requestedQuantity), 0);
+        const askedLitres = (d) => (d.products || []).reduce((s, l) => s + figures.litresOf(state, l, l.requestedQuantity), 0);
         const fulfilled = (t) => figures.round2(ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'FULFILLED'].includes(d.status))
             .reduce((s, d) => s + approvedLitres(d), 0));
         const pending = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && open(d))
-            .reduce((s, d) => s + number(d.totalQuantity), 0);
+            .reduce((s, d) => s + askedLitres(d), 0);
         // Revenue: what the deliveries are worth at each partner's price (the litres the partner kept), by dispatch day and shift.
         const keep = new Set(shown.map((p) => p.id));
         const delivered = figures.lines(state, q.startDate, q.endDate).filter((r) => keep.has(r.item.partnerId)
