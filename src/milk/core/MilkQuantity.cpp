@@ -154,4 +154,35 @@ QString Load::text(int decimals) const
     return parts.join(QStringLiteral(" + "));
 }
 
+Load linesLoad(const Json &lines)
+{
+    Load load;
+    if (!lines.is_array())
+        return load;
+    auto amountOf = [](const Json *v) -> double {
+        if (!v || v->is_null())
+            return 0.0;
+        if (v->is_number())
+            return v->get<double>();
+        if (v->is_string()) {
+            bool ok = false;
+            const double d = json::textForm(*v).trimmed().toDouble(&ok);
+            return ok && std::isfinite(d) ? d : 0.0;
+        }
+        return 0.0;
+    };
+    for (const Json &l : lines) {
+        if (!l.is_object())
+            continue;
+        const auto q = l.find("quantity");
+        const Json *quantity = q != l.end() && !q->is_null() ? &*q : nullptr;
+        if (!quantity)
+            if (const auto d = l.find("quantityDispatched"); d != l.end())
+                quantity = &*d;
+        const auto unit = l.find("unit");
+        load.add(amountOf(quantity), unit != l.end() && unit->is_string() ? json::textForm(*unit) : QString(), packNameOf(l));
+    }
+    return load;
+}
+
 } // namespace milk::quantity

@@ -48,4 +48,8 @@ struct Load
     QString text(int decimals = 2) const;
 };
 
+// What lines load: each line's "quantity" (else "quantityDispatched") in its "unit", the pack named by its variant or
+// product (packNameOf); a line that is no record is skipped.
+Load linesLoad(const Json &lines);
+
 } // namespace milk::quantity

@@ -201,23 +201,7 @@ milk::quantity::Load demandLoad(const Json &demand)
     return load;
 }
 
-milk::quantity::Load linesLoad(const Json &lines)
-{
-    milk::quantity::Load load;
-    if (!lines.is_array())
-        return load;
-    for (const Json &l : lines) {
-        if (!l.is_object())
-            continue;
-        const Json *q = field(l, "quantity");
-        if (!q || q->is_null())
-            q = field(l, "quantityDispatched");
-        const Json *unit = field(l, "unit");
-        load.add(q ? amount(*q) : 0.0, unit && unit->is_string() ? json::textForm(*unit) : QString(),
-                 milk::quantity::packNameOf(l));
-    }
-    return load;
-}
+milk::quantity::Load linesLoad(const Json &lines) { return milk::quantity::linesLoad(lines); }
 
 Capacity capacity(double total, std::optional<double> vehicleCapacity)
 {

@@ -9,6 +9,7 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "milk/dispatch/Dispatch.h"
+#include "milk/MilkScreens.h"
 #include "milk/grn/Grn.h"
 #include "i18n/LocalString.h"
 #include "milk/grn/GrnController.h"
@@ -140,6 +141,8 @@ private Q_SLOTS:
                                                   R"({"quantity":3,"unit":"PCS","product":{"name":"Paneer"}},7])"));
         QCOMPARE(dispatch::linesLoad(lines).text(), QStringLiteral("11.00 L + 3 pcs"));
         QCOMPARE(DispatchController::linesLoad(json::toVariant(lines), 0), QStringLiteral("11 L + 3 pcs"));
+        // The demand form's lines, as its total shows them.
+        QCOMPARE(MilkScreens::load(json::toVariant(lines)), QStringLiteral("11.00 L + 3 pcs"));
         QCOMPARE(dispatch::linesLoad(Json::array()).text(), QStringLiteral("0.00 L"));
     }
     // The unit's word in each language, through the tables; a unit the tables do not know stays as written.
@@ -155,9 +158,9 @@ private Q_SLOTS:
         QTest::newRow("hi pieces") << "hi_IN" << "PCS" << "पीस" << "18 पीस" << "18 पीस";
         QTest::newRow("bn pieces") << "bn_IN" << "pcs" << "পিস" << "18 পিস" << "18 পিস";
         QTest::newRow("en litres") << "en_US" << "LITER" << "L" << "18.00 L" << "18.00 L";
-        QTest::newRow("hi litres") << "hi_IN" << "L" << "लीटर" << "18.00 लीटर" << "18.00 लीटर";
-        QTest::newRow("bn litres") << "bn_IN" << "LTR" << "লিটার" << "18.00 লিটার" << "18.00 লিটার";
-        QTest::newRow("hi millilitres") << "hi_IN" << "ML" << "मि.ली." << "18.00 मि.ली." << "0.02 लीटर";
+        QTest::newRow("hi litres") << "hi_IN" << "L" << "ली." << "18.00 ली." << "18.00 ली.";
+        QTest::newRow("bn litres") << "bn_IN" << "LTR" << "লি." << "18.00 লি." << "18.00 লি.";
+        QTest::newRow("hi millilitres") << "hi_IN" << "ML" << "मि.ली." << "18.00 मि.ली." << "0.02 ली.";
         QTest::newRow("bn kilograms") << "bn_IN" << "KG" << "কেজি" << "18.00 কেজি" << "18.00 কেজি";
         QTest::newRow("en grams") << "en_US" << "GM" << "g" << "18.00 g" << "18.00 g";
         QTest::newRow("a unit of its own") << "hi_IN" << "Crate" << "Crate" << "18.00 Crate" << "18.00 Crate";
