@@ -217,6 +217,7 @@ async function main() {
     for (const feature of FEATURES) if (feature.seed) State.addSeed(feature.seed);
     const state = new State();
     let keeper = null;
+    let loaded = false;
     if (options.stateFile) {
         const file = options.stateFile;
         if (options.fresh) {
@@ -224,16 +225,20 @@ async function main() {
             if (aside) process.stderr.write(`backend: the kept shop is put aside as ${aside}\n`);
         }
         try {
-            if (keep.load(state, file)) process.stderr.write(`backend: the shop of ${file} is back\n`);
+            loaded = keep.load(state, file);
+            if (loaded) process.stderr.write(`backend: the shop of ${file} is back\n`);
         } catch (error) {
             process.stderr.write(`backend: ${file} cannot be read (${error.message}); it is left as it is. `
                 + 'Move it away, or start with --fresh to begin again from the demo.\n');
             process.exit(1);
         }
+        // A new demo shop gets the demo's own records beside the seed (a kept shop keeps what it holds).
+        if (options.demo && !loaded) for (const feature of FEATURES) if (feature.demo) feature.demo(state);
         keeper = keep.createKeeper(state, file);
         keeper.changed();
         process.on('exit', () => keeper.flush());
     }
+    if (options.demo && !options.stateFile) for (const feature of FEATURES) if (feature.demo) feature.demo(state);
     const router = new Router();
     // Features reach the live channel (made just below) through `live()`.
     let live = null;

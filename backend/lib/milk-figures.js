@@ -8,6 +8,29 @@ const number = (v) => (v !== null && v !== undefined && Number.isFinite(Number(v
 const round2 = (v) => Math.round(v * 100) / 100;
 const within = (date, from, to) => (!from || String(date).slice(0, 10) >= from) && (!to || String(date).slice(0, 10) <= to);
 
+// The litres a quantity of a line comes to: litres and millilitres at once; packs (pieces) by the size their
+// variant's name, else their product's, gives ("500 ml", "1 l", "Cola 750 ml"). A count of packs of no known size
+// stays a count. A line without a unit is in litres.
+const LITRE_UNITS = ['L', 'LT', 'LTR', 'LTRS', 'LITER', 'LITERS', 'LITRE', 'LITRES'];
+const MILLI_UNITS = ['ML', 'MILLILITER', 'MILLILITERS', 'MILLILITRE', 'MILLILITRES'];
+const volumeOf = (word) => (LITRE_UNITS.includes(word) ? 1 : MILLI_UNITS.includes(word) ? 0.001 : null);
+const packLitres = (name) => {
+    const m = /(?:^|[^0-9.])(\d+(?:\.\d+)?)\s*([A-Za-z]+)\s*$/.exec(String(name || '').trim());
+    const factor = m ? volumeOf(m[2].toUpperCase()) : null;
+    return factor && Number(m[1]) > 0 ? Number(m[1]) * factor : null;
+};
+function litresOf(state, line, quantity) {
+    const q = number(quantity);
+    const unit = String(line.unit || '').trim().toUpperCase();
+    if (!unit) return q;
+    const volume = volumeOf(unit);
+    if (volume) return q * volume;
+    const product = (state.products || []).find((p) => String(p.id) === String(line.productId));
+    const variant = product && (product.variants || []).find((v) => String(v.id) === String(line.variantId));
+    const size = packLitres(variant && variant.name) ?? packLitres(product && product.name);
+    return size ? round2(q * size) : q;
+}
+
 // Every dispatched line of the range: {dispatch, item, delivery, dispatched, delivered, lost, value, expected}. `value`
 // is what the line is worth to the factory: its litres at the price owed, the accepted ones once the partner's GRN
 // took it in (a rejection is credited back); `expected` the cash its stop asks for (the value handed over, less
@@ -31,6 +54,8 @@ function lines(state, from, to) {
                 ? number(grnLine.quantityAccepted) : delivered;
             const handed = settled && ['DELIVERED', 'PARTIAL'].includes(delivery.status);
             out.push({ dispatch: x, item, delivery, dispatched, delivered, settled,
+                       litresDispatched: litresOf(state, item, dispatched), litresDelivered: litresOf(state, item, delivered),
+                       litresLost: settled ? litresOf(state, item, Math.max(0, dispatched - delivered)) : 0,
                        lost: settled ? Math.max(0, dispatched - delivered) : 0,
                        value: round2(kept * price),
                        expected: handed ? round2(Number.isFinite(Number(delivery.expectedAmount)) && delivery.expectedAmount !== null
@@ -108,13 +133,14 @@ function partnerDay(state, partnerId, date) {
     const stock = new Map();
     const add = (productId, litres) => stock.set(productId, (stock.get(productId) || 0) + litres);
     const grns = (state.milkGrns || []).filter((g) => g.partnerId === partnerId && received(g) && within(g.receivedAt, null, date));
-    for (const g of grns) for (const i of g.items || []) add(i.productId, accepted(i));
+    // Litres: a line of packs adds the litres its packs hold.
+    for (const g of grns) for (const i of g.items || []) add(i.productId, litresOf(state, i, accepted(i)));
     for (const t of state.milkTransfers || []) {
         if (!TRANSFERRED.includes(t.status) || !within(t.transferredAt, null, date)) continue;
         const sign = t.recipientPartnerId === partnerId ? 1 : t.senderPartnerId === partnerId ? -1 : 0;
-        if (sign) for (const i of t.items || []) add(i.productId, sign * number(i.quantity));
+        if (sign) for (const i of t.items || []) add(i.productId, sign * litresOf(state, i, i.quantity));
     }
-    for (const r of returnsOf(state, null, date, partnerId)) for (const i of r.items || []) add(i.productId, -number(i.quantityRequested));
+    for (const r of returnsOf(state, null, date, partnerId)) for (const i of r.items || []) add(i.productId, -litresOf(state, i, i.quantityRequested));
     const closingStock = [...stock].map(([productId, litres]) => ({ productId: Number(productId), productName: productName(productId),
         totalStock: round2(litres) }));
 
@@ -136,7 +162,7 @@ function partnerDay(state, partnerId, date) {
         .filter(({ i, b }) => b && String(b.expiryDate).slice(0, 10) === next && accepted(i) > 0)
         .map(({ i, b }) => ({ productName: productName(i.productId), batchNumber: b.batchNumber ?? null, quantity: round2(accepted(i)),
                               expiryDate: String(b.expiryDate).slice(0, 10) }));
-    return { closingStock, salesToday: { totalQuantity: round2(lines.reduce((s, i) => s + accepted(i), 0)), totalOrders: today.length },
+    return { closingStock, salesToday: { totalQuantity: round2(lines.reduce((s, i) => s + litresOf(state, i, accepted(i)), 0)), totalOrders: today.length },
              revenue, stockExpiryTomorrow };
 }
 
@@ -174,5 +200,5 @@ function revenueByPartner(state, from, to) {
     return out;
 }
 
-module.exports = { lines, returned, group, sum, pct, cash, paidAt, within, round2, number, partnerDay, chain, revenueByPartner,
+module.exports = { litresOf, lines, returned, group, sum, pct, cash, paidAt, within, round2, number, partnerDay, chain, revenueByPartner,
                    COMMISSION_RATES, PROFIT_SHARE_RATES };

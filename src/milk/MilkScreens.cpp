@@ -1,4 +1,6 @@
 #include "milk/MilkScreens.h"
+#include "milk/core/MilkQuantity.h"
+#include "core/QmlJson.h"
 
 #include "i18n/LocalString.h"
 
@@ -77,6 +79,15 @@ QString MilkScreens::litres(const QVariant &amount)
 {
     return QString::number(numberOf(amount).value_or(0), 'f', 1) + QStringLiteral(" L");
 }
+
+QString MilkScreens::quantity(const QVariant &amount, const QString &unit, int)
+{
+    return milk::quantity::text(numberOf(amount).value_or(0), unit);
+}
+
+QString MilkScreens::load(const QVariant &lines, int) { return milk::quantity::linesLoad(json::fromQml(lines)).text(); }
+
+QString MilkScreens::unitWord(const QString &unit, int) { return milk::quantity::unitWord(unit); }
 
 QString MilkScreens::km(const QVariant &distance)
 {

@@ -26,6 +26,13 @@ public:
     // counts; nothing or no number shows as 0 ("" for distances and minutes).
     Q_INVOKABLE static QString money(const QVariant &amount);
     Q_INVOKABLE static QString litres(const QVariant &amount);
+    // A quantity in its own unit, the unit's word in the language in force: "18 pcs", "18.00 L", "2.50 kg"
+    // (milk::quantity::text); a quantity without a unit is litres.
+    Q_INVOKABLE static QString quantity(const QVariant &amount, const QString &unit, int revision = 0);
+    // What lines load ("9.00 L", "9.00 L + 3 pcs": milk::quantity::linesLoad), packs by their size.
+    Q_INVOKABLE static QString load(const QVariant &lines, int revision = 0);
+    // The unit's word alone ("pcs", "L", "ml").
+    Q_INVOKABLE static QString unitWord(const QString &unit, int revision = 0);
     Q_INVOKABLE static QString km(const QVariant &distance);
     Q_INVOKABLE static QString minutes(const QVariant &value);
     Q_INVOKABLE static QString percent(const QVariant &value, int decimals = 1);

@@ -190,7 +190,7 @@ const char *const kAllKeys[] = {
     "mt_quantity_per_item", "mt_raise_dispute", "mt_receive_grn", "mt_received", "mt_record_cash", "mt_record_partial",
     "mt_reference_number", "mt_rejected", "mt_rejection_reason", "mt_reopen_dispute", "mt_resolution", "mt_resolution_notes",
     "mt_resolve", "mt_resolve_dispute", "mt_route", "mt_save", "mt_savings", "mt_search",
-    "mt_select", "mt_select_driver", "mt_select_route", "mt_select_vehicle", "mt_send_otp", "mt_settle_driver",
+    "mt_select", "mt_select_driver", "mt_select_route", "mt_no_route_for_shift", "mt_open_routes", "mt_select_vehicle", "mt_send_otp", "mt_settle_driver",
     "mt_settlement_status", "mt_share_stop_otp", "mt_shift", "mt_show_otp", "mt_start", "mt_start_dispatch",
     "mt_start_odometer", "mt_start_odometer_prompt", "mt_status", "mt_step_basic", "mt_step_demands", "mt_step_review",
     "mt_step_vehicle", "mt_stop", "mt_stop_n", "mt_stop_na", "mt_strict_mode_note", "mt_summary_filtered",
@@ -964,6 +964,8 @@ const char *const kAllKeys[] = {
     "Conflict: ", "Operation failed", "Rejected: ",
     "mcode_BASE", "mcode_CASH_SETTLEMENT", "mcode_DIGITAL_WALLET", "mcode_PARTNER_SPECIFIC", "mcode_PARTNER_TYPE", "mcode_SHIFT", "mcode_VOLUME",
     "mcode_AUTO_FORCED",
+    // a milk quantity's unit
+    "munit_litre", "munit_millilitre", "munit_piece", "munit_kilogram", "munit_gram",
     "mcode_APPROVED_BY_SENDER", "mcode_CHARGE", "mcode_CHEQUE", "mcode_FAIL", "mcode_ISSUE", "mcode_KG", "mcode_LENIENT", "mcode_LITERS", "mcode_LOSS", "mcode_PACKETS", "mcode_PASS", "mcode_RETURN", "mcode_TRANSFERRED",
     "addon_qty_range", "addon_stock_not_managed", "addon_tax_added", "addon_tax_included", "addon_unnamed",
     "tax_suffix_incl",
@@ -1214,8 +1216,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6231));
-        QCOMPARE(allKeys().size(), 6231);
+        QCOMPARE(std::size(kAllKeys), size_t(6238));
+        QCOMPARE(allKeys().size(), 6238);
     }
 
     void membership_data()
@@ -1223,9 +1225,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6230;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6231;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6230;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6237;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6238;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6237;
     }
     void membership()
     {
@@ -1249,7 +1251,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6230);
+        QCOMPARE(shared, 6237);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -61,13 +61,14 @@ private:
                            Json{{"mobile", mobile}, {"otp", json::ss(TestBackend::devOtp())}, {"deviceToken", "Windows_test"}}, {});
         return r.contains("data") && r["data"].contains("token") ? text(r["data"]["token"]) : QString();
     }
-    // The words of the stand-in's records the screens show (partners, drivers, the route, the product, the
-    // store, the discrepancy reason typed at the close): no table translates them.
+    // The words of the stand-in's records the screens show (partners, drivers, the route, the product and the
+    // size in a product's name, "Cola 750 ml", the store, the discrepancy reason typed at the close): no table
+    // translates them.
     static QSet<QString> recordWords()
     {
         QSet<QString> words;
         for (const char *w : {"sharma", "dairy", "distributors", "partner", "milk", "booth", "agent", "mohan", "lal", "suresh",
-                              "kumar", "ramesh", "singh", "vikram", "north", "loop", "toned", "kiravo", "demo", "mart", "paid", "over"})
+                              "kumar", "ramesh", "singh", "vikram", "north", "loop", "toned", "ml", "kiravo", "demo", "mart", "paid", "over"})
             words.insert(QString::fromLatin1(w));
         return words;
     }

@@ -173,7 +173,7 @@ function register(router, { state }) {
                 && (y.items || []).some((i) => keep.has(i.partnerId)))) {
                 const stops = new Set((x.items || []).map((i) => i.partnerId)).size;
                 // A partner's own timeline shows the litres the trip carries for it, not the whole load.
-                const litres = own ? figures.round2((x.items || []).filter((i) => keep.has(i.partnerId)).reduce((s, i) => s + number(i.quantity), 0))
+                const litres = own ? figures.round2((x.items || []).filter((i) => keep.has(i.partnerId)).reduce((s, i) => s + figures.litresOf(state, i, i.quantity), 0))
                     : number(x.totalQuantity);
                 activities.push({ at: x.actualStartTime || x.createdAt, time: clock(x.actualStartTime || x.createdAt), type: 'dispatch',
                                   description: `Dispatch left for ${routeName(x.routeId)} (${stops} stops)`, quantity: litres });
@@ -205,7 +205,9 @@ function register(router, { state }) {
         const out = [];
         const need = new Map();
         for (const d of demands().filter((x) => x.date === today && x.status === 'APPROVED' && !x.dispatchId)) {
-            for (const l of d.products || []) need.set(String(l.productId), (need.get(String(l.productId)) || 0) + number(l.approvedQuantity ?? l.requestedQuantity));
+            for (const l of d.products || []) {
+                need.set(String(l.productId), (need.get(String(l.productId)) || 0) + figures.litresOf(state, l, l.approvedQuantity ?? l.requestedQuantity));
+            }
         }
         for (const [productId, litres] of need) {
             const have = (state.milkBatches || []).filter((b) => String(b.productId) === productId && b.status === 'AVAILABLE'
@@ -249,12 +251,13 @@ function register(router, { state }) {
     const ownerDashboard = (q) => {
         const { shown, ds, shift } = scope(q);
         const open = (d) => ['CREATED', 'READY_FOR_APPROVAL'].includes(d.status);
-        // Fulfilled: the litres approved (a modified demand's own), pending: the litres asked.
-        const approvedLitres = (d) => (d.products || []).reduce((s, l) => s + number(l.approvedQuantity ?? l.requestedQuantity), 0);
+        // Fulfilled: the litres approved (a modified demand's own), pending: the litres asked; packs by their size.
+        const approvedLitres = (d) => (d.products || []).reduce((s, l) => s + figures.litresOf(state, l, l.approvedQuantity ?? l.requestedQuantity), 0);
+        const askedLitres = (d) => (d.products || []).reduce((s, l) => s + figures.litresOf(state, l, l.requestedQuantity), 0);
         const fulfilled = (t) => figures.round2(ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && ['APPROVED', 'DISPATCHED', 'FULFILLED'].includes(d.status))
             .reduce((s, d) => s + approvedLitres(d), 0));
         const pending = (t) => ds.filter((d) => partnerOf(d.partnerId)?.partnerType === t && open(d))
-            .reduce((s, d) => s + number(d.totalQuantity), 0);
+            .reduce((s, d) => s + askedLitres(d), 0);
         // Revenue: what the deliveries are worth at each partner's price (the litres the partner kept), by dispatch day and shift.
         const keep = new Set(shown.map((p) => p.id));
         const delivered = figures.lines(state, q.startDate, q.endDate).filter((r) => keep.has(r.item.partnerId)
@@ -440,9 +443,10 @@ function register(router, { state }) {
         const refused = factoryView(ctx, 'the factory dashboard');
         if (refused) return refused;
         const rows = figures.lines(state, q.startDate, q.endDate);
-        const dispatched = figures.sum(rows, 'dispatched');
-        const delivered = figures.sum(rows, 'delivered');
-        const missing = figures.sum(rows, 'lost');
+        // Litres: a line of packs counts the litres its packs hold.
+        const dispatched = figures.sum(rows, 'litresDispatched');
+        const delivered = figures.sum(rows, 'litresDelivered');
+        const missing = figures.sum(rows, 'litresLost');
         const wasted = figures.round2((state.milkWastage || []).filter((w) => figures.within(w.processedAt, q.startDate, q.endDate))
             .reduce((s, w) => s + figures.number(w.quantity), 0));
         const routeName = (id) => ((state.milkRoutes || []).find((r) => r.id === id) || {}).name || id;
@@ -453,10 +457,10 @@ function register(router, { state }) {
             summary: { totalLitresDispatched: dispatched, totalLitresDelivered: delivered, totalLitresMissing: missing,
                        totalLitresWasted: wasted, leakagePercentage: figures.pct(missing + wasted, dispatched),
                        paymentOutstanding: figures.round2(partners().reduce((s, p) => s + Math.max(0, figures.number(p.currentBalance)), 0)) },
-            routeProfitability: [...byRoute].map(([id, r]) => ({ routeName: routeName(id), totalQuantity: figures.sum(r, 'dispatched') }))
+            routeProfitability: [...byRoute].map(([id, r]) => ({ routeName: routeName(id), totalQuantity: figures.sum(r, 'litresDispatched') }))
                 .sort((a, b) => b.totalQuantity - a.totalQuantity),
             partnerRanking: [...byPartner].map(([id, r]) => ({ partnerName: (partnerOf(id) || {}).name || `Partner ${id}`,
-                partnerType: (partnerOf(id) || {}).partnerType || null, totalReceived: figures.sum(r, 'delivered') }))
+                partnerType: (partnerOf(id) || {}).partnerType || null, totalReceived: figures.sum(r, 'litresDelivered') }))
                 .sort((a, b) => b.totalReceived - a.totalReceived),
             driverAccountability: [...byDriver].map(([id, r]) => {
                 const d = (state.milkDrivers || []).find((x) => x.id === id) || {};

@@ -105,6 +105,28 @@ function seed() {
     };
 }
 
+// The demo dairy's routes (the demo a local run starts from, not the tests' seed, whose dairy makes its own): a
+// morning and an evening loop through the demo partners the milk users sign in as, so a new dispatch has a route
+// whose stops hold the demands they make.
+const DEMO_ROUTES = [
+    // [id, name, shift, distance km, minutes, partner ids in stop order]
+    ['R1', 'City Morning Loop', 'MORNING', 24.5, 120, [1, 11, 21, 46]],
+    ['R2', 'City Evening Loop', 'EVENING', 18, 90, [2, 11, 47]],
+];
+
+function demo(state) {
+    if (state.milkRoutes.length || state.milkRouteStops.length) return;
+    const days = ['MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY', 'SATURDAY', 'SUNDAY'];
+    let stop = 0;
+    for (const [id, name, shift, distance, expectedTime, partners] of DEMO_ROUTES) {
+        state.milkRoutes.push({ id, name, territoryId: null, shift, status: 'ACTIVE', operatingDays: days, distance, expectedTime,
+                                createdAt: CREATED, updatedAt: CREATED });
+        partners.forEach((partnerId, i) => state.milkRouteStops.push({
+            id: `S${++stop}`, routeId: id, partnerId, sequence: i + 1, distance: Math.round((distance / partners.length) * 10) / 10,
+            expectedTime: Math.round(expectedTime / partners.length), createdAt: CREATED, updatedAt: CREATED }));
+    }
+}
+
 function objectBody(ctx) {
     const body = ctx.body;
     return body && typeof body === 'object' && !Array.isArray(body) ? body : {};
@@ -489,4 +511,4 @@ function register(router, { state }) {
     }, auth);
 }
 
-module.exports = { seed, register };
+module.exports = { seed, demo, register };

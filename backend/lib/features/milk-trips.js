@@ -15,7 +15,7 @@ const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates, heldCrates } = require('../milk-crates');
 const milk = require('../milk-access');
 const ledger = require('../milk-ledger');
-const { paidAt } = require('../milk-figures');
+const { paidAt, litresOf: litresOfLine } = require('../milk-figures');
 
 const PAGE = 20;
 const pad = (n) => String(n).padStart(2, '0');
@@ -192,7 +192,7 @@ function register(router, { state, control = {} }) {
         // A partner's user sees its own litres and cash of each shared trip, never the other partners'.
         const bound = boundPartner(ctx);
         const litresOf = (x) => (bound === null ? number(x.totalQuantity)
-            : x.items.filter((i) => i.partnerId === bound).reduce((s, i) => s + number(i.quantity), 0));
+            : x.items.filter((i) => i.partnerId === bound).reduce((s, i) => s + litresOfLine(state, i, i.quantity), 0));
         const byStatus = new Map();
         const byShift = new Map();
         for (const x of rows) {
@@ -261,7 +261,8 @@ function register(router, { state, control = {} }) {
                     : `${p.name} has no approved demand for ${body.date} ${body.shift}`);
             }
         }
-        const total = items.reduce((s, i) => s + i.quantity, 0);
+        // The load in litres (a vehicle's capacity is litres): packs by their size.
+        const total = items.reduce((s, i) => s + litresOfLine(state, i, i.quantity), 0);
         const vehicle = state.milkVehicles.find((v) => v.id === body.vehicleId);
         if (mode !== 'PARTNER_PICKUP' && body.vehicleId !== null && !vehicle) return fail(400, 'Vehicle not found');
         if (mode !== 'PARTNER_PICKUP' && body.driverId !== null && !state.milkDrivers.some((d) => d.id === body.driverId)) {
@@ -462,6 +463,11 @@ function register(router, { state, control = {} }) {
 
     // A seeded GRN's line names its value instead of a price.
     const priceOfSeed = (d) => (number(d.quantityDelivered) ? number(d.expectedAmount) / number(d.quantityDelivered) : 0);
+    // A delivery's unit is its dispatch line's: a GRN counts packs in packs and litres in litres.
+    const unitOfDelivery = (x, d) => {
+        const item = (x.items || []).find((i) => i.id === d.dispatchItemId);
+        return (item && item.unit) || 'L';
+    };
     const grnFor = (x, partnerId, deliveries) => {
         const cfg = state.milkGrnConfig;
         const id = seq(state.milkGrns, 'G');
@@ -477,7 +483,7 @@ function register(router, { state, control = {} }) {
                                                productId: d.productId, variantId: d.variantId,
                                                batchId: null, batchNumber: null, quantityDispatched: number(d.quantityDelivered ?? d.quantityDispatched),
                                                quantityReceived: null, quantityAccepted: null, quantityRejected: null,
-                                               unit: 'L', status: 'PENDING', rejectionReason: null, metadata: null })),
+                                               unit: unitOfDelivery(x, d), status: 'PENDING', rejectionReason: null, metadata: null })),
         };
         state.milkGrns.push(g);
         return g;

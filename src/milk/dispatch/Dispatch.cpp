@@ -184,6 +184,25 @@ double demandQuantity(const Json &demand)
     return t && t->is_number() ? t->get<double>() : 0.0;
 }
 
+milk::quantity::Load demandLoad(const Json &demand)
+{
+    milk::quantity::Load load;
+    const Json *lines = field(demand, "products");
+    if (!lines || !lines->is_array() || lines->empty()) {
+        load.add(demandQuantity(demand), QStringLiteral("L"), QString());
+        return load;
+    }
+    const bool approved = milk::demand::totalApprovedQuantity(demand).has_value();
+    for (const Json &l : *lines) {
+        const double q = amount(l.value(approved ? "approvedQuantity" : "quantity", Json()));
+        const Json *unit = field(l, "unit");
+        load.add(q, unit && unit->is_string() ? json::textForm(*unit) : QString(), milk::quantity::packNameOf(l));
+    }
+    return load;
+}
+
+milk::quantity::Load linesLoad(const Json &lines) { return milk::quantity::linesLoad(lines); }
+
 Capacity capacity(double total, std::optional<double> vehicleCapacity)
 {
     if (!vehicleCapacity)

@@ -11,6 +11,7 @@
 #include "core/KeyedRecordModel.h"
 #include "core/Property.h"
 #include "milk/core/MilkMasterController.h"
+#include "milk/core/MilkQuantity.h"
 
 #include <QVariantMap>
 #include <optional>
@@ -32,8 +33,14 @@ double amount(const Json &value);
 
 // The crate key of a demand line: "<demandId>_<partnerId>_<productId>_<variantId or 0>".
 QString crateKey(const QString &demandId, qint64 partnerId, qint64 productId, std::optional<qint64> variantId);
-// The litres of a demand: its approved total when above 0, else its total quantity, else 0.
+// The quantity of a demand as the server counts it: its approved total when above 0, else its total quantity, else 0.
 double demandQuantity(const Json &demand);
+// What a demand loads on a trip: each line's approved quantity (every line's requested one while none is approved)
+// in its own unit, packs turned into litres by their size; a demand without lines, its total in litres.
+milk::quantity::Load demandLoad(const Json &demand);
+// What dispatch lines load ("quantity" or "quantityDispatched" in each line's "unit", the pack named by its variant
+// or product).
+milk::quantity::Load linesLoad(const Json &lines);
 
 struct Capacity
 {
@@ -158,6 +165,8 @@ class DispatchController : public MilkMasterController
     // Creation state.
     Q_PROPERTY(KeyedRecordModel *approvedDemands READ approvedDemandsModel CONSTANT)
     Q_PROPERTY(double totalQuantity READ totalQuantity NOTIFY creationChanged)
+    // The load as the screen shows it: its litres, and any packs of no known size in their own units.
+    Q_PROPERTY(QString totalLoad READ totalLoad NOTIFY creationChanged)
     Q_PROPERTY(bool isCapacityOk READ isCapacityOk NOTIFY creationChanged)
     Q_PROPERTY(double capacityUtilization READ capacityUtilization NOTIFY creationChanged)
     Q_PROPERTY(QVariantMap crateQuantities READ crateQuantities NOTIFY cratesChanged)
@@ -208,6 +217,7 @@ public:
     QVariantList approvedDemands() const { return json::toVariant(m_demands).toList(); }
     const Json &approvedDemandsJson() const { return m_demands; }
     double totalQuantity() const { return m_total; }
+    QString totalLoad() const { return m_load.text(); }
     bool isCapacityOk() const { return m_capacity.ok; }
     double capacityUtilization() const { return m_capacity.utilization; }
     QVariantMap crateQuantities() const { return m_crates; }
@@ -266,8 +276,11 @@ public:
     Q_INVOKABLE static double handOver(const QVariant &trip);
     Q_INVOKABLE static bool tripClosed(const QVariant &trip);
     Q_INVOKABLE static bool tripSettled(const QVariant &trip);
-    // A demand's litres as the dispatch takes them: the approved ones, else the requested total.
-    Q_INVOKABLE static double demandLitres(const QVariant &demand);
+    // A demand's load as the dispatch takes it (the approved lines, else the requested ones), in litres where its
+    // lines come to litres and in their own units where they do not ("9.00 L", "9.00 L + 3 pcs").
+    Q_INVOKABLE static QString demandLoad(const QVariant &demand);
+    // The load of dispatch or delivery lines, the same way.
+    Q_INVOKABLE static QString linesLoad(const QVariant &lines, int decimals = 2);
     // The crates each partner holds, read for the completion dialog: answers pendingCratesLoaded with a
     // map partner id (text) → crates; an empty map on any failure.
     Q_INVOKABLE void loadPendingCrates(const QVariantList &partnerIds);
@@ -344,6 +357,7 @@ private:
     bool m_demandsLoading = false;
     quint64 m_demandsGeneration = 0;
     double m_total = 0.0;
+    milk::quantity::Load m_load;
     std::optional<double> m_vehicleCapacity;
     milk::dispatch::Capacity m_capacity;
     QVariantMap m_crates;

@@ -52,9 +52,12 @@ int DispatchController::totalCrateQuantity() const
 
 void DispatchController::recompute()
 {
-    m_total = 0.0;
+    // The load in litres (the vehicle's capacity is litres); lines whose packs have no known size are shown in
+    // their own units beside it and weigh nothing here.
+    m_load = {};
     for (const Json &d : m_demands)
-        m_total += demandQuantity(d);
+        m_load.add(milk::dispatch::demandLoad(d));
+    m_total = m_load.litres;
     m_capacity = capacity(m_total, m_vehicleCapacity);
     Q_EMIT creationChanged();
     Q_EMIT cratesChanged();
@@ -401,7 +404,15 @@ double DispatchController::handOver(const QVariant &trip) { return milk::dispatc
 bool DispatchController::tripClosed(const QVariant &trip) { return milk::dispatch::tripClosed(json::fromQml(trip)); }
 bool DispatchController::tripSettled(const QVariant &trip) { return milk::dispatch::tripSettled(json::fromQml(trip)); }
 
-double DispatchController::demandLitres(const QVariant &demand) { return milk::dispatch::demandQuantity(json::fromQml(demand)); }
+QString DispatchController::demandLoad(const QVariant &demand)
+{
+    return milk::dispatch::demandLoad(json::fromQml(demand)).text();
+}
+
+QString DispatchController::linesLoad(const QVariant &lines, int decimals)
+{
+    return milk::dispatch::linesLoad(json::fromQml(lines)).text(decimals);
+}
 
 void DispatchController::loadPendingCrates(const QVariantList &partnerIds) { detached::start(fetchPendingCrates(partnerIds)); }
 

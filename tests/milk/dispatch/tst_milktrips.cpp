@@ -9,6 +9,7 @@
 #include "net/ApiRoutes.h"
 #include "net/BaseService.h"
 #include "milk/dispatch/Dispatch.h"
+#include "milk/MilkScreens.h"
 #include "milk/grn/Grn.h"
 #include "i18n/LocalString.h"
 #include "milk/grn/GrnController.h"
@@ -87,6 +88,123 @@ private Q_SLOTS:
         const auto c = dispatch::capacity(total, capacity.isValid() ? std::optional<double>(capacity.toDouble()) : std::nullopt);
         QCOMPARE(c.ok, ok);
         QVERIFY(qAbs(c.utilization - usage) < 0.01);
+    }
+
+    // What a trip loads: packs by their size (the variant's name, else the product's), litres and millilitres as
+    // they are, packs of no known size and weights in their own units, never called litres.
+    void loads_data()
+    {
+        QTest::addColumn<QByteArray>("demand");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("litres");
+        QTest::newRow("18 packs of 500 ml") << QByteArray(R"({"products":[{"quantity":18,"approvedQuantity":18,"unit":"PCS","variantName":"500 ml"}]})")
+                                            << "9.00 L" << 9.0;
+        QTest::newRow("packs of two sizes")
+            << QByteArray(R"({"products":[{"quantity":18,"approvedQuantity":18,"unit":"PCS","variantName":"500 ml"},)"
+                          R"({"quantity":2,"approvedQuantity":2,"unit":"pcs","variant":{"name":"1 l"}}]})")
+            << "11.00 L" << 11.0;
+        QTest::newRow("the product names the size") << QByteArray(R"({"products":[{"quantity":4,"unit":"PCS","productName":"Cola 750 ml"}]})")
+                                                    << "3.00 L" << 3.0;
+        QTest::newRow("litres stay litres") << QByteArray(R"({"products":[{"quantity":15,"approvedQuantity":15,"unit":"L","variantName":"500 ml"}]})")
+                                            << "15.00 L" << 15.0;
+        QTest::newRow("millilitres") << QByteArray(R"({"products":[{"quantity":500,"unit":"ML"}]})") << "0.50 L" << 0.5;
+        QTest::newRow("a line without a unit is litres") << QByteArray(R"({"products":[{"quantity":7}]})") << "7.00 L" << 7.0;
+        QTest::newRow("packs of no known size beside litres")
+            << QByteArray(R"({"products":[{"quantity":3,"unit":"PCS","variantName":"Small"},{"quantity":4,"unit":"LITER"}]})")
+            << "4.00 L + 3 pcs" << 4.0;
+        QTest::newRow("a weight is no litre") << QByteArray(R"({"products":[{"quantity":2,"unit":"KG","variantName":"1 l"}]})")
+                                              << "2.00 kg" << 0.0;
+        QTest::newRow("requested until one is approved") << QByteArray(R"({"products":[{"quantity":10,"unit":"PCS","variantName":"1 l"}]})")
+                                                         << "10.00 L" << 10.0;
+        QTest::newRow("once approved, the approved lines only")
+            << QByteArray(R"({"products":[{"quantity":10,"approvedQuantity":6,"unit":"PCS","variantName":"500 ml"},)"
+                          R"({"quantity":4,"approvedQuantity":null,"unit":"PCS","variantName":"1 l"}]})")
+            << "3.00 L" << 3.0;
+        QTest::newRow("no lines: the total in litres") << QByteArray(R"({"totalQuantity":12})") << "12.00 L" << 12.0;
+    }
+    void loads()
+    {
+        QFETCH(QByteArray, demand);
+        QFETCH(QString, shown);
+        QFETCH(double, litres);
+        const Json d = json::parse(demand);
+        const auto load = dispatch::demandLoad(d);
+        QCOMPARE(load.text(), shown);
+        QCOMPARE(load.litres, litres);
+        QCOMPARE(DispatchController::demandLoad(json::toVariant(d)), shown);
+    }
+    // A dispatch's lines and a stop's deliveries load the same way ("quantity", else "quantityDispatched").
+    void linesLoad()
+    {
+        const Json lines = json::parse(QByteArray(R"([{"quantity":18,"unit":"PCS","variantName":"500 ml"},)"
+                                                  R"({"quantityDispatched":2,"unit":"PCS","variant":{"name":"1 l"}},)"
+                                                  R"({"quantity":3,"unit":"PCS","product":{"name":"Paneer"}},7])"));
+        QCOMPARE(dispatch::linesLoad(lines).text(), QStringLiteral("11.00 L + 3 pcs"));
+        QCOMPARE(DispatchController::linesLoad(json::toVariant(lines), 0), QStringLiteral("11 L + 3 pcs"));
+        // The demand form's lines, as its total shows them.
+        QCOMPARE(MilkScreens::load(json::toVariant(lines)), QStringLiteral("11.00 L + 3 pcs"));
+        QCOMPARE(dispatch::linesLoad(Json::array()).text(), QStringLiteral("0.00 L"));
+    }
+    // The unit's word in each language, through the tables; a unit the tables do not know stays as written.
+    void unitWords_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("eighteen");
+        // 18 of the unit as a load: in litres where it is a volume.
+        QTest::addColumn<QString>("load");
+        QTest::newRow("en pieces") << "en_US" << "PCS" << "pcs" << "18 pcs" << "18 pcs";
+        QTest::newRow("hi pieces") << "hi_IN" << "PCS" << "पीस" << "18 पीस" << "18 पीस";
+        QTest::newRow("bn pieces") << "bn_IN" << "pcs" << "পিস" << "18 পিস" << "18 পিস";
+        QTest::newRow("en litres") << "en_US" << "LITER" << "L" << "18.00 L" << "18.00 L";
+        QTest::newRow("hi litres") << "hi_IN" << "L" << "ली." << "18.00 ली." << "18.00 ली.";
+        QTest::newRow("bn litres") << "bn_IN" << "LTR" << "লি." << "18.00 লি." << "18.00 লি.";
+        QTest::newRow("hi millilitres") << "hi_IN" << "ML" << "मि.ली." << "18.00 मि.ली." << "0.02 ली.";
+        QTest::newRow("bn kilograms") << "bn_IN" << "KG" << "কেজি" << "18.00 কেজি" << "18.00 কেজি";
+        QTest::newRow("en grams") << "en_US" << "GM" << "g" << "18.00 g" << "18.00 g";
+        QTest::newRow("a unit of its own") << "hi_IN" << "Crate" << "Crate" << "18.00 Crate" << "18.00 Crate";
+    }
+    void unitWords()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, unit);
+        QFETCH(QString, word);
+        QFETCH(QString, eighteen);
+        QFETCH(QString, load);
+        LocalString::instance().setLocale(locale);
+        const QString gotWord = milk::quantity::unitWord(unit);
+        const QString gotText = milk::quantity::text(18, unit);
+        const QString gotLoad = [&] {
+            milk::quantity::Load l;
+            l.add(18, unit, QString());
+            return l.text();
+        }();
+        LocalString::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(gotWord, word);
+        QCOMPARE(gotText, eighteen);
+        QCOMPARE(gotLoad, load);
+    }
+    // A pack's size read from a name: a number and a volume unit as its last words.
+    void packSizes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("litres");
+        QTest::newRow("500 ml") << "500 ml" << 0.5;
+        QTest::newRow("1 l") << "1 l" << 1.0;
+        QTest::newRow("1.5 Ltr") << "1.5 Ltr" << 1.5;
+        QTest::newRow("joined") << "Cola 750ml" << 0.75;
+        QTest::newRow("a weight") << "500 g" << 0.0;
+        QTest::newRow("no size") << "Small" << 0.0;
+        QTest::newRow("a size not last") << "1 l pouch" << 0.0;
+        QTest::newRow("zero") << "0 ml" << 0.0;
+        QTest::newRow("no number before") << "ml" << 0.0;
+    }
+    void packSizes()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, litres);
+        QCOMPARE(milk::quantity::packLitres(name).value_or(0.0), litres);
     }
 
     void crateKeysAndTheCreateBody()

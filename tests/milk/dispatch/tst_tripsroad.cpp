@@ -358,6 +358,17 @@ private Q_SLOTS:
         QVERIFY(drive.waitFor(QStringLiteral("noDispatches")));
         QVERIFY(press(QStringLiteral("addDispatchButton")));
         QVERIFY(drive.waitFor(QStringLiteral("dispatchCreateScreen")));
+        // The only route runs in the morning: the evening says there is none and where routes are made, with the
+        // way there for the owner; the morning says nothing of it.
+        QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("dispatchRoute"))->property("model").toStringList().isEmpty(), 10000);
+        QVERIFY(!drive.find(QStringLiteral("dispatchNoRoute")));
+        QVERIFY(press(QStringLiteral("dispatchShiftEvening")));
+        QTRY_VERIFY(drive.find(QStringLiteral("dispatchNoRouteText")));
+        QCOMPARE(drive.textOf(QStringLiteral("dispatchNoRouteText")),
+                 QStringLiteral("No route runs in the Evening shift, so there is nothing to dispatch. Routes are made under Routes in the milk menu."));
+        QVERIFY(drive.find(QStringLiteral("dispatchOpenRoutes")));
+        QVERIFY(press(QStringLiteral("dispatchShiftMorning")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("dispatchNoRoute")));
         QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
         QVERIFY(press(QStringLiteral("dispatchDateTomorrow")));
         QVERIFY(press(QStringLiteral("dispatchNext")));

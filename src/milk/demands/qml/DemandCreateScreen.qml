@@ -55,7 +55,6 @@ MilkFormShell {
         return e && e.key ? e : null
     }
     function quantityText(q) { return q === null || q === undefined ? "0" : controller.plainNumber(Number(q)) }
-    function totalQuantity() { let s = 0; for (const l of lines) s += Number(l.quantity) || 0; return s }
 
     function choosePartner(id) {
         partnerId = id
@@ -311,7 +310,7 @@ MilkFormShell {
                 Column {
                     id: totalsColumn
                     x: 10; y: 8
-                    Text { textFormat: Text.PlainText; objectName: "demandTotalQuantity"; text: LocalString.trFill("mdm_total_quantity_n", page.totalQuantity().toFixed(2), LocalString.revision); font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; objectName: "demandTotalQuantity"; text: LocalString.trFill("mdm_total_quantity_n", MilkScreens.load(page.lines, LocalString.revision), LocalString.revision); font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "demandEstimatedTotal"; visible: page.estimate !== null && page.estimate !== undefined
                            text: page.t("mdm_estimated_n").arg(MilkScreens.money(page.estimate)); font.pixelSize: 13; font.bold: true }
                 }

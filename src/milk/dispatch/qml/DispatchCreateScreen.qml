@@ -30,6 +30,10 @@ Page {
         }
         return out
     }
+    // The routes are read and none of them runs in the chosen shift (a route naming no shift runs in every one).
+    readonly property bool noRouteForShift: !!routes && routes.list.bodyState !== "loading" && routes.list.bodyState !== "error"
+                                            && !routeRows.some((r) => !r.shift || String(r.shift) === chosenShift)
+    readonly property bool canManageRoutes: { const a = MilkScreens.access(); return !!a && a.canManageRoutes() }
     readonly property var vehicleRows: vehicles ? vehicles.availableVehicles : null
     readonly property var driverRows: drivers ? drivers.availableDrivers : null
     readonly property string noneText: t("mt_none_pickup")
@@ -37,12 +41,14 @@ Page {
     readonly property int demandCount: demands ? demands.count : 0
     readonly property real usage: controller ? controller.capacityUtilization : 0
     readonly property color capacityTone: controller && !controller.isCapacityOk ? "#F44336" : usage > 80 ? "#FF9800" : "#4CAF50"
+    // The trip's load: its litres, packs of no known size in their own units beside them.
+    readonly property string loadText: LocalString.revision >= 0 && controller ? controller.totalLoad : ""
     readonly property var steps: ["mt_step_basic", "mt_step_vehicle", "mt_step_demands", "mt_step_review"]
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     // A route as its name and shift, the shift named in the chosen language.
     function routeText(r) { return (r.name || LocalString.tr("N/A", LocalString.revision)) + " (" + (r.shift ? MilkScreens.codeText(r.shift, LocalString.revision) : "") + ")" }
     function modeText(m) { return MilkScreens.codeText(m, LocalString.revision).replace(/_/g, " ") }
-    function vehicleText(v) { return v.vehicleNumber + " (" + Number(v.capacity || 0).toFixed(0) + " L)" }
+    function vehicleText(v) { return v.vehicleNumber + " (" + Number(v.capacity || 0).toFixed(0) + " " + MilkScreens.unitWord("L", LocalString.revision) + ")" }
     function driverText(d) { return d.name + " (" + (d.phone || "") + ")" }
     // The row of `model` whose record has the id, or -1.
     function rowOf(model, id) {
@@ -189,6 +195,21 @@ Page {
                     displayText: page.chosenRoute ? page.routeText(page.chosenRoute) : page.t("mt_select")
                     onActivated: (i) => { page.chosenRoute = page.routeRows[i]; page.loadDemands() }
                 }
+                // Once the routes are read: none runs in the chosen shift, said, with the way to where routes are made.
+                Column {
+                    objectName: "dispatchNoRoute"
+                    width: parent.width
+                    spacing: 6
+                    visible: page.noRouteForShift
+                    Text { textFormat: Text.PlainText; objectName: "dispatchNoRouteText"; width: parent.width; wrapMode: Text.Wrap; color: "#EF6C00"
+                           text: page.t("mt_no_route_for_shift").arg(page.t(page.chosenShift === "EVENING" ? "mt_evening" : "mt_morning")) }
+                    Button {
+                        objectName: "dispatchOpenRoutes"
+                        visible: page.canManageRoutes
+                        text: page.t("mt_open_routes")
+                        onClicked: Navigator.push("/milkDistribution/routes/list", {})
+                    }
+                }
                 Text { textFormat: Text.PlainText; text: page.t("mt_date") + " *"; font.bold: true; font.pixelSize: 13 }
                 Row {
                     spacing: 8
@@ -274,7 +295,7 @@ Page {
                         }
                         ProgressBar { width: parent.width; value: Math.min(1, page.usage / 100) }
                         Text { textFormat: Text.PlainText; objectName: "capacityFigures"
-                               text: Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L / " + Number(page.chosenVehicle ? page.chosenVehicle.capacity || 0 : 0).toFixed(2) + " L" }
+                               text: page.loadText + " / " + MilkScreens.quantity(page.chosenVehicle ? page.chosenVehicle.capacity || 0 : 0, "L", LocalString.revision) }
                         Text { textFormat: Text.PlainText; visible: !!page.controller && !page.controller.isCapacityOk; text: "⚠ " + page.t("mt_over_capacity"); color: "#F44336" }
                         Text { textFormat: Text.PlainText; visible: !!page.controller && page.controller.isCapacityOk && page.usage > 80; text: "⚠ " + page.t("mt_capacity_high"); color: "#FF9800" }
                     }
@@ -331,7 +352,7 @@ Page {
                                 Text { textFormat: Text.PlainText; text: demand.partnerName || LocalString.tr("N/A", LocalString.revision); font.bold: true }
                                 MilkChip { visible: agent; objectName: "agentBadge_" + demand.id; text: MilkScreens.codeText("AGENT", LocalString.revision); tone: "#FF9800" }
                                 Text { textFormat: Text.PlainText; objectName: "demandLitres_" + demand.id; color: "#0E7CF4"
-                                       text: Number(page.controller ? page.controller.demandLitres(demand) : 0).toFixed(2) + " L" }
+                                       text: LocalString.revision >= 0 && page.controller ? page.controller.demandLoad(demand) : "" }
                             }
                             Repeater {
                                 model: demand.products || []
@@ -340,7 +361,7 @@ Page {
                                     width: demandColumn.width
                                     spacing: 4
                                     Text { textFormat: Text.PlainText; text: (line.productName || LocalString.tr("N/A", LocalString.revision)) + (line.variantName ? "  •  " + page.t("mt_variant") + ": " + line.variantName : "")
-                                           + "   " + Number(line.approvedQuantity !== null && line.approvedQuantity !== undefined ? line.approvedQuantity : line.quantity || 0).toFixed(2) + " " + MilkScreens.codeText(line.unit || "", LocalString.revision) }
+                                           + "   " + MilkScreens.quantity(line.approvedQuantity !== null && line.approvedQuantity !== undefined ? line.approvedQuantity : line.quantity || 0, line.unit || "", LocalString.revision) }
                                     Row {
                                         spacing: 8
                                         Text { textFormat: Text.PlainText; text: page.t("mt_crate_quantity"); anchors.verticalCenter: parent.verticalCenter }
@@ -372,7 +393,7 @@ Page {
                     }
                 }
                 Text { textFormat: Text.PlainText; visible: page.demandCount > 0; objectName: "demandsTotal"
-                       text: page.t("mt_total_quantity") + ": " + Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L"; font.bold: true }
+                       text: page.t("mt_total_quantity") + ": " + page.loadText; font.bold: true }
                 Text { textFormat: Text.PlainText; visible: page.demandCount > 0; text: page.t("mt_fifo_note"); color: "grey"; wrapMode: Text.Wrap; width: parent.width }
             }
 
@@ -398,7 +419,7 @@ Page {
                             [page.t("mt_delivery_mode"), page.modeText(page.chosenMode)],
                             [page.t("mt_vehicle"), page.chosenVehicle ? page.chosenVehicle.vehicleNumber : page.pickup ? page.t("mt_not_required_pickup") : LocalString.tr("N/A", LocalString.revision)],
                             [page.t("mt_driver"), page.chosenDriver ? page.chosenDriver.name : page.pickup ? page.t("mt_not_required_pickup") : LocalString.tr("N/A", LocalString.revision)],
-                            [page.t("mt_total_quantity"), Number(page.controller ? page.controller.totalQuantity : 0).toFixed(2) + " L"],
+                            [page.t("mt_total_quantity"), page.loadText],
                             [page.t("mt_crate_quantity"), String(page.controller ? page.controller.totalCrateQuantity : 0)],
                             [page.t("mt_partners_count"), String(page.demandCount)]
                         ]

@@ -70,6 +70,18 @@ Page {
         const v = x.variant && x.variant.name ? String(x.variant.name) : ""
         return p !== "" && v !== "" ? p + " • " + v : p !== "" ? p : v !== "" ? v : t("mt_item")
     }
+    // The unit of a delivery: its dispatch line's (by the line's id, else its product and variant); litres when
+    // the dispatch holds no such line.
+    function unitOf(x) {
+        const items = d && d.items ? d.items : []
+        const pid = x.productId !== undefined && x.productId !== null ? String(x.productId) : x.product && x.product.id !== undefined ? String(x.product.id) : ""
+        const vid = x.variantId !== undefined && x.variantId !== null ? String(x.variantId) : x.variant && x.variant.id !== undefined ? String(x.variant.id) : ""
+        let line = has(x.dispatchItemId) ? items.find((i) => String(i.id) === String(x.dispatchItemId)) : undefined
+        if (!line) line = items.find((i) => String(i.productId) === pid && String(i.variantId === null || i.variantId === undefined ? "" : i.variantId) === vid)
+        return line && line.unit ? String(line.unit) : "L"
+    }
+    // A delivery's quantity as received, in its own unit ("18 pcs", "7.5 L"); "—" when the server sent none.
+    function qtyText(x, q) { return has(q) ? String(q) + " " + MilkScreens.unitWord(unitOf(x), LocalString.revision) : "—" }
     function act(action, input) { controller.run(action, dispatchId, input || {}) }
     // The cash collection screen of one delivered drop; on its return the deliveries, the dispatch and
     // (when loaded) the trip's cash figures are read again.
@@ -243,7 +255,7 @@ Page {
                             [page.t("mt_route"), page.d.routeName || LocalString.tr("N/A", LocalString.revision), true],
                             [page.t("mt_territory"), (page.d.territoryName || "") + (page.d.territoryType ? " (" + MilkScreens.codeText(page.d.territoryType, LocalString.revision) + ")" : ""), page.has(page.d.territoryName)],
                             [page.t("mt_delivery_mode"), page.has(page.d.deliveryMode) ? page.code(page.d.deliveryMode) : LocalString.tr("N/A", LocalString.revision), true],
-                            [page.t("mt_total_quantity"), Number(page.d.totalQuantity || 0).toFixed(2) + " " + (page.d.items && page.d.items.length && page.d.items[0].unit ? page.code(page.d.items[0].unit) : "L"), page.has(page.d.totalQuantity)]
+                            [page.t("mt_total_quantity"), page.d.items && page.d.items.length ? page.controller.linesLoad(page.d.items) : MilkScreens.quantity(page.d.totalQuantity || 0, "L", LocalString.revision), page.has(page.d.totalQuantity)]
                         ]
                         delegate: Row {
                             visible: modelData[2]
@@ -333,7 +345,7 @@ Page {
                                 Text { textFormat: Text.PlainText; text: "#" + (item.sequence || ""); color: "grey"; width: 30 }
                                 Text { textFormat: Text.PlainText; text: (item.productName || LocalString.tr("N/A", LocalString.revision)) + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
                                 Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || LocalString.tr("N/A", LocalString.revision)) + (item.partnerType ? " (" + page.code(item.partnerType) + ")" : ""); width: 260; elide: Text.ElideRight }
-                                Text { textFormat: Text.PlainText; text: Number(item.quantity || 0).toFixed(2) + " " + page.code(item.unit || "") }
+                                Text { textFormat: Text.PlainText; objectName: "itemQuantity_" + index; text: MilkScreens.quantity(item.quantity || 0, item.unit || "", LocalString.revision) }
                                 Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
                                 // The line's status as its delivery stands: pending orange, delivered green, partial teal, failed red.
                                 MilkChip { readonly property string st: page.lineStatus(item)
@@ -348,7 +360,7 @@ Page {
                                        page.has(item.batchNumber) ? page.t("mtg_batch_number") + ": " + item.batchNumber : "",
                                        page.has(item.productionDate) ? page.t("mtg_production_date") + ": " + item.productionDate : "",
                                        page.has(item.expiryDate) ? page.t("mtg_expiry_date") + ": " + item.expiryDate : "",
-                                       page.has(item.availableQuantity) ? page.t("mtg_available_quantity") + ": " + Number(item.availableQuantity).toFixed(2) + " " + page.code(item.unit || "") : ""
+                                       page.has(item.availableQuantity) ? page.t("mtg_available_quantity") + ": " + MilkScreens.quantity(item.availableQuantity, item.unit || "", LocalString.revision) : ""
                                    ].filter((x) => x !== "").join(" • ") }
                             Text { textFormat: Text.PlainText; objectName: "dispatchItemDemand_" + index; visible: page.has(item.demandId); leftPadding: 38
                                    text: "🛒 " + page.t("mtg_demand_id") + (item.demandId || ""); color: "grey"; font.italic: true; font.pixelSize: 12 }
@@ -419,8 +431,8 @@ Page {
                                         spacing: 8
                                         Text { textFormat: Text.PlainText; objectName: "delivery_" + modelData.id
                                                text: page.lineName(modelData)
-                                                     + " • " + (page.has(modelData.quantityDelivered) ? modelData.quantityDelivered
-                                                                : modelData.quantityDispatched !== undefined ? modelData.quantityDispatched : "—") + " L • " + (modelData.status ? page.code(modelData.status) : "—")
+                                                     + " • " + page.qtyText(modelData, page.has(modelData.quantityDelivered) ? modelData.quantityDelivered : modelData.quantityDispatched)
+                                                     + " • " + (modelData.status ? page.code(modelData.status) : "—")
                                                width: parent.width - (cashButton.visible ? cashButton.width + 8 : 0) - 280 }
                                         Text { textFormat: Text.PlainText; width: 272; color: "grey"; font.pixelSize: 12; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignRight
                                                text: (cash && page.has(cash.expectedAmount) ? page.t("mt_expected") + ": " + page.money(cash.expectedAmount) + "  " : "")
@@ -461,7 +473,7 @@ Page {
                                        text: LocalString.tr("mt_stop_n", LocalString.revision).arg(page.rowStop(dl)) }
                                 Text { textFormat: Text.PlainText; objectName: "deliveryPartner_" + dl.id; text: page.rowPartner(dl); font.bold: true }
                                 Text { textFormat: Text.PlainText; objectName: "deliveryLine_" + dl.id; color: "grey"; font.pixelSize: 12
-                                       text: page.t("mt_qty") + (page.has(dl.quantityDispatched) ? dl.quantityDispatched : "—") + " L • " + (st !== "" ? page.code(st) : "—") }
+                                       text: page.t("mt_qty") + page.qtyText(dl, dl.quantityDispatched) + " • " + (st !== "" ? page.code(st) : "—") }
                                 Text { textFormat: Text.PlainText; visible: !!cash && page.has(cash.expectedAmount); font.pixelSize: 12
                                        text: cash ? page.t("mt_expected") + ": " + page.money(cash.expectedAmount) : "" }
                                 Text { textFormat: Text.PlainText; objectName: "deliveryCollected_" + dl.id; visible: !!cash && page.has(cash.cashCollected); font.pixelSize: 12
@@ -697,7 +709,7 @@ Page {
                     Column {
                         width: 220
                         Text { textFormat: Text.PlainText; text: page.lineName(modelData) }
-                        Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + Number(modelData.quantityDispatched || 0).toFixed(1) + " L"; color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + MilkScreens.quantity(modelData.quantityDispatched || 0, page.unitOf(modelData), LocalString.revision); color: "grey"; font.pixelSize: 12 }
                     }
                     MyTextField { id: deliveredField; objectName: "deliverQty_" + modelData.id; numberRule: "amountOrZero"; validatesUntouched: false; width: 140; name: page.t("mt_delivered_l"); keyboardType: "decimal"
                                   text: MilkScreens.realText(Number(modelData.quantityDispatched || 0))

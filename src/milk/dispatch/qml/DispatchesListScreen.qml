@@ -21,11 +21,13 @@ Page {
     // A card's litres: the whole trip for the factory, a partner's own lines of a shared trip for the partner.
     readonly property var ownPartner: access && access.userAccess && access.userAccess.partnerId !== undefined && access.userAccess.partnerId !== null
                                       ? String(access.userAccess.partnerId) : ""
+    // The trip's litres are the server's; a partner's own lines count packs by their size, and packs of no known
+    // size in their own units ("9 L", "9 L + 3 pcs").
     function litres(d) {
-        if (factory || ownPartner === "" || !d.items || d.items.length === 0) return Number(d.totalQuantity || 0)
-        let sum = 0
-        for (const i of d.items) if (String(i.partnerId) === ownPartner) sum += Number(i.quantity) || 0
-        return sum
+        if (factory || ownPartner === "" || !d.items || d.items.length === 0)
+            return Number(d.totalQuantity || 0).toFixed(0) + " " + MilkScreens.unitWord("L", LocalString.revision)
+        const mine = d.items.filter((i) => String(i.partnerId) === ownPartner)
+        return LocalString.revision >= 0 && controller ? controller.linesLoad(mine, 0) : ""
     }
     readonly property var tones: ({ PLANNED: "#9E9E9E", IN_PROGRESS: "#2196F3", COMPLETED: "#4CAF50", CANCELLED: "#F44336" })
     function t(k) { return LocalString.tr(k, LocalString.revision) }
@@ -229,7 +231,7 @@ Page {
                     spacing: 4
                     MilkChip { anchors.right: parent.right; text: d.status ? page.code(d.status) : LocalString.tr("N/A", LocalString.revision); tone: page.tones[d.status] || "#828282" }
                     Text { textFormat: Text.PlainText; objectName: "dispatchTotal_" + d.id; anchors.right: parent.right; visible: d.totalQuantity !== null && d.totalQuantity !== undefined
-                           text: page.t("mt_total") + ": " + page.litres(d).toFixed(0) + " L"; font.pixelSize: 12 }
+                           text: page.t("mt_total") + ": " + page.litres(d); font.pixelSize: 12 }
                 }
             }
         }

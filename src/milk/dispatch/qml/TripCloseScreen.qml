@@ -29,6 +29,14 @@ Page {
     readonly property bool settled: own && !!controller && (controller.tripDetails, controller.tripSettled(trip))
     function t(k) { return LocalString.tr(k, LocalString.revision) }
     function known(v, fallback) { return v !== null && v !== undefined && String(v) !== "" ? String(v) : fallback }
+    // The unit of a delivery's cash line: the one unit of its partner's lines on the trip (else of all the trip's
+    // lines); none when they differ, so a figure of packs is never called litres.
+    function unitOf(line) {
+        const items = d.items || []
+        const own = items.filter((i) => i.partnerName && i.partnerName === line.partnerName)
+        const units = [...new Set((own.length > 0 ? own : items).map((i) => String(i.unit || "L").toUpperCase()))]
+        return units.length === 1 ? units[0] : items.length === 0 ? "L" : ""
+    }
     function load() { if (controller && dispatchId !== "") controller.open(dispatchId) }
 
     Component.onCompleted: load()
@@ -155,7 +163,8 @@ Page {
                         spacing: 2
                         Text { textFormat: Text.PlainText; text: page.known(modelData.partnerName, page.t("mpk_unknown_partner")); font.weight: Font.Medium }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12
-                               text: page.t("mt_qty") + (modelData.quantityDelivered !== null && modelData.quantityDelivered !== undefined ? Number(modelData.quantityDelivered).toFixed(1) : "0") + " L" }
+                               text: page.t("mt_qty") + (modelData.quantityDelivered !== null && modelData.quantityDelivered !== undefined ? Number(modelData.quantityDelivered).toFixed(1) : "0")
+                                     + (page.unitOf(modelData) !== "" ? " " + MilkScreens.unitWord(page.unitOf(modelData), LocalString.revision) : "") }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12; visible: modelData.expectedAmount !== null && modelData.expectedAmount !== undefined
                                text: page.t("mtc_expected") + MilkScreens.money(modelData.expectedAmount) }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12; text: page.t("mtc_collected") + MilkScreens.money(modelData.cashCollected) }

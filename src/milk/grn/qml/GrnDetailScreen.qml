@@ -51,7 +51,7 @@ Page {
             if (rejected > 0)
                 return "• " + name + ": " + accepted.toFixed(1) + " " + t("mt_accepted_lc") + ", " + rejected.toFixed(1) + " " + t("mt_rejected_lc")
                        + (i.rejectionReason ? " (" + i.rejectionReason + ")" : "")
-            return "• " + name + ": " + accepted.toFixed(1) + " " + MilkScreens.codeText(i.unit || "", LocalString.revision) + " " + t("mt_accepted_lc")
+            return "• " + name + ": " + accepted.toFixed(1) + " " + MilkScreens.unitWord(i.unit || "", LocalString.revision) + " " + t("mt_accepted_lc")
         })
     }
     function t(k) { return LocalString.tr(k, LocalString.revision) }
@@ -181,15 +181,15 @@ Page {
                             }
                             Column {
                                 width: items.width / 2
-                                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: page.t("mt_dispatched") + ": " + page.plain(modelData.quantityDispatched) + " " + MilkScreens.codeText(modelData.unit || "", LocalString.revision) }
+                                Text { textFormat: Text.PlainText; anchors.right: parent.right; text: page.t("mt_dispatched") + ": " + page.plain(modelData.quantityDispatched) + " " + MilkScreens.unitWord(modelData.unit || "", LocalString.revision) }
                                 // Every viewer reads the same figures of a line: the partner sees what it received, accepted
                                 // and rejected, as the factory does.
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; visible: modelData.quantityReceived !== null && modelData.quantityReceived !== undefined
-                                       text: page.t("mt_received") + ": " + page.plain(modelData.quantityReceived) + " " + MilkScreens.codeText(modelData.unit || "", LocalString.revision) }
+                                       text: page.t("mt_received") + ": " + page.plain(modelData.quantityReceived) + " " + MilkScreens.unitWord(modelData.unit || "", LocalString.revision) }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemAccepted_" + index; visible: modelData.quantityAccepted !== null && modelData.quantityAccepted !== undefined
-                                       text: page.t("mt_accepted") + ": " + page.plain(modelData.quantityAccepted) + " " + MilkScreens.codeText(modelData.unit || "", LocalString.revision); color: Number(modelData.quantityRejected || 0) > 0 ? "#EF6C00" : "black" }
+                                       text: page.t("mt_accepted") + ": " + page.plain(modelData.quantityAccepted) + " " + MilkScreens.unitWord(modelData.unit || "", LocalString.revision); color: Number(modelData.quantityRejected || 0) > 0 ? "#EF6C00" : "black" }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemRejected_" + index; visible: Number(modelData.quantityRejected || 0) > 0
-                                       text: page.t("mt_rejected") + ": " + page.plain(modelData.quantityRejected) + " " + MilkScreens.codeText(modelData.unit || "", LocalString.revision); color: "#D32F2F" }
+                                       text: page.t("mt_rejected") + ": " + page.plain(modelData.quantityRejected) + " " + MilkScreens.unitWord(modelData.unit || "", LocalString.revision); color: "#D32F2F" }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; objectName: "grnItemReason_" + index
                                        visible: !!modelData.rejectionReason; width: Math.min(implicitWidth, parent.width)
                                        text: page.t("mtg_reason") + modelData.rejectionReason; color: "grey"; font.pixelSize: 11

@@ -148,7 +148,7 @@ Page {
                                     Text { textFormat: Text.PlainText; visible: !!item.batchNumber; text: page.t("mst_batch_2") + (item.batchNumber || ""); color: "grey" }
                                     MilkChip { objectName: "mismatch_" + page.keyOf(item); visible: mismatch; text: MilkScreens.codeText("MISMATCH", LocalString.revision); tone: "#FF9800" }
                                 }
-                                Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + Number(item.quantityDispatched || 0).toFixed(2) + " " + (item.unit || "") }
+                                Text { textFormat: Text.PlainText; text: page.t("mt_dispatched") + ": " + MilkScreens.quantity(item.quantityDispatched || 0, item.unit || "", LocalString.revision) }
                                 Row {
                                     spacing: 8
                                     Column {
