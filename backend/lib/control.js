@@ -6,6 +6,7 @@
 // The settings ("idempotency": "honour" or "ignore") are the server's own: a reset keeps them.
 
 const { expireToken, sessionSettings } = require('./auth');
+const book = require('./order-book');
 
 function badRequest(error) {
     return { status: 400, body: { ok: false, error } };
@@ -204,6 +205,7 @@ function createControl({ state, live, contract, router, settings = { idempotency
             const record = list && list.find((r) => String(r.id) === String(body.id));
             if (!record || !body.fields || typeof body.fields !== 'object') return { status: 404, body: { ok: false, error: 'no such record' } };
             Object.assign(record, body.fields);
+            if (body.collection === 'orders') book.touch(state, record);
             return { status: 200, body: { ok: true, record } };
         },
         // {"up": false} drops every request but the control path (a lost link); {"up": true} answers again.
