@@ -374,6 +374,65 @@ function newestFirst(skip, take) {
     };
 }
 
+// A list request's page, its filter on an order (`listed`) and on a kept group (`wanted`).
+function listRequest(q) {
+    const includeOnline = q.includeOnline === 'true';
+    const status = q.status ? String(q.status).toLowerCase() : null;
+    const method = q.paymentMethod ? String(q.paymentMethod).toLowerCase() : null;
+    return {
+        includeOnline,
+        page: Math.max(1, Number(q.page) || 1),
+        pageSize: Math.max(1, Number(q.pageSize) || 10),
+        listed: (o, online) => (includeOnline ? online : !online)
+            && (!q.customerType || q.customerType === 'ONLINE' || o.customerType === q.customerType)
+            && (!status || String(o.status).toLowerCase() === status)
+            && (!method || String(o.paymentMethod).toLowerCase() === method)
+            && (!q.customerId || Number(o.customerId) === Number(q.customerId)),
+        wanted: (g) => (includeOnline ? g.online : !g.online)
+            && (!q.customerType || q.customerType === 'ONLINE' || g.customerType === q.customerType)
+            && (!status || g.status === status) && (!method || g.method === method),
+    };
+}
+
+// The list's reply from the kept days: the figures and day totals add the days' groups, the page walks back
+// from the newest order of its list.
+function orderListKept(state, q) {
+    const { includeOnline, page, pageSize, listed, wanted } = listRequest(q);
+    const kept = keptFigures(state, q.storeId, q.startDate, q.endDate, wanted);
+    const skip = (page - 1) * pageSize;
+    const picked = [];
+    let passed = 0;
+    book.of(state).newestFirst(q.storeId, includeOnline, (o) => {
+        const d = dayOf(o);
+        if ((q.startDate && d < q.startDate) || (q.endDate && d > q.endDate) || !listed(o, includeOnline)) return false;
+        if (passed++ >= skip) picked.push(o);
+        return picked.length >= pageSize;
+    });
+    const data = {};
+    for (const o of picked) (data[dayOf(o)] ??= []).push(o);
+    const dateWiseTotal = {};
+    for (const d of [...kept.totals.keys()].sort().reverse()) dateWiseTotal[d] = +kept.totals.get(d).toFixed(2);
+    return { ...kept.figures, data, dateWiseTotal, currentPage: page, totalPages: Math.max(1, Math.ceil(kept.listed / pageSize)) };
+}
+
+// The same reply in one pass over the store's orders: the day's figures, the list's total per day and its page.
+function orderListPass(state, q) {
+    const { page, pageSize, listed } = listRequest(q);
+    const shown = newestFirst((page - 1) * pageSize, pageSize);
+    const totals = new Map();
+    const figures = storeFigures(state.orders, q.storeId, q.startDate, q.endDate, (o, d, online) => {
+        if (!listed(o, online)) return;
+        shown.offer(o);
+        totals.set(d, (totals.get(d) ?? 0) + Number(o.grandTotal ?? 0));
+    });
+    const totalPages = Math.max(1, Math.ceil(shown.count / pageSize));
+    const data = {};
+    for (const o of shown.page()) (data[dayOf(o)] ??= []).push(o);
+    const dateWiseTotal = {};
+    for (const d of [...totals.keys()].sort().reverse()) dateWiseTotal[d] = +totals.get(d).toFixed(2);
+    return { ...figures, data, dateWiseTotal, currentPage: page, totalPages };
+}
+
 function register(router, { state }) {
     const auth = { auth: true };
     const ofStore = (storeId) => live(state).filter((o) => o.storeId === storeId);
@@ -384,53 +443,8 @@ function register(router, { state }) {
         const q = ctx.query;
         const refused = scope.store(ctx, state, q.storeId);
         if (refused) return refused;
-        const includeOnline = q.includeOnline === 'true';
-        const page = Math.max(1, Number(q.page) || 1);
-        const pageSize = Math.max(1, Number(q.pageSize) || 10);
-        const status = q.status ? String(q.status).toLowerCase() : null;
-        const method = q.paymentMethod ? String(q.paymentMethod).toLowerCase() : null;
-        const listed = (o, online) => (includeOnline ? online : !online)
-            && (!q.customerType || q.customerType === 'ONLINE' || o.customerType === q.customerType)
-            && (!status || String(o.status).toLowerCase() === status)
-            && (!method || String(o.paymentMethod).toLowerCase() === method)
-            && (!q.customerId || Number(o.customerId) === Number(q.customerId));
-        if (!q.customerId) {
-            // The figures and day totals from the kept days; the page from the newest of its list back.
-            const wanted = (g) => (includeOnline ? g.online : !g.online)
-                && (!q.customerType || q.customerType === 'ONLINE' || g.customerType === q.customerType)
-                && (!status || g.status === status) && (!method || g.method === method);
-            const kept = keptFigures(state, q.storeId, q.startDate, q.endDate, wanted);
-            const skip = (page - 1) * pageSize;
-            const picked = [];
-            let passed = 0;
-            book.of(state).newestFirst(q.storeId, includeOnline, (o) => {
-                const d = dayOf(o);
-                if ((q.startDate && d < q.startDate) || (q.endDate && d > q.endDate) || !listed(o, includeOnline)) return false;
-                if (passed++ >= skip) picked.push(o);
-                return picked.length >= pageSize;
-            });
-            const data = {};
-            for (const o of picked) (data[dayOf(o)] ??= []).push(o);
-            const dateWiseTotal = {};
-            for (const d of [...kept.totals.keys()].sort().reverse()) dateWiseTotal[d] = +kept.totals.get(d).toFixed(2);
-            return ok({ ...kept.figures, data, dateWiseTotal, currentPage: page,
-                totalPages: Math.max(1, Math.ceil(kept.listed / pageSize)) }, 'Orders fetched');
-        }
-        // A customer's history: the day's figures, the list's total per day and its page, in one pass over the
-        // store's orders.
-        const shown = newestFirst((page - 1) * pageSize, pageSize);
-        const totals = new Map();
-        const figures = storeFigures(state.orders, q.storeId, q.startDate, q.endDate, (o, d, online) => {
-            if (!listed(o, online)) return;
-            shown.offer(o);
-            totals.set(d, (totals.get(d) ?? 0) + Number(o.grandTotal ?? 0));
-        });
-        const totalPages = Math.max(1, Math.ceil(shown.count / pageSize));
-        const data = {};
-        for (const o of shown.page()) (data[dayOf(o)] ??= []).push(o);
-        const dateWiseTotal = {};
-        for (const d of [...totals.keys()].sort().reverse()) dateWiseTotal[d] = +totals.get(d).toFixed(2);
-        return ok({ ...figures, data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
+        // A customer's history is read in a pass over the store's orders; the store's lists from the kept days.
+        return ok((q.customerId ? orderListPass : orderListKept)(state, q), 'Orders fetched');
     }, auth);
 
     router.get('/api/order/getOrderById/:id', (ctx) => {
@@ -441,7 +455,6 @@ function register(router, { state }) {
     router.get('/api/order/getOrdersDateWiseBillingAndOnlineTotal', (ctx) => {
         const refused = scope.store(ctx, state, ctx.query.storeId);
         if (refused) return refused;
-        // What counts as a sale is the reports' rule: cancelled and rejected bills are left out.
         // From the kept days: the sales of the range (cancelled and rejected bills are in no sum or count).
         const { figures, sold } = keptFigures(state, ctx.query.storeId, ctx.query.startDate, ctx.query.endDate, () => false);
         return ok({ billingOrders: figures.billingOrders, onlineOrders: figures.onlineOrders,
@@ -838,4 +851,4 @@ function register(router, { state }) {
     }, auth);
 }
 
-module.exports = { register, seed, pass: { storeFigures, rangeTotals } };
+module.exports = { register, seed, pass: { orderListPass, rangeTotals } };
