@@ -171,6 +171,8 @@ function createControl({ state, live, contract, router, settings = { idempotency
                 for (const line of order.orderProducts ?? []) line.orderId = id;
                 state.orders.push(order);
             }
+            // The server files its day figures as it writes, not at the next read.
+            book.of(state);
             return { status: 200, body: { ok: true, orders: state.orders.length } };
         },
         'GET /__control/requests': (ctx) => {
