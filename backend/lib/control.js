@@ -6,6 +6,7 @@
 // The settings ("idempotency": "honour" or "ignore") are the server's own: a reset keeps them.
 
 const { expireToken, sessionSettings } = require('./auth');
+const book = require('./order-book');
 
 function badRequest(error) {
     return { status: 400, body: { ok: false, error } };
@@ -170,6 +171,8 @@ function createControl({ state, live, contract, router, settings = { idempotency
                 for (const line of order.orderProducts ?? []) line.orderId = id;
                 state.orders.push(order);
             }
+            // The server files its day figures as it writes, not at the next read.
+            book.of(state);
             return { status: 200, body: { ok: true, orders: state.orders.length } };
         },
         'GET /__control/requests': (ctx) => {
@@ -204,6 +207,7 @@ function createControl({ state, live, contract, router, settings = { idempotency
             const record = list && list.find((r) => String(r.id) === String(body.id));
             if (!record || !body.fields || typeof body.fields !== 'object') return { status: 404, body: { ok: false, error: 'no such record' } };
             Object.assign(record, body.fields);
+            if (body.collection === 'orders') book.touch(state, record);
             return { status: 200, body: { ok: true, record } };
         },
         // {"up": false} drops every request but the control path (a lost link); {"up": true} answers again.

@@ -203,6 +203,17 @@ function sum(list) {
     return +list.reduce((s, o) => s + Number(o.grandTotal ?? 0), 0).toFixed(2);
 }
 
+// The range's sales of a store, its bills and its web orders apart, in a pass over its orders (what the kept
+// days give; cancelled and rejected bills are left out).
+function rangeTotals(orders, storeId, start, end) {
+    const { isCancelled } = require('./reports').sales;
+    const list = orders.filter((o) => !o.deletedAt && o.storeId === storeId && !isCancelled(o) && inRange(o, start, end));
+    const billing = list.filter((o) => !isOnline(o));
+    const online = list.filter(isOnline);
+    return { billingOrders: sum(billing), onlineOrders: sum(online), billingOrdersCount: billing.length,
+        onlineOrdersCount: online.length };
+}
+
 // The catalogue record a line sells: its product and, for a variant line, its variant.
 function catalogueItem(state, line) {
     const product = (state.products ?? []).find((p) => p.id === Number(line.productId) && !p.deletedAt) ?? null;
@@ -267,6 +278,70 @@ function storeFigures(orders, storeId, start, end, each = null) {
     };
 }
 
+// The server's kept day figures of the order lists: each live order of a store adds its bill to its day under
+// its group (web order or not, a sale or not, its type, status and payment method), which is all the list's
+// figures, its day totals and its count ask of it (`lib/order-book.js`).
+const book = require('../order-book');
+const SEP = '\u0000';
+const groups = new Map(); // group key -> {online, sale, customerType, status, method}
+function groupOf(o) {
+    const { isCancelled } = require('./reports').sales;
+    const g = { online: isOnline(o), sale: !isCancelled(o), customerType: typeof o.customerType === 'string' ? o.customerType : null,
+        status: String(o.status).toLowerCase(), method: String(o.paymentMethod).toLowerCase() };
+    const key = [g.online ? 1 : 0, g.sale ? 1 : 0, g.customerType === null ? 'x' : `s${g.customerType}`, g.status, g.method].join(SEP);
+    if (!groups.has(key)) groups.set(key, g);
+    return key;
+}
+const listBook = book.ledger('order lists', {
+    storeOf: (o) => (typeof o.storeId === 'string' ? o.storeId : null),
+    dayOf,
+    contribute: (o, c) => c.sum(groupOf(o), Number(o.grandTotal ?? 0)),
+});
+book.splitPagesBy(isOnline);
+
+// The list's figures (as `storeFigures` makes them), its day totals and count of the orders `wanted` takes
+// (a group), from the kept days.
+function keptFigures(state, storeId, start, end, wanted) {
+    const days = book.of(state).days[listBook.at].get(storeId) ?? new Map();
+    const today = ymd(day(0));
+    const yesterday = ymd(day(-1));
+    const { Sum } = book;
+    const f = { today: new Sum(), yesterday: new Sum(), all: new Sum(), between: new Sum(), billing: new Sum(), online: new Sum() };
+    const n = { count: 0, today: 0, yesterday: 0, between: 0, online: 0, billing: 0, listed: 0, onlineSold: 0, billingSold: 0 };
+    const totals = new Map();
+    for (const [d, b] of days) {
+        const within = !((start && d < start) || (end && d > end));
+        const listed = new Sum();
+        for (const [key, s] of b.sums) {
+            const g = groups.get(key);
+            n.count += s.n;
+            if (g.sale) f.all.merge(s);
+            if (d === today && g.sale) { f.today.merge(s); n.today += s.n; }
+            if (d === yesterday && g.sale) { f.yesterday.merge(s); n.yesterday += s.n; }
+            if (!within) continue;
+            n.between += s.n;
+            if (g.sale) f.between.merge(s);
+            if (g.online) { n.online += s.n; if (g.sale) f.online.merge(s); } else { n.billing += s.n; if (g.sale) f.billing.merge(s); }
+            if (g.sale) n[g.online ? 'onlineSold' : 'billingSold'] += s.n;
+            if (wanted(g)) listed.merge(s);
+        }
+        if (listed.n > 0) {
+            totals.set(d, listed.value);
+            n.listed += listed.n;
+        }
+    }
+    const cents = (s) => +s.value.toFixed(2);
+    return {
+        figures: {
+            todaySales: cents(f.today), yesterdaySales: cents(f.yesterday), allTimeSales: cents(f.all),
+            betweenDateSales: cents(f.between), billingOrders: cents(f.billing), onlineOrders: cents(f.online),
+            onlineOrdersCount: n.online, todayOrdersCount: n.today, yesterdayOrdersCount: n.yesterday,
+            allTimeOrdersCount: n.count, betweenDateOrdersCount: n.between, billingOrdersCount: n.billing,
+        },
+        totals, listed: n.listed, sold: { billing: n.billingSold, online: n.onlineSold },
+    };
+}
+
 // The records from `skip` on, `take` of them, of the ones offered, newest "createdAt" first (the later record
 // first between two of the same moment): only the first skip + take are kept in order, so a page near the
 // top of a long list costs one pass over it (a page deep in it sorts what it keeps once, at the end).
@@ -299,6 +374,65 @@ function newestFirst(skip, take) {
     };
 }
 
+// A list request's page, its filter on an order (`listed`) and on a kept group (`wanted`).
+function listRequest(q) {
+    const includeOnline = q.includeOnline === 'true';
+    const status = q.status ? String(q.status).toLowerCase() : null;
+    const method = q.paymentMethod ? String(q.paymentMethod).toLowerCase() : null;
+    return {
+        includeOnline,
+        page: Math.max(1, Number(q.page) || 1),
+        pageSize: Math.max(1, Number(q.pageSize) || 10),
+        listed: (o, online) => (includeOnline ? online : !online)
+            && (!q.customerType || q.customerType === 'ONLINE' || o.customerType === q.customerType)
+            && (!status || String(o.status).toLowerCase() === status)
+            && (!method || String(o.paymentMethod).toLowerCase() === method)
+            && (!q.customerId || Number(o.customerId) === Number(q.customerId)),
+        wanted: (g) => (includeOnline ? g.online : !g.online)
+            && (!q.customerType || q.customerType === 'ONLINE' || g.customerType === q.customerType)
+            && (!status || g.status === status) && (!method || g.method === method),
+    };
+}
+
+// The list's reply from the kept days: the figures and day totals add the days' groups, the page walks back
+// from the newest order of its list.
+function orderListKept(state, q) {
+    const { includeOnline, page, pageSize, listed, wanted } = listRequest(q);
+    const kept = keptFigures(state, q.storeId, q.startDate, q.endDate, wanted);
+    const skip = (page - 1) * pageSize;
+    const picked = [];
+    let passed = 0;
+    book.of(state).newestFirst(q.storeId, includeOnline, (o) => {
+        const d = dayOf(o);
+        if ((q.startDate && d < q.startDate) || (q.endDate && d > q.endDate) || !listed(o, includeOnline)) return false;
+        if (passed++ >= skip) picked.push(o);
+        return picked.length >= pageSize;
+    });
+    const data = {};
+    for (const o of picked) (data[dayOf(o)] ??= []).push(o);
+    const dateWiseTotal = {};
+    for (const d of [...kept.totals.keys()].sort().reverse()) dateWiseTotal[d] = +kept.totals.get(d).toFixed(2);
+    return { ...kept.figures, data, dateWiseTotal, currentPage: page, totalPages: Math.max(1, Math.ceil(kept.listed / pageSize)) };
+}
+
+// The same reply in one pass over the store's orders: the day's figures, the list's total per day and its page.
+function orderListPass(state, q) {
+    const { page, pageSize, listed } = listRequest(q);
+    const shown = newestFirst((page - 1) * pageSize, pageSize);
+    const totals = new Map();
+    const figures = storeFigures(state.orders, q.storeId, q.startDate, q.endDate, (o, d, online) => {
+        if (!listed(o, online)) return;
+        shown.offer(o);
+        totals.set(d, (totals.get(d) ?? 0) + Number(o.grandTotal ?? 0));
+    });
+    const totalPages = Math.max(1, Math.ceil(shown.count / pageSize));
+    const data = {};
+    for (const o of shown.page()) (data[dayOf(o)] ??= []).push(o);
+    const dateWiseTotal = {};
+    for (const d of [...totals.keys()].sort().reverse()) dateWiseTotal[d] = +totals.get(d).toFixed(2);
+    return { ...figures, data, dateWiseTotal, currentPage: page, totalPages };
+}
+
 function register(router, { state }) {
     const auth = { auth: true };
     const ofStore = (storeId) => live(state).filter((o) => o.storeId === storeId);
@@ -309,30 +443,8 @@ function register(router, { state }) {
         const q = ctx.query;
         const refused = scope.store(ctx, state, q.storeId);
         if (refused) return refused;
-        const includeOnline = q.includeOnline === 'true';
-        const page = Math.max(1, Number(q.page) || 1);
-        const pageSize = Math.max(1, Number(q.pageSize) || 10);
-        const status = q.status ? String(q.status).toLowerCase() : null;
-        const method = q.paymentMethod ? String(q.paymentMethod).toLowerCase() : null;
-        const listed = (o, online) => (includeOnline ? online : !online)
-            && (!q.customerType || q.customerType === 'ONLINE' || o.customerType === q.customerType)
-            && (!status || String(o.status).toLowerCase() === status)
-            && (!method || String(o.paymentMethod).toLowerCase() === method)
-            && (!q.customerId || Number(o.customerId) === Number(q.customerId));
-        // The day's figures, the list's total per day and its page, in one pass over the store's orders.
-        const shown = newestFirst((page - 1) * pageSize, pageSize);
-        const totals = new Map();
-        const figures = storeFigures(state.orders, q.storeId, q.startDate, q.endDate, (o, d, online) => {
-            if (!listed(o, online)) return;
-            shown.offer(o);
-            totals.set(d, (totals.get(d) ?? 0) + Number(o.grandTotal ?? 0));
-        });
-        const totalPages = Math.max(1, Math.ceil(shown.count / pageSize));
-        const data = {};
-        for (const o of shown.page()) (data[dayOf(o)] ??= []).push(o);
-        const dateWiseTotal = {};
-        for (const d of [...totals.keys()].sort().reverse()) dateWiseTotal[d] = +totals.get(d).toFixed(2);
-        return ok({ ...figures, data, dateWiseTotal, currentPage: page, totalPages }, 'Orders fetched');
+        // A customer's history is read in a pass over the store's orders; the store's lists from the kept days.
+        return ok((q.customerId ? orderListPass : orderListKept)(state, q), 'Orders fetched');
     }, auth);
 
     router.get('/api/order/getOrderById/:id', (ctx) => {
@@ -343,13 +455,10 @@ function register(router, { state }) {
     router.get('/api/order/getOrdersDateWiseBillingAndOnlineTotal', (ctx) => {
         const refused = scope.store(ctx, state, ctx.query.storeId);
         if (refused) return refused;
-        // What counts as a sale is the reports' rule: cancelled and rejected bills are left out.
-        const { isCancelled } = require('./reports').sales;
-        const list = ofStore(ctx.query.storeId).filter((o) => !isCancelled(o) && inRange(o, ctx.query.startDate, ctx.query.endDate));
-        const billing = list.filter((o) => !isOnline(o));
-        const online = list.filter(isOnline);
-        return ok({ billingOrders: sum(billing), onlineOrders: sum(online), billingOrdersCount: billing.length,
-            onlineOrdersCount: online.length }, 'Totals fetched');
+        // From the kept days: the sales of the range (cancelled and rejected bills are in no sum or count).
+        const { figures, sold } = keptFigures(state, ctx.query.storeId, ctx.query.startDate, ctx.query.endDate, () => false);
+        return ok({ billingOrders: figures.billingOrders, onlineOrders: figures.onlineOrders,
+            billingOrdersCount: sold.billing, onlineOrdersCount: sold.online }, 'Totals fetched');
     }, auth);
 
     router.get('/api/order/searchOrderbyBillNumber', (ctx) => {
@@ -367,6 +476,7 @@ function register(router, { state }) {
     // the next catalogue pull agrees with it), and leaves no due on its customer.
     const removeOrder = (o) => {
         o.deletedAt = new Date().toISOString();
+        book.touch(state, o);
         lowerStock(stockTaken(o.orderProducts ?? [], -1));
         state.customerDues = (state.customerDues ?? []).filter((d) => !(d.orderId === o.id && d.type === 'ORDER'));
     };
@@ -401,6 +511,7 @@ function register(router, { state }) {
         }
         o.orderStatusHistory.push({ id: o.orderStatusHistory.length + 1, orderId: o.id, status: b.status,
             comments: b.comments ?? null, reason: b.reason ?? null, createdAt: new Date().toISOString() });
+        book.touch(state, o);
         return ok(o, 'Order updated successfully');
     }, auth);
 
@@ -493,6 +604,8 @@ function register(router, { state }) {
     // booking of the bill (an edit, a payment update) credits it again.
     const creditsOf = (order) => round2((Number(order.waivedOff) || 0) + (Number(order.advancePaid) || 0));
     const bookDue = (order) => {
+        // Every write that books a bill's due changed the bill: its kept figures are taken again.
+        book.touch(state, order);
         state.customerDues ??= [];
         state.customerDues = state.customerDues.filter((d) => !(d.orderId === order.id && d.type === 'ORDER'));
         const due = round2(Number(order.grandTotal) - creditsOf(order) - Number(order.amountCollected));
@@ -628,6 +741,7 @@ function register(router, { state }) {
         const table = (state.tables ?? []).find((x) => x.id === ctx.body.tableId && !x.deletedAt && x.storeId === o.storeId);
         if (!table) return fail(404, 'Table not found');
         Object.assign(o, { customerType: 'DINE_IN', tableNo: ctx.body.tableNo, tableId: table.id, tableSettled: false });
+        book.touch(state, o);
         return ok(o, 'Order moved to the table');
     }, auth);
     router.post('/api/order/createOrderFromAppointment', (ctx) => {
@@ -737,4 +851,4 @@ function register(router, { state }) {
     }, auth);
 }
 
-module.exports = { register, seed };
+module.exports = { register, seed, pass: { orderListPass, rangeTotals } };

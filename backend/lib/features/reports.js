@@ -479,6 +479,196 @@ function zReport(state, all, startText, endText, storeId) {
     };
 }
 
+// ---- the kept day figures ------------------------------------------------------------------------
+
+// The server keeps each store's sold and cancelled bills per day as they are written (`lib/order-book.js`): what
+// the day's summary, the Z-report and the month figures add, each part under its own key, with the first
+// holder of a key where a reply lists keys in the order they first appear (by creation for the summary, by
+// bill for the Z-report). The replies below read the days they cover; `totalSalesSummary` and `zReport` above
+// are the same figures in a pass over the orders.
+const book = require('../order-book');
+const K = '\u0000';
+const salesBook = book.ledger('sales', {
+    storeOf: (o) => String(o.storeId),
+    dayOf: orderDay,
+    contribute: (o, c, seq) => {
+        const bill = billOf(o);
+        if (isCancelled(o)) return c.sum('cancelled', bill);
+        const at = [String(o.createdAt), seq];
+        const id = [Number(o.id), seq];
+        c.sum('sale', bill);
+        c.first('at', at);
+        const type = o.customerType || 'OTHERS';
+        const method = o.paymentMethod || 'OTHER';
+        c.sum(`ct${K}${type}`, bill);
+        c.first(`ct${K}${type}`, at);
+        c.sum(`pm${K}${method}`, bill);
+        c.first(`pm${K}${method}`, at);
+        c.sum(`h${K}${localHour(o)}`, bill);
+        // The Z-report's parts of the bill.
+        if (o.billNo) {
+            c.first('bill<', id, o.billNo);
+            c.last('bill>', id, o.billNo);
+        }
+        c.sum(`ot${K}${type}`, bill);
+        c.first(`ot${K}${type}`, id);
+        linesOf(o).forEach((l, i) => {
+            c.sum('gross', (num(l.price) ?? 0) * measureOf(l));
+            c.sum('itemsDiscount', lineDiscount(l));
+            if ((num(l.taxRate) ?? 0) > 0) {
+                const value = lineSale(l) - (num(l.tax) ?? 0);
+                c.sum('taxable', value);
+                c.sum(`rt${K}${num(l.taxRate)}`, num(l.tax) ?? 0);
+                c.sum(`rv${K}${num(l.taxRate)}`, value);
+            }
+            const key = `${l.productId}$$${l.variantId ?? ''}`;
+            c.sum(`pq${K}${key}`, num(l.quantity) ?? 0);
+            c.sum(`ps${K}${key}`, lineSale(l));
+            c.first(`p${K}${key}`, [Number(o.id), seq, i], l);
+        });
+        const halfTax = (num(o.totalTax) ?? num(o.tax) ?? 0) / 2;
+        c.sum('ordersDiscount', num(o.discount) ?? 0);
+        c.sum('cgst', num(o.cgstAmount) ?? halfTax);
+        c.sum('sgst', num(o.sgstAmount) ?? halfTax);
+        c.sum('tableCharges', num(o.tableCharges) ?? 0);
+        c.sum('otherCharges', num(o.totalOtherCharges) ?? 0);
+        c.sum('roundOff', num(o.roundOff) ?? 0);
+        c.sum('waivedOff', num(o.waivedOff) ?? 0);
+        if (lower(o.paymentMethod) === 'complimentary') c.sum('complimentary', bill);
+        const paid = collectedOf(o);
+        paid.parts.forEach((p, j) => {
+            c.sum(`pay${K}${p.method}`, p.amount);
+            c.first(`pay${K}${p.method}`, [Number(o.id), seq, j]);
+        });
+        if (paid.owing > 0) {
+            c.sum(`pay${K}CREDIT`, paid.owing);
+            c.first(`pay${K}CREDIT`, [Number(o.id), seq, paid.parts.length]);
+        }
+        c.sum('collected', paid.collected);
+        c.sum('previousDueCollected', num(o.previousDueCollected) ?? beyondTheBill(o).due);
+        c.sum('advanceCollected', num(o.advanceCollected) ?? beyondTheBill(o).advance);
+    },
+});
+
+// The keys of a kind (`prefix`) the figures hold, in the order their first holders rank.
+function keysInOrder(v, prefix) {
+    const start = `${prefix}${K}`;
+    return [...v.ends].filter(([key]) => key.startsWith(start)).sort((a, b) => rankOrder(a[1].rank, b[1].rank))
+        .map(([key, e]) => ({ name: key.slice(start.length), first: e }));
+}
+function rankOrder(a, b) {
+    for (let i = 0; i < a.length; i += 1) if (a[i] !== b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+function keysOf(v, prefix) {
+    const start = `${prefix}${K}`;
+    return [...v.sums.keys()].filter((key) => key.startsWith(start)).map((key) => key.slice(start.length));
+}
+
+// The store's sold bills of the days start..end: their count and sum.
+function keptSales(state, storeId, startText, endText) {
+    const total = new book.Sum();
+    for (const [d, b] of book.of(state).days[salesBook.at].get(String(storeId)) ?? [])
+        if (inRange(d, startText, endText) && b.sums.has('sale')) total.merge(b.sums.get('sale'));
+    return { sale: money(total.value), saleCount: total.n };
+}
+
+// `totalSalesSummary` from the kept days.
+function keptSummary(state, storeId, startText, endText) {
+    const k = book.of(state);
+    const within = (d) => inRange(d, startText, endText);
+    const v = k.over(salesBook, storeId, within);
+    const tallyOf = (sum) => ({ count: sum?.n ?? 0, total: money(sum?.value ?? 0) });
+    const group = (prefix) => Object.fromEntries(keysInOrder(v, prefix).map(({ name }) => [name, tallyOf(v.sums.get(`${prefix}${K}${name}`))]));
+    // The period's days with a sale, each with its first sale.
+    const sold = [];
+    for (const [d, b] of k.days[salesBook.at].get(String(storeId)) ?? [])
+        if (within(d) && b.sums.has('sale')) sold.push({ day: d, sum: b.sums.get('sale'), first: k.fresh(b, 'at', b.ends.get('at')).rank });
+    sold.sort((a, b) => rankOrder(a.first, b.first));
+    const start = parseDay(startText);
+    const end = parseDay(endText);
+    const days = start && end ? daysBetween(start, end).map(ymd) : [];
+    const byDay = new Map(days.map((d) => [d, new book.Sum()]));
+    for (const x of sold) (byDay.get(x.day) ?? byDay.set(x.day, new book.Sum()).get(x.day)).merge(x.sum);
+    const byWeek = new Map();
+    days.forEach((d, i) => {
+        const key = `Week ${Math.floor(i / 7) + 1}`;
+        if (!byWeek.has(key)) byWeek.set(key, new book.Sum());
+        byWeek.get(key).merge(byDay.get(d));
+    });
+    const byMonth = new Map();
+    for (const d of days) if (!byMonth.has(d.slice(0, 7))) byMonth.set(d.slice(0, 7), new book.Sum());
+    for (const x of sold) (byMonth.get(x.day.slice(0, 7)) ?? byMonth.set(x.day.slice(0, 7), new book.Sum()).get(x.day.slice(0, 7))).merge(x.sum);
+    const tallies = (map) => Object.fromEntries([...map].map(([key, sum]) => [key, tallyOf(sum)]));
+    const hours = keysOf(v, 'h').map(Number).sort((a, b) => a - b);
+    return {
+        totalOrders: v.count('sale'),
+        totalSales: money(v.value('sale')),
+        customerTypeWise: group('ct'),
+        paymentMethodWise: group('pm'),
+        clockTimeWise: Object.fromEntries(hours.map((h) => [`${pad(h)}:00-${pad((h + 1) % 24)}:00`, tallyOf(v.sums.get(`h${K}${h}`))])),
+        dayWise: tallies(byDay),
+        weekWise: tallies(byWeek),
+        monthWise: tallies(byMonth),
+        startDate: startText,
+        endDate: endText,
+    };
+}
+
+// `zReport` from the kept days.
+function keptZReport(state, storeId, startText, endText) {
+    const v = book.of(state).over(salesBook, storeId, (d) => inRange(d, startText, endText));
+    const total = (key) => money(v.value(key));
+    const firstBill = v.ends.get('bill<');
+    const lastBill = v.ends.get('bill>');
+    const gross = total('gross');
+    const itemsDiscount = total('itemsDiscount');
+    const ordersDiscount = total('ordersDiscount');
+    const taxable = total('taxable');
+    const grand = total('sale');
+    const dueIn = duesCollected(state, storeId, startText, endText);
+    const paymentMode = new Map(keysInOrder(v, 'pay').map(({ name }) => [name, total(`pay${K}${name}`)]));
+    for (const d of dueIn) paymentMode.set(d.method, money((paymentMode.get(d.method) ?? 0) + d.amount));
+    const dueInTotal = sumOf(dueIn, (d) => d.amount);
+    return {
+        billingSuccess: {
+            orderCount: v.count('sale'),
+            invoiceRange: firstBill ? `${firstBill.payload} - ${lastBill.payload}` : 'N/A',
+            grossSales: gross, itemsDiscount, ordersDiscount, taxableValue: taxable,
+            netSales: money(gross - itemsDiscount - ordersDiscount),
+            cgst: total('cgst'), sgst: total('sgst'), igst: 0,
+            tableCharges: total('tableCharges'), otherCharges: total('otherCharges'), roundOff: total('roundOff'),
+            waivedOff: total('waivedOff'), grandTotal: grand,
+            amountCollected: money(total('collected') + dueInTotal),
+            previousDueCollected: money(total('previousDueCollected') + dueInTotal),
+            advanceCollected: total('advanceCollected'),
+            taxableTurnover: taxable,
+            totalTurnover: grand,
+        },
+        fieldExplanations: {
+            grossSales: 'Sales before discounts and taxes', netSales: 'Gross sales less all discounts',
+            roundOff: 'Sum of the round-off of every bill',
+        },
+        gstRateSummary: keysOf(v, 'rt').map(Number).sort((a, b) => a - b).map((rate) => {
+            const value = total(`rt${K}${rate}`);
+            return { rate, taxableValue: total(`rv${K}${rate}`), cgst: money(value / 2), sgst: money(value / 2), igst: 0, taxValue: value };
+        }),
+        orderType: Object.fromEntries(keysInOrder(v, 'ot').map(({ name }) => [name, total(`ot${K}${name}`)])),
+        paymentMode: Object.fromEntries(paymentMode),
+        productWiseSale: keysInOrder(v, 'p').map(({ name, first }) => ({
+            name: saleName(state, first.payload), quantitySold: total(`pq${K}${name}`), totalSales: total(`ps${K}${name}`),
+        })),
+        billingCancel: { orderCount: v.count('cancelled'), amount: total('cancelled') },
+        complimentaryOrders: { count: v.count('complimentary'), amount: total('complimentary') },
+        salesReturnOrders: { count: 0, amount: 0 },
+        reportStartDate: startText,
+        reportEndDate: endText,
+        reportGeneratedAt: new Date().toISOString(),
+    };
+}
+
+const unfiltered = (f) => !f.customerTypes.length && !f.paymentMethods.length && !f.categoryIds.length && !f.productKeys.length;
+
 // The customers of the store with an amount to collect (the sum of their ledger, positive).
 function dues(state, storeId) {
     const owing = (state.customers ?? []).filter((c) => String(c.storeId) === String(storeId) && !c.deletedAt)
@@ -504,8 +694,12 @@ function register(router, { state }) {
         if (refused) return refused;
         const f = filtersOf(ctx.query);
         const storeId = ctx.query.storeId;
-        const book = { orders: salesOf(state, storeId, f), expenses: expensesOf(state, storeId), purchases: purchasesOf(state, storeId) };
-        return handler(ctx, { storeId, f, book });
+        // The pass over the store's records is made only for a reply that reads it.
+        let book = null;
+        return handler(ctx, { storeId, f, get book() {
+            book ??= { orders: salesOf(state, storeId, f), expenses: expensesOf(state, storeId), purchases: purchasesOf(state, storeId) };
+            return book;
+        } });
     };
 
     router.get('/api/sales/getHomeData', storeRoute((ctx, { storeId, book }) => {
@@ -530,9 +724,10 @@ function register(router, { state }) {
     router.get('/api/sales/getSalesData', storeRoute((ctx, { book }) =>
         ok(salesData(book, ctx.query.startDate, ctx.query.endDate), 'Sales data fetched')), auth);
 
-    router.get('/api/sales/getSalesDataByMonthsNumber', storeRoute((ctx, { book }) => ok({
+    router.get('/api/sales/getSalesDataByMonthsNumber', storeRoute((ctx, r) => ok({
         monthWiseSales: twelveMonths(dayFrom(0)).map((first) => {
-            const f = periodFigures(book, ymd(first), ymd(monthEnd(first)));
+            const f = unfiltered(r.f) ? keptSales(state, r.storeId, ymd(first), ymd(monthEnd(first)))
+                : periodFigures(r.book, ymd(first), ymd(monthEnd(first)));
             return { month: MONTHS[first.getMonth()], sale: f.sale, count: f.saleCount };
         }),
     }, 'Sales fetched')), auth);
@@ -559,14 +754,14 @@ function register(router, { state }) {
         return ok(categoryRows(state, soldLines(state, orders, f)), 'Category sales fetched');
     }), auth);
 
-    router.get('/api/sales/getTotalSalesSummary', storeRoute((ctx, { book }) =>
-        ok(totalSalesSummary(book.orders, ctx.query.startDate, ctx.query.endDate), 'Sales summary fetched')), auth);
+    router.get('/api/sales/getTotalSalesSummary', storeRoute((ctx, r) =>
+        ok(unfiltered(r.f) ? keptSummary(state, r.storeId, ctx.query.startDate, ctx.query.endDate)
+            : totalSalesSummary(r.book.orders, ctx.query.startDate, ctx.query.endDate), 'Sales summary fetched')), auth);
 
     router.get('/api/sales/generateZReportJson', (ctx) => {
         const refused = scope.store(ctx, state, ctx.query.storeId);
         if (refused) return refused;
-        return ok(zReport(state, storeOrders(state, ctx.query.storeId), ctx.query.startDate, ctx.query.endDate, ctx.query.storeId),
-            'Z-report generated');
+        return ok(keptZReport(state, ctx.query.storeId, ctx.query.startDate, ctx.query.endDate), 'Z-report generated');
     }, auth);
 
     router.get('/api/sales/getAllReportTypes', (ctx) =>
@@ -617,4 +812,5 @@ function register(router, { state }) {
 }
 
 // What counts as a sale, for other modules' figures (the order list's summary) to agree with these.
-module.exports = { register, seed, sales: { isCancelled, orderDay, billOf, storeOrders } };
+module.exports = { register, seed, sales: { isCancelled, orderDay, billOf, storeOrders },
+    pass: { salesOf, filtersOf, totalSalesSummary, zReport, periodFigures, expensesOf, purchasesOf } };

@@ -10,6 +10,7 @@ const { STORE_ID } = require('../demo');
 const { issueSession } = require('../auth');
 const { keepUpload } = require('../assets');
 const scope = require('../scope');
+const book = require('../order-book');
 
 const CREATED = '2024-04-01T09:30:00.000Z';
 
@@ -242,7 +243,10 @@ function register(router, { state }) {
         for (const type of body.types) {
             const [collection, dateKey] = collections[type];
             const rows = (state[collection] ?? []).filter((r) => r.storeId === body.storeId && !r.deletedAt && inRange(r[dateKey]));
-            for (const row of rows) row.deletedAt = now;
+            for (const row of rows) {
+                row.deletedAt = now;
+                if (collection === 'orders') book.touch(state, row);
+            }
             deleted[type] = rows.length;
         }
         state.bulkDeletions.push({ storeId: body.storeId, startDate: body.startDate, endDate: body.endDate,
