@@ -17,6 +17,7 @@
 #include <QCoroSignal>
 #include <QPointer>
 #include <QDebug>
+#include <utility>
 
 namespace {
 bool g_screenLock = false;
@@ -100,8 +101,53 @@ void SplashController::start()
     Clock::singleShot(2000, this, [this] {
         QCoro::connect(decide(), this, [] {});
     });
+    if (takesTheStorePath()) {
+        m_ahead = Ahead::Running;
+        QCoro::connect(prepareAhead(), this, [] {});
+    }
     ErrorLogger::logError(QStringLiteral("Splash Screen Init code, delay ke baad"), {},
                           QStringLiteral("Splash init ke baad"));
+}
+
+bool SplashController::takesTheStorePath()
+{
+    try {
+        Preferences &prefs = Preferences::shared();
+        return !prefs.getBool(QStringLiteral("ENABLE_LOCK")).value_or(false)
+               && !prefs.getString(prefkey::token).value_or(QString()).isEmpty()
+               && prefs.getBool(prefkey::haveAnyStore).value_or(false);
+    } catch (const std::exception &) {
+        return false; // the decision reports the unreadable preferences itself
+    }
+}
+
+QCoro::Task<> SplashController::prepareAhead()
+{
+    const QPointer<SplashController> self(this);
+    bool goesOn = false;
+    std::exception_ptr failure;
+    try {
+        // The user type the decision reads from the preferences, before the store list may give the store's own.
+        TavoConfig::instance().setUserType(
+            Preferences::shared().getString(QStringLiteral("USER_TYPE")).value_or(QString()));
+        goesOn = co_await prepareStore();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_aheadGoesOn = goesOn;
+    m_aheadFailure = failure;
+    m_ahead = Ahead::Done;
+    startuptrace::mark("store prepared");
+    Q_EMIT storePrepared();
+}
+
+void SplashController::showLoading(bool on)
+{
+    m_wantLoading = on;
+    if (m_waitOver)
+        setLoading(on);
 }
 
 void SplashController::retryUnlock()
@@ -138,6 +184,7 @@ QCoro::Task<bool> SplashController::startScreenLock()
 QCoro::Task<> SplashController::decide()
 {
     startuptrace::mark("splash wait over");
+    m_waitOver = true;
     std::shared_ptr<Preferences> prefs;
     try {
         prefs = Preferences::sharedPtr();
@@ -165,7 +212,9 @@ QCoro::Task<> SplashController::decide()
     const QString token = prefs->getString(prefkey::token).value_or(QString());
     const bool haveAnyStore = prefs->getBool(prefkey::haveAnyStore).value_or(false);
     const QString userType = prefs->getString(QStringLiteral("USER_TYPE")).value_or(QString());
-    TavoConfig::instance().setUserType(userType);
+    // A preparation beside the wait set it from the same key and may have taken the store's own since.
+    if (m_ahead == Ahead::None)
+        TavoConfig::instance().setUserType(userType);
     qInfo().noquote() << "haveAnyStore:" << haveAnyStore << "userType:" << userType
                       << "hasToken:" << !token.isEmpty();
 
@@ -183,60 +232,90 @@ QCoro::Task<> SplashController::decide()
     }
 }
 
+QCoro::Task<bool> SplashController::prepareStore()
+{
+    SplashServices &s = services();
+    const QPointer<SplashController> self(this);
+    showLoading(true);
+    if (!s.openDatabase)
+        throw std::runtime_error("store database service not available");
+    co_await s.openDatabase();
+    if (stopped(self))
+        co_return false;
+    qInfo().noquote() << "✅ Database initialized in splash screen";
+    startuptrace::mark("store database");
+    if (s.initializeSyncService)
+        co_await s.initializeSyncService();
+    if (stopped(self))
+        co_return false;
+    qInfo().noquote() << "✅ Sync services initialized in splash screen";
+    startuptrace::mark("sync services");
+    if (s.loadCartSettings)
+        co_await s.loadCartSettings();
+    if (stopped(self))
+        co_return false;
+    qInfo().noquote() << "✅ Cart settings loaded into HomeController";
+    startuptrace::mark("cart settings");
+    if (s.registerCartSettingController)
+        s.registerCartSettingController();
+    if (s.initializeStores)
+        co_await s.initializeStores();
+    if (stopped(self))
+        co_return false;
+    m_offlineStart = s.storesFromStoredList && s.storesFromStoredList();
+    if (m_offlineStart) {
+        qInfo().noquote() << "📴 [SplashScreen] The server is out of reach: opening the stored store";
+        if (m_waitOver) {
+            m_offlineNoticeShown = true;
+            ToastBus::show(LocalString::instance().text(QStringLiteral("offline_start")));
+        }
+    }
+    if (s.startConnectivityListener) {
+        s.startConnectivityListener([] {
+            if (services().pushQueue)
+                services().pushQueue();
+        });
+    }
+    startuptrace::mark("stores");
+    bool offline = m_offlineStart;
+    if (!offline && s.isOffline)
+        offline = co_await s.isOffline();
+    if (stopped(self))
+        co_return false;
+    if (!offline && s.pushQueue)
+        s.pushQueue();
+    co_await checkAndSyncProductsOnFirstLaunch();
+    if (stopped(self))
+        co_return false;
+    startuptrace::mark("catalogue check");
+    co_return true;
+}
+
 QCoro::Task<> SplashController::initializeAndNavigate()
 {
     SplashServices &s = services();
     const QPointer<SplashController> self(this);
-    setLoading(true);
+    const bool ahead = m_ahead != Ahead::None;
     try {
-        if (!s.openDatabase)
-            throw std::runtime_error("store database service not available");
-        co_await s.openDatabase();
-        if (stopped(self))
-            co_return;
-        qInfo().noquote() << "✅ Database initialized in splash screen";
-        startuptrace::mark("store database");
-        if (s.initializeSyncService)
-            co_await s.initializeSyncService();
-        if (stopped(self))
-            co_return;
-        qInfo().noquote() << "✅ Sync services initialized in splash screen";
-        startuptrace::mark("sync services");
-        if (s.loadCartSettings)
-            co_await s.loadCartSettings();
-        if (stopped(self))
-            co_return;
-        qInfo().noquote() << "✅ Cart settings loaded into HomeController";
-        startuptrace::mark("cart settings");
-        if (s.registerCartSettingController)
-            s.registerCartSettingController();
-        if (s.initializeStores)
-            co_await s.initializeStores();
-        if (stopped(self))
-            co_return;
-        m_offlineStart = s.storesFromStoredList && s.storesFromStoredList();
-        if (m_offlineStart) {
-            qInfo().noquote() << "📴 [SplashScreen] The server is out of reach: opening the stored store";
-            ToastBus::show(LocalString::instance().text(QStringLiteral("offline_start")));
+        bool goesOn = false;
+        if (ahead) {
+            // Prepared beside the wait: what it still does shows as the store path's loading.
+            if (m_ahead == Ahead::Running) {
+                setLoading(m_wantLoading);
+                co_await qCoro(this, &SplashController::storePrepared);
+            }
+            if (!self)
+                co_return;
+            if (m_aheadFailure)
+                std::rethrow_exception(std::exchange(m_aheadFailure, {}));
+            goesOn = m_aheadGoesOn && !stopped(self);
+            if (goesOn && m_offlineStart && !std::exchange(m_offlineNoticeShown, true))
+                ToastBus::show(LocalString::instance().text(QStringLiteral("offline_start")));
+        } else {
+            goesOn = co_await prepareStore();
         }
-        if (s.startConnectivityListener) {
-            s.startConnectivityListener([] {
-                if (services().pushQueue)
-                    services().pushQueue();
-            });
-        }
-        startuptrace::mark("stores");
-        bool offline = m_offlineStart;
-        if (!offline && s.isOffline)
-            offline = co_await s.isOffline();
-        if (stopped(self))
+        if (!goesOn)
             co_return;
-        if (!offline && s.pushQueue)
-            s.pushQueue();
-        co_await checkAndSyncProductsOnFirstLaunch();
-        if (stopped(self))
-            co_return;
-        startuptrace::mark("catalogue check");
         PageRoutes::navigateToRootPage(rootWidth());
         if (m_offlineStart)
             catchUpWhenServerAnswers();
@@ -250,7 +329,7 @@ QCoro::Task<> SplashController::initializeAndNavigate()
         ErrorLogger::logError("Store initialization failed: " + what(e), {},
                               QStringLiteral("splash_screen _initializeAndNavigate"));
         if (self)
-            setLoading(false);
+            showLoading(false);
         if (s.showNoInternetDialog) {
             s.showNoInternetDialog([] {
                 Navigator::instance().pop();
@@ -278,7 +357,7 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
         const QString storeId = SessionManager().getSelectedStoreId().value_or(QString());
         if (storeId.isEmpty()) {
             qInfo().noquote() << "⚠️ [SplashScreen] No store ID found, skipping product sync check";
-            setLoading(false);
+            showLoading(false);
             co_return;
         }
         try {
@@ -330,7 +409,7 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
                                      " products)" + (whole ? QString() : QStringLiteral(", the pull finishes in the background"));
         } else {
             qInfo().noquote() << "🚀 [SplashScreen] No products in local DB - triggering automatic first-time sync...";
-            setLoading(true);
+            showLoading(true);
             if (!s.syncProducts)
                 throw std::runtime_error("ProductSyncService not initialized. Call DatabaseService.initialize() first.");
             const ProductSyncResult result = co_await s.syncProducts();
@@ -360,5 +439,5 @@ QCoro::Task<> SplashController::checkAndSyncProductsOnFirstLaunch()
         qInfo().noquote() << "⚠️ [SplashScreen] Continuing to app despite sync error";
     }
     if (self)
-        setLoading(false);
+        showLoading(false);
 }

@@ -33,6 +33,12 @@ const RouteEntry *Navigator::match(const QString &name) const
     return nullptr;
 }
 
+QUrl Navigator::screenOf(const QString &name) const
+{
+    const RouteEntry *entry = match(name);
+    return entry ? entry->screen : QUrl();
+}
+
 const RouteEntry &Navigator::resolve(QString name, QVariant &arguments)
 {
     // Guards may redirect; "/permissionDenied" carries none, so a chain ends there. Bound the walk anyway.

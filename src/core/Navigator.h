@@ -56,6 +56,8 @@ public:
     bool hasRoutes() const { return !m_routes.empty(); }
     // Exact match with one trailing "/" tolerated; nullptr when no entry carries the name.
     const RouteEntry *match(const QString &name) const;
+    // The screen a route opens (empty for a name no entry carries): the window loads its type ahead.
+    Q_INVOKABLE QUrl screenOf(const QString &name) const;
 
     // Opens a route on top. Returns false when it was already on top (nothing happens).
     // Throws NavigationError for a name no entry carries.

@@ -123,14 +123,17 @@ private Q_SLOTS:
         Navigator::instance().offAll(QStringLiteral("/splashScreen"));
     }
 
-    // The billing screen's and Orders' types are loaded beside the splash, before either page is opened
-    // (their first opening then does not hold the window while they load): the window keeps their
-    // components, loaded without error, for the pages the shell opens.
+    // The root shell's (the one the window's width opens), the billing screen's and Orders' types are loaded
+    // beside the splash, before any of them is opened (the root page opened as the wait ends and their
+    // first opening then do not hold the window while they load): the window keeps their components,
+    // loaded without error, for the pages the shell opens.
     void mostOpenedPagesAreLoadedAhead()
     {
         QQuickWindow *window = shownWindow();
         QVERIFY(window);
-        const QStringList wanted{ShellPages::url(QStringLiteral("CartScreen")).toString(),
+        const QString shell = window->width() >= 600 ? QStringLiteral("/rootWebScreen") : QStringLiteral("/rootScreen");
+        const QStringList wanted{Navigator::instance().screenOf(shell).toString(),
+                                 ShellPages::url(QStringLiteral("CartScreen")).toString(),
                                  ShellPages::url(QStringLiteral("OrderBottomPage")).toString(),
                                  ShellPages::url(QStringLiteral("ReportHomeScreen")).toString()};
         QVERIFY(!wanted.contains(QString()));

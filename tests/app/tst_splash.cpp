@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QCoroSignal>
 
 using kiravo::test::await;
 
@@ -341,6 +343,108 @@ private Q_SLOTS:
         QCOMPARE(phoneBindings, 1); // by route name this time
         QCOMPARE(toasts.count(), 1);
         QCOMPARE(toasts.first().first().toString(), QStringLiteral("Something went wrong. Please try again."));
+    }
+
+    // With a session and a store saved and the lock off, the store's preparation runs while the splash
+    // waits; nothing of it shows before the two seconds are over (no loading flag, no notice, no failure,
+    // no page), and then the root page opens at once or the failure shows as the decision shows it.
+    void preparesTheStoreBesideTheWait_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("beforeTheWait"); // the calls made while the splash waits
+        QTest::addColumn<QString>("decidedWhere");
+        QTest::addColumn<QStringList>("stack");
+        QTest::addColumn<int>("toasts");
+        const QStringList whole{"openDatabase", "syncServices", "cartSettings", "cartSettingController", "stores",
+                                "listener", "push", "masterData", "gst", "priceCategories", "addonCategories",
+                                "count"};
+        QTest::newRow("ready within the wait") << "ready" << whole << "/rootWebScreen" << QStringList{"/rootWebScreen"} << 0;
+        QTest::newRow("store list refused") << "storesFail" << QStringList{"openDatabase", "syncServices", "cartSettings",
+                                                                       "cartSettingController", "stores"}
+                                            << "noInternet" << QStringList{"/splashScreen"} << 0;
+        QTest::newRow("database unreadable") << "databaseFails" << QStringList{"openDatabase"} << "/phoneScreen"
+                                             << QStringList{"/phoneScreen"} << 1;
+        // The offline notice shows after the wait; the catch-up waits for the server from the root page.
+        QTest::newRow("server out of reach") << "offline" << QStringList{"openDatabase", "syncServices", "cartSettings",
+                                                                         "cartSettingController", "stores", "listener",
+                                                                         "count"}
+                                             << "/rootWebScreen" << QStringList{"/rootWebScreen"} << 1;
+        QTest::newRow("still preparing when the wait ends") << "slow" << whole.mid(0, 8) << "/rootWebScreen"
+                                                            << QStringList{"/rootWebScreen"} << 0;
+        QTest::newRow("lock on: prepared after it") << "lock" << QStringList{} << "/rootWebScreen"
+                                                   << QStringList{"/rootWebScreen"} << 0;
+    }
+    void preparesTheStoreBesideTheWait()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, beforeTheWait);
+        QFETCH(QString, decidedWhere);
+        QFETCH(QStringList, stack);
+        QFETCH(int, toasts);
+        signIn(true);
+        Preferences::shared().setString("USER_TYPE", "OWNER");
+        storesFail = scenario == "storesFail";
+        databaseFails = scenario == "databaseFails";
+        SplashServices &s = SplashController::services();
+        // The store list names the signed-in user's own type in this store.
+        s.initializeStores = [this]() -> QCoro::Task<> {
+            calls << "stores";
+            if (storesFail)
+                throw StoreInitializationException("no store could be loaded");
+            TavoConfig::instance().setUserType("STAFF");
+            co_return;
+        };
+        if (scenario == "offline") {
+            s.storesFromStoredList = [] { return true; };
+            s.whenServerAnswers = [this](std::function<void()>) { calls << "wait"; };
+        }
+        QTimer gate; // the master data answers when the test opens it
+        gate.setSingleShot(true);
+        if (scenario == "slow")
+            s.syncMasterData = [this, &gate](const QString &) -> QCoro::Task<> {
+                calls << "masterData";
+                co_await qCoro(&gate, &QTimer::timeout);
+            };
+        if (scenario == "lock") {
+            Preferences::shared().setBool("ENABLE_LOCK", true);
+            s.authenticate = [](const QString &) -> QCoro::Task<bool> { co_return true; };
+        }
+        FakeClock clock;
+        Clock::install(&clock);
+        QSignalSpy toastsShown(&ToastBus::instance(), &ToastBus::toastRequested);
+        SplashController c;
+        QSignalSpy loading(&c, &SplashController::loadingChanged);
+        QSignalSpy decided(&c, &SplashController::decided);
+        c.start();
+        QTRY_COMPARE(calls, beforeTheWait);
+        QCoreApplication::processEvents();
+        QCOMPARE(calls, beforeTheWait); // nothing more comes before the wait ends
+        QCOMPARE(Navigator::instance().stackNames(), QStringList{"/splashScreen"});
+        QCOMPARE(loading.count(), 0);
+        QCOMPARE(toastsShown.count(), 0);
+        QCOMPARE(decided.count(), 0);
+        clock.advance(2000);
+        if (scenario == "slow") {
+            // The wait is over and the preparation goes on: the store path's loading flag shows now.
+            QTRY_VERIFY(c.loading());
+            QCOMPARE(decided.count(), 0);
+            gate.start(0);
+        }
+        QTRY_COMPARE(decided.count(), 1);
+        QCOMPARE(decided.first().first().toString(), decidedWhere);
+        QCOMPARE(Navigator::instance().stackNames(), stack);
+        QCOMPARE(toastsShown.count(), toasts);
+        QVERIFY(!c.loading());
+        if (scenario == "ready" || scenario == "slow" || scenario == "lock") {
+            QCOMPARE(calls.last(), QStringLiteral("background /rootWebScreen"));
+            QCOMPARE(calls.count("count"), 1);
+            // The store's own user type, not the saved one read at the decision.
+            QCOMPARE(TavoConfig::instance().userType(), QStringLiteral("STAFF"));
+        }
+        if (scenario == "storesFail")
+            QCOMPARE(calls.last(), QStringLiteral("noInternet"));
+        Clock::install(nullptr);
+        Preferences::shared().setBool("ENABLE_LOCK", false);
     }
 
     void decidesAfterTwoSeconds()

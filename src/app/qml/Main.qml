@@ -32,14 +32,16 @@ ApplicationWindow {
         }
     }
 
-    // The billing screen's, Orders' and Reports' types are loaded on the engine's loader thread soon after the start
-    // (during the splash's wait): their first opening then only makes their objects, instead of holding the
-    // window while the page stack loads them.
+    // The root shell's type (the one this window's width opens), then the billing screen's, Orders' and Reports',
+    // are loaded on the engine's loader thread soon after the start (during the splash's wait): the root page
+    // opened as the wait ends, and each page's first opening, then only make their objects, instead of holding
+    // the window while the page stack loads them.
     property var preloadedPages: []
     Timer {
         interval: 800
         running: true
-        onTriggered: window.preloadedPages = ["CartScreen", "OrderBottomPage", "ReportHomeScreen"].map(name => ShellPages.url(name))
+        onTriggered: window.preloadedPages = [Navigator.screenOf(window.width >= 600 ? "/rootWebScreen" : "/rootScreen")]
+                         .concat(["CartScreen", "OrderBottomPage", "ReportHomeScreen"].map(name => ShellPages.url(name)))
                          .filter(url => url.toString() !== "").map(url => Qt.createComponent(url, Component.Asynchronous))
     }
 
