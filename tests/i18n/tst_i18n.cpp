@@ -1249,7 +1249,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6230);
+        QCOMPARE(shared, 6231);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
