@@ -258,3 +258,16 @@ test('the owner dashboard counts the dispatches of its range, shift and partners
     const partner = await get(`/api/distribution/dashboard/partner?storeId=${STORE}&partnerId=2&startDate=${today()}&endDate=${today()}`);
     assert.deepStrictEqual(partner.charts.commissionEarnings.data.map((p) => p.date), [today()]);
 });
+
+test('the factory report\'s leakage share is the litres missing at the stops of those dispatched, never the stock written off', async () => {
+    const trip = await deliverToday(38);
+    await trip.start();
+    await trip.deliver();
+    // The factory's own batch written off today as expired: wasted, not leaked from a trip (a day once read 233 %).
+    assert.strictEqual((await record('milkWastage', 'W1', { processedAt: new Date().toISOString() })).status, 200);
+    const r = await get(`/api/distribution/reports/factory?storeId=${STORE}&startDate=${today()}&endDate=${today()}`);
+    assert.strictEqual(r.summary.totalLitresDispatched, 40);
+    assert.strictEqual(r.summary.totalLitresMissing, 2);
+    assert.strictEqual(r.summary.totalLitresWasted, 35);
+    assert.strictEqual(r.summary.leakagePercentage, 5);
+});

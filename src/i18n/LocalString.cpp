@@ -133,7 +133,63 @@ QString LocalString::sentText(const QString &message, int) const
                     m_englishKeys.insert(english, key);
         }
     const auto it = m_englishKeys.constFind(message.trimmed());
-    return it == m_englishKeys.constEnd() ? message : text(it.value());
+    if (it != m_englishKeys.constEnd())
+        return text(it.value());
+    if (m_englishFilled.empty())
+        for (const auto &[name, table] : m_tables) {
+            if (name != kFallbackLocale)
+                continue;
+            static const QRegularExpression place(QStringLiteral("%([1-9])"));
+            static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+            for (auto e = table.begin(); e != table.end(); ++e) {
+                const QString english = e.value().trimmed();
+                // Only numbered places, and words around them: "%1 %2" or a "%s" text would take any message.
+                if (!place.match(english).hasMatch() || english.contains(QLatin1String("%s")))
+                    continue;
+                FilledText f;
+                f.key = e.key();
+                QString pattern = QStringLiteral("^");
+                qsizetype at = 0;
+                for (auto m = place.globalMatch(english); m.hasNext();) {
+                    const auto hit = m.next();
+                    const QString piece = english.mid(at, hit.capturedStart() - at);
+                    f.written += piece.size();
+                    pattern += QRegularExpression::escape(piece) + QStringLiteral("(.+?)");
+                    f.places << hit.captured(1).toInt();
+                    at = hit.capturedEnd();
+                }
+                pattern += QRegularExpression::escape(english.mid(at)) + QStringLiteral("$");
+                f.written += english.size() - at;
+                if (!letter.match(QString(english).remove(place)).hasMatch())
+                    continue;
+                f.pattern = QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption);
+                m_englishFilled.push_back(std::move(f));
+            }
+            std::sort(m_englishFilled.begin(), m_englishFilled.end(), [](const FilledText &a, const FilledText &b) {
+                return a.written != b.written ? a.written > b.written : a.key < b.key;
+            });
+        }
+    const QString bare = message.trimmed();
+    for (const FilledText &f : m_englishFilled) {
+        const auto m = f.pattern.match(bare);
+        if (!m.hasMatch())
+            continue;
+        QStringList values(10);
+        for (int i = 0; i < f.places.size(); ++i)
+            values[f.places[i]] = m.captured(i + 1);
+        // The language's text with each place filled in one pass (a value holding "%2" stays as it is).
+        const QString words = text(f.key);
+        static const QRegularExpression place(QStringLiteral("%([1-9])"));
+        QString shown;
+        qsizetype at = 0;
+        for (auto p = place.globalMatch(words); p.hasNext();) {
+            const auto hit = p.next();
+            shown += words.mid(at, hit.capturedStart() - at) + values[hit.captured(1).toInt()];
+            at = hit.capturedEnd();
+        }
+        return shown + words.mid(at);
+    }
+    return message;
 }
 
 bool LocalString::isTableText(const QString &shown) const

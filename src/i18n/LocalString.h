@@ -63,7 +63,9 @@ public:
     // every text the app itself shows (a server's message shown as sent is not asked).
     Q_INVOKABLE bool isTableText(const QString &text) const;
     // A server's message as the window shows it: a key in its words; a text that is one of the English table's
-    // own texts ("Tables merged successfully") in the language in force's words for it; any other as sent.
+    // own texts ("Tables merged successfully") in the language in force's words for it, and one that fills an
+    // English text's numbered places ("Demand submission cutoff has passed (03:30).") in the language's text
+    // filled with the same values; any other as sent.
     Q_INVOKABLE QString sentText(const QString &message, int revision = 0) const;
 
     const Tables &tables() const { return m_tables; }
@@ -95,4 +97,14 @@ private:
     mutable QHash<const Table *, TableTexts> m_tableTexts;
     // sentText's reading of the English table: each text (trimmed) -> the first key, in key order, giving it.
     mutable QHash<QString, QString> m_englishKeys;
+    // ... and its texts with numbered places ("%1"), as patterns that take the values back, the most written
+    // text first (so "Item %1: accepted + rejected cannot exceed requested" wins over "Item %1: %2").
+    struct FilledText
+    {
+        QRegularExpression pattern;
+        QString key;
+        QList<int> places; // the place each captured value fills, in the order they stand
+        qsizetype written = 0;
+    };
+    mutable std::vector<FilledText> m_englishFilled;
 };

@@ -1406,6 +1406,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fieldName"); // the start dialog's field as the language names it
         QTest::newRow("English") << "en_US" << 5 << "Odometer Reading";
         QTest::newRow("Hindi") << "hi_IN" << 6 << "ओडोमीटर रीडिंग";
+        QTest::newRow("Bengali") << "bn_IN" << 7 << "ওডোমিটার রিডিং";
     }
     void aDispatchsDialogsTakeTheOdometerAtOnce()
     {
@@ -1460,6 +1461,10 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("completeDispatch")));
         field = waitFor(QStringLiteral("endOdometer"));
         QVERIFY(field);
+        // Each partner's crates field is named whole ("ফেরত দেওয়া হয়েছে" was cut at its side).
+        QQuickItem *crates = waitFor(QStringLiteral("completeCrates_1"));
+        QVERIFY(crates);
+        QTRY_VERIFY2(kiravo::test::crowdedTexts(crates).isEmpty(), qPrintable(kiravo::test::crowdedTexts(crates).join(QStringLiteral("; "))));
         driver.type(QStringLiteral("2460"));
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("2460"));
         QVERIFY(clickName(QStringLiteral("confirmComplete")));

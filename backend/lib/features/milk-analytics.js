@@ -455,7 +455,9 @@ function register(router, { state }) {
         const byDriver = figures.group(rows, (r) => r.dispatch.driverId);
         return ok({
             summary: { totalLitresDispatched: dispatched, totalLitresDelivered: delivered, totalLitresMissing: missing,
-                       totalLitresWasted: wasted, leakagePercentage: figures.pct(missing + wasted, dispatched),
+                       // The leakage is the litres missing at the stops ("Missing (Leakage)"): stock written off
+                       // as wasted or expired was never on a trip, so it is no share of what was dispatched.
+                       totalLitresWasted: wasted, leakagePercentage: figures.pct(missing, dispatched),
                        paymentOutstanding: figures.round2(partners().reduce((s, p) => s + Math.max(0, figures.number(p.currentBalance)), 0)) },
             routeProfitability: [...byRoute].map(([id, r]) => ({ routeName: routeName(id), totalQuantity: figures.sum(r, 'litresDispatched') }))
                 .sort((a, b) => b.totalQuantity - a.totalQuantity),

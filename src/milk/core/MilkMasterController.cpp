@@ -291,12 +291,15 @@ QCoro::Task<std::optional<BaseResponse>> MilkMasterController::send(QString oper
     setErrorMessage(QString());
     std::optional<BaseResponse> out;
     QString failure;
+    bool sent = false; // the failure is the server's own words
     try {
         BaseResponse answer = co_await m_repo->call(operation, std::move(args));
         if (answer.ok() && (!needsData || !answer.data.is_null()))
             out = std::move(answer);
-        else
+        else {
+            sent = answer.message.has_value();
             failure = answer.message.value_or(QString::fromUtf8(texts.failure ? texts.failure : "Request failed"));
+        }
     } catch (const std::exception &e) {
         failure = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
     }
@@ -305,7 +308,12 @@ QCoro::Task<std::optional<BaseResponse>> MilkMasterController::send(QString oper
     busy(-1);
     if (!out) {
         setErrorMessage(failure);
-        toast(failure);
+        // The server's refusal as it sent it, in the language's words where it is one of the tables' texts
+        // ("Demand submission cutoff has passed (03:30).").
+        if (sent)
+            ToastBus::showAsSent(masterText(failure));
+        else
+            toast(failure);
     }
     co_return out;
 }

@@ -1415,6 +1415,25 @@ private Q_SLOTS:
         QCOMPARE(saved, expected);
     }
 
+    // A refusal in the server's own words is toasted as sent, so the window shows it in the language's words
+    // where it fills one of the tables' texts (a Bengali session read the cut-off refusal in English).
+    void aServerRefusalIsToastedAsSent()
+    {
+        TerritoryController territories;
+        const QString refusal = QStringLiteral("Demand submission cutoff has passed (03:30).");
+        QVERIFY(backend().queueAnswer("distribution/territories/T9", 400, Json{{"status", false}, {"message", json::ss(refusal)}}));
+        QStringList asSent;
+        const auto watch = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &text) {
+            if (ToastBus::instance().shownAsSent())
+                asSent << text;
+        });
+        QVERIFY(!await(territories.deleteTerritory(QStringLiteral("T9"))));
+        disconnect(watch);
+        QCOMPARE(asSent, QStringList{refusal});
+        const LocalString bengali(LocalString::keys(), QStringLiteral("bn_IN"));
+        QCOMPARE(bengali.sentText(asSent.first()), QStringLiteral("চাহিদা জমার শেষ সময় (03:30) পেরিয়ে গেছে।"));
+    }
+
     // A stop that fails is named and the run reports failure.
     void sequenceNamesTheFailedStop()
     {

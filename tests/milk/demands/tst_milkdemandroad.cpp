@@ -512,6 +512,36 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
+    // A demand paid at creation waiting for approval: "Change to APPROVED" on its card opens the approval form,
+    // which asks the money the demand brought, instead of approving it bare (the money would be lost and its
+    // stop would ask for it again); the form's approval carries the amount onto the demand.
+    void aDemandPaidAtCreationIsApprovedWithItsAmount()
+    {
+        QCOMPARE(backend.control("POST", "/__control/record",
+                                 Json{{"collection", "milkDemands"}, {"id", "D0001"},
+                                      {"fields", {{"status", "READY_FOR_APPROVAL"}, {"metadata", {{"paymentMode", "PAY_AT_CREATION"}}}}}}).status,
+                 200);
+        const double total = demands()[0]["estimatedTotal"].get<double>();
+        QVERIFY(openDemands());
+        QVERIFY(clickName(QStringLiteral("milkRefresh"))); // the change was made on the server by another device
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(QStringLiteral("demandStatus_D0001")), QStringLiteral("READY_FOR_APPROVAL"), 10000);
+        toastGone();
+        backend.control("POST", "/__control/clearRequests");
+        QVERIFY(clickName(QStringLiteral("demandMenu_D0001")));
+        QVERIFY(clickName(QStringLiteral("demandTarget_D0001_APPROVED")));
+        QVERIFY(waitFor(QStringLiteral("demandApprovalScreen")));
+        QVERIFY(waitFor(QStringLiteral("approvalAmount")));
+        QVERIFY(backend.requests(QStringLiteral("distribution/demands/D0001/approve")).empty());
+        QVERIFY(typeInto(QStringLiteral("approvalAmount"), QString::number(total, 'f', 2), true));
+        QVERIFY(clickName(QStringLiteral("submitApproval")));
+        QTRY_COMPARE_WITH_TIMEOUT(demands()[0]["status"], Json("APPROVED"), 10000);
+        const Json asked = backend.requests(QStringLiteral("distribution/demands/D0001/approve"));
+        QCOMPARE(asked.size(), size_t(1));
+        QCOMPARE(asked[0]["body"]["amountCollectedAtCreation"].get<double>(), total);
+        QCOMPARE(demands()[0]["metadata"]["amountCollectedAtCreation"].get<double>(), total);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+    }
+
     // The sheet's search narrows the partner's products as the user types; the row picked by its text is the
     // line the save sends, priced at the partner's price.
     void aSearchedProductIsTheLineSent()

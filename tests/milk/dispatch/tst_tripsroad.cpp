@@ -451,6 +451,9 @@ private Q_SLOTS:
         snap(QStringLiteral("demands"));
         QVERIFY(press(QStringLiteral("dispatchNext")));
         QVERIFY(drive.waitFor(QStringLiteral("dispatchSummary")));
+        // The day as the language words it, never the server's "2027-01-03".
+        QCOMPARE(drive.find(QStringLiteral("review_1"))->property("text").toString(),
+                 QDate::currentDate().addDays(1).toString(QStringLiteral("dd MMM yyyy")));
         QCOMPARE(drive.find(QStringLiteral("review_7"))->property("text").toString(), QStringLiteral("2"));
         QCOMPARE(drive.find(QStringLiteral("review_8"))->property("text").toString(), QStringLiteral("3"));
         QVERIFY(press(QStringLiteral("dispatchNext")));

@@ -1002,6 +1002,18 @@ private Q_SLOTS:
         QCOMPARE(text(asked[asked.size() - 1]["query"]["status"]), QStringLiteral("REQUESTED"));
         QVERIFY(!text(asked[asked.size() - 1]["query"]["storeId"]).isEmpty());
         snap(QStringLiteral("hindi-returns"));
+        // The closed return read in Hindi: its reason in the language's word and its last change as a time of day,
+        // never the server's code or stamp.
+        QVERIFY(clickName(QStringLiteral("returnTab_CLOSED")));
+        QVERIFY(clickName(QStringLiteral("return_RET-0001")));
+        QVERIFY(waitFor(QStringLiteral("returnDetailScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText("returnReason"), QStringLiteral("कारण: समाप्ति"), 10000);
+        QVERIFY(waitFor(QStringLiteral("returnUpdatedAt")));
+        const QString updated = shownText("returnUpdatedAt");
+        QVERIFY2(updated.startsWith(QStringLiteral("अपडेट का समय: ")), qPrintable(updated));
+        QVERIFY2(!updated.contains(QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2}|T\\d{2}:|Z$"))), qPrintable(updated));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText("ledgerAction"), QStringLiteral("कार्रवाई: क्रेडिट नोट"), 10000);
+        Navigator::instance().pop();
         // The transfer form's partner pickers in Hindi: the partner's type in the language's word.
         factoryTransfers(4, QStringLiteral("Partner 04 Distributors (वितरक)"), 5,
                          QStringLiteral("Partner 05 Distributors (वितरक)"));

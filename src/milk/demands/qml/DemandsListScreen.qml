@@ -85,6 +85,7 @@ Page {
         const mine = controller ? controller.accessPartnerId() : null
         return mine !== null && mine !== undefined && d.partnerId !== null && d.partnerId !== undefined && Number(d.partnerId) === Number(mine)
     }
+    function paidAtCreation(d) { return ["PAY_AT_CREATION", "CASH"].indexOf(String(d.paymentMode || "").toUpperCase()) >= 0 }
     function canEdit(d) { return !!controller && d.status === "CREATED" && (controller.mayViewAll || own(d)) }
     // A fulfilled demand is finished: nothing deletes it.
     function canDelete(d) {
@@ -277,7 +278,15 @@ Page {
                                             objectName: "demandTarget_" + card.d.id + "_" + modelData
                                             text: (modelData === "APPROVED" ? "✔ " : modelData === "REJECTED" ? "✖ " : modelData === "CANCELLED" ? "⊘ " : "➤ ")
                                                   + page.t("mdm_change_to_n").arg(page.code(modelData).replace(/_/g, " "))
-                                            onTriggered: { page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status") }
+                                            onTriggered: {
+                                                // A demand paid at creation is approved with the money it brought: its
+                                                // approval form asks the amount, the bare status change would lose it.
+                                                if (modelData === "APPROVED" && page.paidAtCreation(card.d)) {
+                                                    Navigator.push("/milkDistribution/demands/approval", { demandId: String(card.d.id) })
+                                                    return
+                                                }
+                                                page.pendingDemand = card.d; page.pendingTarget = modelData; confirmBar.ask("status")
+                                            }
                                         }
                                     }
                                     MenuItem { objectName: "demandDelete_" + card.d.id; text: "🗑 " + page.t("mdm_delete"); visible: page.canDelete(card.d)

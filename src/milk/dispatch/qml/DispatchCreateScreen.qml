@@ -414,7 +414,7 @@ Page {
                     Repeater {
                         model: [
                             [page.t("mt_route"), page.chosenRoute ? page.chosenRoute.name || LocalString.tr("N/A", LocalString.revision) : LocalString.tr("N/A", LocalString.revision)],
-                            [page.t("mt_date"), page.chosenDate],
+                            [page.t("mt_date"), MilkScreens.dateTime(page.chosenDate, LocalString.revision)],
                             [page.t("mt_shift"), MilkScreens.codeText(page.chosenShift, LocalString.revision)],
                             [page.t("mt_delivery_mode"), page.modeText(page.chosenMode)],
                             [page.t("mt_vehicle"), page.chosenVehicle ? page.chosenVehicle.vehicleNumber : page.pickup ? page.t("mt_not_required_pickup") : LocalString.tr("N/A", LocalString.revision)],

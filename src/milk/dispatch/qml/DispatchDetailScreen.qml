@@ -642,14 +642,16 @@ Page {
                         property alias field: crateField
                         spacing: 8
                         readonly property int heldCrates: completeDialog.held(modelData.id)
+                        // The name and the field within the dialog's 400: the field as wide as its name needs in
+                        // each language ("ফেরত দেওয়া হয়েছে"), the partner's name elided in what is left.
                         Column {
-                            width: 260; anchors.verticalCenter: parent.verticalCenter
+                            width: 400 - 8 - 170; anchors.verticalCenter: parent.verticalCenter
                             Text { textFormat: Text.PlainText; text: modelData.name; width: parent.width; elide: Text.ElideRight }
                             Text { textFormat: Text.PlainText; objectName: "completePending_" + modelData.id; visible: heldCrates > 0; color: "grey"; font.pixelSize: 12
                                    text: page.t("mt_pending_n") + heldCrates }
                         }
                         Connections { target: completeDialog; function onAboutToShow() { crateField.text = "0" } }
-                        MyTextField { id: crateField; objectName: "completeCrates_" + modelData.id; numberRule: "count"; numberOptional: true; width: 120; keyboardType: "number"; name: page.t("mt_returned"); text: "0"
+                        MyTextField { id: crateField; objectName: "completeCrates_" + modelData.id; numberRule: "count"; numberOptional: true; width: 170; keyboardType: "number"; name: page.t("mt_returned"); text: "0"
                                       hintText: heldCrates >= 1 ? page.t("mt_max_n") + heldCrates : ""
                                       onTextChanged: { const r = Object.assign({}, completeDialog.returned); r[modelData.id] = text; completeDialog.returned = r; completeDialog.crateError = "" } }
                     }

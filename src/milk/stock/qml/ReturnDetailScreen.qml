@@ -51,12 +51,14 @@ Page {
                     id: head
                     x: 12; y: 12; width: parent.width - 24; spacing: 6
                     Text { textFormat: Text.PlainText; objectName: "returnTitle"; text: tt("mst_return") + (page.r.id || "-"); font.bold: true; font.pixelSize: 16 }
-                    Text { textFormat: Text.PlainText; text: tt("mst_reason") + (page.r.reason || LocalString.tr("N/A", LocalString.revision)) }
+                    Text { textFormat: Text.PlainText; objectName: "returnReason"
+                           text: tt("mst_reason") + (page.r.reason ? MilkScreens.codeText(page.r.reason, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) }
                     Text { textFormat: Text.PlainText; objectName: "returnDetailStatus"; text: tt("mst_status_2") + (page.r.status ? MilkScreens.codeText(page.r.status, LocalString.revision) : LocalString.tr("N/A", LocalString.revision)) }
                     Text { textFormat: Text.PlainText; visible: !!page.r.partnerName || (page.r.partnerId !== null && page.r.partnerId !== undefined)
                            text: tt("mst_partner_3") + (page.r.partnerName || page.r.partnerId) }
                     Text { textFormat: Text.PlainText; visible: !!page.r.requestedAt; text: tt("mst_requested_at") + (page.r.requestedAt ? MilkScreens.dateTime(String(page.r.requestedAt), LocalString.revision) : "") }
-                    Text { textFormat: Text.PlainText; visible: !!page.r.updatedAt; text: tt("mst_updated_at") + (page.r.updatedAt || "") }
+                    Text { textFormat: Text.PlainText; objectName: "returnUpdatedAt"; visible: !!page.r.updatedAt
+                           text: tt("mst_updated_at") + (page.r.updatedAt ? MilkScreens.dateTime(String(page.r.updatedAt), LocalString.revision) : "") }
                     Text { textFormat: Text.PlainText; visible: !!page.r.notes; text: tt("mst_notes"); font.bold: true }
                     Text { textFormat: Text.PlainText; visible: !!page.r.notes; text: page.r.notes || ""; width: parent.width; wrapMode: Text.Wrap }
                 }
@@ -78,7 +80,7 @@ Page {
                                 Text { textFormat: Text.PlainText; text: it.productName || tt("menu_product"); font.bold: true }
                                 Text { textFormat: Text.PlainText; objectName: "returnVariant_" + index; visible: !!it.variantName; text: it.variantName || "" }
                                 Text { textFormat: Text.PlainText; visible: !!it.batchNumber; text: tt("mst_batch_2") + (it.batchNumber || ""); color: "grey" }
-                                Text { textFormat: Text.PlainText; visible: !!it.expiryDate; text: tt("mst_expiry") + (it.expiryDate || ""); color: "grey" }
+                                Text { textFormat: Text.PlainText; visible: !!it.expiryDate; text: tt("mst_expiry") + (it.expiryDate ? MilkScreens.dateTime(String(it.expiryDate), LocalString.revision) : ""); color: "grey" }
                             }
                             Column {
                                 id: right
@@ -115,7 +117,8 @@ Page {
                     id: ledger
                     x: 12; y: 12; width: parent.width - 24; spacing: 4
                     Text { textFormat: Text.PlainText; text: tt("mst_ledger_impact"); font.bold: true; font.pixelSize: 15 }
-                    Text { textFormat: Text.PlainText; text: tt("mst_action") + (page.summary && page.summary.action ? page.summary.action : "-") }
+                    Text { textFormat: Text.PlainText; objectName: "ledgerAction"
+                           text: tt("mst_action") + (page.summary && page.summary.action ? MilkScreens.codeText(page.summary.action, LocalString.revision) : "-") }
                     Text { textFormat: Text.PlainText; objectName: "ledgerCredit"; text: tt("mst_credit") + page.amount(page.summary ? page.summary.credit : 0) }
                     Text { textFormat: Text.PlainText; objectName: "ledgerDebit"; text: tt("mst_debit") + page.amount(page.summary ? page.summary.debit : 0) }
                 }
