@@ -287,6 +287,13 @@ QString LocalString::codeKey(const QString &code)
         // A saved printer's connection type.
         {QStringLiteral("NETWORK"), QStringLiteral("Network")},
         {QStringLiteral("BLUETOOTH"), QStringLiteral("bt")},
+        // The server's business categories and their parents, by name (the sign-up picker, the store editor).
+        {QStringLiteral("KIRANA_STORE"), QStringLiteral("store_cat_kirana_store")},
+        {QStringLiteral("ELECTRONICS"), QStringLiteral("store_cat_electronics")},
+        {QStringLiteral("SUPERMARKET"), QStringLiteral("store_cat_supermarket")},
+        {QStringLiteral("RESTAURANT"), QStringLiteral("store_cat_restaurant")},
+        {QStringLiteral("CAFE"), QStringLiteral("store_cat_cafe")},
+        {QStringLiteral("FOOD_&_BEVERAGE"), QStringLiteral("store_cat_food_beverage")},
     };
     return kKeys.value(code.trimmed().toUpper().replace(QLatin1Char(' '), QLatin1Char('_')));
 }

@@ -5,6 +5,7 @@
 #include "core/QmlJson.h"
 #include "i18n/LocalString.h"
 #include "core/Registry.h"
+#include "ui/DateTimeUtils.h"
 #include "ui/Utils.h"
 
 #include <QFontMetrics>
@@ -100,7 +101,13 @@ QCoro::Task<QByteArray> PrinterController::generateZReportBytes(Json figures)
     }
     b += gen.emptyLines(1);
     b += pair(word("Generated:"), Utils::localStamp(getData({"reportGeneratedAt"})), 4, plain, right);
-    b += pair(word("Period:"), getData({"reportStartDate"}) + word(" to ") + getData({"reportEndDate"}), 4, plain, right);
+    // The period's days as the bill writes its date (the month in the session's language); a text that is no
+    // ISO day prints as sent.
+    auto dayText = [](const QString &text) {
+        const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        return d.isValid() && text.trimmed().size() == 10 ? DateTimeUtils::shown(d, QStringLiteral("dd MMM yyyy")) : text;
+    };
+    b += pair(word("Period:"), dayText(getData({"reportStartDate"})) + word(" to ") + dayText(getData({"reportEndDate"})), 4, plain, right);
     b += pair(word("Invoices:"), getData({"billingSuccess", "invoiceRange"}), 4, plain, right);
     b += gen.emptyLines(1) + heading(word("Sales Summary"));
     b += pair(word("Bill Count:"), getData({"billingSuccess", "orderCount"}), 6, plain, right);

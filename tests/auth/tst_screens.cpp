@@ -295,6 +295,62 @@ private Q_SLOTS:
         render(*view, "auth-signup-categories");
     }
 
+    // The server's business categories in the sign-up picker: a category the app knows by name in the
+    // session's language, one it does not know as the server wrote it; the chosen one in the form the same.
+    void signupCategoriesInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("categories"); // the grid, in the server's order
+        QTest::addColumn<QString>("parent");         // the chip of "Food & Beverage"
+        QTest::newRow("English") << "en_US"
+            << QStringList{"Kirana Store", "Electronics", "Supermarket", "Restaurant", "Cafe", "Sweet Shop"} << "Food & Beverage";
+        QTest::newRow("Hindi") << "hi_IN"
+            << QStringList{"किराना स्टोर", "इलेक्ट्रॉनिक्स", "सुपरमार्केट", "रेस्टोरेंट", "कैफ़े", "Sweet Shop"} << "खाना और पेय";
+        QTest::newRow("Bengali") << "bn_IN"
+            << QStringList{"মুদির দোকান", "ইলেকট্রনিক্স", "সুপারমার্কেট", "রেস্তোরাঁ", "ক্যাফে", "Sweet Shop"} << "খাবার ও পানীয়";
+    }
+    void signupCategoriesInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, categories);
+        QFETCH(QString, parent);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        auto *store = Registry::instance().tryFind<StoreController>();
+        const auto restore = qScopeGuard([&] {
+            ls.setLocale(LocalString::kFallbackLocale);
+            store->setSelectedCategoryId(0);
+        });
+        const BaseResponse login = await(AuthRepo().validateOtp("Windows_t", demo::kOwnerMobile, TestBackend::devOtp()));
+        SessionManager().saveToken(json::lenient::toString(login.data, "token"));
+        Json list = Json::array();
+        const char *names[] = {"Kirana Store", "Electronics", "Supermarket", "Restaurant", "Cafe", "Sweet Shop"};
+        for (int i = 0; i < 6; ++i)
+            list.push_back(Json{{"id", i + 1}, {"name", names[i]}, {"image", nullptr}});
+        QVERIFY(m_backend.queueAnswer("storeCategory", 200,
+                                      Json{{"status", true}, {"message", "Categories fetched"},
+                                           {"data", Json{{"totalItems", 6}, {"data", list}, {"totalPages", 1}, {"currentPage", 1}}}},
+                                      0, QStringLiteral("GET")));
+        auto view = show("StoreSignupStep1.qml", {1100, 800});
+        QVERIFY(view);
+        QMetaObject::invokeMethod(view->rootObject(), "pickCategory");
+        const auto shown = [&](const char *name) {
+            QStringList out;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String(name))
+                    out << item->property("text").toString();
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(view->contentItem());
+            return out;
+        };
+        QTRY_VERIFY2(shown("storeCategoryName") == categories, qPrintable(shown("storeCategoryName").join(", ")));
+        QTRY_VERIFY2(shown("parentCategoryName").contains(parent), qPrintable(shown("parentCategoryName").join(", ")));
+        store->setSelectedCategoryId(1);
+        QTRY_COMPARE(findItem(view->contentItem(), "storeCategoryField")->property("text").toString(), categories.first());
+    }
+
     void welcomeScreen()
     {
         AuthController::setVideoThumbnailHost({}); // no outside image here

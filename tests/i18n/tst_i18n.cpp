@@ -320,7 +320,9 @@ const char *const kAllKeys[] = {
     "on_mob_to_ver", "submit", "resend_in", "resent_otp",
     // Store registration and store choice
     "reg_store", "logout_permission", "logout", "menu_logout", "upl_banner", "st_logo", "sugg", "st_name", "enter_st_name", "name_req",
-    "st_add", "enter_st_add", "add_req", "st_cat", "cat_req", "email", "enter_email", "email_req", "email__not_valid",
+    "st_add", "enter_st_add", "add_req", "st_cat",
+    "store_cat_kirana_store", "store_cat_electronics", "store_cat_supermarket", "store_cat_restaurant", "store_cat_cafe",
+    "store_cat_food_beverage", "cat_req", "email", "enter_email", "email_req", "email__not_valid",
     "fssai_num", "fssai_num1", "fssai", "gst_num", "gst_num1", "gst", "sel_cat", "all", "store_created", "create_prod",
     "add_prod", "add_later", "how_to_add_prod", "for_tuts", "help_center", "num_gst", "web_link", "zom_swig", "mention",
     "finish", "skip", "sel_store", "owner", "cont", "sel_sto_to_cont", "logo", "no_img_sel", "allow_stor_perm",
@@ -1216,8 +1218,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6239));
-        QCOMPARE(allKeys().size(), 6239);
+        QCOMPARE(std::size(kAllKeys), size_t(6245));
+        QCOMPARE(allKeys().size(), 6245);
     }
 
     void membership_data()
@@ -1225,9 +1227,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6238;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6239;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6238;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6244;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6245;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6244;
     }
     void membership()
     {
@@ -1251,7 +1253,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6238);
+        QCOMPARE(shared, 6244);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

@@ -441,15 +441,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("columns"); // the item table's heads
         QTest::addColumn<QString>("grandTotal");
         QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("footer"); // the server's default footer, which the store never typed
         QTest::newRow("English") << "en_US"
             << QStringList{"Bill No.=B-14", "Customer D.=Asha", "Mobile No.=9000000002", "Bill for=DINE IN"}
-            << QStringList{"Items", "Qty", "Price", "Amount"} << "Grand Total" << "Date:";
+            << QStringList{"Items", "Qty", "Price", "Amount"} << "Grand Total" << "Date:" << "Thank you, visit again!";
         QTest::newRow("Hindi") << "hi_IN"
             << QStringList{"बिल नं.=B-14", "ग्राहक विवरण=Asha", "मोबाइल नं.=9000000002", "बिल किसके लिए=डाइन इन"}
-            << QStringList{"आइटम", "मात्रा", "कीमत", "राशि"} << "कुल योग" << "तारीख:";
+            << QStringList{"आइटम", "मात्रा", "कीमत", "राशि"} << "कुल योग" << "तारीख:" << "धन्यवाद, फिर पधारें!";
         QTest::newRow("Bengali") << "bn_IN"
             << QStringList{"বিল নং=B-14", "গ্রাহকের বিবরণ=Asha", "মোবাইল নং=9000000002", "বিল যার জন্য=ডাইন ইন"}
-            << QStringList{"আইটেম", "পরিমাণ", "দাম", "টাকা"} << "সর্বমোট" << "তারিখ:";
+            << QStringList{"আইটেম", "পরিমাণ", "দাম", "টাকা"} << "সর্বমোট" << "তারিখ:" << "ধন্যবাদ, আবার আসবেন!";
     }
     void receiptSpeaksTheWindowsLanguage()
     {
@@ -458,6 +459,7 @@ private Q_SLOTS:
         QFETCH(QStringList, columns);
         QFETCH(QString, grandTotal);
         QFETCH(QString, date);
+        QFETCH(QString, footer);
         Json order = json::parse(QByteArray(R"({"id":14,"billNo":"B-14","invoiceId":"INV14","customerType":"DINE_IN",
             "customerName":"Asha","customerPhone":"9000000002","tableNo":0,"grandTotal":100,"amountCollected":100,
             "paymentStatus":"PAID","orderProducts":[{"productName":"मसाला चाय","price":100,"quantity":1}]})"));
@@ -493,6 +495,8 @@ private Q_SLOTS:
                 return d;
             if (heads(root) != columns)
                 return heads(root).join(", ");
+            if (const QString f = findItem(root, "footer")->property("text").toString(); f != footer)
+                return f;
             const QStringList summary = summaryTexts(root);
             if (!std::any_of(summary.cbegin(), summary.cend(), [&](const QString &l) { return l.startsWith(grandTotal + "="); }))
                 return summary.join(", ");
@@ -502,12 +506,15 @@ private Q_SLOTS:
         {
             InvoiceController *holder;
             QString label = holder->billNoLabel();
+            QString footer = holder->footerText();
             ~Restore()
             {
                 LocalString::instance().setLocale(LocalString::kFallbackLocale);
                 holder->setBillNoLabel(label);
+                holder->setFooterText(footer);
             }
         } restore{holder};
+        holder->setFooterText(QStringLiteral("Thank you, visit again!")); // as the server's new store holds it
         LocalString::instance().setLocale(locale);
         {
             auto view = show("InvoiceSettings.qml", QVariantMap{{"orderModel", json::toVariant(order)}}, {1366, 768});
@@ -523,6 +530,9 @@ private Q_SLOTS:
         // A label the store typed shows as typed.
         holder->setBillNoLabel(QStringLiteral("Invoice #"));
         QCOMPARE(findItem(view->rootObject(), "billNoRow")->property("label").toString(), QStringLiteral("Invoice #"));
+        // And a footer the store typed.
+        holder->setFooterText(QStringLiteral("Come again, Asha!"));
+        QCOMPARE(findItem(view->rootObject(), "footer")->property("text").toString(), QStringLiteral("Come again, Asha!"));
     }
 
     void editorClampsSlidersWhenOpened()

@@ -1443,6 +1443,16 @@ private slots:
                 english << QString::fromUtf8(word);
         QVERIFY2(missing.isEmpty() && english.isEmpty(),
                  qPrintable("Z-report: not read: " + missing.join(", ") + "; English: " + english.join(", ") + "\n" + zText));
+        // The period's days as the server sends them (ISO days) print as the bill writes its date, the month in
+        // the language's words (a paper of its own: the reader takes a whole page's columns apart unevenly).
+        Json isoDays = Json::object();
+        isoDays["reportStartDate"] = "2026-03-01";
+        isoDays["reportEndDate"] = "2026-03-05";
+        const QImage periodPaper = paperOf(rasters(run(printer->generateZReportBytes(isoDays))));
+        const QString periodText = readBack(periodPaper, languages), periodLatin = readBack(periodPaper, QStringLiteral("eng"));
+        QVERIFY2(!periodLatin.contains(QStringLiteral("2026-03")) && !periodText.contains(QStringLiteral("2026-03"))
+                     && periodText.contains(LocalString::instance().text(QStringLiteral("month_short_3"))),
+                 qPrintable(periodText));
     }
 
     void kotPdf()
@@ -1732,6 +1742,11 @@ private slots:
         const QString local = QLocale(QLocale::English).toString(
             QDateTime(QDate(2026, 3, 5), QTime(15, 30), Qt::UTC).toLocalTime(), QStringLiteral("dd MMM yyyy hh:mm AP"));
         QVERIFY2(atStamp.contains(local.toLatin1()) && !atStamp.contains("T15:30"), qPrintable(local));
+        // The period's days as the server sends them (ISO days) print as the bill writes its date.
+        stamped["reportStartDate"] = "2026-03-01";
+        stamped["reportEndDate"] = "2026-03-05";
+        const QByteArray period = run(printer->generateZReportBytes(stamped));
+        QVERIFY2(period.contains("01 Mar 2026 to 05 Mar 2026") && !period.contains("2026-03"), "the period as ISO days");
         QCOMPARE(PrinterController::sanitizeTextForPrinting(QStringLiteral("Café ™")), QStringLiteral("Caf "));
         QCOMPARE(PrinterController::sanitizeTextForPrinting(QStringLiteral("Café")), QStringLiteral("Café"));
     }

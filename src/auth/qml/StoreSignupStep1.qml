@@ -133,7 +133,7 @@ Rectangle {
                     width: parentName.implicitWidth + 24; height: 32; radius: 16
                     color: chosen ? Theme.primary : "white"
                     border.color: chosen ? Theme.primary : "#CED4DA"
-                    Text { textFormat: Text.PlainText; id: parentName; anchors.centerIn: parent; text: parent.record.name; font.pixelSize: 12; color: parent.chosen ? "white" : "#212529" }
+                    Text { textFormat: Text.PlainText; id: parentName; objectName: "parentCategoryName"; anchors.centerIn: parent; text: LocalString.codeText(parent.record.name, parent.record.name, LocalString.revision); font.pixelSize: 12; color: parent.chosen ? "white" : "#212529" }
                     TapHandler {
                         onTapped: {
                             root.store.selectedParentCategoryId = String(parent.record.id)
@@ -164,7 +164,7 @@ Rectangle {
                             width: grid.cellWidth; height: 50; radius: 8
                             border.color: chosen ? Theme.primary : "#DEE2E6"
                             border.width: chosen ? 2 : 1
-                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; width: parent.width - 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; text: parent.record.name; font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; anchors.centerIn: parent; width: parent.width - 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; objectName: "storeCategoryName"; text: LocalString.codeText(parent.record.name, parent.record.name, LocalString.revision); font.pixelSize: 12 }
                             TapHandler {
                                 onTapped: {
                                     root.store.selectedCategoryId = Number(parent.record.id)
@@ -287,7 +287,8 @@ Rectangle {
             MyTextField {
                 id: category; objectName: "storeCategoryField"; width: parent.width; isRequired: true; readOnly: true; opensOnEnter: true
                 name: LocalString.tr("st_cat", LocalString.revision)
-                text: root.categoryName
+                // The chosen category in the window's language (the server's name goes to the picture maker).
+                text: LocalString.codeText(root.categoryName, root.categoryName, LocalString.revision)
                 validator: v => v.length === 0 ? LocalString.tr("cat_req", LocalString.revision) : ""
                 onTapped: root.pickCategory()
             }

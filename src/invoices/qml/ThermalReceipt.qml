@@ -342,7 +342,8 @@ Item {
                 }
             }
             Item { width: 1; height: 10 }
-            Lines { objectName: "footer"; text: root.holder ? root.holder.footerText : ""; bold: true; textColor: "#212529" }
+            // The server's default footer ("Thank you, visit again!") in the window's language; a store's own as typed.
+            Lines { objectName: "footer"; text: root.holder ? LocalString.sentText(root.holder.footerText, LocalString.revision) : ""; bold: true; textColor: "#212529" }
             Lines {
                 visible: root.holder && root.holder.belowFooterNotesEnable && root.holder.belowFooterNotesController !== ""
                 text: root.holder ? root.holder.belowFooterNotesController : ""

@@ -88,7 +88,7 @@ Page {
                     text: screen.store.storeAddressController; onTextChanged: screen.store.storeAddressController = text
                     validator: function(v) { return v === "" ? screen.t("add_req") : "" } }
                 MyTextField { objectName: "categoryField"; width: parent.width; name: screen.t("st_cat"); isRequired: true; readOnly: true
-                    text: screen.store.selectedStoreCategory.name || screen.t("sel_cat")
+                    text: screen.store.selectedStoreCategory.name ? LocalString.codeText(screen.store.selectedStoreCategory.name, screen.store.selectedStoreCategory.name, LocalString.revision) : screen.t("sel_cat")
                     suffixIcon: Component { KIcon { name: "arrow_drop_down"; color: "#828282" } }
                     MouseArea { anchors.fill: parent; onClicked: screen.openCategoryPicker() } }
                 MyTextField { objectName: "emailField"; width: parent.width; name: screen.t("email"); isRequired: true; maxLength: 100
@@ -272,7 +272,7 @@ Page {
                             readonly property bool chosen: String(parentChip.record.id) === screen.store.selectedParentCategoryId
                             height: 36; width: chipText.width + 28; radius: 18
                             color: chosen ? Theme.primary : "white"; border.color: chosen ? Theme.primary : "#BDBDBD"
-                            Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: String(parentChip.record.id) === "0" ? screen.t("all") : (parentChip.record.name || ""); color: parent.chosen ? "white" : "#212529" }
+                            Text { textFormat: Text.PlainText; id: chipText; anchors.centerIn: parent; text: String(parentChip.record.id) === "0" ? screen.t("all") : LocalString.codeText(parentChip.record.name || "", parentChip.record.name || "", LocalString.revision); color: parent.chosen ? "white" : "#212529" }
                             MouseArea { anchors.fill: parent
                                 onClicked: { screen.store.selectedParentCategoryId = String(parentChip.record.id); screen.store.loadCategories() } }
                         }
@@ -297,7 +297,7 @@ Page {
                         border.width: categoryCell.record.id === screen.store.selectedCategoryId ? 2 : 1
                         border.color: categoryCell.record.id === screen.store.selectedCategoryId ? Theme.primary : "#22000000"
                         Text { textFormat: Text.PlainText; anchors.centerIn: parent; width: parent.width - 10; horizontalAlignment: Text.AlignHCenter
-                               elide: Text.ElideRight; text: categoryCell.record.name || "" }
+                               elide: Text.ElideRight; text: LocalString.codeText(categoryCell.record.name || "", categoryCell.record.name || "", LocalString.revision) }
                         MouseArea { anchors.fill: parent
                             onClicked: { screen.store.selectedCategoryId = categoryCell.record.id; if (picker.dialog) picker.dialog.closeWith(categoryCell.record.id) } }
                     }
