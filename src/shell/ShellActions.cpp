@@ -59,8 +59,10 @@ void ShellActions::startSocketConnection(QObject *context)
     Registry &r = Registry::instance();
     SocketController *live = r.tryFind<SocketController>();
     if (!live) {
-        qWarning().noquote() << "Error finding SocketController: not registered";
-        live = r.put(std::make_unique<SocketController>());
+        // Made anew after a sign-out: kept for the process as the first one is (not owned by the route that
+        // asked), and registered so that screens kept across the switch follow it.
+        qInfo().noquote() << "🔌 No live channel controller after the user switch: a new one is made";
+        live = r.put(std::make_unique<SocketController>(), true);
     }
     live->connectAndListen(context);
 }

@@ -28,6 +28,7 @@
 #include "net/HttpTypes.h"
 #include "net/SessionManager.h"
 #include "net/SocketController.h"
+#include "shell/ShellActions.h"
 #include "sync/QueueLinkWatch.h"
 
 #include <QScopeGuard>
@@ -441,8 +442,14 @@ private Q_SLOTS:
         // A user switch: the live channel's controller goes and a new one connects; the open toolbar follows it.
         QVERIFY(await(SessionManager::signOutSteps().teardownLiveChannel()));
         QTRY_COMPARE(bar->property("socketStatus").toString(), QStringLiteral("disconnected"));
-        auto *next = Registry::instance().put(new SocketController, true);
-        next->manualRetry();
+        // The shell's own road to the new one, from a page that goes away again.
+        Registry::instance().setCurrentRoute(4242);
+        ShellActions::instance().startSocketConnection();
+        Registry::instance().disposeRoute(4242);
+        Registry::instance().setCurrentRoute(0);
+        auto *next = Registry::instance().tryFind<SocketController>();
+        QVERIFY(next);
+        QCOMPARE(Registry::instance().ownerOf<SocketController>(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(next->statusText(), QStringLiteral("connected"), 10000);
         QCOMPARE(bar->property("socketController").value<QObject *>(), static_cast<QObject *>(next));
         QTRY_COMPARE(bar->property("socketStatus").toString(), QStringLiteral("connected"));
