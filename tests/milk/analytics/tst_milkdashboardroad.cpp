@@ -665,9 +665,9 @@ private Q_SLOTS:
         QVERIFY(shownText(QStringLiteral("#1"), 20000));
         snap(QStringLiteral("factory"));
         QVERIFY(shownText(QStringLiteral("#5")));
-        // 79.5 L short and 35 L written off of 2040 L dispatched (today's 40 L to partner 2 with them); each
-        // driver left one stop short.
-        QVERIFY(shownText(QStringLiteral("5.61%")));
+        // 79.5 L short of 2040 L dispatched (today's 40 L to partner 2 with them): the leakage is what the stops
+        // missed; the 35 L written off stay under Wasted/Expired. Each driver left one stop short.
+        QVERIFY(shownText(QStringLiteral("3.90%")));
         QVERIFY(shownText(QStringLiteral("1 delayed")));
         snap(QStringLiteral("factory"));
 
