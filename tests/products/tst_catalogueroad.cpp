@@ -17,6 +17,8 @@
 #include "catalog/CatalogListing.h"
 #include "i18n/LocalString.h"
 #include "db/DatabaseService.h"
+#include "net/BaseService.h"
+#include <QtQuickTest/quicktest.h>
 #include "db/AppDatabase.h"
 #include "db/daos/DaoSupport.h"
 #include "db/daos/PendingSyncOperationsDao.h"
@@ -947,6 +949,10 @@ private slots:
         const QString path = QStringLiteral("/api/product/changeOutOfStock/") + QString::number(id);
         for (const bool out : {true, false}) {
             const size_t before = backend.requests(path).size();
+            // The listing's reload behind the last change has landed and been laid out (a card pressed while
+            // it is made again opens nothing).
+            QTRY_VERIFY_WITH_TIMEOUT(BaseService::requestsOnTheWay() == 0, 20000);
+            QVERIFY(QQuickTest::qWaitForPolish(window, 5000));
             QVERIFY(click(QStringLiteral("productCard_") + QString::number(id)));
             QQuickItem *entry = waitFor(QStringLiteral("productAction_5"));
             QVERIFY(entry);
