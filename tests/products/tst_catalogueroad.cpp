@@ -949,8 +949,10 @@ private slots:
         const QString path = QStringLiteral("/api/product/changeOutOfStock/") + QString::number(id);
         for (const bool out : {true, false}) {
             const size_t before = backend.requests(path).size();
-            // The listing's reload behind the last change has landed and been laid out (a card pressed while
-            // it is made again opens nothing).
+            // The last press's action list has closed (a closing popup takes the next press), and the listing's
+            // reload behind the change has landed and been laid out (a card pressed while it is made again opens
+            // nothing).
+            QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productActionDialog")), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(BaseService::requestsOnTheWay() == 0, 20000);
             QVERIFY(QQuickTest::qWaitForPolish(window, 5000));
             QVERIFY(click(QStringLiteral("productCard_") + QString::number(id)));
