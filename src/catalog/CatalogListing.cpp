@@ -264,12 +264,15 @@ void CatalogListing::mergePage(const QList<Product> &page, bool replace)
 }
 
 QCoro::Task<bool> CatalogListing::showStoredPage(qint64 category, int pageNo, std::optional<qint64> priceCategory,
-                                                 QString store)
+                                                 QString store, quint64 start)
 {
     if (!DatabaseService::isDatabaseInitialized())
         co_return false;
+    QPointer<CatalogListing> self(this);
     const QList<Product> local = co_await catalog::localProductRepository().getProductsByCategory(
         category, pageNo, kPageSize, priceCategory, store);
+    if (!self || start != m_listStart)
+        co_return true;
     if (local.isEmpty())
         co_return false;
     const qint64 count = catalog::localProductRepository().getProductCount(category, priceCategory, store);
@@ -317,6 +320,11 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
     if (page)
         setCurrentPage(*page);
     const int pageNo = currentPage();
+    // A first page starts the list again: what an earlier read brings back after it is not shown.
+    if (pageNo == 1)
+        ++m_listStart;
+    const quint64 start = m_listStart;
+    const auto overtaken = [&] { return !self || start != m_listStart; };
     const qint64 category = productCategoryId.value_or(selectedCategoryId());
     const std::optional<qint64> priceCategory = selectedMenu() ? std::optional<qint64>(selectedMenu()) : std::nullopt;
     const QString store = storeId();
@@ -327,7 +335,9 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
         // Awaited into a local: GCC 12 mishandles a co_await inside && or ?:.
         bool stored = false;
         if (!forceUpdate)
-            stored = co_await showStoredPage(category, pageNo, priceCategory, store);
+            stored = co_await showStoredPage(category, pageNo, priceCategory, store, start);
+        if (overtaken())
+            co_return;
         if (stored) {
             // A stale catalogue (24 hours after the last completed pull) is pulled behind the list.
             if (pageNo == 1 && self) {
@@ -359,7 +369,7 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
             // A forced load of page 1 also pulls the whole catalogue into the store database.
             if (forceUpdate && pageNo == 1)
                 pullInBackground(true);
-            if (r.cancelled)
+            if (r.cancelled || overtaken())
                 co_return;
             if (!r.ok() || !r.data) {
                 qWarning().noquote() << "❌ Product list failed: " + r.message.value_or(QString());
@@ -391,13 +401,13 @@ QCoro::Task<> CatalogListing::getProductList(bool forceUpdate, std::optional<int
         qWarning().noquote() << "❌ getProductList error: " + QString::fromUtf8(e.what());
         fallBack = true;
     }
-    if (!fallBack || !self || searchBegun())
+    if (!fallBack || overtaken() || searchBegun())
         co_return;
     // A forced read the server could not answer: the store file's page (a read that was not forced found none).
     bool shown = false;
     if (forceUpdate) {
         try {
-            shown = co_await showStoredPage(category, pageNo, priceCategory, store);
+            shown = co_await showStoredPage(category, pageNo, priceCategory, store, start);
         } catch (const std::exception &e) {
             qWarning().noquote() << "⚠️ Stored product page unreadable: " + QString::fromUtf8(e.what());
         }
@@ -539,6 +549,7 @@ void CatalogListing::loadNextPageProductSearch()
 void CatalogListing::clearProductList()
 {
     Q_EMIT cleared();
+    ++m_listStart;
     setCurrentPage(1);
     m_products.clear();
     setStockMap(QVariantMap());

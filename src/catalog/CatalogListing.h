@@ -113,8 +113,10 @@ private:
     QCoro::Task<bool> offline();
     void pullInBackground(bool force);
     void mergePage(const QList<Product> &page, bool replace);
-    // The store file's page of the listing; false (nothing changed) when it holds none.
-    QCoro::Task<bool> showStoredPage(qint64 category, int pageNo, std::optional<qint64> priceCategory, QString store);
+    // The store file's page of the listing; false (nothing changed) when it holds none. A page read for a
+    // list begun again since (`m_listStart` past `start`) changes nothing and counts as shown.
+    QCoro::Task<bool> showStoredPage(qint64 category, int pageNo, std::optional<qint64> priceCategory, QString store,
+                                     quint64 start);
     void updateStockMap(const QList<Product> &list);
     void followCatalogueChanges();
     QCoro::Task<> findInCatalogue(QString query, quint64 ticket);
@@ -129,4 +131,7 @@ private:
     QList<Product> m_catalogueMatches;
     QString m_catalogueMatchesQuery;
     quint64 m_catalogueSearch = 0;
+    // Counts the list's starts (a first page read, a clearing): a page read for an earlier start never
+    // replaces what a later one showed.
+    quint64 m_listStart = 0;
 };

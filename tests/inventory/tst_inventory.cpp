@@ -250,6 +250,31 @@ private slots:
         QCOMPARE(c->products().first().id, found.id);
     }
 
+    // A first page asked of the server before the list started again (the catalogue replaced, the list
+    // emptied and read from the store database) and answered after it never takes the later page's place:
+    // the list would show the server's older page where the store database holds another.
+    void pageAnsweredAfterTheListStartedAgainIsDropped()
+    {
+        // The store database will hold one product of the server's second page only.
+        const ProductResponse second = run(Registry::instance().find<InventoryRepo>()->getProductList(
+            QString::fromLatin1(demo::kStoreId), 2, InventoryController::kPageSize, {}));
+        QVERIFY(second.ok() && second.data && !second.data->data.value_or(QList<Product>{}).isEmpty());
+        const Product stored = second.data->data->first();
+        auto c = make();
+        QVERIFY(backend.queue(Json{{"path", "/api/product"}, {"method", "GET"}, {"delayMs", 4000}, {"pass", true},
+                                   {"query", {{"pageSize", std::to_string(InventoryController::kPageSize)}}}}));
+        const int pagesBefore = listingPages();
+        auto slow = c->getProductList(false, 1); // the store database holds none: the server is asked
+        QTRY_COMPARE_WITH_TIMEOUT(listingPages(), pagesBefore + 1, 20000);
+        catalog::localProductRepository().saveProductsBatch({stored}, QString::fromLatin1(demo::kStoreId));
+        c->listing().clearProductList();
+        run(c->getProductList(false, 1));
+        QCOMPARE(c->products().size(), 1);
+        run(std::move(slow));
+        QCOMPARE(c->products().size(), 1);
+        QCOMPARE(c->products().first().id, stored.id);
+    }
+
     // Messages are the language's texts, never their keys (a member's unqualified tr() is QObject::tr).
     void onlineCategoryWritesReportTheirTexts()
     {
