@@ -239,23 +239,25 @@ QCoro::Task<bool> SplashController::prepareStore()
     showLoading(true);
     if (!s.openDatabase)
         throw std::runtime_error("store database service not available");
-    co_await s.openDatabase();
-    if (stopped(self))
-        co_return false;
-    qInfo().noquote() << "✅ Database initialized in splash screen";
-    startuptrace::mark("store database");
-    if (s.initializeSyncService)
-        co_await s.initializeSyncService();
-    if (stopped(self))
-        co_return false;
-    qInfo().noquote() << "✅ Sync services initialized in splash screen";
-    startuptrace::mark("sync services");
-    if (s.loadCartSettings)
-        co_await s.loadCartSettings();
-    if (stopped(self))
-        co_return false;
-    qInfo().noquote() << "✅ Cart settings loaded into HomeController";
-    startuptrace::mark("cart settings");
+    // The store's own steps, in order; each one given runs, and the decision stops after any of them.
+    const struct
+    {
+        Seam<QCoro::Task<>()> SplashServices::*step;
+        const char *done;
+        const char *mark;
+    } steps[] = {
+        {&SplashServices::openDatabase, "✅ Database initialized in splash screen", "store database"},
+        {&SplashServices::initializeSyncService, "✅ Sync services initialized in splash screen", "sync services"},
+        {&SplashServices::loadCartSettings, "✅ Cart settings loaded into HomeController", "cart settings"},
+    };
+    for (const auto &step : steps) {
+        if (const auto &run = s.*step.step)
+            co_await run();
+        if (stopped(self))
+            co_return false;
+        qInfo().noquote() << step.done;
+        startuptrace::mark(step.mark);
+    }
     if (s.registerCartSettingController)
         s.registerCartSettingController();
     if (s.initializeStores)

@@ -27,6 +27,16 @@ QString lower(const char *what)
     return QString::fromUtf8(what).toLower();
 }
 
+// Whether two network addresses reach the same printer: a discovery names one on the raw port by its host
+// alone ("192.168.1.50"), the address typed in always with its port ("192.168.1.50:9100").
+bool sameNetworkPrinter(const QString &a, const QString &b)
+{
+    QString hostA, hostB;
+    quint16 portA = 0, portB = 0;
+    return ThermalTransport::splitNetworkAddress(a, &hostA, &portA) && ThermalTransport::splitNetworkAddress(b, &hostB, &portB)
+           && portA == portB && hostA.compare(hostB, Qt::CaseInsensitive) == 0;
+}
+
 PrinterManagerController::Platform defaults()
 {
     return {
@@ -207,6 +217,12 @@ void PrinterManagerController::handleDevices(const QList<PrinterDevice> &devices
         if (key.isEmpty() || m_seenKeys.contains(key))
             continue;
         m_seenKeys.insert(key);
+        // A network printer already listed (typed in during the scan) is not listed again by its host alone.
+        if (dev.kind == ConnectionKind::network
+            && std::any_of(m_foundDevices.cbegin(), m_foundDevices.cend(), [&](const PrinterModelThermal &f) {
+                   return f.device.kind == ConnectionKind::network && sameNetworkPrinter(f.device.address, dev.address);
+               }))
+            continue;
         if (dev.name.trimmed().isEmpty())
             continue;
         made << PrinterModelThermal{dev, dev.connected.value_or(false), PaperWidth::mm80};
@@ -729,13 +745,15 @@ const PrinterModel *PrinterManagerController::savedRecordOf(const PrinterModelTh
 {
     if (device.device.address.isEmpty())
         return nullptr;
+    const bool network = device.device.kind == ConnectionKind::network;
     for (const PrinterModel &p : m_savedPrinters) {
-        if (p.address.value_or(QString()) != device.device.address)
+        const QString address = p.address.value_or(QString());
+        if (network ? !sameNetworkPrinter(address, device.device.address) : address != device.device.address)
             continue;
         const QString type = p.type.value_or(QString()).toUpper();
         const bool bluetooth = type == QLatin1String("BLUETOOTH");
         // A network printer's address is its host and port; older records of one say "USB".
-        if (device.device.kind == ConnectionKind::network ? !bluetooth
+        if (network ? !bluetooth
             : device.device.kind == ConnectionKind::bluetoothLe ? bluetooth
                                                                   : type == QLatin1String("USB"))
             return &p;
@@ -805,14 +823,23 @@ int PrinterManagerController::addNetworkDevice(const QString &address, const QSt
     // The name offered for it, in the language in force (a printer added again after a change of language
     // is offered in the new one).
     const QString offered = LocalString::instance().trFill(QStringLiteral("net_printer_named"), where);
-    for (int i = 0; i < m_foundDevices.size(); ++i)
-        if (m_foundDevices[i].device.address == where) {
-            if (m_foundDevices[i].device.kind == ConnectionKind::network && m_foundDevices[i].device.name != offered) {
-                m_foundDevices[i].device.name = offered;
+    for (int i = 0; i < m_foundDevices.size(); ++i) {
+        PrinterDevice &found = m_foundDevices[i].device;
+        if (found.address == where) {
+            if (found.kind == ConnectionKind::network && found.name != offered) {
+                found.name = offered;
                 Q_EMIT foundDevicesChanged();
             }
             return i;
         }
+        // The same printer found by its host alone: one entry, with the address as typed.
+        if (found.kind == ConnectionKind::network && sameNetworkPrinter(found.address, where)) {
+            found.address = where;
+            found.name = offered;
+            Q_EMIT foundDevicesChanged();
+            return i;
+        }
+    }
     PrinterDevice dev;
     dev.kind = ConnectionKind::network;
     dev.name = offered;

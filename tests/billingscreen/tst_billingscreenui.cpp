@@ -83,6 +83,22 @@ QList<Product> catalogue()
     return out;
 }
 
+// A loose product of the store in kilograms: weighed (it carries the kilogram's unit record, and opens the
+// weight dialog) or, without the record, sold by unit (the unit dialog).
+Product looseProduct(qint64 id, double price, const QString &name, bool weighed = true)
+{
+    Product p = cartfx::product(id, price, 0, QStringLiteral("KG"), name);
+    p.storeId = kStore;
+    if (weighed) {
+        UnitModel kg;
+        kg.id = QStringLiteral("1");
+        kg.unit_name = QStringLiteral("KG");
+        kg.unit = 1;
+        p.unitModel = kg;
+    }
+    return p;
+}
+
 template <class T> T run(QCoro::Task<T> task) { return kiravo::test::await(std::move(task)); }
 } // namespace
 
@@ -1031,8 +1047,7 @@ Popup {
     // Enter there adds the line; the focus then goes back to the search.
     void looseByKeyboard()
     {
-        Product tea = cartfx::product(132, 400, 0, QStringLiteral("KG"), QStringLiteral("Loose Darjeeling"));
-        tea.storeId = kStore;
+        const Product tea = looseProduct(132, 400, QStringLiteral("Loose Darjeeling"), false);
         catalog::localProductRepository().saveProduct(tea);
         typeSlow(QStringLiteral("darjeeling"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
@@ -1565,13 +1580,7 @@ Popup {
     // A weight typed into the weight dialog replaces the "0.00" it opens with: 1.25 kg is 1.25 kg.
     void weightTypedReplaces()
     {
-        Product rice = cartfx::product(133, 112, 0, QStringLiteral("KG"), QStringLiteral("Loose Kolam Rice"));
-        rice.storeId = kStore;
-        UnitModel kg;
-        kg.id = QStringLiteral("1");
-        kg.unit_name = QStringLiteral("KG");
-        kg.unit = 1;
-        rice.unitModel = kg;
+        const Product rice = looseProduct(133, 112, QStringLiteral("Loose Kolam Rice"));
         catalog::localProductRepository().saveProduct(rice);
         typeSlow(QStringLiteral("kolam"));
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
@@ -1616,16 +1625,8 @@ Popup {
         QFETCH(bool, weighed);
         QFETCH(QString, search);
         QFETCH(QString, field);
-        Product loose = cartfx::product(135, 120, 0, QStringLiteral("KG"),
-                                        weighed ? QStringLiteral("Loose Gobindobhog Rice") : QStringLiteral("Loose Kangra Tea"));
-        loose.storeId = kStore;
-        if (weighed) {
-            UnitModel kg;
-            kg.id = QStringLiteral("1");
-            kg.unit_name = QStringLiteral("KG");
-            kg.unit = 1;
-            loose.unitModel = kg;
-        }
+        const Product loose = looseProduct(
+            135, 120, weighed ? QStringLiteral("Loose Gobindobhog Rice") : QStringLiteral("Loose Kangra Tea"), weighed);
         catalog::localProductRepository().saveProduct(loose);
         QStringList toasts;
         const auto seen = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { toasts << t; });
@@ -1758,13 +1759,7 @@ Popup {
     // permission-denied page, which shows (the dialog closes rather than stay over it); nothing is added.
     void staffWeightUpdateRefusedInSight()
     {
-        Product rice = cartfx::product(134, 112, 0, QStringLiteral("KG"), QStringLiteral("Loose Sona Rice"));
-        rice.storeId = kStore;
-        UnitModel kg;
-        kg.id = QStringLiteral("1");
-        kg.unit_name = QStringLiteral("KG");
-        kg.unit = 1;
-        rice.unitModel = kg;
+        const Product rice = looseProduct(134, 112, QStringLiteral("Loose Sona Rice"));
         catalog::localProductRepository().saveProduct(rice);
         TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
         Utils::setAssignedPermissions(Utils::staffPermission());
@@ -1801,13 +1796,7 @@ Popup {
     // added to what is there and then labels the button; the banner shows and hides the custom section.
     void weightCustomValues()
     {
-        Product rice = cartfx::product(134, 112, 0, QStringLiteral("KG"), QStringLiteral("Loose Sona Rice"));
-        rice.storeId = kStore;
-        UnitModel kg;
-        kg.id = QStringLiteral("1");
-        kg.unit_name = QStringLiteral("KG");
-        kg.unit = 1;
-        rice.unitModel = kg;
+        const Product rice = looseProduct(134, 112, QStringLiteral("Loose Sona Rice"));
         catalog::localProductRepository().saveProduct(rice);
         const auto gone = qScopeGuard([&] {
             catalog::localProductRepository().softDeleteProductByServerId(134);

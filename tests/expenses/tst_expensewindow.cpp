@@ -304,6 +304,12 @@ private slots:
         QVERIFY(drive.click(electricity));
         QTRY_VERIFY(chips().isEmpty());
         QTRY_COMPARE(shownText(QStringLiteral("expenseNameField")), QStringLiteral("Electricity"));
+        // Back on the form the keys are in the amount, the next field: what is typed lands there.
+        QQuickItem *amount = drive.find(QStringLiteral("amountField"));
+        QVERIFY(amount);
+        QTRY_VERIFY(amount->property("fieldFocused").toBool());
+        drive.type(QStringLiteral("850"));
+        QTRY_COMPARE(shownText(QStringLiteral("amountField")), QStringLiteral("850"));
     }
 
     // The form opens with no message under any field, also when it was closed with messages shown: leaving

@@ -2681,6 +2681,86 @@ private slots:
         runFast(std::move(first), clock);
     }
 
+    // A network printer is listed once however its address is written: a scan names one on the raw port by
+    // its host alone, the address typed in carries the port. The entry kept is the fuller one, and a printer
+    // saved under either form shows as saved.
+    void oneEntryForEachNetworkPrinter_data()
+    {
+        QTest::addColumn<QStringList>("discovered");
+        QTest::addColumn<bool>("typedDuringTheScan");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QList<bool>>("savedBadges");
+        const QStringList none;
+        QTest::newRow("found on the raw port, then typed with it")
+            << QStringList{"127.0.0.1"} << false << "127.0.0.1" << "9100" << none << QStringList{"127.0.0.1:9100"} << 0
+            << QList<bool>{false};
+        QTest::newRow("found on the raw port, then typed without a port")
+            << QStringList{"127.0.0.1"} << false << "127.0.0.1" << "" << none << QStringList{"127.0.0.1:9100"} << 0
+            << QList<bool>{false};
+        QTest::newRow("typed while the scan finds it by its host")
+            << QStringList{"127.0.0.1"} << true << "127.0.0.1" << "9100" << none << QStringList{"127.0.0.1:9100"} << 0
+            << QList<bool>{false};
+        QTest::newRow("another printer found beside the one typed")
+            << QStringList{"127.0.0.1", "127.0.0.1:9101"} << true << "127.0.0.1" << "9102" << none
+            << QStringList{"127.0.0.1:9102", "127.0.0.1", "127.0.0.1:9101"} << 0 << QList<bool>{false, false, false};
+        QTest::newRow("another port is another printer")
+            << QStringList{"127.0.0.1"} << false << "127.0.0.1" << "9101" << none
+            << QStringList{"127.0.0.1", "127.0.0.1:9101"} << 1 << QList<bool>{false, false};
+        QTest::newRow("another host is another printer")
+            << QStringList{"127.0.0.2"} << false << "127.0.0.1" << "9100" << none
+            << QStringList{"127.0.0.2", "127.0.0.1:9100"} << 1 << QList<bool>{false, false};
+        QTest::newRow("saved by its host alone, typed with the port")
+            << none << false << "127.0.0.1" << "9100" << QStringList{"127.0.0.1"} << QStringList{"127.0.0.1:9100"} << 0
+            << QList<bool>{true};
+        QTest::newRow("saved with the port, found by its host")
+            << QStringList{"127.0.0.1", "127.0.0.3"} << false << "127.0.0.4" << "9100" << QStringList{"127.0.0.1:9100"}
+            << QStringList{"127.0.0.1", "127.0.0.3", "127.0.0.4:9100"} << 2 << QList<bool>{true, false, false};
+    }
+    void oneEntryForEachNetworkPrinter()
+    {
+        QFETCH(QStringList, discovered);
+        QFETCH(bool, typedDuringTheScan);
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QStringList, saved);
+        QList<PrinterModel> records;
+        for (const QString &address : saved)
+            records << savedPrinter(records.size() + 1, QStringLiteral("Saved %1").arg(records.size() + 1), address, "80mm", {});
+        manager->setSavedPrinterList(records);
+        QList<PrinterDevice> found;
+        for (const QString &address : discovered)
+            found << PrinterDevice{QStringLiteral("Network Printer (%1)").arg(address), address, ConnectionKind::network, false};
+        transport->emissions = {found};
+        QVERIFY(runFast(manager->initializeBluetooth(), clock));
+        int index = -1;
+        if (typedDuringTheScan) {
+            Gate gate;
+            transport->discoveryGate = &gate;
+            manager->scan();
+            QVERIFY(manager->isScanning());
+            index = manager->addNetworkDevice(host, port);
+            Q_EMIT gate.opened();
+            transport->discoveryGate = nullptr;
+            QVERIFY(pumpUntil([&] { return !manager->isScanning(); }));
+        } else {
+            runFast(manager->scanPrinters(), clock);
+            index = manager->addNetworkDevice(host, port);
+        }
+        QStringList listed;
+        QList<bool> badges;
+        for (const QVariant &entry : manager->foundDevicesView()) {
+            listed << entry.toMap()["address"].toString();
+            badges << entry.toMap()["saved"].toBool();
+        }
+        QTEST(listed, "listed");
+        QTEST(index, "index");
+        QTEST(badges, "savedBadges");
+    }
+
     void savedPrintersThroughTheServer()
     {
         runFast(manager->initializeBluetooth(), clock);

@@ -265,6 +265,28 @@ class PrintRoadTest : public QObject
             top.closeInvoice();
     }
 
+    // The found device's card that shows `address` (the scan may list other printers on the machine beside it).
+    QQuickItem *foundCardOf(const QString &address)
+    {
+        QQuickItem *list = drive.find(QStringLiteral("foundDeviceList"));
+        if (!list)
+            return nullptr;
+        QQuickItem *card = nullptr;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->objectName() == QLatin1String("foundAddress") && child->property("text").toString() == address) {
+                    for (QQuickItem *up = child->parentItem(); up && up != list; up = up->parentItem())
+                        if (up->property("record").isValid())
+                            card = up;
+                }
+                if (!card)
+                    walk(child);
+            }
+        };
+        walk(list);
+        return card;
+    }
+
     static QString shown(const QVariantList &rows, const QString &label)
     {
         for (const QVariant &r : rows)
@@ -354,9 +376,12 @@ private slots:
         // Saved as a network printer with its port, not as a USB one without.
         QCOMPARE(onServer[0]["type"], Json("NETWORK"));
         QCOMPARE(onServer[0]["port"], Json(std::to_string(desk.server.serverPort())));
-        // The found printer now goes by the name it was saved under, marked saved.
-        QTRY_VERIFY_WITH_TIMEOUT(drive.waitFor(QStringLiteral("savedBadge"), 2000), 10000);
-        QQuickItem *found = drive.waitFor(QStringLiteral("foundName"));
+        // The found printer now goes by the name it was saved under, marked saved: its own card, found by its
+        // address, whatever other printers the scan lists.
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((card = foundCardOf(desk.address())) != nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(card, QStringLiteral("savedBadge")), 10000);
+        QQuickItem *found = drive.findIn(card, QStringLiteral("foundName"));
         QVERIFY(found);
         QTRY_COMPARE(found->property("text").toString(), QStringLiteral("Counter Bill"));
     }
@@ -742,19 +767,8 @@ private slots:
         // The found card of 127.0.0.1, and its "Save".
         QQuickItem *save = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
-            QQuickItem *list = drive.waitFor(QStringLiteral("foundDeviceList"), 500);
-            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-                for (QQuickItem *child : item->childItems()) {
-                    if (child->property("text").toString() == QStringLiteral("127.0.0.1")) {
-                        QQuickItem *row = child->parentItem() ? child->parentItem()->parentItem() : nullptr;
-                        if (row)
-                            save = visibleItem(row, QStringLiteral("saveFoundButton"));
-                    }
-                    walk(child);
-                }
-            };
-            if (list)
-                walk(list);
+            QQuickItem *card = foundCardOf(QStringLiteral("127.0.0.1"));
+            save = card ? visibleItem(card, QStringLiteral("saveFoundButton")) : nullptr;
             return save != nullptr;
         }, 20000));
         QVERIFY(drive.click(save));

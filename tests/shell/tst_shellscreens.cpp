@@ -108,6 +108,45 @@ bool bringIntoView(QQuickView &view, QQuickItem *list, const QString &name, cons
     });
 }
 
+// Every item named `name` under `root`, only the shown ones when `shownOnly`.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name, bool shownOnly = false)
+{
+    QList<QQuickItem *> out;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+        if (i->objectName() == name && (!shownOnly || i->isVisible()))
+            out << i;
+        for (QQuickItem *c : i->childItems())
+            walk(c);
+    };
+    walk(root);
+    return out;
+}
+
+// Every running animation under `root` outside `allowed` (with none, every one), with the item it moves or
+// sits in.
+QStringList animationsRunningOutside(QQuickItem *root, QQuickItem *allowed)
+{
+    QStringList out;
+    for (QObject *o : root->findChildren<QObject *>()) {
+        bool animation = false;
+        for (const QMetaObject *m = o->metaObject(); m && !animation; m = m->superClass())
+            animation = qstrcmp(m->className(), "QQuickAbstractAnimation") == 0;
+        if (!animation || !o->property("running").toBool())
+            continue;
+        QObject *owner = o->parent();
+        while (owner && !qobject_cast<QQuickItem *>(owner))
+            owner = owner->parent();
+        auto *item = qobject_cast<QQuickItem *>(owner);
+        bool inside = false;
+        for (QQuickItem *p = item; p && allowed; p = p->parentItem())
+            inside = inside || p == allowed;
+        if (!inside)
+            out << QString::fromLatin1(o->metaObject()->className()) + " in "
+                       + (item ? QString::fromLatin1(item->metaObject()->className()) + "#" + item->objectName() : QStringLiteral("?"));
+    }
+    return out;
+}
+
 // A warning raised by a QML file: "qrc:/Kiravo/orders/qml/OrderBottomPage.qml:164: TypeError: ...".
 const QRegularExpression kQmlWarning(QStringLiteral("\\.qml:\\d+(:\\d+)?: "));
 
@@ -202,6 +241,20 @@ class ShellScreensTest : public QObject
         if (!loaded)
             qWarning() << "store list did not load";
         return h;
+    }
+
+    // The owner's shell opened in a window of `size`: the Dashboard chosen and the menu's rows made; null when
+    // it did not come. `home` is its controller.
+    std::unique_ptr<QQuickView> ownersShell(HomeController *&home, QSize size = {1280, 800})
+    {
+        home = openStore(kiravo::test::demo::kOwnerMobile);
+        auto view = home ? show("WebRootPage.qml", size) : nullptr;
+        const bool made = view && QTest::qWaitFor([&] {
+            return home->selectedBottomIndex() == 0 && find(*view, "menuRow_Dashboard") && find(*view, "menuRow_Orders");
+        });
+        if (!made)
+            qWarning() << "the owner's shell did not open";
+        return made ? std::move(view) : nullptr;
     }
 
     static const QVariantMap entry(HomeController *home, const QString &title)
@@ -361,11 +414,9 @@ private Q_SLOTS:
     // changes) keeps the rows of the entries that stay: the same items, not a list built again.
     void menuRebuildKeepsItsRows()
     {
-        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
-        QVERIFY(home);
-        auto view = show("WebRootPage.qml", {1280, 800});
+        HomeController *home = nullptr;
+        auto view = ownersShell(home);
         QVERIFY(view);
-        QTRY_VERIFY(find(*view, "menuRow_Dashboard") && find(*view, "menuRow_Orders"));
         const bool provider = !entry(home, "Appointments").isEmpty();
         const bool vendalo = !entry(home, "Vendalo").isEmpty();
         const QPointer<QQuickItem> dashboard = find(*view, "menuRow_Dashboard");
@@ -387,11 +438,9 @@ private Q_SLOTS:
     // overlay away), and no other entry's page is shown in its place.
     void menuRebuildKeepsThePageShown()
     {
-        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
-        QVERIFY(home);
-        auto view = show("WebRootPage.qml", {1280, 800});
+        HomeController *home = nullptr;
+        auto view = ownersShell(home);
         QVERIFY(view);
-        QTRY_VERIFY(find(*view, "menuRow_Dashboard") && find(*view, "menuRow_Orders"));
         const bool provider = !entry(home, "Appointments").isEmpty();
         const bool vendalo = !entry(home, "Vendalo").isEmpty();
         QVERIFY(bringIntoView(*view, find(*view, "menuList"), "menuRow_Settings", "positionViewAtEnd"));
@@ -420,11 +469,9 @@ private Q_SLOTS:
     // slide on: a tap meant for an entry closed the group above it).
     void menuWheelStopsWhereItTurns()
     {
-        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
-        QVERIFY(home);
-        auto view = show("WebRootPage.qml", {1280, 800});
+        HomeController *home = nullptr;
+        auto view = ownersShell(home);
         QVERIFY(view);
-        QTRY_COMPARE(home->selectedBottomIndex(), 0);
         QTRY_VERIFY(find(*view, "sideStoreName")->property("text").toString().contains("Kiravo Demo Mart"));
         QQuickItem *list = find(*view, "menuList");
         QVERIFY(list);
@@ -545,46 +592,14 @@ private Q_SLOTS:
     // beneath the sale's page stop (a covered page drew about 60 frames a second).
     void coveredDashboardDrawsNothing()
     {
-        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
-        auto view = show("WebRootPage.qml", {1280, 800});
+        HomeController *home = nullptr;
+        auto view = ownersShell(home);
         QVERIFY(view);
-        QTRY_COMPARE(home->selectedBottomIndex(), 0);
-        const auto tickers = [&] {
-            QList<QQuickItem *> out;
-            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
-                if (i->objectName() == QLatin1String("paymentAmountTicker"))
-                    out << i;
-                for (QQuickItem *c : i->childItems())
-                    walk(c);
-            };
-            walk(view->rootObject());
-            return out;
-        };
+        const auto tickers = [&] { return itemsNamed(view->rootObject(), QStringLiteral("paymentAmountTicker")); };
         QTRY_VERIFY_WITH_TIMEOUT(!tickers().isEmpty() && tickers().first()->isVisible(), 15000);
         QQuickItem *salePage = find(*view, "salePage");
         QVERIFY(salePage);
-        // Every running animation of the window, with the item it moves or sits in.
-        const auto runningOutside = [&](QQuickItem *allowed) {
-            QStringList out;
-            for (QObject *o : view->rootObject()->findChildren<QObject *>()) {
-                bool animation = false;
-                for (const QMetaObject *m = o->metaObject(); m && !animation; m = m->superClass())
-                    animation = qstrcmp(m->className(), "QQuickAbstractAnimation") == 0;
-                if (!animation || !o->property("running").toBool())
-                    continue;
-                QObject *owner = o->parent();
-                while (owner && !qobject_cast<QQuickItem *>(owner))
-                    owner = owner->parent();
-                auto *item = qobject_cast<QQuickItem *>(owner);
-                bool inside = false;
-                for (QQuickItem *p = item; p && allowed; p = p->parentItem())
-                    inside = inside || p == allowed;
-                if (!inside)
-                    out << QString::fromLatin1(o->metaObject()->className()) + " in "
-                               + (item ? QString::fromLatin1(item->metaObject()->className()) + "#" + item->objectName() : QStringLiteral("?"));
-            }
-            return out;
-        };
+        const auto runningOutside = [&](QQuickItem *allowed) { return animationsRunningOutside(view->rootObject(), allowed); };
         QVERIFY(click(*view, "createSaleButton"));
         QTRY_VERIFY(salePage->isVisible());
         for (QQuickItem *t : tickers()) {
@@ -612,21 +627,10 @@ private Q_SLOTS:
             split.push_back(Json{{"paymentMethod", method}, {"amount", amount}});
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
                                  Json{{"collection", "orders"}, {"id", 101}, {"fields", {{"paymentSplit", split}}}}).status, 200);
-        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
-        auto view = show("WebRootPage.qml", {1280, 800});
+        HomeController *home = nullptr;
+        auto view = ownersShell(home);
         QVERIFY(view);
-        QTRY_COMPARE(home->selectedBottomIndex(), 0);
-        const auto tickers = [&] {
-            QList<QQuickItem *> out;
-            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
-                if (i->objectName() == QLatin1String("paymentAmountTicker") && i->isVisible())
-                    out << i;
-                for (QQuickItem *c : i->childItems())
-                    walk(c);
-            };
-            walk(view->rootObject());
-            return out;
-        };
+        const auto tickers = [&] { return itemsNamed(view->rootObject(), QStringLiteral("paymentAmountTicker"), true); };
         QTRY_VERIFY_WITH_TIMEOUT(tickers().size() >= 6, 15000);
         QStringList scrolledThoughSmaller;
         for (int width = 900; width <= 1500; width += 4) {
@@ -664,10 +668,9 @@ private Q_SLOTS:
     void pagesAtRestDrawNothing()
     {
         QFETCH(QString, title);
-        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
-        auto view = show("WebRootPage.qml", {1366, 768});
+        HomeController *home = nullptr;
+        auto view = ownersShell(home, {1366, 768});
         QVERIFY(view);
-        QTRY_COMPARE(home->selectedBottomIndex(), 0);
         int index = -1;
         const QVariantList menu = home->menuOptions();
         for (int i = 0; i < menu.size(); ++i)
@@ -689,28 +692,7 @@ private Q_SLOTS:
                     out << slot;
             return out;
         };
-        // Every running animation of the window outside `allowed`, with the item it moves or sits in.
-        const auto runningOutside = [&](QQuickItem *allowed) {
-            QStringList out;
-            for (QObject *o : view->rootObject()->findChildren<QObject *>()) {
-                bool animation = false;
-                for (const QMetaObject *m = o->metaObject(); m && !animation; m = m->superClass())
-                    animation = qstrcmp(m->className(), "QQuickAbstractAnimation") == 0;
-                if (!animation || !o->property("running").toBool())
-                    continue;
-                QObject *owner = o->parent();
-                while (owner && !qobject_cast<QQuickItem *>(owner))
-                    owner = owner->parent();
-                auto *item = qobject_cast<QQuickItem *>(owner);
-                bool inside = false;
-                for (QQuickItem *p = item; p && allowed; p = p->parentItem())
-                    inside = inside || p == allowed;
-                if (!inside)
-                    out << QString::fromLatin1(o->metaObject()->className()) + " in "
-                               + (item ? QString::fromLatin1(item->metaObject()->className()) + "#" + item->objectName() : QStringLiteral("?"));
-            }
-            return out;
-        };
+        const auto runningOutside = [&](QQuickItem *allowed) { return animationsRunningOutside(view->rootObject(), allowed); };
         QTRY_COMPARE(shownSlots().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(runningOutside(nullptr).isEmpty(), 15000);
         QCOMPARE(runningOutside(nullptr), QStringList());
@@ -879,10 +861,9 @@ private Q_SLOTS:
     // button, the staff page.
     void menuBuiltPages()
     {
-        HomeController *home = openStore(kiravo::test::demo::kOwnerMobile);
-        auto view = show("WebRootPage.qml", {1280, 800});
+        HomeController *home = nullptr;
+        auto view = ownersShell(home);
         QVERIFY(view);
-        QTRY_COMPARE(home->selectedBottomIndex(), 0);
         auto indexOf = [home](const QString &title) {
             const QVariantList menu = home->menuOptions();
             for (int i = 0; i < menu.size(); ++i)
@@ -1163,7 +1144,7 @@ private Q_SLOTS:
         QVERIFY(!findItem(find(*view, "aware"), "awareChild") || !findItem(find(*view, "aware"), "awareChild")->isVisible());
     }
 
-    // A brief tag (a header's, where the Part's 180 wide box has no room) shows the lock and the right alone,
+    // A brief tag (a header's, where a 180 wide box has no room) shows the lock and the right alone,
     // whole, in each language, and its whole refusal as a tooltip on a tap.
     void briefTagWhole_data()
     {

@@ -116,6 +116,9 @@ Dialog {
         id: categoryPicker
         expense: dialog.expense
         onAddNewRequested: newCategory.open()
+        // Back on the form the keys go to the amount, the field after the category (the picker had them; without
+        // this, what was typed next went nowhere). Not while a new category is being named.
+        onClosed: if (dialog.opened && !newCategory.visible) amountField.forceActiveFocus()
     }
 
     Dialog {

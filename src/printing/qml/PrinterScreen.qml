@@ -221,7 +221,7 @@ Page {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 Label { textFormat: Text.PlainText; objectName: "foundName"; text: device.record.name || LocalString.tr("unnamed_device", LocalString.revision); font.bold: true }
-                                Label { textFormat: Text.PlainText; text: device.record.address || LocalString.tr("no_address", LocalString.revision); color: "#555555" }
+                                Label { textFormat: Text.PlainText; objectName: "foundAddress"; text: device.record.address || LocalString.tr("no_address", LocalString.revision); color: "#555555" }
                             }
                             Button {
                                 objectName: "testFoundButton"
