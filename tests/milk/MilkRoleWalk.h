@@ -5,7 +5,7 @@
 // by a role: only the kinds not tapped there yet): none may end on "Permission Denied", an error shown in red,
 // a QML error or an empty screen. tst_milkroleshindi and tst_milkrolesbengali walk the roles in Hindi and
 // Bengali, where every screen of the menu and, on the lists of the masters, partners, demands, subscriptions,
-// batches, returns and transfers, the add button's form and the first card's detail show no English but the
+// batches, returns, transfers and dispatches, the add button's form and the first card's detail show no English but the
 // stand-in's own records (and no code the tables write in the language's words shown raw) and no text drawn cut.
 #pragma once
 
@@ -54,7 +54,7 @@ const char *const kEntries[][2] = {
     {"Setup & configuration", "Territories"}, {"Setup & configuration", "Routes"}, {"Setup & configuration", "Vehicles"},
     {"Setup & configuration", "Drivers"},     {"Setup & configuration", "Partners"}, {"Daily operations", "Demands"},
     {"Setup & configuration", "Subscriptions"}, {"Daily operations", "Batches"}, {"Daily operations", "Returns"},
-    {"Daily operations", "Transfers"},
+    {"Daily operations", "Transfers"}, {"Daily operations", "Dispatches"},
 };
 const ListRoad kRoads[] = {
     {"territoryTreeScreen", "addTerritoryButton", "territoryFormScreen", nullptr, nullptr},
@@ -67,6 +67,7 @@ const ListRoad kRoads[] = {
     {"batchesListScreen", "addBatchButton", "batchFormScreen", "batch_", "batchDetailScreen"},
     {"returnsListScreen", "addReturnButton", "returnRequestScreen", "return_", "returnDetailScreen"},
     {"transfersListScreen", "addTransferButton", "transferCreateScreen", "transfer_", "transferDetailScreen"},
+    {"dispatchesListScreen", "addDispatchButton", "dispatchCreateScreen", "dispatch_", "dispatchDetailScreen"},
 };
 
 // kLanguageNames' words, which a dairy screen writes in Latin letters too.
@@ -666,7 +667,7 @@ protected:
                 for (const QString &crowded : crowdedTexts(shownScreen))
                     if (!crowded.contains(QLatin1String(" is drawn over "))
                         && std::any_of(partnerNames.cbegin(), partnerNames.cend(),
-                                       [&](const QString &name) { return crowded.startsWith(QLatin1Char('"') + name); }))
+                                       [&](const QString &name) { return crowded.section(QLatin1Char('"'), 1, 1).contains(name); }))
                         cutSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + crowded;
             }
         };

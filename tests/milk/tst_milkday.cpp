@@ -1464,6 +1464,11 @@ private Q_SLOTS:
             return Json::object();
         };
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        // The line names its partner whole, "(পরিবেশক)" and all ("Sharma Dairy Distributors (প…" was elided).
+        QQuickItem *partner = waitFor(QStringLiteral("itemPartner_0"), 15000);
+        QVERIFY(partner);
+        QVERIFY(partner->property("text").toString().contains(QStringLiteral("Sharma Dairy Distributors")));
+        QTRY_VERIFY2(kiravo::test::crowdedTexts(partner).isEmpty(), qPrintable(kiravo::test::crowdedTexts(partner).join(QStringLiteral("; "))));
         QVERIFY(clickName(QStringLiteral("startDispatch")));
         QQuickItem *field = waitFor(QStringLiteral("startOdometer"));
         QVERIFY(field);
