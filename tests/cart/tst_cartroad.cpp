@@ -794,6 +794,37 @@ private slots:
         run(cart->sale()->clearCart());
     }
 
+    // An edit names no line (its body sends none): a weighed line keeps the name its bill gave it, weight and
+    // all, on the server and on the bill shown after the edit, whatever the catalogue calls the product.
+    void anEditedWeighedLineKeepsItsName()
+    {
+        Json bananas = orderbodies::line(8, QStringLiteral("Kiravo Banana 750 g"), 1, 306);
+        bananas["unitName"] = "KG";
+        bananas["unit"] = 0.75;
+        bananas["unitId"] = "1";
+        bananas["lineTotal"] = 229.5;
+        const HttpResponse made = run(BaseService().postData(orderbodies::order({bananas}), "order/createOrder/new", true));
+        QVERIFY2(made.statusCode == 200, qPrintable(json::dumpText(made.body())));
+        const qint64 id = made.body()["data"]["orderId"].get<qint64>();
+        QVERIFY(run(OrderEditing::instance().loadNow(std::nullopt, id)));
+        QVERIFY(cart->sale()->isEditMode());
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+        QVariantMap shown;
+        const auto seen = connect(cart->submission(), &OrderSubmission::invoiceRequested, this, [&](InvoiceOrder *o, bool) {
+            shown = o->whole();
+            QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->submission()->invoiceClosed(); });
+        });
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        disconnect(seen);
+        QVERIFY(!cart->sale()->isEditMode());
+        QVERIFY(!requests("order/editOrder").empty());
+        QVERIFY(!requests("order/editOrder").back()["body"]["items"][0].contains("name"));
+        const Json after = run(BaseService().getData(QStringLiteral("order/getOrderById/%1").arg(id), true)).body()["data"];
+        QCOMPARE(text(after["orderProducts"][0]["productName"]), QStringLiteral("Kiravo Banana 750 g"));
+        const QString invoice = json::dumpText(json::fromVariant(shown));
+        QVERIFY2(invoice.contains(QStringLiteral("Kiravo Banana 750 g")), qPrintable(invoice.left(600)));
+    }
+
     // A bill whose order cannot be read back prints nothing and says so: a reset and a beep are no bill.
     void billThatCannotBeReadPrintsNothing()
     {

@@ -38,7 +38,7 @@ const char *const kAllKeys[] = {
     "weekday_short_1", "weekday_short_2", "weekday_short_3", "weekday_short_4", "weekday_short_5", "weekday_short_6", "weekday_short_7",
     // the dairy's last screens and toasts; the names and codes of the dashboards' answers; the milk events' default notices
     "mnt_t_batch_expiring", "mnt_m_batches_nearing", "mnt_t_demand_created", "mnt_m_demand_created", "mnt_t_demand_approved", "mnt_m_demand_approved", "mnt_t_demand_dispatched", "mnt_m_demand_dispatched", "mnt_t_demand_fulfilled", "mnt_m_demand_fulfilled", "mnt_t_dispatch_created", "mnt_m_dispatch_created", "mnt_t_vehicle_departed", "mnt_m_vehicle_departed", "mnt_t_delivery_confirmed", "mnt_m_delivery_confirmed", "mnt_t_low_stock", "mnt_m_low_stock", "mnt_t_credit_exceeded", "mnt_m_credit_exceeded", "mnt_t_return_completed", "mnt_m_return_completed", "mnt_t_expiry_wastage", "mnt_m_expiry_wastage", "mnt_t_crate_aging", "mnt_m_crate_aging", "mnt_t_demand_submitted", "mnt_m_demand_submitted", "mnt_t_demand_rejected", "mnt_m_demand_rejected", "mnt_t_demand_cancelled", "mnt_m_demand_cancelled", "mnt_t_dispatch_cancelled", "mnt_m_dispatch_cancelled", "mnt_t_trip_closed", "mnt_m_trip_closed", "mnt_t_delivery_arrived", "mnt_m_delivery_arrived", "mnt_t_partial_delivery", "mnt_m_partial_delivery", "mnt_t_delivery_failed", "mnt_m_delivery_failed", "mnt_t_return_requested", "mnt_m_return_requested", "mnt_t_return_decision", "mnt_m_return_decision", "mnt_t_grn_received", "mnt_m_grn_received", "mnt_t_crates_charged", "mnt_m_crates_charged", "mnt_m_batches_expiring", "mnt_t_notification",
-    "md_srv_cash_collected", "md_srv_credit_used", "md_balance_advance", "md_srv_this_week", "md_srv_now", "md_srv_revenue_trend", "md_srv_demand_by_type", "md_srv_route_efficiency", "md_srv_delivery_performance", "md_srv_stock_levels", "md_srv_commission_earnings", "md_srv_delivery_rate", "md_srv_n_active", "md_srv_n_pending", "md_srv_n_in_progress", "mcode_SUB_BOOTH", "mcode_VIEW", "mcode_EDIT", "mcode_OK", "mcode_CORPORATE", "mcode_RETAILER",
+    "md_srv_cash_collected", "md_srv_credit_used", "md_balance_advance", "md_srv_this_week", "md_srv_now", "md_srv_alert_stock_short", "md_srv_alert_stock_short_msg", "md_srv_alert_stock_short_act", "md_srv_alert_cash_overdue", "md_srv_alert_cash_overdue_msg", "md_srv_alert_cash_overdue_act", "md_srv_alert_credit_near", "md_srv_alert_credit_near_msg", "md_srv_alert_credit_near_act", "md_srv_alert_batch_expiring", "md_srv_alert_batch_expiring_msg", "md_srv_alert_batch_expiring_act", "md_srv_alert_demands_waiting", "md_srv_alert_demands_waiting_msg", "md_srv_alert_demands_waiting_act", "md_srv_act_dispatch", "md_srv_act_delivery", "md_srv_act_payment", "md_srv_revenue_trend", "md_srv_demand_by_type", "md_srv_route_efficiency", "md_srv_delivery_performance", "md_srv_stock_levels", "md_srv_commission_earnings", "md_srv_delivery_rate", "md_srv_n_active", "md_srv_n_pending", "md_srv_n_in_progress", "mcode_SUB_BOOTH", "mcode_VIEW", "mcode_EDIT", "mcode_OK", "mcode_CORPORATE", "mcode_RETAILER",
     "mk_details_unavailable", "mtg_grn_hash_n", "mtg_grn_colon_n", "mcode_MISMATCH", "mcode_DISPUTED", "mcode_EXCEEDED", "mcode_WARNING", "mnt_title", "mnt_mark_all_read", "mnt_all_marked_read", "mnt_clear_q", "mnt_all_cleared", "mnt_none_yet", "mnt_link_failed", "mnt_delete_q", "mnt_deleted", "mst_expiring", "mpt_variant_id_n", "mpt_vid_n", "lkg_field_product_id", "lkg_field_batch_id", "lkg_field_partner_id", "lkg_field_route_id", "lkg_field_driver_id", "lkg_field_dispatch_id", "lkg_field_delivery_id", "mst_per_unit", "mt_agent_no_crates_n", "mpk_scan_or_enter_dispatch", "mpk_enter_temperature", "mpk_dispatch_partial_load", "mpk_ack_done", "mpk_verified", "mpk_qr_unreadable", "mpk_qr_none",
     "mcode_SCHEDULED", "mcode_ACKNOWLEDGED", "mcode_PICKED_UP",
     "mcode_TRANSIT_LOSS", "mcode_QUALITY_ISSUE", "mcode_RETURN_LOSS", "mcode_PRODUCTION_LOSS", "mcode_DELIVERY_SHORTAGE", "mcode_OVER_SUPPLY", "mcode_SPOILED", "mcode_DAMAGED", "mcode_AUTO_EXPIRY", "mcode_WRITE_OFF", "mcode_LOW", "mcode_MEDIUM", "mcode_HIGH", "mcode_CRITICAL", "mcode_INCREASING", "mcode_DECREASING", "mcode_STABLE", "mcode_REPORTED", "mcode_INVESTIGATING", "mcode_RESOLVED", "mcode_OPEN", "mcode_CLOSED", "mcode_FREE", "mcode_FACTORY_PRICE", "mcode_CUSTOM", "mcode_REQUESTED", "mcode_RECEIVED", "mcode_IN_TRANSIT", "mcode_IN_REVIEW", "mcode_PERCENTAGE", "mcode_ABSOLUTE", "mcode_AUTO_CHARGE_PENDING", "mcode_UNKNOWN", "mcode_FACTORY_APPROVAL", "mcode_LEDGER_ADJUST", "mcode_QC_CHECK", "mcode_DAMAGE", "mcode_EXPIRY", "mcode_QUALITY",
@@ -161,7 +161,7 @@ const char *const kAllKeys[] = {
     "mt_all", "mt_all_delivered", "mt_amount", "mt_amount_collected", "mt_amount_mismatch", "mt_any",
     "mt_approved_demands_n", "mt_arrive", "mt_auto_force_at", "mt_auto_force_enabled", "mt_auto_force_hours", "mt_auto_force_in",
     "mt_auto_force_reached", "mt_auto_mode_note", "mt_auto_receive", "mt_cancel", "mt_cancel_confirm", "mt_cancel_dispatch",
-    "mt_capacity_high", "mt_capacity_usage", "mt_cash", "mt_cash_trip", "mt_clear", "mt_close_trip",
+    "mt_capacity_high", "mt_capacity_usage", "mt_cash", "mt_cash_trip", "mt_stop_paid", "mt_clear", "mt_close_trip",
     "mt_collected", "mt_collected_cash", "mt_complete", "mt_complete_dispatch", "mt_continue", "mt_crate_quantity",
     "mt_crates", "mt_crates_returned", "mt_crates_returned_stop", "mt_crates_over_held", "mt_crates_reading", "mt_create_dispatch", "mt_created", "mt_date",
     "mtg_configuration_updated", "chn_start_date", "chn_end_date", "mpr_edit_plan_tip", "mpr_msg_rule_load_failed", "msub_card_subscription", "msub_card_schedule", "mdm_approved_quantities", "mdm_approved_qty_label",
@@ -1218,8 +1218,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6245));
-        QCOMPARE(allKeys().size(), 6245);
+        QCOMPARE(std::size(kAllKeys), size_t(6264));
+        QCOMPARE(allKeys().size(), 6264);
     }
 
     void membership_data()
@@ -1227,9 +1227,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6244;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6245;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6244;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6263;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6264;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6263;
     }
     void membership()
     {
@@ -1253,7 +1253,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6244);
+        QCOMPARE(shared, 6263);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1523,6 +1523,49 @@ private Q_SLOTS:
         QVERIFY2(shared.isEmpty(), qPrintable(locale + ": one text for different things:\n" + shared.join('\n')));
     }
 
+    // One English text with a figure of its own ("7 days") writes that figure in one script in every key of a
+    // language that gives it: the dispatch list's "7 দিন" beside the pickup list's "৭ দিন" read as two hands.
+    void oneFigureOneScript_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void oneFigureOneScript()
+    {
+        QFETCH(QString, locale);
+        static const QRegularExpression place(QStringLiteral("%\\d|%s"));
+        // 1: Latin digits, 2: the language's own digits.
+        const auto hands = [](QString text) {
+            text.remove(place);
+            int found = 0;
+            for (const QChar c : std::as_const(text))
+                if (c.isDigit())
+                    found |= c.unicode() < 0x80 ? 1 : 2;
+            return found;
+        };
+        const LocalString::Table &en = table("en_US");
+        const LocalString::Table &own = table(locale);
+        QHash<QString, QStringList> byEnglish;
+        for (auto it = en.begin(); it != en.end(); ++it)
+            if (hands(it.value()))
+                byEnglish[it.value().trimmed()] << it.key();
+        QStringList mixed;
+        for (auto group = byEnglish.begin(); group != byEnglish.end(); ++group) {
+            QSet<int> seen;
+            QStringList shown;
+            for (const QString &key : std::as_const(group.value()))
+                if (own.contains(key)) {
+                    seen.insert(hands(own.value(key)));
+                    shown << key + " \"" + own.value(key) + '"';
+                }
+            if (seen.size() > 1)
+                mixed << group.key() + ": " + shown.join(QStringLiteral(", "));
+        }
+        mixed.sort();
+        QVERIFY2(mixed.isEmpty(), qPrintable(locale + ": one figure in two hands:\n" + mixed.join('\n')));
+    }
+
     // The reviewed list holds only what a table still needs, and none of its pairs sets apart two words that
     // name different things (amount and quantity, received and accepted, ...).
     void reviewedSynonymsAreNeededAndAlike()
@@ -1776,6 +1819,16 @@ private Q_SLOTS:
                                                          << "Demand submission cutoff has passed (03:30).";
         QTest::newRow("Hindi, a near text stays as sent") << "hi_IN" << "Demand submission cutoff has passed at 03:30."
                                                            << "Demand submission cutoff has passed at 03:30.";
+        // The dairy dashboards' alerts and activities: the server's sentences with its names and figures.
+        QTest::newRow("Hindi, an alert's title") << "hi_IN" << "Credit near limit" << "क्रेडिट सीमा के करीब";
+        QTest::newRow("Bengali, an alert's message") << "bn_IN" << "Sharma Dairy Distributors has used 92% of its credit."
+                                                      << "Sharma Dairy Distributors তার ক্রেডিটের 92% ব্যবহার করেছে।";
+        QTest::newRow("Bengali, a dispatch") << "bn_IN" << "Dispatch left for Morning Loop (3 stops)"
+                                              << "Morning Loop-এর পথে ডিসপ্যাচ রওনা হয়েছে (3টি স্টপ)";
+        QTest::newRow("Hindi, a payment, its places swapped") << "hi_IN" << "Cash ₹300.00 collected from Gupta Booth"
+                                                               << "Gupta Booth से नकद ₹300.00 वसूला गया";
+        QTest::newRow("English, a dispatch") << "en_US" << "Dispatch left for Morning Loop (3 stops)"
+                                              << "Dispatch left for Morning Loop (3 stops)";
         QTest::newRow("English, an English text") << "en_US" << "Tables merged successfully" << "Tables merged successfully";
         QTest::newRow("Hindi, empty") << "hi_IN" << "" << "";
     }

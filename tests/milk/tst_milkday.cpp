@@ -746,9 +746,25 @@ private Q_SLOTS:
     }
 
     // A stop paid by two methods reads each method's sum, not the whole under the first method.
+    // The stop's label names money received, each method beside its sum: a UPI payment never reads as cash.
+    void aStopsCashSumsEachMethod_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("daysAhead");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Hindi") << "hi_IN" << 8 << "प्राप्त भुगतान: ₹600.00 (UPI) + ₹275.00 (नकद)";
+        QTest::newRow("Bengali") << "bn_IN" << 9 << "প্রাপ্ত অর্থ: ₹600.00 (UPI) + ₹275.00 (নগদ)";
+        QTest::newRow("English") << "en_US" << 4 << "Cash: ₹600.00 (UPI) + ₹275.00 (CASH)"; // last: the tests after it read English
+    }
     void aStopsCashSumsEachMethod()
     {
-        const QString later = QDate::currentDate().addDays(4).toString(QStringLiteral("yyyy-MM-dd"));
+        QFETCH(QString, locale);
+        QFETCH(int, daysAhead);
+        QFETCH(QString, shown);
+        if (LocalString::instance().locale() != locale)
+            LocalString::instance().updateLocale(locale);
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), locale, 10000);
+        const QString later = QDate::currentDate().addDays(daysAhead).toString(QStringLiteral("yyyy-MM-dd"));
         const auto line = [](int variant, int litres) {
             return Json{{"productId", 3}, {"variantId", variant}, {"requestedQuantity", litres}, {"unit", "L"}, {"unitPrice", 60}};
         };
@@ -787,7 +803,7 @@ private Q_SLOTS:
         }
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
         QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCash_1")), QStringLiteral("Cash: ₹600.00 (UPI) + ₹275.00 (CASH)"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCash_1")), shown, 10000);
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
@@ -1448,6 +1464,11 @@ private Q_SLOTS:
             return Json::object();
         };
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        // The line names its partner whole, "(পরিবেশক)" and all ("Sharma Dairy Distributors (প…" was elided).
+        QQuickItem *partner = waitFor(QStringLiteral("itemPartner_0"), 15000);
+        QVERIFY(partner);
+        QVERIFY(partner->property("text").toString().contains(QStringLiteral("Sharma Dairy Distributors")));
+        QTRY_VERIFY2(kiravo::test::crowdedTexts(partner).isEmpty(), qPrintable(kiravo::test::crowdedTexts(partner).join(QStringLiteral("; "))));
         QVERIFY(clickName(QStringLiteral("startDispatch")));
         QQuickItem *field = waitFor(QStringLiteral("startOdometer"));
         QVERIFY(field);

@@ -66,7 +66,8 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandSheetSubmit")), 5000);
     }
     // A line from the sheet found by typing `search` (which leaves out the row `gone`) and picked by its text.
-    void addSearchedLine(const QString &search, const QString &rowText, const QString &gone, const QString &quantity)
+    void addSearchedLine(const QString &search, const QString &rowText, const QString &gone, const QString &quantity,
+                         const QString &unit = QStringLiteral("L"))
     {
         QVERIFY(clickName(QStringLiteral("demandAddProduct")));
         QVERIFY(waitFor(gone));
@@ -75,7 +76,7 @@ private:
         QVERIFY(click(driver.waitForText(rowText)));
         QVERIFY(driver.waitForText(QStringLiteral("✔ ") + rowText));
         QVERIFY(typeInto(QStringLiteral("demandSheetQuantity"), quantity, true));
-        QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), QStringLiteral("L"), true));
+        QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), unit, true));
         QVERIFY(clickName(QStringLiteral("demandSheetSubmit")));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandSheetSubmit")), 5000);
     }
@@ -675,10 +676,13 @@ private Q_SLOTS:
         QVERIFY(toastShown(QStringLiteral("प्राप्त स्टॉक: ")));
         snap(QStringLiteral("hindi-create"));
         QVERIFY(clickName(QStringLiteral("demandSheetClose")));
-        // The search and the pick by the row's text make the form's line, priced at the partner's price.
+        // The search and the pick by the row's text make the form's line, priced at the partner's price; the
+        // line names its unit in Hindi ("PCS" was shown as the server's code).
         addSearchedLine(QStringLiteral("1 L"), QStringLiteral("Toned Milk • 1 l"), QStringLiteral("catalogueItem_3_301"),
-                        QStringLiteral("2"));
+                        QStringLiteral("2"), QStringLiteral("PCS"));
         QVERIFY(itemWithText(waitFor(QStringLiteral("demandLine_0")), QStringLiteral("Toned Milk"), true));
+        QVERIFY(itemWithText(waitFor(QStringLiteral("demandLine_0")), QStringLiteral(" पीस X "), true));
+        QVERIFY(!itemWithText(waitFor(QStringLiteral("demandLine_0")), QStringLiteral("PCS"), true));
         QVERIFY(!driver.find(QStringLiteral("demandLine_1")));
         QVERIFY(toastShown(QStringLiteral("₹120.00")));
         Navigator::instance().pop();

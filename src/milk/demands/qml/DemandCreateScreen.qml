@@ -328,7 +328,7 @@ MilkFormShell {
                                elide: Text.ElideRight; width: parent.width }
                         Text { textFormat: Text.PlainText; visible: !!l.variantName; text: page.t("mdm_variant_n").arg(l.variantName || ""); font.pixelSize: 11; color: "grey" }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12
-                               text: page.t("mdm_qty_line").arg(page.quantityText(l.quantity)).arg(MilkScreens.codeText(l.unit || "", LocalString.revision))
+                               text: page.t("mdm_qty_line").arg(page.quantityText(l.quantity)).arg((l.unit ? MilkScreens.unitWord(l.unit, LocalString.revision) : ""))
                                      .arg(l.unitPrice === null || l.unitPrice === undefined ? "" : MilkScreens.money(l.unitPrice))
                                      .arg(MilkScreens.money((Number(l.unitPrice) || 0) * (Number(l.quantity) || 0))) }
                     }
