@@ -399,7 +399,9 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
 
     // A transfer between two partners at a pricing mode, decided by its sender and executed.
     if (rnd.chance(0.7)) {
-        const sender = rnd.pick(PARTNERS);
+        // Mostly a partner that holds some milk; now and then one that holds none, which is refused.
+        const holders = PARTNERS.filter((p) => ((m.stock[p] || {})[3] || 0) >= 1);
+        const sender = holders.length && rnd.chance(0.8) ? rnd.pick(holders) : rnd.pick(PARTNERS);
         const recipient = rnd.pick(PARTNERS.filter((p) => p !== sender));
         const mode = rnd.pick(['FREE', 'FACTORY_PRICE', 'CUSTOM']);
         const lines = [{ productId: 3, variantId: rnd.pick(VARIANTS), quantity: rnd.int(1, 10), unit: 'LITER' }];
@@ -407,8 +409,13 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
         const form = { recipientPartnerId: recipient, pricingMode: mode, items: lines };
         if (mode === 'FREE') form.metadata = { freeTransferReason: 'Sample' };
         if (mode === 'CUSTOM') form.metadata = { priceJustification: 'Agreed' };
-        let made = must(`transfer ${sender}→${recipient}`, await write('createTransfer', partner(sender), { body: form },
-            'POST', '/api/distribution/transfers', { storeId: STORE, ...form }));
+        const fits = m.transferFits(sender, lines);
+        const sent = await write('createTransfer', partner(sender), { body: form }, 'POST', '/api/distribution/transfers', { storeId: STORE, ...form });
+        if (!fits) {
+            actions += 1;
+            same(`transfer ${sender}→${recipient} beyond the sender's stock accepted`, false, sent.status === 200 && !(sent.body && sent.body.status === false));
+        }
+        let made = fits ? must(`transfer ${sender}→${recipient}`, sent) : null;
         // Made through the app: the newest transfer the sender sent.
         if (made && relay) {
             made = (((await partner(sender).get(`/api/distribution/transfers?storeId=${STORE}&senderPartnerId=${sender}&page=1&limit=20`)).body.data || {}).data || [])[0];
