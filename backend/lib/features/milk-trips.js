@@ -494,7 +494,7 @@ function register(router, { state, control = {} }) {
         return g;
     };
     // A pending GRN of a partner, as a delivery leaves one (a control route, not the API of the server): {"partnerId" (1),
-    // "mode" ("STRICT"), "otpCode"}: one line of 40 L of Toned Milk 1 L at the price of the partner; a STRICT one with its
+    // "mode" ("STRICT"), "otpCode", "received" (false)}: one line of 40 L of Toned Milk 1 L at the price of the partner; a STRICT one with its
     // OTP sent (the code given, else a new one, in the OTP log).
     control['POST /__control/seedGrn'] = (ctx) => {
         const body = ctx && ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {};
@@ -503,6 +503,13 @@ function register(router, { state, control = {} }) {
         const price = milk.partnerPrice(state, partnerId, 3, 302) ?? 0;
         const g = grnFor({ id: null }, partnerId, [{ id: null, productId: 3, variantId: 302, quantityDelivered: 40, expectedAmount: 40 * price }]);
         g.mode = body.mode === 'AUTO' ? 'AUTO' : 'STRICT';
+        // "received": true: taken in at once, every litre accepted (stock the partner holds).
+        if (body.received === true) {
+            applyItems(g, []);
+            g.status = 'RECEIVED';
+            g.receivedAt = now();
+            return ok({ id: g.id, otpCode: null });
+        }
         if (g.mode === 'STRICT') {
             g.otpCode = typeof body.otpCode === 'string' && /^\d{6}$/.test(body.otpCode) ? body.otpCode : otp();
             g.otpSentAt = now();
