@@ -377,6 +377,15 @@ test('a transfer moves only stock the sender holds: refused with nothing written
     assert.deepStrictEqual([await stockOf(1), await stockOf(2), await stockOf(11)], [10, 30, 0]);
 });
 
+test('a partner\'s history lists its demands with their lines in their own units', async () => {
+    const history = (await call('GET', '/api/distribution/partners/2/history?limit=50', undefined, owner)).body.data.history;
+    const demands = history.filter((h) => h.type === 'DEMAND');
+    assert.strictEqual(demands.length, 1);
+    assert.strictEqual(demands[0].amount, 40);
+    assert.deepStrictEqual(demands[0].products.map((l) => [l.quantity, l.unit, l.productName, l.variantName]), [[40, 'L', 'Toned Milk', '1 l']]);
+    assert.strictEqual(history[history.length - 1].type, 'CREATED');
+});
+
 test('crate movements name who recorded them: the admin as the admin, the owner by name', async () => {
     const admin = await signIn('9876543213');
     // [user, recorded by]: a crate transaction typed in, and the crates a dispatch issues and its cancellation returns.

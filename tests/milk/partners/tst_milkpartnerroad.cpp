@@ -379,8 +379,13 @@ private Q_SLOTS:
         QVERIFY(openDetail(2));
         QTRY_COMPARE(textOf(QStringLiteral("partnerField_Name")), QStringLiteral("Partner 02 Distributors"));
         QVERIFY(clickName(QStringLiteral("partnerTab_history")));
+        const auto amountOf = [this](int i) {
+            QQuickItem *amount = driver.find(QStringLiteral("historyAmount_%1").arg(i));
+            return amount ? amount->property("text").toString() : QString();
+        };
+        QVERIFY(waitFor(QStringLiteral("historyEntry_%1").arg(shown.size() - 1)));
         for (int i = 0; i < shown.size(); ++i)
-            QTRY_COMPARE(textOf(QStringLiteral("historyAmount_%1").arg(i)), shown.at(i));
+            QTRY_COMPARE(amountOf(i), shown.at(i));
         snap(QStringLiteral("history"));
     }
 

@@ -24,9 +24,9 @@ Page {
     // The trip's litres are the server's; a partner's own lines count packs by their size, and packs of no known
     // size in their own units ("9 L", "9 L + 3 pcs").
     function litres(d) {
-        if (!d.items || d.items.length === 0 || (!factory && ownPartner === ""))
+        if (factory || ownPartner === "" || !d.items || d.items.length === 0)
             return Number(d.totalQuantity || 0).toFixed(0) + " " + MilkScreens.unitWord("L", LocalString.revision)
-        const mine = factory ? d.items : d.items.filter((i) => String(i.partnerId) === ownPartner)
+        const mine = d.items.filter((i) => String(i.partnerId) === ownPartner)
         return LocalString.revision >= 0 && controller ? controller.linesLoad(mine, 0) : ""
     }
     readonly property var tones: ({ PLANNED: "#9E9E9E", IN_PROGRESS: "#2196F3", COMPLETED: "#4CAF50", CANCELLED: "#F44336" })
