@@ -607,8 +607,8 @@ private Q_SLOTS:
     void aPartnerSeesOnlyItsOwnStops()
     {
         const QString staff = tokenOf(demo::kStaffMobile), partner2 = tokenOf("9876543212");
-        // Two days ahead: no shift's submission cut-off applies, whatever the hour the test runs at.
-        const QString later = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
+        // Days ahead (a day no other case of this test plans on): no shift's submission cut-off applies, whatever the hour.
+        const QString later = QDate::currentDate().addDays(8).toString(QStringLiteral("yyyy-MM-dd"));
         QVERIFY(!partner2.isEmpty());
         for (const auto &[token, partner, litres] : {std::tuple{staff, 1, 10}, std::tuple{partner2, 2, 8}}) {
             const Json created = api("POST", QStringLiteral("distribution/demands"),
