@@ -598,6 +598,8 @@ protected:
         const Json partnerIn = api("POST", QStringLiteral("auth/validateOtp"),
                                    Json{{"mobile", "9876543211"}, {"otp", json::ss(TestBackend::devOtp())}, {"deviceToken", "Windows_test"}}, {});
         const QString distributor = json::qs(partnerIn["data"]["token"].get<std::string>());
+        // A transfer moves stock its sender holds: the distributor's partner takes in a GRN first.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}, {"received", true}}).status, 200);
         for (int steps = 0; steps < 3; ++steps) {
             const Json made = api("POST", QStringLiteral("distribution/transfers"),
                                   Json{{"storeId", demo::kStoreId}, {"recipientPartnerId", 2}, {"pricingMode", "FACTORY_PRICE"},

@@ -607,12 +607,12 @@ private Q_SLOTS:
     void aPartnerSeesOnlyItsOwnStops()
     {
         const QString staff = tokenOf(demo::kStaffMobile), partner2 = tokenOf("9876543212");
-        // Two days ahead: no shift's submission cut-off applies, whatever the hour the test runs at.
-        const QString later = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
+        // Days ahead (a day no other case of this test plans on): no shift's submission cut-off applies, whatever the hour.
+        const QString later = QDate::currentDate().addDays(8).toString(QStringLiteral("yyyy-MM-dd"));
         QVERIFY(!partner2.isEmpty());
         for (const auto &[token, partner, litres] : {std::tuple{staff, 1, 10}, std::tuple{partner2, 2, 8}}) {
             const Json created = api("POST", QStringLiteral("distribution/demands"),
-                                     Json{{"partnerId", partner}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"},
+                                     Json{{"partnerId", partner}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
                                           {"notes", nullptr}, {"paymentMode", "CASH"},
                                           {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
                                                                          {"unit", "L"}, {"unitPrice", 60}}})}},
@@ -623,7 +623,7 @@ private Q_SLOTS:
             QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
         }
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
-                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"vehicleId", 1}, {"driverId", 1},
                                    {"deliveryMode", "FACTORY_DELIVERY"},
                                    {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 10}, {"crateQuantity", 0}, {"unit", "L"}},
                                                           Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 8}, {"crateQuantity", 0}, {"unit", "L"}}})}},
@@ -769,7 +769,7 @@ private Q_SLOTS:
             return Json{{"productId", 3}, {"variantId", variant}, {"requestedQuantity", litres}, {"unit", "L"}, {"unitPrice", 60}};
         };
         const Json created = api("POST", QStringLiteral("distribution/demands"),
-                                 Json{{"partnerId", 1}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"}, {"notes", nullptr},
+                                 Json{{"partnerId", 1}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"}, {"notes", nullptr},
                                       {"paymentMode", "CASH"}, {"products", Json::array({line(302, 10), line(301, 6)})}},
                                  tokenOf(demo::kStaffMobile));
         QVERIFY2(created.value("status", false), created.dump().c_str());
@@ -780,7 +780,7 @@ private Q_SLOTS:
             return Json{{"partnerId", 1}, {"productId", 3}, {"variantId", variant}, {"quantity", litres}, {"crateQuantity", 0}, {"unit", "L"}};
         };
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
-                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"vehicleId", 1}, {"driverId", 1},
                                    {"deliveryMode", "FACTORY_DELIVERY"}, {"items", Json::array({item(302, 10), item(301, 6)})}},
                               ownerToken);
         QVERIFY2(made.value("status", false), made.dump().c_str());

@@ -324,6 +324,33 @@ Json totals(const std::optional<Json> &summary, const std::vector<Json> &rows)
     return Json{{"count", qint64(rows.size())}, {"liters", litres}, {"expectedToCollect", 0.0}, {"collected", 0.0}};
 }
 
+QString listLoad(const std::optional<Json> &summary, const std::vector<Json> &rows, const QString &ownPartner, int decimals)
+{
+    milk::quantity::Load load;
+    bool everyRowHasLines = !rows.empty();
+    for (const Json &r : rows) {
+        const Json *items = field(r, "items");
+        if (!items || !items->is_array() || items->empty()) {
+            everyRowHasLines = false;
+            break;
+        }
+        Json mine = Json::array();
+        for (const Json &i : *items) {
+            if (!i.is_object())
+                continue;
+            const Json *partner = field(i, "partnerId");
+            if (ownPartner.isEmpty() || (partner && json::textForm(*partner) == ownPartner))
+                mine.push_back(i);
+        }
+        load.add(milk::quantity::linesLoad(mine));
+    }
+    if (everyRowHasLines)
+        return load.text(decimals);
+    milk::quantity::Load server;
+    server.litres = totals(summary, rows)["liters"].get<double>();
+    return server.text(decimals);
+}
+
 Json byStatus(const std::optional<Json> &summary, const std::vector<Json> &rows)
 {
     Json out = Json::array();

@@ -79,6 +79,10 @@ Json settlementBody(const Json &input, QString *refusal = nullptr);
 // The summary figures: {"count","liters","expectedToCollect","collected"} from the server's summary when
 // given, else from the rows.
 Json totals(const std::optional<Json> &summary, const std::vector<Json> &rows);
+// What the listed trips load, as the "Total liters" chip says it: the lines of every row (a partner's own lines
+// when `ownPartner` is given) in litres where they come to litres and in their own units where they do not
+// ("9 L + 3 pcs"), while every row carries its lines; else the totals' litres ("12 L"), the server's figure.
+QString listLoad(const std::optional<Json> &summary, const std::vector<Json> &rows, const QString &ownPartner, int decimals = 0);
 // Per status {"status","count","liters"} in order of first appearance ("PLANNED" for none).
 Json byStatus(const std::optional<Json> &summary, const std::vector<Json> &rows);
 
@@ -281,6 +285,8 @@ public:
     Q_INVOKABLE static QString demandLoad(const QVariant &demand);
     // The load of dispatch or delivery lines, the same way.
     Q_INVOKABLE static QString linesLoad(const QVariant &lines, int decimals = 2);
+    // The listed trips' load for the summary chip (milk::dispatch::listLoad); `ownPartner` empty for the factory.
+    Q_INVOKABLE QString summaryLoad(const QString &ownPartner) const;
     // The crates each partner holds, read for the completion dialog: answers pendingCratesLoaded with a
     // map partner id (text) → crates; an empty map on any failure.
     Q_INVOKABLE void loadPendingCrates(const QVariantList &partnerIds);

@@ -145,6 +145,37 @@ private Q_SLOTS:
         QCOMPARE(MilkScreens::load(json::toVariant(lines)), QStringLiteral("11.00 L + 3 pcs"));
         QCOMPARE(dispatch::linesLoad(Json::array()).text(), QStringLiteral("0.00 L"));
     }
+    // The list's "Total liters": the listed trips' lines (a partner's own lines) by the same rules, packs of no
+    // known size in their own units; the server's litres only while a row carries no lines.
+    void listLoad_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<QString>("ownPartner");
+        QTest::addColumn<QString>("shown");
+        const QByteArray two = R"([{"totalQuantity":9,"items":[{"partnerId":1,"quantity":18,"unit":"PCS","variantName":"500 ml"}]},)"
+                               R"({"totalQuantity":7,"items":[{"partnerId":2,"quantity":3,"unit":"PCS","product":{"name":"Paneer"}},)"
+                               R"({"partnerId":1,"quantity":4,"unit":"L"}]}])";
+        QTest::newRow("packs of no known size are no litres") << two << QByteArray(R"({"totalLiters":16})") << QString() << "13 L + 3 pcs";
+        QTest::newRow("before the summary answers") << two << QByteArray() << QString() << "13 L + 3 pcs";
+        QTest::newRow("a partner's own lines") << two << QByteArray(R"({"totalLiters":3})") << "2" << "3 pcs";
+        QTest::newRow("the other partner's") << two << QByteArray() << "1" << "13 L";
+        QTest::newRow("a row without its lines: the server's litres")
+            << QByteArray(R"([{"totalQuantity":9,"items":[]}])") << QByteArray(R"({"totalLiters":12})") << QString() << "12 L";
+        QTest::newRow("no rows, the server's summary") << QByteArray("[]") << QByteArray(R"({"totalLiters":12.4})") << QString() << "12 L";
+        QTest::newRow("nothing at all") << QByteArray("[]") << QByteArray() << QString() << "0 L";
+    }
+    void listLoad()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, summary);
+        QFETCH(QString, ownPartner);
+        QFETCH(QString, shown);
+        const Json list = json::parse(rows);
+        const std::vector<Json> rowList(list.begin(), list.end());
+        const std::optional<Json> server = summary.isEmpty() ? std::nullopt : std::optional<Json>(json::parse(summary));
+        QCOMPARE(dispatch::listLoad(server, rowList, ownPartner), shown);
+    }
     // The unit's word in each language, through the tables; a unit the tables do not know stays as written.
     void unitWords_data()
     {
