@@ -194,7 +194,8 @@ bool loadedAsAfterStart()
     engine->clearComponentCache();
     std::vector<std::unique_ptr<QQmlComponent>> ahead;
     for (const QUrl &url : {Navigator::instance().screenOf(QStringLiteral("/rootWebScreen")), ShellPages::url(QStringLiteral("CartScreen")),
-                            ShellPages::url(QStringLiteral("OrderBottomPage")), ShellPages::url(QStringLiteral("ReportHomeScreen"))})
+                            ShellPages::url(QStringLiteral("OrderBottomPage")), ShellPages::url(QStringLiteral("ReportHomeScreen")),
+                            ShellPages::url(QStringLiteral("OrderList"))})
         if (!url.isEmpty())
             ahead.push_back(std::make_unique<QQmlComponent>(engine, url, QQmlComponent::Asynchronous));
     return spinUntil([&] { return std::all_of(ahead.begin(), ahead.end(), [](const auto &c) { return !c->isLoading(); }); })

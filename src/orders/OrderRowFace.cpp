@@ -167,10 +167,20 @@ QStringList OrderRowFace::texts() const { return m_announced; }
 QStringList OrderRowFace::shownTexts() const
 {
     QStringList out;
-    for (const QString *t : {&m_bill, &m_type, &m_date, &m_place, &m_status, &m_total, &m_items, &m_staff})
-        if (!t->isEmpty())
-            out << *t;
+    const QStringList shown = m_figures ? QStringList{m_total, m_items, m_staff}
+                                        : QStringList{m_bill, m_type, m_date, m_place, m_status};
+    for (const QString &t : shown)
+        if (!t.isEmpty())
+            out << t;
     return out;
+}
+
+void OrderRowFace::setFigures(bool v)
+{
+    if (m_figures == v)
+        return;
+    m_figures = v;
+    changed();
 }
 
 void OrderRowFace::paint(QPainter *painter)
@@ -178,8 +188,12 @@ void OrderRowFace::paint(QPainter *painter)
     QPainter &p = *painter;
     p.setRenderHint(QPainter::Antialiasing);
     const Fonts &f = fonts();
-    const qreal w = width(), h = height();
-    p.fillRect(QRectF(0, h - 1, w, 1), QColor(0xEE, 0xEE, 0xEE));
+    const qreal h = height();
+    const QColor ink(Qt::black);
+    if (m_figures) {
+        paintFigures(p);
+        return;
+    }
 
     // The order's mark.
     {
@@ -201,7 +215,6 @@ void OrderRowFace::paint(QPainter *painter)
         p.drawImage(QPointF(8, std::round((h - 50) / 2)), mark);
     }
 
-    const QColor ink(Qt::black);
     // The left column: bill number (and type chip), date line, place, status chip; centred as a whole.
     const qreal line1 = std::max(f.fBold.height(), m_type.isEmpty() ? 0.0 : 18.0);
     const qreal smallH = f.fSmall.height();
@@ -226,9 +239,14 @@ void OrderRowFace::paint(QPainter *painter)
         y += smallH + 2;
     }
     chip(p, x, y, 12, 6, m_statusColor, f.status, f.fStatus, Qt::white, m_status);
+}
 
-    // The right column: total, item count and staff, right-aligned before the inset; centred as a whole.
-    const qreal right = w - m_rightInset;
+void OrderRowFace::paintFigures(QPainter &p)
+{
+    // Total, item count and staff, right-aligned before the inset; centred as a whole.
+    const Fonts &f = fonts();
+    const QColor ink(Qt::black);
+    const qreal h = height(), right = width() - m_rightInset;
     const qreal rightH = f.fBold.height() + f.fSmall.height() + (m_staff.isEmpty() ? 0 : f.fSmaller.height());
     qreal ry = std::round((h - rightH) / 2);
     // The total's figure apart from its currency sign before it ("₹ 45.00"): the sign, drawn in a

@@ -1,11 +1,14 @@
 #pragma once
-// The shown part of an order row drawn as one picture: the order's mark, bill number and type chip, date
-// line, table or order type, status chip, and on the right the total, item count and staff. A long list
-// of orders scrolls by reusing its rows; drawn as one picture a row is one node for the scene graph to
-// walk and paint each frame instead of a dozen, and its texts are laid out once per content, not per
-// frame. The row's buttons and tap area stay ordinary items above and below it.
-//     OrderRowFace { anchors.fill: parent; rightInset: menu.width + 10; billNo: "B-101"; ... }
-// `texts` lists what is shown, in reading order, for whoever reads the row (assistive tools, tests).
+// A shown part of an order row drawn as one picture: the details (the order's mark, bill number and type
+// chip, date line, table or order type, status chip) or, with `figures`, the figures at its right (total,
+// item count, staff). A long list of orders scrolls by reusing its rows; drawn as two pictures a row is two
+// nodes for the scene graph to walk and paint each frame instead of a dozen, and its texts are laid out
+// once per content, not per frame. Each picture is only as wide as it is given (the white between them is
+// the row's own, as is its bottom line), so a reused row repaints and copies little. The row's buttons and
+// tap area stay ordinary items above and below it.
+//     OrderRowFace { width: 440; height: 78; billNo: "B-101"; dateLine: ...; status: ...; statusColor: ... }
+//     OrderRowFace { figures: true; anchors.right: parent.right; width: 240; rightInset: menu.width + 10; total: ... }
+// `texts` lists what it shows, in reading order, for whoever reads the row (assistive tools, tests).
 
 #include <QColor>
 #include <QQuickPaintedItem>
@@ -28,6 +31,8 @@ class OrderRowFace : public QQuickPaintedItem
     Q_PROPERTY(QString staff READ staff WRITE setStaff NOTIFY faceChanged)
     // Room kept free at the right edge (the row's menu button); the right-hand figures end before it.
     Q_PROPERTY(qreal rightInset READ rightInset WRITE setRightInset NOTIFY faceChanged)
+    // The figures' part (total, items, staff) rather than the details'.
+    Q_PROPERTY(bool figures READ figures WRITE setFigures NOTIFY faceChanged)
     // Follows the values once they have all been given (before the next frame), not at each of them.
     Q_PROPERTY(QStringList texts READ texts NOTIFY textsChanged)
 public:
@@ -53,6 +58,8 @@ public:
     void setStaff(const QString &v) { set(m_staff, v); }
     qreal rightInset() const { return m_rightInset; }
     void setRightInset(qreal v);
+    bool figures() const { return m_figures; }
+    void setFigures(bool v);
     QStringList texts() const;
 
     void paint(QPainter *painter) override;
@@ -67,10 +74,12 @@ protected:
 private:
     void set(QString &field, const QString &value);
     void changed();
+    void paintFigures(QPainter &p);
     QStringList shownTexts() const;
 
     QString m_bill, m_type, m_date, m_place, m_status, m_total, m_items, m_staff;
     QColor m_statusColor = QColor(0x6C, 0x75, 0x7D);
     qreal m_rightInset = 0;
+    bool m_figures = false;
     QStringList m_announced;
 };

@@ -676,22 +676,24 @@ private slots:
     // show it under the new one's menu and tap).
     void rowPictureFollowsItsValues_data()
     {
+        QTest::addColumn<bool>("figures"); // the row's figures' picture, not its details'
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("bill number") << "billNo" << QVariant(QStringLiteral("B-2077"));
-        QTest::newRow("type chip shown") << "orderType" << QVariant(QStringLiteral("DINE IN"));
-        QTest::newRow("date line") << "dateLine" << QVariant(QStringLiteral("04 Jan 2026 11:40 AM"));
-        QTest::newRow("table") << "place" << QVariant(QStringLiteral("Table 7"));
-        QTest::newRow("place gone") << "place" << QVariant(QString());
-        QTest::newRow("status") << "status" << QVariant(QStringLiteral("CANCELLED"));
-        QTest::newRow("status colour") << "statusColor" << QVariant(QColor(QStringLiteral("#E53935")));
-        QTest::newRow("total") << "total" << QVariant(QStringLiteral("₹ 1250.00"));
-        QTest::newRow("item count") << "items" << QVariant(QStringLiteral("12 items"));
-        QTest::newRow("staff") << "staff" << QVariant(QStringLiteral("Ravi Kumar"));
-        QTest::newRow("room for the menu") << "rightInset" << QVariant(120.0);
+        QTest::newRow("bill number") << false << "billNo" << QVariant(QStringLiteral("B-2077"));
+        QTest::newRow("type chip shown") << false << "orderType" << QVariant(QStringLiteral("DINE IN"));
+        QTest::newRow("date line") << false << "dateLine" << QVariant(QStringLiteral("04 Jan 2026 11:40 AM"));
+        QTest::newRow("table") << false << "place" << QVariant(QStringLiteral("Table 7"));
+        QTest::newRow("place gone") << false << "place" << QVariant(QString());
+        QTest::newRow("status") << false << "status" << QVariant(QStringLiteral("CANCELLED"));
+        QTest::newRow("status colour") << false << "statusColor" << QVariant(QColor(QStringLiteral("#E53935")));
+        QTest::newRow("total") << true << "total" << QVariant(QStringLiteral("₹ 1250.00"));
+        QTest::newRow("item count") << true << "items" << QVariant(QStringLiteral("12 items"));
+        QTest::newRow("staff") << true << "staff" << QVariant(QStringLiteral("Ravi Kumar"));
+        QTest::newRow("room for the menu") << true << "rightInset" << QVariant(120.0);
     }
     void rowPictureFollowsItsValues()
     {
+        QFETCH(bool, figures);
         QFETCH(QString, property);
         QFETCH(QVariant, value);
         QQmlEngine *engine = kiravo::test::screenEngine();
@@ -699,7 +701,7 @@ private slots:
         view->resize(900, 160);
         QQmlComponent component(engine);
         component.setData("import QtQuick\nimport Kiravo\nColumn { width: 900\n"
-                          "  component Face: OrderRowFace { width: 900; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
+                          "  component Face: OrderRowFace { width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
                           "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\"; total: \"₹ 45.00\"; items: \"2 items\"; rightInset: 60 }\n"
                           "  Face { objectName: \"reused\" }\n  Face { objectName: \"fresh\" } }",
                           QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowPictureTest.qml")));
@@ -711,6 +713,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         QQuickItem *reused = findItem(root, "reused"), *fresh = findItem(root, "fresh");
         QVERIFY(reused && fresh);
+        QVERIFY(reused->setProperty("figures", figures) && fresh->setProperty("figures", figures));
         const auto alike = [&] {
             const QImage all = view->grabWindow();
             const qreal dpr = all.devicePixelRatio();

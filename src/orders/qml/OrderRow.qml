@@ -20,13 +20,12 @@ Item {
     function text(v) { return v === undefined || v === null ? "" : String(v) }
     function code(c, english) { return LocalString.codeText(text(c), english, LocalString.revision) }
     height: 78
-    // Drawn as one picture: a list scrolls by reusing its rows, and a row of separate texts and boxes
-    // cost each frame a node apiece.
+    // Drawn as two pictures, the details and the figures, on the row's white: a list scrolls by reusing its
+    // rows, and a row of separate texts and boxes cost each frame a node apiece.
+    Rectangle { anchors.fill: parent; color: "white" }
     OrderRowFace {
-        id: face
-        objectName: "orderRowFace"
-        anchors.fill: parent
-        rightInset: menuBox.width + 4 + 6
+        objectName: "orderRowDetails"
+        width: Math.min(440, line.width - figures.width); height: parent.height
         billNo: line.online ? line.text(line.raw.billNo)
                             : (line.text(line.raw.billNo) === "" ? LocalString.tr("oc_order_id", LocalString.revision) + " #" + line.text(line.raw.id) : line.raw.billNo)
         orderType: !line.online && line.text(line.raw.orderType) !== "" && line.raw.orderType !== "ORDER" ? line.code(line.raw.orderType, line.text(line.raw.orderType)) : ""
@@ -34,12 +33,23 @@ Item {
         place: line.online ? "" : (line.view.tableName !== "" && line.view.tableName !== "0" ? LocalString.tr("od_table_no", LocalString.revision) + " " + line.view.tableName : line.code(line.raw.customerType, line.text(line.view.customerTypeText)))
         status: line.code(line.view.status, line.view.status)
         statusColor: line.view.listStatusColor
+        Accessible.role: Accessible.StaticText
+        Accessible.name: texts.join(", ")
+    }
+    OrderRowFace {
+        id: figures
+        objectName: "orderRowFigures"
+        figures: true
+        anchors.right: parent.right
+        width: 240; height: parent.height
+        rightInset: menuBox.width + 4 + 6
         total: "₹ " + (Number(line.view.grandTotal) || 0).toFixed(2)
         items: line.view.itemCount + " " + LocalString.tr("items", LocalString.revision)
         staff: line.online ? "" : line.text(line.view.assignedStaffName)
         Accessible.role: Accessible.StaticText
         Accessible.name: texts.join(", ")
     }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
     PermissionAwareWidget {
         id: menuBox
         anchors.right: parent.right; anchors.rightMargin: 4; anchors.verticalCenter: parent.verticalCenter
