@@ -41,6 +41,7 @@
 #include "store/StoreController.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlIncubationController>
@@ -657,9 +658,9 @@ private slots:
         const QRegularExpression dateLine(QStringLiteral("^\\d\\d [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d [AP]M$"));
         QString shown;
         std::function<void(QQuickItem *)> texts = [&](QQuickItem *i) {
-            const QString t = i->property("text").toString();
-            if (dateLine.match(t).hasMatch())
-                shown = t;
+            for (const QString &t : kiravo::test::ownTexts(i))
+                if (dateLine.match(t).hasMatch())
+                    shown = t;
             for (QQuickItem *c : i->childItems())
                 texts(c);
         };
@@ -668,6 +669,71 @@ private slots:
         const QDateTime created = QDateTime::fromString(last.value("createdAt").toString(), Qt::ISODateWithMs).toLocalTime();
         QVERIFY2(shown.endsWith(QLocale(QLocale::English).toString(created, QStringLiteral("hh:mm AP"))), qPrintable(shown));
         orders->setPageSize(10);
+    }
+
+    // A list's row is one picture of its values, reused for other bills as the list scrolls: each shown value
+    // changed redraws it, to what a row made for those values draws (a picture kept from the last bill would
+    // show it under the new one's menu and tap).
+    void rowPictureFollowsItsValues_data()
+    {
+        QTest::addColumn<bool>("figures"); // the row's figures' picture, not its details'
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("bill number") << false << "billNo" << QVariant(QStringLiteral("B-2077"));
+        QTest::newRow("type chip shown") << false << "orderType" << QVariant(QStringLiteral("DINE IN"));
+        QTest::newRow("date line") << false << "dateLine" << QVariant(QStringLiteral("04 Jan 2026 11:40 AM"));
+        QTest::newRow("table") << false << "place" << QVariant(QStringLiteral("Table 7"));
+        QTest::newRow("place gone") << false << "place" << QVariant(QString());
+        QTest::newRow("status") << false << "status" << QVariant(QStringLiteral("CANCELLED"));
+        QTest::newRow("status colour") << false << "statusColor" << QVariant(QColor(QStringLiteral("#E53935")));
+        QTest::newRow("total") << true << "total" << QVariant(QStringLiteral("₹ 1250.00"));
+        QTest::newRow("item count") << true << "items" << QVariant(QStringLiteral("12 items"));
+        QTest::newRow("staff") << true << "staff" << QVariant(QStringLiteral("Ravi Kumar"));
+        QTest::newRow("room for the menu") << true << "rightInset" << QVariant(120.0);
+    }
+    void rowPictureFollowsItsValues()
+    {
+        QFETCH(bool, figures);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(900, 160);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nColumn { width: 900\n"
+                          "  component Face: OrderRowFace { width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
+                          "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\"; total: \"₹ 45.00\"; items: \"2 items\"; rightInset: 60 }\n"
+                          "  Face { objectName: \"reused\" }\n  Face { objectName: \"fresh\" } }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowPictureTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *reused = findItem(root, "reused"), *fresh = findItem(root, "fresh");
+        QVERIFY(reused && fresh);
+        QVERIFY(reused->setProperty("figures", figures) && fresh->setProperty("figures", figures));
+        const auto alike = [&] {
+            const QImage all = view->grabWindow();
+            const qreal dpr = all.devicePixelRatio();
+            const auto of = [&](QQuickItem *i) {
+                const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                return all.copy(QRect((r.topLeft() * dpr).toPoint(), (r.size() * dpr).toSize())).convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage a = of(reused), b = of(fresh);
+            return !a.isNull() && a == b;
+        };
+        QTRY_VERIFY(alike());
+        // The row made for the new values draws something else than the old picture ...
+        QVERIFY(fresh->setProperty(qPrintable(property), value));
+        QTRY_VERIFY(!alike());
+        QVERIFY(reused->property("texts").toStringList() != fresh->property("texts").toStringList() || property == QLatin1String("statusColor")
+                || property == QLatin1String("rightInset"));
+        // ... and the reused row, given them, draws the same.
+        QVERIFY(reused->setProperty(qPrintable(property), value));
+        QTRY_VERIFY(alike());
+        QCOMPARE(reused->property("texts").toStringList(), fresh->property("texts").toStringList());
     }
 
     // A bill row's edit/delete menu opens from its mark by a tap, and by the keyboard alone: Tab brings the focus
