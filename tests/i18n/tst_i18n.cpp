@@ -1218,8 +1218,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6264));
-        QCOMPARE(allKeys().size(), 6264);
+        QCOMPARE(std::size(kAllKeys), size_t(6266));
+        QCOMPARE(allKeys().size(), 6266);
     }
 
     void membership_data()
@@ -1227,9 +1227,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6263;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6264;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6263;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6265;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6266;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6265;
     }
     void membership()
     {
@@ -1253,7 +1253,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6263);
+        QCOMPARE(shared, 6265);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
