@@ -424,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Routes")));
         QVERIFY(clickName(QStringLiteral("addRouteEmpty")));
         QVERIFY(waitFor(QStringLiteral("routeFormScreen")));
-        QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(waitFor(QStringLiteral("routeNoTerritory"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(shown(QStringLiteral("routeNoTerritory"))), 10000);
         QCOMPARE(waitFor(QStringLiteral("routeNoTerritoryText"))->property("text").toString(),
                  QStringLiteral("No territory exists yet, and a route belongs to one. Territories are made under "
                                 "Territories in the milk menu."));
