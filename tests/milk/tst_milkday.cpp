@@ -16,6 +16,7 @@
 #include "db/daos/InDoubtDao.h"
 #include "milk/dispatch/Dispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include "milk/stock/MilkStock.h"
 #include "milk/stock/MilkBatchController.h"
@@ -28,6 +29,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -1282,6 +1284,117 @@ private Q_SLOTS:
         toastGone(); // the sign-in's own toast is the server's message
         QVERIFY2(english().isEmpty(), qPrintable(english().join(QStringLiteral("; "))));
         snap(QStringLiteral("hindi-driver-grns"));
+    }
+
+    // The driver hears of his own trips, in his language, and of no one else's: the admin plans and starts a
+    // dispatch that driver 1 drives, and his Notifications read "created" and "departed" in Hindi; a tap marks one
+    // read and keeps him where he may be (the dispatch's screen is the factory's, never a refusal). A second
+    // driver's Notifications read his own dispatch, and nothing of the first driver's ever reached him.
+    void aDriverHearsOfHisOwnTripsOnly()
+    {
+        const QString admin = tokenOf("9876543213");
+        QVERIFY(!admin.isEmpty());
+        int daysAhead = 9;
+        // A demand of partner 1 approved for a day of its own, then the admin's dispatch of it, started.
+        const auto planAndStart = [&](int driverId) -> QString {
+            const QString day = QDate::currentDate().addDays(++daysAhead).toString(QStringLiteral("yyyy-MM-dd"));
+            const QString staff = tokenOf(demo::kStaffMobile);
+            const Json line{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 4}, {"unit", "L"}, {"unitPrice", 60}};
+            const QString demand = text(api("POST", QStringLiteral("distribution/demands"),
+                                            Json{{"partnerId", 1}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
+                                                 {"notes", nullptr}, {"paymentMode", "CASH"}, {"products", Json::array({line})}},
+                                            staff)["data"]["id"]);
+            api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), staff);
+            api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand),
+                Json{{"status", "MODIFIED"},
+                     {"approvedQuantities", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"quantity", 4}, {"unit", "L"}}})}},
+                admin);
+            backend.control("POST", QStringLiteral("/__control/record"),
+                            Json{{"collection", "milkVehicles"}, {"id", 1}, {"fields", Json{{"status", "AVAILABLE"}}}});
+            const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                                  Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"vehicleId", 1},
+                                       {"driverId", driverId}, {"deliveryMode", "FACTORY_DELIVERY"},
+                                       {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 4},
+                                                                   {"crateQuantity", 0}, {"unit", "L"}}})}},
+                                  admin);
+            if (!made.value("status", false))
+                return {};
+            const QString id = text(made["data"]["id"]);
+            const Json started = api("PUT", QStringLiteral("distribution/dispatches/%1/start").arg(id), Json{{"startOdometer", 100}}, admin);
+            return started.value("status", false) ? id : QString();
+        };
+        // Signed in, on his Notifications, and his live channel in his own room before anything is sent.
+        const auto signInAsDriver = [&](const char *mobile, int userId) {
+            toastGone();
+            signOut();
+            signIn(mobile);
+            QTRY_VERIFY_WITH_TIMEOUT(MilkAccessSource::current() && MilkAccessSource::current()->accessLevel() == QStringLiteral("DRIVER")
+                                         && MilkAccessSource::current()->permissions(),
+                                     20000);
+            QVERIFY(openDaily(QStringLiteral("Notifications"), QStringLiteral("milkNotificationsScreen")));
+            const Json room = json::ss(QStringLiteral("user_%1").arg(userId));
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                const Json sockets = backend.control("GET", QStringLiteral("/__control/sockets")).body;
+                return sockets.is_array() && std::any_of(sockets.begin(), sockets.end(), [&](const Json &s) {
+                           return s.contains("rooms") && std::find(s["rooms"].begin(), s["rooms"].end(), room) != s["rooms"].end();
+                       });
+            }(), 20000);
+        };
+        const auto card = [&](const QString &dispatch, const char *event) {
+            return QStringLiteral("milkNotification_%1-%2").arg(dispatch, QString::fromLatin1(event));
+        };
+        if (LocalString::instance().locale() != QLatin1String("hi_IN"))
+            LocalString::instance().updateLocale(QStringLiteral("hi_IN"));
+
+        signInAsDriver("9876543218", 14);
+        const QString his = planAndStart(1);
+        QVERIFY(!his.isEmpty());
+        // Kept on the device as they come, then listed.
+        const auto stored = [&] {
+            QStringList ids;
+            if (auto *n = Registry::instance().tryFind<MilkNotificationController>())
+                for (const MilkNotification &r : n->notifications())
+                    ids << r.id;
+            return ids;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(stored().contains(his + QStringLiteral("-vehicle_departed")), qPrintable(stored().join(QLatin1Char(' '))), 20000);
+        QVERIFY(waitFor(card(his, "dispatch_created"), 20000));
+        QQuickItem *departed = waitFor(card(his, "vehicle_departed"), 20000);
+        QVERIFY(departed);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(departed, QStringLiteral("वाहन रवाना हुआ"), true), 10000);
+        QVERIFY(itemWithText(waitFor(card(his, "dispatch_created")), QStringLiteral("डिस्पैच बनाया गया"), true));
+        toastGone();
+        snap(QStringLiteral("driver-notifications"));
+        // The tap marks it read and opens nothing he is refused.
+        QVERIFY(click(departed));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("unreadDot_") + his + QStringLiteral("-vehicle_departed")), 10000);
+        QVERIFY(Navigator::instance().currentRoute() != QString(Navigator::kPermissionDenied));
+        QVERIFY(waitFor(QStringLiteral("milkNotificationsScreen")));
+        QVERIFY(!driver.find(QStringLiteral("permissionDeniedScreen")));
+
+        // Another driver: the agent's user drives as driver 2 for a while.
+        const auto asAgent = qScopeGuard([&] {
+            backend.control("POST", QStringLiteral("/__control/record"),
+                            Json{{"collection", "staff"}, {"id", 13},
+                                 {"fields", Json{{"milkAccessLevel", "AGENT"}, {"milkPartnerId", 21}, {"milkDriverId", nullptr}}}});
+        });
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/record"),
+                                Json{{"collection", "staff"}, {"id", 13},
+                                     {"fields", Json{{"milkAccessLevel", "DRIVER"}, {"milkPartnerId", nullptr}, {"milkDriverId", 2}}}})
+                    .body.value("ok", false));
+        signInAsDriver("9876543217", 13);
+        const QString notHis = planAndStart(1);
+        const QString own = planAndStart(2);
+        QVERIFY(!notHis.isEmpty() && !own.isEmpty());
+        // His own comes; the first driver's, started before it, never came.
+        QVERIFY(waitFor(card(own, "vehicle_departed"), 20000));
+        QVERIFY(!driver.find(card(notHis, "dispatch_created")) && !driver.find(card(notHis, "vehicle_departed")));
+        auto *notes = Registry::instance().tryFind<MilkNotificationController>();
+        QVERIFY(notes);
+        for (const MilkNotification &n : notes->notifications())
+            QVERIFY2(!n.id.startsWith(notHis + QLatin1Char('-')) && !n.id.startsWith(his + QLatin1Char('-')), qPrintable(n.id));
+        snap(QStringLiteral("second-driver-notifications"));
+        ownerSignedIn = false; // the next walk signs the owner in again
     }
 
     // The module's other dates and times in Hindi, in the session's zone: demand cards, a demand's approval and

@@ -155,8 +155,9 @@ function register(router, { state }) {
 
     // --- access and configuration ----------------------------------------------------------
     router.get('/api/distribution/getUserAccess', (ctx) => {
-        const { userType, accessLevel, partnerId, partnerName, permissions } = milk.accessOf(state, ctx);
-        return ok({ userType, accessLevel, partnerId, partnerName, permissions });
+        // A driver's user names the driver record he drives as (his trips' events name it); null for any other.
+        const { userType, accessLevel, partnerId, partnerName, driverId, permissions } = milk.accessOf(state, ctx);
+        return ok({ userType, accessLevel, partnerId, partnerName, driverId, permissions });
     }, auth);
 
     router.get('/api/distribution/config/check', (ctx) => ok({ enabled: configOf(storeOf(ctx)).enabled }), auth);

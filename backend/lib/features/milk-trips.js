@@ -63,7 +63,7 @@ function seed() {
     };
 }
 
-function register(router, { state, control = {} }) {
+function register(router, { state, live = () => null, control = {} }) {
     // The road tests' trips fixture (a control route, not the server's API).
     control['POST /__control/seedTrips'] = () => {
         if (!state.milkDemands.some((d) => d.id === 'D9001')) addSeeded(state);
@@ -72,6 +72,19 @@ function register(router, { state, control = {} }) {
 
     const auth = { auth: true };
     const now = () => new Date().toISOString();
+    // A dispatch's events reach the users who drive it: each staff member whose record names its driver, in their
+    // own room ("user_<id>"), so a driver hears of his trips and of no one else's. The event names the dispatch
+    // and the driver and carries no words: the app writes the event's title and text in its user's language.
+    const tellDriver = (x, event, stop = null) => {
+        const channel = live();
+        if (!channel || x.driverId === null || x.driverId === undefined) return;
+        for (const member of (state.staff || []).filter((m) => m.milkDriverId === x.driverId)) {
+            const id = `${x.id}-${event}${stop === null ? '' : `-${stop}`}`;
+            channel.emit('notification', { event, id, dispatchId: x.id, routeId: x.routeId,
+                                           metadata: { driverId: x.driverId } }, `user_${member.id}`)
+                .catch(() => {});
+        }
+    };
     const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
     const round2 = (v) => Math.round(v * 100) / 100;
     const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
@@ -323,6 +336,7 @@ function register(router, { state, control = {} }) {
                                          createdAt: now(), updatedAt: now() });
             }
         }
+        tellDriver(x, 'dispatch_created');
         return ok(dispatchOut(x), 'Dispatch created successfully');
     }, auth);
 
@@ -361,6 +375,8 @@ function register(router, { state, control = {} }) {
         const reply = run(x, ctx.body, ctx);
         if (reply) return reply;
         x.updatedAt = now();
+        if (path === 'start') tellDriver(x, 'vehicle_departed');
+        else if (path === 'cancel') tellDriver(x, 'milk_dispatch_cancelled');
         return ok(dispatchOut(x), `Dispatch ${path === 'start' ? 'started' : path === 'complete' ? 'completed' : 'cancelled'} successfully`);
     }, auth);
 
@@ -562,6 +578,7 @@ function register(router, { state, control = {} }) {
         }
         const grn = grnFor(x, body.partnerId, rows);
         fulfil(x, body.partnerId);
+        tellDriver(x, 'delivery_confirmed', body.partnerId);
         return ok({ grnId: grn.id }, 'Stop delivered');
     }, auth);
 
@@ -575,6 +592,7 @@ function register(router, { state, control = {} }) {
         const rows = stopRows(x, body.partnerId).filter((d) => !['DELIVERED', 'PARTIAL', 'FAILED', 'RETURNED'].includes(d.status));
         if (!rows.length) return fail(400, 'Nothing open at this stop');
         rows.forEach((d) => { d.status = 'FAILED'; d.failureReason = body.failureReason; });
+        tellDriver(x, 'milk_delivery_failed', body.partnerId);
         return ok(null, 'Stop marked as failed');
     }, auth);
 
@@ -629,6 +647,7 @@ function register(router, { state, control = {} }) {
         }
         grnFor(x, d.partnerId, [d]);
         fulfil(x, d.partnerId);
+        tellDriver(x, 'delivery_confirmed', d.partnerId);
         return ok(deliveryOut(d), 'Marked as delivered');
     }, auth);
     router.post('/api/distribution/deliveries/:id/pod/otp/send', (ctx) => {
@@ -704,6 +723,7 @@ function register(router, { state, control = {} }) {
         x.endOdometer = body.endOdometer;
         x.driverSettlementStatus = 'PENDING';
         if (Math.abs(discrepancy) > 1) x.status = 'CASH_DISCREPANCY';
+        tellDriver(x, 'milk_trip_closed');
         return ok(tripDetails(x), 'Trip closed successfully');
     }, auth);
     router.post('/api/distribution/trips/:id/settle', (ctx) => {

@@ -376,6 +376,11 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("addDemandButton")));
         QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
         QVERIFY(toastShown(QStringLiteral("Used: ₹1000.00 / ₹1000.00")));
+        // The figures say the limit is used up: now the payment block asks for a mode, in amber.
+        QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("demandPayment"))->property("color").value<QColor>().name(),
+                                  QStringLiteral("#fff8e1"), 5000);
+        QCOMPARE(textOf(QStringLiteral("demandPaymentNote")),
+                 QStringLiteral("Credit limit exceeded or zero. Select how the partner will pay (required):"));
         QVERIFY(clickName(QStringLiteral("demandDateTomorrow")));
         QVERIFY(clickName(QStringLiteral("demandShift_EVENING")));
         addLine(QStringLiteral("catalogueItem_3_302"), QStringLiteral("1"));
@@ -416,10 +421,18 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("demandPayment")));
         QVERIFY(!block(QStringLiteral("demandCredit")));
         QVERIFY(!block(QStringLiteral("demandCreditFailed")));
-        QVERIFY(toastShown(QStringLiteral("Credit limit exceeded or zero. Select how the partner will pay (required):")));
+        // Figures on their way are no exceeded limit: the payment block stays grey and optional meanwhile, and
+        // once they are in (₹900 of ₹1,000).
+        const auto paymentLooks = [&] {
+            return waitFor(QStringLiteral("demandPayment"))->property("color").value<QColor>().name() + " "
+                + textOf(QStringLiteral("demandPaymentNote"));
+        };
+        const QString optional = QStringLiteral("#f5f5f5 How will the partner pay? Optional – default is credit.");
+        QCOMPARE(paymentLooks(), optional);
         snap(QStringLiteral("credit-awaited"));
         QTRY_VERIFY_WITH_TIMEOUT(block(QStringLiteral("demandCredit")), 10000);
         QCOMPARE(textOf(QStringLiteral("demandCreditUsed")), QStringLiteral("Used: ₹900.00 / ₹1000.00"));
+        QCOMPARE(paymentLooks(), optional);
         Navigator::instance().pop();
         QVERIFY(waitFor(QStringLiteral("demandsListScreen")));
 
@@ -451,6 +464,11 @@ private Q_SLOTS:
             toastGone();
             QVERIFY(clickName(QStringLiteral("addDemandButton")));
             QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+            // The owner has chosen no partner yet: nothing is said about a credit limit.
+            if (round == 0) {
+                QCOMPARE(waitFor(QStringLiteral("demandPayment"))->property("color").value<QColor>().name(), QStringLiteral("#f5f5f5"));
+                QCOMPARE(textOf(QStringLiteral("demandPaymentNote")), QStringLiteral("How will the partner pay? Optional – default is credit."));
+            }
             QVERIFY(clickName(QStringLiteral("demandPartner")));
             QVERIFY(click(driver.waitForText(QStringLiteral("Sharma Dairy Distributors"))));
             QVERIFY(clickName(QStringLiteral("demandAddProduct")));
