@@ -10,6 +10,7 @@
 #include "Screens.h"
 #include "WindowDriver.h"
 #include "TestBackend.h"
+#include "TextClip.h"
 #include "ui/Utils.h"
 #include "core/TavoConfig.h"
 #include "TestEnv.h"
@@ -734,6 +735,69 @@ private slots:
         QVERIFY(reused->setProperty(qPrintable(property), value));
         QTRY_VERIFY(alike());
         QCOMPARE(reused->property("texts").toStringList(), fresh->property("texts").toStringList());
+    }
+
+    // A row's text longer than its room is drawn shortened with "…" within its picture, never past its edge
+    // (the staff name, right-aligned, ran off the figures' left; the type chip off the details' right), and
+    // the row names what it shortened, so a language's walk sees a fixed word cut as it sees a cut label.
+    void rowTextsKeepToTheirRoom_data()
+    {
+        QTest::addColumn<QString>("orderType");
+        QTest::addColumn<QString>("staff");
+        QTest::newRow("en") << QStringLiteral("HOME DELIVERY WITH SPECIAL PACKING AND EXTRA CUTLERY FOR THE WHOLE PARTY")
+                            << QStringLiteral("Venkata Subrahmanya Lakshminarasimha Ramachandran");
+        QTest::newRow("hi") << QStringLiteral("विशेष पैकिंग, अतिरिक्त कटलरी और ठंडे पेय के साथ पूरे परिवार और मेहमानों के लिए घर पर तुरंत डिलीवरी")
+                            << QStringLiteral("लक्ष्मीनारायण सत्यनारायण रामचंद्रन वेंकटसुब्रमण्यम श्रीनिवासाचार्युलु");
+        QTest::newRow("bn") << QStringLiteral("বিশেষ প্যাকিং, অতিরিক্ত কাঁটাচামচ ও ঠান্ডা পানীয় সহ পুরো পরিবার ও অতিথিদের জন্য বাড়িতে দ্রুত ডেলিভারি")
+                            << QStringLiteral("লক্ষ্মীনারায়ণ সত্যনারায়ণ রামচন্দ্রন বেঙ্কটসুব্রহ্মণ্যম");
+    }
+    void rowTextsKeepToTheirRoom()
+    {
+        QFETCH(QString, orderType);
+        QFETCH(QString, staff);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(680, 78);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nRow { width: 680; height: 78\n"
+                          "  property alias details: d; property alias figures: f\n"
+                          "  OrderRowFace { id: d; width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
+                          "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\" }\n"
+                          "  OrderRowFace { id: f; figures: true; width: 240; height: 78; rightInset: 50; total: \"₹ 45.00\"; items: \"2 items\" } }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowRoomTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto *details = root->property("details").value<QQuickItem *>(), *figures = root->property("figures").value<QQuickItem *>();
+        QVERIFY(details && figures);
+        QTRY_COMPARE(details->property("texts").toStringList().size(), 4);
+        QVERIFY(kiravo::test::crowdedTexts(root).isEmpty());
+        QVERIFY(details->setProperty("orderType", orderType) && figures->setProperty("staff", staff));
+        // Each text is still read whole; only the two long ones are shortened.
+        QTRY_COMPARE(figures->property("texts").toStringList(), QStringList({"₹ 45.00", "2 items", staff}));
+        QTRY_COMPARE(details->property("texts").toStringList(),
+                     QStringList({"B-101", orderType, "03 Jan 2026 09:05 AM", "Pickup", "COMPLETED"}));
+        QCOMPARE(details->property("cutTexts").toStringList(), QStringList{orderType});
+        QCOMPARE(figures->property("cutTexts").toStringList(), QStringList{staff});
+        const QStringList crowded = kiravo::test::crowdedTexts(root);
+        QCOMPARE(crowded.size(), 2);
+        QVERIFY2(crowded.join(u'|').contains(orderType) && crowded.join(u'|').contains(staff), qPrintable(crowded.join(u'|')));
+        // Nothing is drawn at the pictures' facing edges: the details' right, the figures' left.
+        const auto edgeWhite = [&](QQuickItem *face, bool right) {
+            const QImage all = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const qreal dpr = all.devicePixelRatio();
+            const QRectF r = face->mapRectToScene(QRectF(0, 0, face->width(), face->height()));
+            const int x = int((right ? r.right() - 2 : r.left() + 1) * dpr);
+            for (int y = int(r.top() * dpr); y < int(r.bottom() * dpr); ++y)
+                if (all.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(edgeWhite(details, true));
+        QTRY_VERIFY(edgeWhite(figures, false));
     }
 
     // A bill row's edit/delete menu opens from its mark by a tap, and by the keyboard alone: Tab brings the focus
