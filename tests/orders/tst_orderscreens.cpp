@@ -41,6 +41,7 @@
 #include "printing/PrinterManagerController.h"
 #include "store/StoreController.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColor>
 #include <QPointer>
@@ -798,6 +799,41 @@ private slots:
         };
         QTRY_VERIFY(edgeWhite(details, true));
         QTRY_VERIFY(edgeWhite(figures, false));
+    }
+
+    // A bill row announces what it shows to assistive tools: each of its texts is in the accessible name of
+    // one of its parts, as each of its labels was.
+    void rowAnnouncesItsTexts()
+    {
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(700, 78);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                          "  view: ({ raw: { id: 7, billNo: \"B-207\", orderType: \"DINE_IN\" }, listDateText: \"03 Jan 2026 09:05 AM\",\n"
+                          "           tableName: \"5\", status: \"COMPLETED\", listStatusColor: \"#43A047\", grandTotal: 45,\n"
+                          "           itemCount: 2, assignedStaffName: \"Ravi Kumar\" }) }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowVoiceTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto announced = [&] {
+            QStringList names;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i))
+                    names << a->text(QAccessible::Name);
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(root);
+            return names.join(QStringLiteral(" | "));
+        };
+        for (const QString &text : {QStringLiteral("B-207"), QStringLiteral("03 Jan 2026 09:05 AM"), QStringLiteral("5"),
+                                    QStringLiteral("₹ 45.00"), QStringLiteral("2 "), QStringLiteral("Ravi Kumar")})
+            QTRY_VERIFY2(announced().contains(text), qPrintable(text + QStringLiteral(" not in: ") + announced()));
     }
 
     // A bill row's edit/delete menu opens from its mark by a tap, and by the keyboard alone: Tab brings the focus
