@@ -801,6 +801,55 @@ private slots:
         QTRY_VERIFY(edgeWhite(figures, false));
     }
 
+    // A bill row's status chip is filled with its status's colour, as the row always drew it: blue while the
+    // order is under way, green once it is done, red otherwise (and for a row with no status).
+    void rowStatusChipColour_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QColor>("fill");
+        const QColor blue(0x0E, 0x7C, 0xF4), green(0x43, 0xA0, 0x47), red(0xF4, 0x43, 0x36);
+        for (const char *s : {"CONFIRMED", "ACCEPTED", "PREPARING", "READY", "OUT_FOR_DELIVERY"})
+            QTest::newRow(s) << QString::fromLatin1(s) << blue;
+        for (const char *s : {"DELIVERED", "COMPLETED", "ONLINE", "PAID"})
+            QTest::newRow(s) << QString::fromLatin1(s) << green;
+        for (const char *s : {"PENDING", "REJECTED", "CANCELLED", ""})
+            QTest::newRow(*s ? s : "none") << QString::fromLatin1(s) << red;
+    }
+    void rowStatusChipColour()
+    {
+        QFETCH(QString, status);
+        QFETCH(QColor, fill);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(700, 78);
+        QQmlComponent component(engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                                         "  order: ({ id: 7, billNo: \"B-207\", orderType: \"ORDER\", status: \"%1\", grandTotal: 45 }) }")
+                              .arg(status)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowChipTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *details = findItem(root, "orderRowDetails");
+        QVERIFY(details);
+        // Pixels of the fill right of the mark, in the details' column (the chip's inside).
+        const auto filled = [&] {
+            const QImage all = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const qreal dpr = all.devicePixelRatio();
+            const QRectF r = details->mapRectToScene(QRectF(66, 0, details->width() - 66, details->height()));
+            int n = 0;
+            for (int y = int(r.top() * dpr); y < int(r.bottom() * dpr); ++y)
+                for (int x = int(r.left() * dpr); x < int(r.right() * dpr); ++x)
+                    n += all.pixel(x, y) == fill.rgb();
+            return n;
+        };
+        QTRY_VERIFY2(filled() > 100, qPrintable(QString::number(filled())));
+    }
+
     // A bill row announces what it shows to assistive tools: each of its texts is in the accessible name of
     // one of its parts, as each of its labels was.
     void rowAnnouncesItsTexts()
