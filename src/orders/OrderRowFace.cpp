@@ -33,12 +33,16 @@ struct Fonts
     }
 };
 
+int fontsMade = 0; // how many times the fonts were made: measures taken with older ones are stale
+
 const Fonts &fonts()
 {
     static std::unique_ptr<Fonts> held;
     const QFont app = QGuiApplication::font();
-    if (!held || held->base != app)
+    if (!held || held->base != app) {
         held = std::make_unique<Fonts>(app);
+        ++fontsMade;
+    }
     return *held;
 }
 
@@ -162,12 +166,30 @@ constexpr qreal kMargin = 6;  // kept free at a picture's edge
 constexpr qreal kTypePad = 10, kStatusPad = 12;
 } // namespace
 
+namespace {
+// A text's width in a font, measured once: a reused row is given texts many rows share, and measuring
+// lays a text out.
+qreal advance(const QFontMetricsF &fm, const QString &text)
+{
+    static Kept<qreal> kept;
+    static int madeWith = 0;
+    if (madeWith != fontsMade) {
+        kept.held.clear();
+        madeWith = fontsMade;
+    }
+    const QString key = QString::number(quintptr(&fm)) + QLatin1Char('|') + text;
+    if (const qreal *w = kept.find(key))
+        return *w;
+    return kept.put(key, fm.horizontalAdvance(text));
+}
+} // namespace
+
 OrderRowFace::Fitted OrderRowFace::fitted() const
 {
     const Fonts &f = fonts();
     Fitted out;
     const auto fit = [&](const QFontMetricsF &fm, const QString &text, qreal room) {
-        if (text.isEmpty() || fm.horizontalAdvance(text) <= room)
+        if (text.isEmpty() || advance(fm, text) <= room)
             return text;
         if (width() > 0)
             out.cut << text;
@@ -182,10 +204,10 @@ OrderRowFace::Fitted OrderRowFace::fitted() const
     }
     const qreal room = width() - kLeft - kMargin;
     // The bill number and the type chip share the first line: the number gives way down to half of it.
-    const qreal typeNeed = m_type.isEmpty() ? 0 : f.fChip.horizontalAdvance(m_type) + kTypePad + 6;
+    const qreal typeNeed = m_type.isEmpty() ? 0 : advance(f.fChip, m_type) + kTypePad + 6;
     out.bill = fit(f.fBold, m_bill, std::max(room - typeNeed, room / 2));
     if (!m_type.isEmpty())
-        out.type = fit(f.fChip, m_type, room - f.fBold.horizontalAdvance(out.bill) - 6 - kTypePad);
+        out.type = fit(f.fChip, m_type, room - advance(f.fBold, out.bill) - 6 - kTypePad);
     out.date = fit(f.fSmall, m_date, room);
     out.place = fit(f.fSmall, m_place, room);
     out.status = fit(f.fStatus, m_status, room - kStatusPad);
