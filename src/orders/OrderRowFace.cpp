@@ -33,12 +33,16 @@ struct Fonts
     }
 };
 
+int fontsMade = 0; // how many times the fonts were made: measures taken with older ones are stale
+
 const Fonts &fonts()
 {
     static std::unique_ptr<Fonts> held;
     const QFont app = QGuiApplication::font();
-    if (!held || held->base != app)
+    if (!held || held->base != app) {
         held = std::make_unique<Fonts>(app);
+        ++fontsMade;
+    }
     return *held;
 }
 
@@ -140,10 +144,74 @@ void OrderRowFace::changed()
 void OrderRowFace::updatePolish()
 {
     const QStringList now = shownTexts();
-    if (now != m_announced) {
+    const QStringList cut = fitted().cut;
+    if (now != m_announced || cut != m_cut) {
         m_announced = now;
+        m_cut = cut;
         Q_EMIT textsChanged();
     }
+}
+
+void OrderRowFace::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    // Another width gives the texts another room.
+    if (newGeometry.width() != oldGeometry.width())
+        polish();
+}
+
+namespace {
+constexpr qreal kLeft = 70;   // where the details' column starts, after the mark
+constexpr qreal kMargin = 6;  // kept free at a picture's edge
+constexpr qreal kTypePad = 10, kStatusPad = 12;
+} // namespace
+
+namespace {
+// A text's width in a font, measured once: a reused row is given texts many rows share, and measuring
+// lays a text out.
+qreal advance(const QFontMetricsF &fm, const QString &text)
+{
+    static Kept<qreal> kept;
+    static int madeWith = 0;
+    if (madeWith != fontsMade) {
+        kept.held.clear();
+        madeWith = fontsMade;
+    }
+    const QString key = QString::number(quintptr(&fm)) + QLatin1Char('|') + text;
+    if (const qreal *w = kept.find(key))
+        return *w;
+    return kept.put(key, fm.horizontalAdvance(text));
+}
+} // namespace
+
+OrderRowFace::Fitted OrderRowFace::fitted() const
+{
+    const Fonts &f = fonts();
+    Fitted out;
+    const auto fit = [&](const QFontMetricsF &fm, const QString &text, qreal room) {
+        if (text.isEmpty() || advance(fm, text) <= room)
+            return text;
+        if (width() > 0)
+            out.cut << text;
+        return fm.elidedText(text, Qt::ElideRight, std::max<qreal>(room, 0));
+    };
+    if (m_figures) {
+        const qreal room = width() - m_rightInset - kMargin;
+        out.total = fit(f.fBold, m_total, room);
+        out.items = fit(f.fSmall, m_items, room);
+        out.staff = fit(f.fSmaller, m_staff, room);
+        return out;
+    }
+    const qreal room = width() - kLeft - kMargin;
+    // The bill number and the type chip share the first line: the number gives way down to half of it.
+    const qreal typeNeed = m_type.isEmpty() ? 0 : advance(f.fChip, m_type) + kTypePad + 6;
+    out.bill = fit(f.fBold, m_bill, std::max(room - typeNeed, room / 2));
+    if (!m_type.isEmpty())
+        out.type = fit(f.fChip, m_type, room - advance(f.fBold, out.bill) - 6 - kTypePad);
+    out.date = fit(f.fSmall, m_date, room);
+    out.place = fit(f.fSmall, m_place, room);
+    out.status = fit(f.fStatus, m_status, room - kStatusPad);
+    return out;
 }
 
 void OrderRowFace::setStatusColor(const QColor &v)
@@ -221,24 +289,25 @@ void OrderRowFace::paint(QPainter *painter)
     const int gaps = m_place.isEmpty() ? 2 : 3;
     const qreal columnH = line1 + smallH + (m_place.isEmpty() ? 0 : smallH) + 18 + 2 * gaps;
     qreal y = std::round((h - columnH) / 2);
-    const qreal x = 70;
+    const qreal x = kLeft;
+    const Fitted shown = fitted();
     p.setFont(f.bold);
     p.setPen(ink);
-    p.drawText(QPointF(x, y + (line1 - f.fBold.height()) / 2 + f.fBold.ascent()), m_bill);
-    if (!m_type.isEmpty())
-        chip(p, x + f.fBold.horizontalAdvance(m_bill) + 6, y + (line1 - 18) / 2, 10, 4, QColor(0x0E, 0x7C, 0xF4, 0x1A), f.chip,
-             f.fChip, QColor(0x0E, 0x7C, 0xF4), m_type);
+    p.drawText(QPointF(x, y + (line1 - f.fBold.height()) / 2 + f.fBold.ascent()), shown.bill);
+    if (!shown.type.isEmpty())
+        chip(p, x + f.fBold.horizontalAdvance(shown.bill) + 6, y + (line1 - 18) / 2, kTypePad, 4, QColor(0x0E, 0x7C, 0xF4, 0x1A),
+             f.chip, f.fChip, QColor(0x0E, 0x7C, 0xF4), shown.type);
     y += line1 + 2;
     p.setFont(f.small);
     p.setPen(QColor(0x6C, 0x75, 0x7D));
-    p.drawText(QPointF(x, y + f.fSmall.ascent()), m_date);
+    p.drawText(QPointF(x, y + f.fSmall.ascent()), shown.date);
     y += smallH + 2;
     if (!m_place.isEmpty()) {
         p.setPen(ink);
-        drawShared(p, QPointF(x, y), f.small, laidOut(f.small, m_place));
+        drawShared(p, QPointF(x, y), f.small, laidOut(f.small, shown.place));
         y += smallH + 2;
     }
-    chip(p, x, y, 12, 6, m_statusColor, f.status, f.fStatus, Qt::white, m_status);
+    chip(p, x, y, kStatusPad, 6, m_statusColor, f.status, f.fStatus, Qt::white, shown.status);
 }
 
 void OrderRowFace::paintFigures(QPainter &p)
@@ -251,9 +320,11 @@ void OrderRowFace::paintFigures(QPainter &p)
     qreal ry = std::round((h - rightH) / 2);
     // The total's figure apart from its currency sign before it ("₹ 45.00"): the sign, drawn in a
     // fallback font, is laid out once.
+    const Fitted shown = fitted();
     p.setPen(QColor(0x43, 0xA0, 0x47));
-    const qsizetype space = m_total.indexOf(QLatin1Char(' '));
-    const QString figure = space > 0 ? m_total.mid(space) : m_total;
+    // A shortened total is drawn as one text.
+    const qsizetype space = shown.total == m_total ? m_total.indexOf(QLatin1Char(' ')) : -1;
+    const QString figure = space > 0 ? m_total.mid(space) : shown.total;
     const qreal figureW = f.fBold.horizontalAdvance(figure);
     p.setFont(f.bold);
     p.drawText(QPointF(right - figureW, ry + f.fBold.ascent()), figure);
@@ -263,11 +334,11 @@ void OrderRowFace::paintFigures(QPainter &p)
     }
     ry += f.fBold.height();
     p.setPen(ink);
-    const QStaticText &items = laidOut(f.small, m_items);
+    const QStaticText &items = laidOut(f.small, shown.items);
     drawShared(p, QPointF(right - items.size().width(), ry), f.small, items);
     ry += f.fSmall.height();
     if (!m_staff.isEmpty()) {
-        const QStaticText &staff = laidOut(f.smaller, m_staff);
+        const QStaticText &staff = laidOut(f.smaller, shown.staff);
         drawShared(p, QPointF(right - staff.size().width(), ry), f.smaller, staff);
     }
 }

@@ -8,7 +8,9 @@
 // tap area stay ordinary items above and below it.
 //     OrderRowFace { width: 440; height: 78; billNo: "B-101"; dateLine: ...; status: ...; statusColor: ... }
 //     OrderRowFace { figures: true; anchors.right: parent.right; width: 240; rightInset: menu.width + 10; total: ... }
-// `texts` lists what it shows, in reading order, for whoever reads the row (assistive tools, tests).
+// `texts` lists what it shows, in reading order, for whoever reads the row (assistive tools, tests). A text
+// longer than its room is drawn shortened with "…" within it, never past the picture's edge; `cutTexts`
+// lists those.
 
 #include <QColor>
 #include <QQuickPaintedItem>
@@ -35,6 +37,8 @@ class OrderRowFace : public QQuickPaintedItem
     Q_PROPERTY(bool figures READ figures WRITE setFigures NOTIFY faceChanged)
     // Follows the values once they have all been given (before the next frame), not at each of them.
     Q_PROPERTY(QStringList texts READ texts NOTIFY textsChanged)
+    // Those of `texts` that do not fit their room and are drawn shortened with "…", whole.
+    Q_PROPERTY(QStringList cutTexts READ cutTexts NOTIFY textsChanged)
 public:
     explicit OrderRowFace(QQuickItem *parent = nullptr);
 
@@ -61,6 +65,7 @@ public:
     bool figures() const { return m_figures; }
     void setFigures(bool v);
     QStringList texts() const;
+    QStringList cutTexts() const { return m_cut; }
 
     void paint(QPainter *painter) override;
 
@@ -70,16 +75,24 @@ Q_SIGNALS:
 
 protected:
     void updatePolish() override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     void set(QString &field, const QString &value);
     void changed();
     void paintFigures(QPainter &p);
     QStringList shownTexts() const;
+    // The texts as drawn in the picture's present width: each within its room, "…" where shortened.
+    struct Fitted
+    {
+        QString bill, type, date, place, status, total, items, staff;
+        QStringList cut;
+    };
+    Fitted fitted() const;
 
     QString m_bill, m_type, m_date, m_place, m_status, m_total, m_items, m_staff;
     QColor m_statusColor = QColor(0x6C, 0x75, 0x7D);
     qreal m_rightInset = 0;
     bool m_figures = false;
-    QStringList m_announced;
+    QStringList m_announced, m_cut;
 };
