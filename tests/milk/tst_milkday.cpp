@@ -754,8 +754,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("daysAhead");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Hindi") << "hi_IN" << 8 << "प्राप्त भुगतान: ₹600.00 (UPI) + ₹275.00 (नकद)";
-        QTest::newRow("Bengali") << "bn_IN" << 9 << "প্রাপ্ত অর্থ: ₹600.00 (UPI) + ₹275.00 (নগদ)";
+        QTest::newRow("Hindi") << "hi_IN" << 14 << "प्राप्त भुगतान: ₹600.00 (UPI) + ₹275.00 (नकद)";
+        QTest::newRow("Bengali") << "bn_IN" << 15 << "প্রাপ্ত অর্থ: ₹600.00 (UPI) + ₹275.00 (নগদ)";
         QTest::newRow("English") << "en_US" << 4 << "Cash: ₹600.00 (UPI) + ₹275.00 (CASH)"; // last: the tests after it read English
     }
     void aStopsCashSumsEachMethod()
