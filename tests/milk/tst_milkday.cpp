@@ -754,8 +754,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("daysAhead");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Hindi") << "hi_IN" << 8 << "प्राप्त भुगतान: ₹600.00 (UPI) + ₹275.00 (नकद)";
-        QTest::newRow("Bengali") << "bn_IN" << 9 << "প্রাপ্ত অর্থ: ₹600.00 (UPI) + ₹275.00 (নগদ)";
+        QTest::newRow("Hindi") << "hi_IN" << 14 << "प्राप्त भुगतान: ₹600.00 (UPI) + ₹275.00 (नकद)";
+        QTest::newRow("Bengali") << "bn_IN" << 15 << "প্রাপ্ত অর্থ: ₹600.00 (UPI) + ₹275.00 (নগদ)";
         QTest::newRow("English") << "en_US" << 4 << "Cash: ₹600.00 (UPI) + ₹275.00 (CASH)"; // last: the tests after it read English
     }
     void aStopsCashSumsEachMethod()
@@ -1465,10 +1465,16 @@ private Q_SLOTS:
             QVERIFY(!records("milkBatches").empty());
             args[QStringLiteral("batchId")] = text(records("milkBatches")[0]["id"]);
         }
-        // On the demand cards, one demand is a new one (its status change is asked below).
+        // On the demand cards, one demand is a new one (its status change is asked below): the list's first
+        // card, the latest day's (the list runs by day, then id, newest first), drawn whatever the list's length.
         QString created, was;
         if (screen == QLatin1String("demandsListScreen") && !records("milkDemands").empty()) {
-            const Json first = records("milkDemands")[0];
+            const Json demands = records("milkDemands");
+            const auto later = [](const Json &a, const Json &b) {
+                const QString da = text(a["date"]), db = text(b["date"]);
+                return da != db ? da < db : text(a["id"]) < text(b["id"]);
+            };
+            const Json first = *std::max_element(demands.begin(), demands.end(), later);
             created = text(first["id"]);
             was = text(first["status"]);
             QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),

@@ -870,6 +870,49 @@ private slots:
                  qPrintable(toasts.seen.join(" | ")));
     }
 
+    // Today's order count reads with its word in the session's language: one order in the singular.
+    void todaysOrderCountHasItsWord_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("today");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << "en_US" << 1.0 << "1 Order";
+        QTest::newRow("none") << "en_US" << 0.0 << "0 Orders";
+        QTest::newRow("three") << "en_US" << 3.0 << "3 Orders";
+        QTest::newRow("eleven") << "en_US" << 11.0 << "11 Orders";
+        QTest::newRow("Hindi, one") << "hi_IN" << 1.0 << "1 ऑर्डर";
+        QTest::newRow("Hindi, two") << "hi_IN" << 2.0 << "2 ऑर्डर";
+        QTest::newRow("Bengali, one") << "bn_IN" << 1.0 << "1 অর্ডার";
+    }
+    void todaysOrderCountHasItsWord()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, today);
+        QFETCH(QString, text);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        auto *home = r.put(std::make_unique<HomeController>(), true);
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DashboardScreen.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The home figures read, then the counts of this row.
+        QVERIFY(QTest::qWaitFor([&] { return (home->figuresState() == QLatin1String("known") || home->figuresState() == QLatin1String("kept")) && !home->isHomeDataLoading(); }, 10000));
+        home->setTodaySaleCount(today);
+        QQuickItem *shown = kiravo::test::findItem(view.contentItem(), QStringLiteral("todayOrdersCount"));
+        QVERIFY(shown);
+        QTRY_COMPARE(shown->property("text").toString(), text);
+    }
+
     // The dashboard after its first refresh, for a look (build folder renders/dashboard.png).
     void renderDashboard()
     {
