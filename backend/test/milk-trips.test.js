@@ -247,6 +247,27 @@ test('an amount left due is not collected: the trip, its list, the settlement an
     assert.strictEqual(report.totalCashCollected, 2400);
 });
 
+test('the dispatch summary counts litres only: packs by their size, packs of no known size none, a partner its own lines', async () => {
+    // [partner, product, variant, quantity, unit]: litres, packs of 500 ml, packs named "Cola 750 ml", packs of
+    // rice and of tea in grams (no litres).
+    const lines = [[2, 3, 302, 40, 'L'], [2, 3, 301, 10, 'PCS'], [1, 5, null, 4, 'PCS'], [2, 4, null, 3, 'PCS'], [1, 1, 101, 6, 'PCS']];
+    const made = await call('POST', '/api/distribution/dispatches', plan(), owner);
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const items = lines.map(([partnerId, productId, variantId, quantity, unit], n) => ({ ...made.body.data.items[0], id: `${id}-x${n}`,
+        partnerId, productId, variantId, quantity, unit }));
+    // The dispatch's own total as its creation counts it (a pack of no known size as one).
+    await call('POST', '/__control/record', { collection: 'milkDispatches', id, fields: { items, totalQuantity: 57 } });
+    const day = tomorrow();
+    const summary = async (token) => (await call('GET', `/api/distribution/dispatches/summary?dateFrom=${day}&dateTo=${day}`, undefined, token)).body.data;
+    // [who, litres]: the factory all lines', partner 1 (staff) the Cola packs, partner 2 its litres and 500 ml packs.
+    for (const [token, litres] of [[owner, 48], [staff, 3], [await signIn('9876543212'), 45]]) {
+        const s = await summary(token);
+        assert.deepStrictEqual([s.totalLiters, s.byStatus.map((x) => [x.status, x.count, x.liters]), s.byShift.map((x) => [x.shift, x.count, x.liters])],
+            [litres, [['PLANNED', 1, litres]], [['MORNING', 1, litres]]]);
+    }
+});
+
 test('a partner lists the transfers it sends or receives, not the whole store\'s', async () => {
     const q = `storeId=${require('../lib/demo').STORE_ID}&page=1&limit=20`;
     const whole = await call('GET', `/api/distribution/transfers?${q}`, undefined, staff);
