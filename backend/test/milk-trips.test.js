@@ -247,6 +247,27 @@ test('an amount left due is not collected: the trip, its list, the settlement an
     assert.strictEqual(report.totalCashCollected, 2400);
 });
 
+test('the dispatch summary counts litres only: packs by their size, packs of no known size none, a partner its own lines', async () => {
+    // [partner, product, variant, quantity, unit]: litres, packs of 500 ml, packs named "Cola 750 ml", packs of
+    // rice and of tea in grams (no litres).
+    const lines = [[2, 3, 302, 40, 'L'], [2, 3, 301, 10, 'PCS'], [1, 5, null, 4, 'PCS'], [2, 4, null, 3, 'PCS'], [1, 1, 101, 6, 'PCS']];
+    const made = await call('POST', '/api/distribution/dispatches', plan(), owner);
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const items = lines.map(([partnerId, productId, variantId, quantity, unit], n) => ({ ...made.body.data.items[0], id: `${id}-x${n}`,
+        partnerId, productId, variantId, quantity, unit }));
+    // The dispatch's own total as its creation counts it (a pack of no known size as one).
+    await call('POST', '/__control/record', { collection: 'milkDispatches', id, fields: { items, totalQuantity: 57 } });
+    const day = tomorrow();
+    const summary = async (token) => (await call('GET', `/api/distribution/dispatches/summary?dateFrom=${day}&dateTo=${day}`, undefined, token)).body.data;
+    // [who, litres]: the factory all lines', partner 1 (staff) the Cola packs, partner 2 its litres and 500 ml packs.
+    for (const [token, litres] of [[owner, 48], [staff, 3], [await signIn('9876543212'), 45]]) {
+        const s = await summary(token);
+        assert.deepStrictEqual([s.totalLiters, s.byStatus.map((x) => [x.status, x.count, x.liters]), s.byShift.map((x) => [x.shift, x.count, x.liters])],
+            [litres, [['PLANNED', 1, litres]], [['MORNING', 1, litres]]]);
+    }
+});
+
 test('a partner lists the transfers it sends or receives, not the whole store\'s', async () => {
     const q = `storeId=${require('../lib/demo').STORE_ID}&page=1&limit=20`;
     const whole = await call('GET', `/api/distribution/transfers?${q}`, undefined, staff);
@@ -375,6 +396,37 @@ test('a transfer moves only stock the sender holds: refused with nothing written
     assert.strictEqual(kept.status, 'APPROVED_BY_SENDER');
     assert.strictEqual(kept.transferredAt, null);
     assert.deepStrictEqual([await stockOf(1), await stockOf(2), await stockOf(11)], [10, 30, 0]);
+});
+
+test('a return sends back only stock the partner holds: refused with nothing written, each request taking its litres out', async () => {
+    const STORE = require('../lib/demo').STORE_ID;
+    const ask = (items, token = staff) => call('POST', '/api/distribution/returns/request',
+        { storeId: STORE, partnerId: 1, reason: 'OVER_SUPPLY', items: items.map(([productId, variantId, quantityRequested]) =>
+            ({ productId, variantId, quantityRequested, unit: 'LITER', condition: 'OTHER' })) }, token);
+    const refusedAs = async (items, message, token) => {
+        const r = await ask(items, token);
+        assert.strictEqual(r.status, 400, JSON.stringify(items));
+        assert.strictEqual(r.body.data.errorCode, 'INSUFFICIENT_STOCK');
+        assert.strictEqual(r.body.message, message);
+    };
+    // Nothing held yet: the partner itself and the factory on its behalf are refused alike.
+    for (const token of [staff, owner]) await refusedAs([[3, 302, 1]], 'Not enough stock of Toned Milk: 0 L held, 1 L to return', token);
+    await stockPartnerOne();
+    // [lines, refusal]: one line over the 40 L held, two lines of one product that together are.
+    for (const [items, message] of [
+        [[[3, 302, 41]], 'Not enough stock of Toned Milk: 40 L held, 41 L to return'],
+        [[[3, 302, 25], [3, 302, 20]], 'Not enough stock of Toned Milk: 40 L held, 45 L to return'],
+    ]) await refusedAs(items, message);
+    assert.strictEqual((await state()).milkReturns.length, 0);
+    const first = await ask([[3, 302, 30]]);
+    assert.strictEqual(first.status, 200, first.body.message);
+    // The first request took its 30 L out: a second one of 30 L no longer fits, 10 L does.
+    await refusedAs([[3, 302, 30]], 'Not enough stock of Toned Milk: 10 L held, 30 L to return');
+    assert.strictEqual((await ask([[3, 302, 10]])).status, 200);
+    assert.strictEqual((await state()).milkReturns.length, 2);
+    // A rejected return gives its litres back to the stock.
+    assert.strictEqual((await call('PUT', `/api/distribution/returns/${first.body.data.id}/reject`, { storeId: STORE, rejectionReason: 'no' }, owner)).status, 200);
+    assert.strictEqual((await ask([[3, 302, 30]])).status, 200);
 });
 
 test('a partner\'s history lists its demands with their lines in their own units', async () => {

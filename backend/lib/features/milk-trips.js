@@ -15,7 +15,7 @@ const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates, heldCrates } = require('../milk-crates');
 const milk = require('../milk-access');
 const ledger = require('../milk-ledger');
-const { paidAt, litresOf: litresOfLine } = require('../milk-figures');
+const { paidAt, litresOf: litresOfLine, knownLitresOf } = require('../milk-figures');
 
 const PAGE = 20;
 const pad = (n) => String(n).padStart(2, '0');
@@ -204,8 +204,9 @@ function register(router, { state, live = () => null, control = {} }) {
         const rows = scoped(ctx);
         // A partner's user sees its own litres and cash of each shared trip, never the other partners'.
         const bound = boundPartner(ctx);
-        const litresOf = (x) => (bound === null ? number(x.totalQuantity)
-            : x.items.filter((i) => i.partnerId === bound).reduce((s, i) => s + litresOfLine(state, i, i.quantity), 0));
+        // The figures are litres: packs by their size, packs of no known size none (the list shows them in packs).
+        const litresOf = (x) => (x.items || []).filter((i) => bound === null || i.partnerId === bound)
+            .reduce((s, i) => s + knownLitresOf(state, i, i.quantity), 0);
         const byStatus = new Map();
         const byShift = new Map();
         for (const x of rows) {

@@ -152,7 +152,7 @@ Page {
                 MilkChip { objectName: "summaryExpected"; text: page.t("mt_expected_to_collect") + ": " + MilkScreens.money(page.totals.expectedToCollect); tone: "#0E7CF4" }
                 MilkChip { objectName: "summaryCollected"; text: page.t("mt_collected") + ": " + MilkScreens.money(page.totals.collected); tone: "#43A047" }
             }
-            // The server's counts, then its shifts.
+            // The server's counts, then its shifts; each shift's and status's load as the "Total liters" chip counts it.
             Flow {
                 width: parent.width
                 spacing: 8
@@ -169,7 +169,8 @@ Page {
                         readonly property var entry: modelData !== null && typeof modelData === "object" ? modelData : ({})
                         objectName: "summaryShift_" + index
                         text: (entry.shift !== undefined && entry.shift !== null ? page.code(String(entry.shift)) : "") + ": " + page.count(entry.count)
-                              + " | " + (typeof entry.liters === "number" ? entry.liters : 0).toFixed(0) + " L"
+                              + " | " + (LocalString.revision >= 0 && page.controller && entry.shift !== undefined && entry.shift !== null
+                                         ? (page.totals, page.shownCount, page.controller.summaryLoad(page.factory ? "" : page.ownPartner, "shift", String(entry.shift))) : "")
                         tone: "#616161"
                     }
                 }
@@ -183,7 +184,8 @@ Page {
                         required property var record
                         readonly property var modelData: record
                         visible: ["PLANNED", "IN_PROGRESS", "COMPLETED", "CANCELLED", "CASH_DISCREPANCY"].indexOf(modelData.status) >= 0
-                        text: page.code(modelData.status) + ": " + modelData.count + " | " + Number(modelData.liters).toFixed(0) + " L"
+                        text: page.code(modelData.status) + ": " + modelData.count + " | "
+                              + (LocalString.revision >= 0 && page.controller ? (page.totals, page.shownCount, page.controller.summaryLoad(page.factory ? "" : page.ownPartner, "status", String(modelData.status))) : "")
                         tone: page.tones[modelData.status] || "#828282"
                     }
                 }
