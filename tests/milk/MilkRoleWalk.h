@@ -645,9 +645,11 @@ protected:
         // The partners' names: a picker or card that elides one ("Sharma Dairy Distributors (প…") leaves the
         // reader unsure which partner it is, so no screen draws one cut short or cut at its side.
         QStringList partnerNames;
-        for (const Json &p : backend.state()["milkPartners"])
-            if (p.contains("name") && p["name"].is_string())
-                partnerNames << json::qs(p["name"].get<std::string>());
+        const Json state = backend.state(); // held: a range over a member of a temporary outlives it
+        if (state.contains("milkPartners"))
+            for (const Json &p : state["milkPartners"])
+                if (p.contains("name") && p["name"].is_string())
+                    partnerNames << json::qs(p["name"].get<std::string>());
         // In Hindi and Bengali, every screen the walk opens (menu entries, forms, details, the screens a tap
         // opens) shows no English but the stand-in's own records, and no text of it is drawn cut.
         auto noEnglish = [&](const QString &screen) {
