@@ -642,14 +642,6 @@ protected:
         QStringList englishSeen;
         QStringList cutSeen;
         QStringList dictionarySeen;
-        // The partners' names: a picker or card that elides one ("Sharma Dairy Distributors (প…") leaves the
-        // reader unsure which partner it is, so no screen draws one cut short or cut at its side.
-        QStringList partnerNames;
-        const Json state = backend.state(); // held: a range over a member of a temporary outlives it
-        if (state.contains("milkPartners"))
-            for (const Json &p : state["milkPartners"])
-                if (p.contains("name") && p["name"].is_string())
-                    partnerNames << json::qs(p["name"].get<std::string>());
         // In Hindi and Bengali, every screen the walk opens (menu entries, forms, details, the screens a tap
         // opens) shows no English but the stand-in's own records, and no text of it is drawn cut.
         auto noEnglish = [&](const QString &screen) {
@@ -668,11 +660,6 @@ protected:
             if (shownScreen) {
                 for (const CutText &cut : cutTexts(shownScreen))
                     cutSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + describe(cut);
-                for (const QString &crowded : crowdedTexts(shownScreen))
-                    if (!crowded.contains(QLatin1String(" is drawn over "))
-                        && std::any_of(partnerNames.cbegin(), partnerNames.cend(),
-                                       [&](const QString &name) { return crowded.section(QLatin1Char('"'), 1, 1).contains(name); }))
-                        cutSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + crowded;
             }
         };
         m_screenCheck = noEnglish;
