@@ -175,6 +175,15 @@ void OrderSubmission::queueStockAfterOrder(const Json &data)
 
 QCoro::Task<BaseResponse> OrderSubmission::createOrder()
 {
+    // The store's automatic charges read after the last sale (their read still under way at the tap) are
+    // this sale's: they land before it is judged, never between its lines and its totals (the bill then
+    // carried a charge's tax without the charge, its amount judged against the total before it).
+    {
+        QPointer<OrderSubmission> self(this);
+        co_await m_sale->autoChargesSettled();
+        if (!self)
+            co_return cartresp::failure(QString());
+    }
     // A change still being worked into the totals (a charge applied a moment before the tap, after its await)
     // is taken in before the bill is judged: an amount that only followed the total shown follows the new one
     // (else the bill went out with the charge, its old total collected and a balance no one owes), a typed one

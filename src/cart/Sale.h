@@ -175,6 +175,9 @@ public:
     void replaceExtraCharges(const QList<ExtraCharge> &charges);
     QCoro::Task<> getOtherCharges();
     QCoro::Task<> applyAutoChargesOnInit();
+    // Ends once no read of the store's automatic charges is under way (at once when none is): a bill is judged
+    // and sent with the charges such a read brings, never with them landing in the middle of its sending.
+    QCoro::Task<> autoChargesSettled();
     QCoro::Task<> applyAutoChargesBasedOnCustomerType(Json definitions, QString customerType);
     Json buildOtherChargesPayload() const { return m_charges.payload(); }
     // The store's charge definitions as read from the server (a list; the cart module sets it).
@@ -233,6 +236,8 @@ Q_SIGNALS:
     void chargesChanged();
     // A calculation of the totals finished.
     void totalsCalculated();
+    // The last read of the store's automatic charges under way has ended (its charges, if any, applied).
+    void autoChargeReadsEnded();
     // The sale is being emptied for the next one: what others keep per sale (the customer suggestions, the
     // held cart it came from, its order's key) goes with it.
     void cleared();
@@ -288,6 +293,8 @@ private:
     // Bumped whenever the sale takes the charges of a stored sale (an order loaded, a parked cart restored):
     // an automatic-charge read still under way then leaves them as they are.
     quint64 m_chargesLoaded = 0;
+    // Reads of the store's automatic charges under way.
+    int m_autoChargeReads = 0;
     QList<Product> m_cartProducts;
     QStringList m_cartProductKeys;
     std::optional<OrderModel> m_orderBeingEdited;

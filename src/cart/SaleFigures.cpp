@@ -10,9 +10,11 @@
 #include "net/SessionManager.h"
 #include "ui/Utils.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace cartmath;
@@ -222,6 +224,11 @@ QCoro::Task<> Sale::applyAutoChargesOnInit()
         if (!m_storeCharges)
             co_return;
         QPointer<Sale> self(this);
+        ++m_autoChargeReads;
+        const auto ended = qScopeGuard([self] {
+            if (self && --self->m_autoChargeReads == 0)
+                Q_EMIT self->autoChargeReadsEnded();
+        });
         const quint64 loaded = m_chargesLoaded;
         // The argument built before the await: GCC 12 mishandles temporaries inside a co_await expression.
         QString store = SessionManager().getSelectedStoreId().value_or(QString());
@@ -234,6 +241,13 @@ QCoro::Task<> Sale::applyAutoChargesOnInit()
     } catch (const std::exception &e) {
         qWarning().noquote() << "❌ Error applying auto-charges on init: " << e.what();
     }
+}
+
+QCoro::Task<> Sale::autoChargesSettled()
+{
+    QPointer<Sale> self(this);
+    while (self && m_autoChargeReads > 0)
+        co_await qCoro(this, &Sale::autoChargeReadsEnded);
 }
 
 void Sale::replaceExtraCharges(const QList<ExtraCharge> &charges)

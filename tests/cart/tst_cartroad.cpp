@@ -64,7 +64,9 @@
 #include "store/StoreController.h"
 
 #include <QApplication>
+#include <QCoroSignal>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QJsonDocument>
 #include <cmath>
 #include <QFile>
@@ -367,6 +369,57 @@ private slots:
         QCOMPARE(requests("order/createOrder/new").size(), createsBefore + 2);
         QCOMPARE(stockOf(2), 57.0);
         QCOMPARE(historyRows(), historyBefore + 2);
+        settleReloads();
+    }
+
+    // The store's automatic charges are read again after each sale; a sale tapped while that read is still
+    // out takes the charge it brings before it is judged, and goes out adding up: its lines, the charge, the
+    // tax of both and the amount that followed the total (the charge landed between the bill's lines and its
+    // totals: the tax counted it, the charges and the amount did not, and the server refused the sale).
+    void saleTappedWhileTheChargesAreReadTakesThem()
+    {
+        // The read answers the stand-in's definitions (a 5 % service charge, 18 % tax, for dine-in); the
+        // first is held before it hands them over (the ones after the sale are not).
+        QTimer gate;
+        gate.setSingleShot(true);
+        const auto parked = std::make_shared<bool>(false);
+        auto &read = CartController::hooks().storeCharges;
+        const auto real = read;
+        read = [real, parked, &gate, held = false](QString store) mutable -> QCoro::Task<Json> {
+            if (std::exchange(held, true))
+                return real(std::move(store));
+            return [](auto real, QString store, std::shared_ptr<bool> parked, QPointer<QTimer> gate) -> QCoro::Task<Json> {
+                Json definitions = co_await real(std::move(store));
+                *parked = true;
+                if (gate)
+                    co_await qCoro(gate.get(), &QTimer::timeout);
+                co_return definitions;
+            }(real, std::move(store), parked, &gate);
+        };
+        const auto restore = qScopeGuard([&read, real] { read = real; });
+        bool readEnded = false;
+        QCoro::connect(cart->sale()->applyAutoChargesOnInit(), this, [&] { readEnded = true; });
+        QTRY_VERIFY(*parked);
+        QVERIFY(run(cart->sale()->addItem(product(2, 40, 12, "PCS", "Salted Peanuts"), std::nullopt, 2, {})));
+        run(cart->sale()->calculateGrandTotal());
+        QCOMPARE(cart->sale()->grandTotal(), 89.6);
+        const size_t creates = requests("order/createOrder/new").size();
+        bool done = false;
+        QStringList told;
+        const auto toasts = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &t) { told << t; });
+        const auto quiet = qScopeGuard([toasts] { QObject::disconnect(toasts); });
+        QCoro::connect(cart->submission()->createOrderButtonTap(true, 3), this, [&] { done = true; });
+        // The read's answer comes on the turn after the tap's first.
+        gate.start(0);
+        QTRY_VERIFY(done && readEnded);
+        QVERIFY2(cart->sale()->cartItems().isEmpty(), qPrintable(told.join(QStringLiteral(" | "))));
+        QCOMPARE(requests("order/createOrder/new").size(), creates + 1);
+        const Json body = requests("order/createOrder/new").back()["body"];
+        QCOMPARE(body["otherCharges"].size(), size_t(1));
+        QCOMPARE(text(body["otherCharges"][0]["name"]), QStringLiteral("Service Charge"));
+        // 2 × 40 + 12 %, the charge 5 % of 80 + 18 %
+        QCOMPARE(body["grandTotal"].get<double>(), 94.32);
+        QCOMPARE(body["amountCollected"].get<double>(), 94.32);
         settleReloads();
     }
 
