@@ -307,18 +307,13 @@ public:
             r.finish();
             return out;
         }
-        if (!r.opensEmpty('{', '}'))
-            do {
-                std::string key;
-                r.readString(key);
-                r.expect(':');
-                Json v;
-                if (key == "data")
-                    data(v, 1, true);
-                else
-                    r.readValue(v, 1);
-                out[key] = std::move(v);
-            } while (r.next('}'));
+        members(out, [&](const std::string &key, Json &v) {
+            if (key == "data")
+                data(v, 1, true);
+            else
+                r.readValue(v, 1);
+            return true;
+        });
         r.finish();
         return out;
     }
@@ -332,6 +327,41 @@ private:
             throw json::detail::Reader::TooDeep{};
     }
 
+    // An object, each member's value read by `member(key, value)`, which reads it into `value` (true) or
+    // skips it (false: the key is left out; a key read before keeps its place and last value, as the whole
+    // reading keeps it).
+    template <class Member> void members(Json &out, Member &&member)
+    {
+        out = Json::object();
+        if (r.opensEmpty('{', '}'))
+            return;
+        do {
+            std::string key;
+            r.readString(key);
+            r.expect(':');
+            Json v;
+            if (member(key, v))
+                out[key] = std::move(v);
+        } while (r.next('}'));
+    }
+
+    // A list, each object in it read by `object(value, depth)`, any other value read whole.
+    template <class Object> void list(Json &out, int depth, Object &&object)
+    {
+        depthCheck(depth);
+        out = Json::array();
+        if (r.opensEmpty('[', ']'))
+            return;
+        do {
+            Json element;
+            if (r.peek() == '{')
+                object(element, depth + 1);
+            else
+                r.readValue(element, depth + 1);
+            out.push_back(std::move(element));
+        } while (r.next(']'));
+    }
+
     // "data" and its "data": an object whose lists are records (an inner "data" object read the same way
     // once more), or a list of records.
     void data(Json &out, int depth, bool outer)
@@ -342,38 +372,20 @@ private:
             return records(out, depth);
         if (c != '{')
             return r.readValue(out, depth);
-        out = Json::object();
-        if (r.opensEmpty('{', '}'))
-            return;
-        do {
-            std::string key;
-            r.readString(key);
-            r.expect(':');
-            Json v;
+        members(out, [&](const std::string &key, Json &v) {
             if (outer && key == "data")
                 data(v, depth + 1, false);
             else if (r.peek() == '[')
                 records(v, depth + 1);
             else
                 r.readValue(v, depth + 1);
-            out[key] = std::move(v);
-        } while (r.next('}'));
+            return true;
+        });
     }
 
     void records(Json &out, int depth)
     {
-        depthCheck(depth);
-        out = Json::array();
-        if (r.opensEmpty('[', ']'))
-            return;
-        do {
-            Json record;
-            if (r.peek() == '{')
-                this->record(record, depth + 1);
-            else
-                r.readValue(record, depth + 1);
-            out.push_back(std::move(record));
-        } while (r.next(']'));
+        list(out, depth, [this](Json &record, int at) { this->record(record, at); });
     }
 
     static bool kept(const std::string &key)
@@ -386,59 +398,32 @@ private:
     void record(Json &out, int depth)
     {
         depthCheck(depth);
-        out = Json::object();
-        if (r.opensEmpty('{', '}'))
-            return;
-        do {
-            std::string key;
-            r.readString(key);
-            r.expect(':');
-            if (key == "orderProducts" || key == "items") {
-                Json v;
-                if (r.peek() == '[')
-                    lines(v, depth + 1);
-                else
-                    r.readValue(v, depth + 1);
-                out[key] = std::move(v);
-            } else if (kept(key)) {
-                Json v;
+        members(out, [&](const std::string &key, Json &v) {
+            if ((key == "orderProducts" || key == "items") && r.peek() == '[')
+                lines(v, depth + 1);
+            else if (key == "orderProducts" || key == "items" || kept(key))
                 r.readValue(v, depth + 1);
-                out[key] = std::move(v);
-            } else {
-                // (a key read before keeps its place and last value, as the whole reading keeps it)
+            else {
                 r.skipValue(depth + 1);
+                return false;
             }
-        } while (r.next('}'));
+            return true;
+        });
     }
 
+    // A record's lines, each cut to its product, variant and quantity.
     void lines(Json &out, int depth)
     {
-        depthCheck(depth);
-        out = Json::array();
-        if (r.opensEmpty('[', ']'))
-            return;
-        do {
-            Json line;
-            if (r.peek() == '{') {
-                line = Json::object();
-                if (!r.opensEmpty('{', '}'))
-                    do {
-                        std::string key;
-                        r.readString(key);
-                        r.expect(':');
-                        if (key == "productId" || key == "variantId" || key == "quantity") {
-                            Json v;
-                            r.readValue(v, depth + 2);
-                            line[key] = std::move(v);
-                        } else {
-                            r.skipValue(depth + 2);
-                        }
-                    } while (r.next('}'));
-            } else {
-                r.readValue(line, depth + 1);
-            }
-            out.push_back(std::move(line));
-        } while (r.next(']'));
+        list(out, depth, [this](Json &line, int at) {
+            members(line, [&](const std::string &key, Json &v) {
+                if (key != "productId" && key != "variantId" && key != "quantity") {
+                    r.skipValue(at + 1);
+                    return false;
+                }
+                r.readValue(v, at + 1);
+                return true;
+            });
+        });
     }
 };
 
