@@ -402,28 +402,39 @@ class OrderScreensTest : public QObject
                 return o;
         return Json();
     }
-    std::unique_ptr<QQuickView> showDetails(qint64 id)
+    // A scene written in QML (`file` its name under qrc:/Kiravo/), shown in a view of its own; `beforeShow`
+    // sees its root before the first frame. Null, with the reason logged, when it is not made or not shown.
+    std::unique_ptr<QQuickView> showScene(QSize size, const QByteArray &qml, const char *file,
+                                          const std::function<void(QQuickItem *)> &beforeShow = {},
+                                          QQuickView::ResizeMode resize = QQuickView::SizeViewToRootObject)
     {
         QQmlEngine *engine = kiravo::test::screenEngine();
         auto view = std::make_unique<QQuickView>(engine, nullptr);
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(1280, 800);
+        view->setResizeMode(resize);
+        view->resize(size);
         QQmlComponent component(engine);
-        component.setData(QByteArray("import QtQuick\nimport Kiravo\nOrderDetailsScreen { asDialog: true; orderId: ")
-                              + QByteArray::number(id) + "\n property int closes: 0\n onCloseRequested: closes++ }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrdersTest.qml")));
+        component.setData(qml, QUrl(QStringLiteral("qrc:/Kiravo/") + QLatin1String(file)));
         if (component.status() != QQmlComponent::Ready) {
-            qWarning() << component.errors();
+            qWarning().noquote() << component.errorString();
             return nullptr;
         }
-        auto *item = qobject_cast<QQuickItem *>(component.create());
-        if (!item)
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        if (!root)
             return nullptr;
-        view->setContent(QUrl(), &component, item);
+        if (beforeShow)
+            beforeShow(root);
+        view->setContent(QUrl(), &component, root);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()))
             return nullptr;
         return view;
+    }
+    std::unique_ptr<QQuickView> showDetails(qint64 id)
+    {
+        return showScene({1280, 800},
+                         QByteArray("import QtQuick\nimport Kiravo\nOrderDetailsScreen { asDialog: true; orderId: ")
+                             + QByteArray::number(id) + "\n property int closes: 0\n onCloseRequested: closes++ }",
+                         "orders/qml/OrdersTest.qml", {}, QQuickView::SizeRootObjectToView);
     }
     QQuickItem *waitItem(QQuickView &view, const QString &name)
     {
@@ -698,21 +709,14 @@ private slots:
         QFETCH(bool, figures);
         QFETCH(QString, property);
         QFETCH(QVariant, value);
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        auto view = std::make_unique<QQuickView>(engine, nullptr);
-        view->resize(900, 160);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nColumn { width: 900\n"
-                          "  component Face: OrderRowFace { width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
-                          "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\"; total: \"₹ 45.00\"; items: \"2 items\"; rightInset: 60 }\n"
-                          "  Face { objectName: \"reused\" }\n  Face { objectName: \"fresh\" } }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowPictureTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(root);
-        view->setContent(QUrl(), &component, root);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto view = showScene({900, 160},
+                                    "import QtQuick\nimport Kiravo\nColumn { width: 900\n"
+                                    "  component Face: OrderRowFace { width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
+                                    "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\"; total: \"₹ 45.00\"; items: \"2 items\"; rightInset: 60 }\n"
+                                    "  Face { objectName: \"reused\" }\n  Face { objectName: \"fresh\" } }",
+                                    "orders/qml/RowPictureTest.qml");
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
         QQuickItem *reused = findItem(root, "reused"), *fresh = findItem(root, "fresh");
         QVERIFY(reused && fresh);
         QVERIFY(reused->setProperty("figures", figures) && fresh->setProperty("figures", figures));
@@ -756,22 +760,15 @@ private slots:
     {
         QFETCH(QString, orderType);
         QFETCH(QString, staff);
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        auto view = std::make_unique<QQuickView>(engine, nullptr);
-        view->resize(680, 78);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nRow { width: 680; height: 78\n"
-                          "  property alias details: d; property alias figures: f\n"
-                          "  OrderRowFace { id: d; width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
-                          "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\" }\n"
-                          "  OrderRowFace { id: f; figures: true; width: 240; height: 78; rightInset: 50; total: \"₹ 45.00\"; items: \"2 items\" } }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowRoomTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(root);
-        view->setContent(QUrl(), &component, root);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto view = showScene({680, 78},
+                                    "import QtQuick\nimport Kiravo\nRow { width: 680; height: 78\n"
+                                    "  property alias details: d; property alias figures: f\n"
+                                    "  OrderRowFace { id: d; width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
+                                    "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\" }\n"
+                                    "  OrderRowFace { id: f; figures: true; width: 240; height: 78; rightInset: 50; total: \"₹ 45.00\"; items: \"2 items\" } }",
+                                    "orders/qml/RowRoomTest.qml");
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
         auto *details = root->property("details").value<QQuickItem *>(), *figures = root->property("figures").value<QQuickItem *>();
         QVERIFY(details && figures);
         QTRY_COMPARE(details->property("texts").toStringList().size(), 4);
@@ -819,22 +816,14 @@ private slots:
     {
         QFETCH(QString, status);
         QFETCH(QColor, fill);
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        auto view = std::make_unique<QQuickView>(engine, nullptr);
-        view->resize(700, 78);
-        QQmlComponent component(engine);
-        component.setData(QStringLiteral("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
-                                         "  order: ({ id: 7, billNo: \"B-207\", orderType: \"ORDER\", status: \"%1\", grandTotal: 45 }) }")
-                              .arg(status)
-                              .toUtf8(),
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowChipTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(root);
-        view->setContent(QUrl(), &component, root);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QQuickItem *details = findItem(root, "orderRowDetails");
+        const auto view = showScene({700, 78},
+                                    QStringLiteral("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                                                   "  order: ({ id: 7, billNo: \"B-207\", orderType: \"ORDER\", status: \"%1\", grandTotal: 45 }) }")
+                                        .arg(status)
+                                        .toUtf8(),
+                                    "orders/qml/RowChipTest.qml");
+        QVERIFY(view);
+        QQuickItem *details = findItem(view->rootObject(), "orderRowDetails");
         QVERIFY(details);
         // Pixels of the fill right of the mark, in the details' column (the chip's inside).
         const auto filled = [&] {
@@ -854,21 +843,14 @@ private slots:
     // one of its parts, as each of its labels was.
     void rowAnnouncesItsTexts()
     {
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        auto view = std::make_unique<QQuickView>(engine, nullptr);
-        view->resize(700, 78);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
-                          "  view: ({ raw: { id: 7, billNo: \"B-207\", orderType: \"DINE_IN\" }, listDateText: \"03 Jan 2026 09:05 AM\",\n"
-                          "           tableName: \"5\", status: \"COMPLETED\", listStatusColor: \"#43A047\", grandTotal: 45,\n"
-                          "           itemCount: 2, assignedStaffName: \"Ravi Kumar\" }) }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowVoiceTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(root);
-        view->setContent(QUrl(), &component, root);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto view = showScene({700, 78},
+                                    "import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                                    "  view: ({ raw: { id: 7, billNo: \"B-207\", orderType: \"DINE_IN\" }, listDateText: \"03 Jan 2026 09:05 AM\",\n"
+                                    "           tableName: \"5\", status: \"COMPLETED\", listStatusColor: \"#43A047\", grandTotal: 45,\n"
+                                    "           itemCount: 2, assignedStaffName: \"Ravi Kumar\" }) }",
+                                    "orders/qml/RowVoiceTest.qml");
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
         const auto announced = [&] {
             QStringList names;
             std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
@@ -1123,23 +1105,18 @@ private slots:
     // it still offers the edit and the deletion of a finished order.
     void cardMenuMadeAtItsFirstOpening()
     {
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        QQuickView view(engine, nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(900, 400);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nItem { width: 900; height: 400; OrderActions { id: a }\n"
-                          " OrderItemCard { objectName: \"card\"; width: 900; actions: a } }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/CardMenuTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(root);
-        QQuickItem *card = findItem(root, QStringLiteral("card"));
-        QVERIFY(card);
-        card->setProperty("order", json::toVariant(serverOrder(101))); // a finished pickup
-        view.setContent(QUrl(), &component, root);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *card = nullptr;
+        const auto shown = showScene({900, 400},
+                                     "import QtQuick\nimport Kiravo\nItem { width: 900; height: 400; OrderActions { id: a }\n"
+                                     " OrderItemCard { objectName: \"card\"; width: 900; actions: a } }",
+                                     "orders/qml/CardMenuTest.qml",
+                                     [&](QQuickItem *root) {
+                                         if ((card = findItem(root, QStringLiteral("card"))))
+                                             card->setProperty("order", json::toVariant(serverOrder(101))); // a finished pickup
+                                     },
+                                     QQuickView::SizeRootObjectToView);
+        QVERIFY(shown && card);
+        QQuickView &view = *shown;
         const auto menus = [&] {
             int n = 0;
             for (QObject *o : card->findChildren<QObject *>())
@@ -1316,20 +1293,13 @@ private slots:
         QFETCH(bool, pin);
         auto *settings = Registry::instance().find<InvoiceController>();
         settings->setEnableAdminPin(pin);
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        QQuickView view(engine, nullptr);
-        view.resize(1000, 700);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nItem { OrderActions { id: a; objectName: \"actions\" }\n"
-                          " function go() { a." + call.toUtf8() + " } }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/DeleteTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *item = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(item);
-        view.setContent(QUrl(), &component, item);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(QMetaObject::invokeMethod(item, "go"));
+        const auto shown = showScene({1000, 700},
+                                     "import QtQuick\nimport Kiravo\nItem { OrderActions { id: a; objectName: \"actions\" }\n"
+                                     " function go() { a." + call.toUtf8() + " } }",
+                                     "orders/qml/DeleteTest.qml");
+        QVERIFY(shown);
+        QQuickView &view = *shown;
+        QVERIFY(QMetaObject::invokeMethod(view.rootObject(), "go"));
         const QString first = pin ? QStringLiteral("adminPinEntry") : QStringLiteral("confirmationMessage");
         const QString not_ = pin ? QStringLiteral("confirmationMessage") : QStringLiteral("adminPinEntry");
         QTRY_VERIFY(findItem(view.contentItem(), first) && findItem(view.contentItem(), first)->isVisible());
@@ -1382,20 +1352,11 @@ private slots:
             QVERIFY(view && waitItem(*view, QStringLiteral("whatsAppButton")));
             QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "openStatusDialog"));
         } else {
-            QQmlEngine *engine = kiravo::test::screenEngine();
-            view = std::make_unique<QQuickView>(engine, nullptr);
-            view->resize(1000, 700);
-            QQmlComponent component(engine);
-            component.setData("import QtQuick\nimport Kiravo\nItem { OrderActions { id: a }\n function go() { a." + call.toUtf8()
-                                  + " } }",
-                              QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/DeleteTextTest.qml")));
-            QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-            auto *root = qobject_cast<QQuickItem *>(component.create());
-            QVERIFY(root);
-            view->setContent(QUrl(), &component, root);
-            view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-            QVERIFY(QMetaObject::invokeMethod(root, "go"));
+            view = showScene({1000, 700},
+                             "import QtQuick\nimport Kiravo\nItem { OrderActions { id: a }\n function go() { a." + call.toUtf8() + " } }",
+                             "orders/qml/DeleteTextTest.qml");
+            QVERIFY(view);
+            QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "go"));
         }
         QVERIFY(view);
         QQuickItem *shownItem = waitItem(*view, item);
@@ -1451,19 +1412,11 @@ private slots:
         }
         // An order the server gave no invoice id: the invoice panel's A4 print says so and asks for nothing.
         {
-            QQmlEngine *engine = kiravo::test::screenEngine();
-            QQuickView view(engine, nullptr);
-            view.resize(1000, 700);
-            QQmlComponent component(engine);
-            component.setData("import QtQuick\nimport Kiravo\nInvoiceBottomPart { currentPage: 1; orderModel: ({ id: 101, billNo: \"B-101\" }) }",
-                              QUrl(QStringLiteral("qrc:/Kiravo/invoices/qml/A4Test.qml")));
-            QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-            auto *item = qobject_cast<QQuickItem *>(component.create());
-            QVERIFY(item);
-            view.setContent(QUrl(), &component, item);
-            view.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&view));
-            QVERIFY(QMetaObject::invokeMethod(item, "printInvoice"));
+            const auto view = showScene({1000, 700},
+                                        "import QtQuick\nimport Kiravo\nInvoiceBottomPart { currentPage: 1; orderModel: ({ id: 101, billNo: \"B-101\" }) }",
+                                        "invoices/qml/A4Test.qml");
+            QVERIFY(view);
+            QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "printInvoice"));
             QTRY_VERIFY(toasts->contains(QStringLiteral("This order has no invoice to print yet")));
             QTest::qWait(300);
             // The panel's preview asks for the store's sample; the print would ask for the order's own id.
@@ -1616,15 +1569,6 @@ private slots:
             const QStringList shown = kiravo::test::englishWordsShown(view->contentItem(), QStringLiteral("hi_IN"), names);
             QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
         }
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        QQuickView view(engine, nullptr);
-        view.resize(700, 200);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nOrderItemCard { width: 700; property var o: null }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/CardTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *card = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(card);
         QVariantMap o = json::toVariant(stored).toMap();
         o.insert(QStringLiteral("customerType"), QStringLiteral("DINE_IN"));
         o.insert(QStringLiteral("status"), QStringLiteral("COMPLETED"));
@@ -1633,10 +1577,10 @@ private slots:
         // Made in the app: a payment method and an empty split.
         o.insert(QStringLiteral("paymentMethod"), QStringLiteral("CASH"));
         o.insert(QStringLiteral("paymentSplit"), QVariantList{});
-        card->setProperty("order", o);
-        view.setContent(QUrl(), &component, card);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto view = showScene({700, 200}, "import QtQuick\nimport Kiravo\nOrderItemCard { width: 700; property var o: null }",
+                                    "orders/qml/CardTest.qml", [&](QQuickItem *card) { card->setProperty("order", o); });
+        QVERIFY(view);
+        QQuickItem *card = view->rootObject();
         const QStringList shown = kiravo::test::englishWordsShown(card, QStringLiteral("hi_IN"), names);
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
         QQuickItem *payment = findItem(card, QStringLiteral("orderCardPayment"));
@@ -1689,21 +1633,12 @@ private slots:
         QFETCH(QString, shown);
         LocalString::instance().setLocale(locale);
         const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        QQuickView view(engine, nullptr);
-        view.resize(700, 200);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nOrderItemCard { width: 700 }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/WebCardTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *card = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(card);
-        QVariantMap o = json::toVariant(serverOrder(106)).toMap();
+        const QVariantMap o = json::toVariant(serverOrder(106)).toMap();
         QCOMPARE(o.value(QStringLiteral("orderType")).toString(), QStringLiteral("WEB"));
-        card->setProperty("order", o);
-        view.setContent(QUrl(), &component, card);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto view = showScene({700, 200}, "import QtQuick\nimport Kiravo\nOrderItemCard { width: 700 }",
+                                    "orders/qml/WebCardTest.qml", [&](QQuickItem *card) { card->setProperty("order", o); });
+        QVERIFY(view);
+        QQuickItem *card = view->rootObject();
         QQuickItem *type = nullptr;
         QTRY_VERIFY((type = findItem(card, QStringLiteral("orderCardType"))) && type->isVisible());
         QCOMPARE(type->property("text").toString(), shown);
@@ -1724,24 +1659,15 @@ private slots:
         QFETCH(QString, assigned);
         QFETCH(int, creatorShown);
         QFETCH(int, assignedShown);
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        QQuickView view(engine, nullptr);
-        view.resize(700, 200);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nOrderItemCard { width: 700 }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/CreatorCardTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *card = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(card);
         QVariantMap o = json::toVariant(serverOrder(101)).toMap();
         o.insert(QStringLiteral("customerType"), QStringLiteral("DINE_IN"));
         o.insert(QStringLiteral("createdByName"), QStringLiteral("Ravi Kumar"));
         o.insert(QStringLiteral("assignedStaffName"), assigned.isEmpty() ? QVariant() : QVariant(assigned));
         o.remove(QStringLiteral("editedByName"));
-        card->setProperty("order", o);
-        view.setContent(QUrl(), &component, card);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto view = showScene({700, 200}, "import QtQuick\nimport Kiravo\nOrderItemCard { width: 700 }",
+                                    "orders/qml/CreatorCardTest.qml", [&](QQuickItem *card) { card->setProperty("order", o); });
+        QVERIFY(view);
+        QQuickItem *card = view->rootObject();
         QTRY_COMPARE(int(kiravo::test::textItems(card, QStringLiteral("👤 Ravi Kumar"), Qt::CaseSensitive).size()), creatorShown);
         if (assigned != QStringLiteral("Ravi Kumar"))
             QCOMPARE(int(kiravo::test::textItems(card, QStringLiteral("👤 ") + assigned, Qt::CaseSensitive).size()),
