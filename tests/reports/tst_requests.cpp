@@ -149,6 +149,34 @@ class ReportRequestsTest : public QObject
     }
     int count(const QString &path) { return int(backend.requests(path).size()); }
 
+    // The session speaks `locale` until the guard ends (then English again).
+    [[nodiscard]] static auto speaking(const QString &locale)
+    {
+        LocalString::instance().setLocale(locale);
+        return qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+    }
+    // What the dashboard and the reports home read: the orders' and the home's figures, the sales and their
+    // filters. Returns the orders' controller.
+    static OrderController *putFigureControllers()
+    {
+        Registry &r = Registry::instance();
+        auto *orders = r.put(std::make_unique<OrderController>(), true);
+        r.put(std::make_unique<HomeController>(), true);
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        return orders;
+    }
+    // A reports screen (`file` under qrc:/Kiravo/reports/qml/) made afresh in a view of its own, sized to it;
+    // `layout` the window size the screens lay out for, where the test sets one. `beforeShow` sees the view
+    // with the screen made, before its first frame. Null, with the reason logged, when it is not made or shown.
+    static std::unique_ptr<QQuickView> openScreen(const QString &file, QSize size = {1280, 900},
+                                                  std::optional<QSize> layout = std::nullopt,
+                                                  const std::function<void(QQuickView &)> &beforeShow = {})
+    {
+        return kiravo::test::showScreenIn(&engine(), QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file), size, layout,
+                                          beforeShow);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -547,14 +575,9 @@ private slots:
         r.put(std::make_unique<OrderController>(), true);
         SalesController::ensureRegistered();
         r.lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto screen = openScreen(file);
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         QVERIFY(QTest::qWaitFor([&] { return count(request) > 0; }, 10000));
         QTest::qWait(300);
         QVERIFY(!kiravo::test::renderToPng(&view, QFileInfo(file).baseName()).isEmpty());
@@ -578,19 +601,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, byKey);
         QFETCH(QStringList, requests);
-        Registry &r = Registry::instance();
-        r.put(std::make_unique<OrderController>(), true);
-        r.put(std::make_unique<HomeController>(), true);
-        SalesController::ensureRegistered();
-        SalesSummaryFilterController::ensureRegistered();
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        putFigureControllers();
+        const auto screen = openScreen(file);
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         auto all = [&](const QList<int> &than) {
             for (int i = 0; i < requests.size(); ++i)
                 if (count(requests[i]) <= than.value(i))
@@ -617,12 +631,9 @@ private slots:
     // current tab's width in the first frame (grown at the style's pace it kept the window drawing 1.5 s).
     void homeTrendComesAfterTheFigures()
     {
+        putFigureControllers();
         Registry &r = Registry::instance();
-        r.put(std::make_unique<OrderController>(), true);
-        r.put(std::make_unique<HomeController>(), true);
         r.put(std::make_unique<DateRangeController>(), true);
-        SalesController::ensureRegistered();
-        SalesSummaryFilterController::ensureRegistered();
         r.lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
         QQuickView view(&engine(), nullptr);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -671,25 +682,15 @@ private slots:
         QFETCH(QString, header);
         QFETCH(bool, shared);
         QFETCH(QString, locale);
-        LocalString &ls = LocalString::instance();
-        ls.setLocale(locale);
-        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        const auto restore = speaking(locale);
+        putFigureControllers();
         Registry &r = Registry::instance();
-        r.put(std::make_unique<OrderController>(), true);
-        r.put(std::make_unique<HomeController>(), true);
         auto *range = r.put(std::make_unique<DateRangeController>(), true);
         range->setSelectedPeriod(2); // today
-        SalesController::ensureRegistered();
-        SalesSummaryFilterController::ensureRegistered();
         r.lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto screen = openScreen(file);
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         auto *orders = r.find<OrderController>();
         QVERIFY(QTest::qWaitFor([&] { return count("sales/getSalesData") >= 1 && !orders->isPeriodDataLoading(); }, 10000));
         // A click on the period itself opens the picker.
@@ -698,7 +699,7 @@ private slots:
         // Its tiles speak the session's language.
         QQuickItem *label = kiravo::test::findItem(view.contentItem(), QStringLiteral("periodLabel_3"));
         QVERIFY(label);
-        QCOMPARE(label->property("text").toString(), ls.tr(QStringLiteral("Last 7 Days")));
+        QCOMPARE(label->property("text").toString(), LocalString::instance().tr(QStringLiteral("Last 7 Days")));
         if (locale != QLatin1String("en_US"))
             QVERIFY(label->property("text").toString() != QStringLiteral("Last 7 Days"));
         // The picker stands over the page at 40 % of its width (it is made when first opened, over the page).
@@ -749,14 +750,9 @@ private slots:
         settings->setKotNoSerialController("9");
         QVERIFY(run(settings->saveInvoiceSetting()));
         SalesController::ensureRegistered();
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/ZReportSalesScreen.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto screen = openScreen(QStringLiteral("ZReportSalesScreen.qml"));
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         const int updates = count("storeSetting/update/1001");
         QMetaObject::invokeMethod(view.rootObject(), "startReset");
         QQuickItem *yes = nullptr;
@@ -789,19 +785,12 @@ private slots:
     {
         QFETCH(QString, locale);
         QFETCH(QStringList, titles);
-        LocalString &ls = LocalString::instance();
-        ls.setLocale(locale);
-        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        const auto restore = speaking(locale);
         Registry::instance().put(std::make_unique<OrderController>(), true);
         SalesController::ensureRegistered();
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/ZReportSalesScreen.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto screen = openScreen(QStringLiteral("ZReportSalesScreen.qml"));
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         QVERIFY(QTest::qWaitFor([&] { return count("sales/generateZReportJson") > 0; }, 10000));
         QVERIFY(kiravo::test::click(view, QStringLiteral("zReportPeriod")));
         QObject *dialog = nullptr;
@@ -823,18 +812,11 @@ private slots:
     // The daily report schedule's words in the session's language.
     void dailyScheduleSpeaksTheSessionsLanguage()
     {
-        LocalString &ls = LocalString::instance();
-        ls.setLocale(QStringLiteral("hi_IN"));
-        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        const auto restore = speaking(QStringLiteral("hi_IN"));
         Registry::instance().lazyPut<DailyReportSettingsController>([] { return new DailyReportSettingsController; });
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DailyReportSettingsScreen.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto screen = openScreen(QStringLiteral("DailyReportSettingsScreen.qml"));
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         for (const QString &hindi : {QStringLiteral("दैनिक रिपोर्ट चालू करें\nतय समय पर रिपोर्ट अपने-आप भेजें"),
                                      QStringLiteral("दैनिक रिपोर्ट में एक्सेल जोड़ें\nचालू होने पर, अपने-आप भेजी जाने वाली दैनिक रिपोर्ट के साथ एक्सेल फ़ाइलें भी जाती हैं।"),
                                      QStringLiteral("रिपोर्ट चुनें"), QStringLiteral("भेजने के माध्यम"),
@@ -852,14 +834,9 @@ private slots:
         SalesController::ensureRegistered();
         if (!r.tryFind<PaperSizePrintController>())
             r.put(std::make_unique<PaperSizePrintController>(), true);
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/ZReportSalesScreen.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto screen = openScreen(QStringLiteral("ZReportSalesScreen.qml"));
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         QVERIFY(QTest::qWaitFor([&] { return count("sales/generateZReportJson") > 0; }, 10000));
         Toasts toasts;
         QQuickItem *print = nullptr;
@@ -889,22 +866,12 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(double, today);
         QFETCH(QString, text);
-        LocalString &ls = LocalString::instance();
-        ls.setLocale(locale);
-        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
-        Registry &r = Registry::instance();
-        r.put(std::make_unique<OrderController>(), true);
-        auto *home = r.put(std::make_unique<HomeController>(), true);
-        SalesController::ensureRegistered();
-        SalesSummaryFilterController::ensureRegistered();
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DashboardScreen.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto restore = speaking(locale);
+        putFigureControllers();
+        auto *home = Registry::instance().find<HomeController>();
+        const auto screen = openScreen(QStringLiteral("DashboardScreen.qml"));
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         // The home figures read, then the counts of this row.
         QVERIFY(QTest::qWaitFor([&] { return (home->figuresState() == QLatin1String("known") || home->figuresState() == QLatin1String("kept")) && !home->isHomeDataLoading(); }, 10000));
         home->setTodaySaleCount(today);
@@ -916,20 +883,11 @@ private slots:
     // The dashboard after its first refresh, for a look (build folder renders/dashboard.png).
     void renderDashboard()
     {
+        putFigureControllers();
         Registry &r = Registry::instance();
-        r.put(std::make_unique<OrderController>(), true);
-        r.put(std::make_unique<HomeController>(), true);
-        SalesController::ensureRegistered();
-        SalesSummaryFilterController::ensureRegistered();
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        Theme::instance().setWindowSize(QSize(1280, 900));
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DashboardScreen.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto screen = openScreen(QStringLiteral("DashboardScreen.qml"), {1280, 900}, QSize(1280, 900));
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         auto *sales = r.find<SalesController>();
         QVERIFY(QTest::qWaitFor([&] { return sales->salesData().has_value() && !sales->isSalesDataLoading(); }, 10000));
         const bool overview = QTest::qWaitFor([&] { return view.rootObject()->findChild<QQuickItem *>("salesOverviewWidget"); }, 5000);
@@ -969,23 +927,13 @@ private slots:
     void amountsShownWhole()
     {
         QFETCH(QString, locale);
-        LocalString &ls = LocalString::instance();
-        ls.setLocale(locale);
-        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        const auto restore = speaking(locale);
+        putFigureControllers();
         Registry &r = Registry::instance();
-        r.put(std::make_unique<OrderController>(), true);
-        r.put(std::make_unique<HomeController>(), true);
-        SalesController::ensureRegistered();
-        SalesSummaryFilterController::ensureRegistered();
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1100, 768); // the page beside the side menu of a 1366 × 768 window
-        Theme::instance().setWindowSize(QSize(1366, 768));
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DashboardScreen.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The page beside the side menu of a 1366 × 768 window.
+        const auto screen = openScreen(QStringLiteral("DashboardScreen.qml"), {1100, 768}, QSize(1366, 768));
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         auto *sales = r.find<SalesController>();
         QTRY_VERIFY_WITH_TIMEOUT(sales->salesData().has_value() && !sales->isSalesDataLoading(), 10000);
         const auto named = [&](const char *name) {
@@ -1055,21 +1003,10 @@ private slots:
         QFETCH(double, profit);
         QFETCH(QString, shown);
         QFETCH(QString, colour);
-        Registry &r = Registry::instance();
-        r.put(std::make_unique<OrderController>(), true);
-        r.put(std::make_unique<HomeController>(), true);
-        SalesController::ensureRegistered();
-        SalesSummaryFilterController::ensureRegistered();
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1280, 900);
-        Theme::instance().setWindowSize(QSize(1280, 900));
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/") + file));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        auto *orders = r.find<OrderController>();
+        auto *orders = putFigureControllers();
+        const auto screen = openScreen(file, {1280, 900}, QSize(1280, 900));
+        QVERIFY(screen);
+        QQuickView &view = *screen;
         QTRY_VERIFY_WITH_TIMEOUT(count("sales/getSalesData") > 0 && !orders->isPeriodDataLoading(), 10000);
         orders->setPeriodDataRead(true);
         orders->setPeriodProfit(profit);
@@ -1092,16 +1029,10 @@ private slots:
     // axis (no stack of month axes, no y-labels drawn over each other).
     void trendChartKeepsOneAxisPair()
     {
-        engine().clearComponentCache();
-        QQuickView view(&engine(), nullptr);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(900, 400);
-        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/SalesTrendChart.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
-        QQuickItem *chart = view.rootObject();
-        chart->setProperty("mode", QStringLiteral("lines"));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto screen = openScreen(QStringLiteral("SalesTrendChart.qml"), {900, 400}, std::nullopt,
+                                       [](QQuickView &v) { v.rootObject()->setProperty("mode", QStringLiteral("lines")); });
+        QVERIFY(screen);
+        QQuickItem *chart = screen->rootObject();
         const auto line = [](const char *name, double base) {
             QVariantList points;
             for (const char *month : {"Jan", "Feb", "Mar", "Apr", "May", "Jun"})

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kiravo::test {
 
@@ -23,18 +24,21 @@ inline QQmlEngine *screenEngine()
     return e;
 }
 
-// Shows a screen file of the QML module (e.g. "qrc:/Kiravo/auth/qml/PhoneScreen.qml"); null when it fails.
-// `beforeShow` sees the view with the screen made, before its first frame.
-inline std::unique_ptr<QQuickView> showScreen(const QUrl &url, QSize size = {1280, 800},
-                                              const std::function<void(QQuickView &)> &beforeShow = {})
+// Shows a screen file of the QML module made afresh in `engine`, in a view of `size`, the screens laid out
+// for a window of `layout` (none: as they are); null, with the reason logged, when it fails. `beforeShow`
+// sees the view with the screen made, before its first frame.
+inline std::unique_ptr<QQuickView> showScreenIn(QQmlEngine *engine, const QUrl &url, QSize size,
+                                                std::optional<QSize> layout,
+                                                const std::function<void(QQuickView &)> &beforeShow = {})
 {
-    screenEngine()->clearComponentCache();
-    auto view = std::make_unique<QQuickView>(screenEngine(), nullptr);
+    engine->clearComponentCache();
+    auto view = std::make_unique<QQuickView>(engine, nullptr);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->resize(size);
-    Theme::instance().setWindowSize(size);
+    if (layout)
+        Theme::instance().setWindowSize(*layout);
     view->setSource(url);
-    if (view->status() == QQuickView::Error) {
+    if (view->status() != QQuickView::Ready) {
         qWarning() << view->errors();
         return nullptr;
     }
@@ -44,6 +48,14 @@ inline std::unique_ptr<QQuickView> showScreen(const QUrl &url, QSize size = {128
     if (!QTest::qWaitForWindowExposed(view.get()))
         return nullptr;
     return view;
+}
+
+// Shows a screen file of the QML module (e.g. "qrc:/Kiravo/auth/qml/PhoneScreen.qml"), laid out for its
+// view's size; null when it fails. `beforeShow` sees the view with the screen made, before its first frame.
+inline std::unique_ptr<QQuickView> showScreen(const QUrl &url, QSize size = {1280, 800},
+                                              const std::function<void(QQuickView &)> &beforeShow = {})
+{
+    return showScreenIn(screenEngine(), url, size, size, beforeShow);
 }
 
 inline QQuickItem *findItem(QQuickItem *from, const QString &name)
