@@ -364,14 +364,22 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
         }
     }
 
-    // A return by one partner, taken through to its close.
+    // A return by one partner, taken through to its close: a partner that holds the most a return asks (6 L), on a
+    // day none does any partner, whose return the server refuses when it holds too little.
     if (rnd.chance(0.7)) {
-        const id = rnd.pick(PARTNERS);
+        const holders = PARTNERS.filter((p) => ((m.stock[p] || {})[3] || 0) >= 6);
+        const id = rnd.pick(holders.length ? holders : PARTNERS);
         const v = rnd.pick(VARIANTS);
         const q = rnd.int(1, 6);
         const items = [{ productId: 3, variantId: v, quantityRequested: q, unit: 'LITER', condition: 'OTHER' }];
-        let made = must(`return of ${id}`, await write('requestReturn', partner(id), { body: { reason: 'OVER_SUPPLY', items } },
-            'POST', '/api/distribution/returns/request', { storeId: STORE, partnerId: id, reason: 'OVER_SUPPLY', items }));
+        const fits = m.returnFits(id, [{ productId: 3, quantity: q }]);
+        const sent = await write('requestReturn', partner(id), { body: { reason: 'OVER_SUPPLY', items } },
+            'POST', '/api/distribution/returns/request', { storeId: STORE, partnerId: id, reason: 'OVER_SUPPLY', items });
+        if (!fits) {
+            actions += 1;
+            same(`return of ${id} beyond its stock accepted`, false, sent.status === 200 && !(sent.body && sent.body.status === false));
+        }
+        let made = fits ? must(`return of ${id}`, sent) : null;
         // Made through the app: the newest of the partner's own returns, read as its detail.
         if (made && relay) {
             const listed = ((await partner(id).get(`/api/distribution/returns?storeId=${STORE}&partnerId=${id}`)).body.data || {}).data || [];
