@@ -395,7 +395,8 @@ private Q_SLOTS:
     // A failed step leaves its screen and dialogs behind: a picture of them, then the window back at its root.
     // The factory's transfer from one partner to another (picked by their shown texts, in the language shown):
     // the partner chosen to send is not offered to receive, and both picks and the product reach the request.
-    // A transfer moves stock its sender holds: the partner takes in a GRN of 40 L of Toned Milk first.
+    // A transfer or a return moves stock the partner holds: the partner takes in a GRN of 40 L of Toned Milk first,
+    // as a day's delivery would give it.
     void stockPartner(int partnerId)
     {
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", partnerId}, {"received", true}}).status, 200);
@@ -494,6 +495,7 @@ private Q_SLOTS:
 
     void partnerRequestsAnExpiryReturnWithAPhoto()
     {
+        stockPartner(1);
         signIn(demo::kStaffMobile);
         waitForAccess();
         QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
@@ -568,6 +570,28 @@ private Q_SLOTS:
         QCOMPARE(got->readAll(), picked.readAll());
         evidenceUrl = url;
         QVERIFY(waitFor(QStringLiteral("return_") + returnId));
+        // The request took its 10 L out of the 40 L held: a second one of 31 L is refused by the server, whose
+        // words are shown, and the form stays with its line; nothing is written.
+        QVERIFY(clickName(QStringLiteral("addReturnButton")));
+        QVERIFY(waitFor(QStringLiteral("returnRequestScreen")));
+        QVERIFY(choose(QStringLiteral("returnReason"), QStringLiteral("OVER_SUPPLY")));
+        QVERIFY(clickName(QStringLiteral("addReturnItem")));
+        QVERIFY(waitFor(QStringLiteral("addReturnItemDialog")));
+        QVERIFY(choose(QStringLiteral("returnItemProduct"), QStringLiteral("Toned Milk")));
+        QVERIFY(choose(QStringLiteral("returnItemVariant"), QStringLiteral("500 ml")));
+        QVERIFY(typeInto(QStringLiteral("returnItemQuantity"), QStringLiteral("31")));
+        QVERIFY(clickName(QStringLiteral("confirmReturnItem")));
+        QVERIFY(waitFor(QStringLiteral("returnLine_0")));
+        const int posts = count(QStringLiteral("distribution/returns/request"), "POST");
+        QVERIFY(clickName(QStringLiteral("submitReturn")));
+        QVERIFY(waitForText(QStringLiteral("Not enough stock of Toned Milk: 30 L held, 31 L to return"), 10000));
+        QCOMPARE(count(QStringLiteral("distribution/returns/request"), "POST"), posts + 1);
+        QVERIFY(shown(QStringLiteral("returnRequestScreen")));
+        QVERIFY(shown(QStringLiteral("returnLine_0")));
+        QCOMPARE(records(backend, "milkReturns").size(), size_t(1));
+        snap(QStringLiteral("return-beyond-stock"));
+        QVERIFY(Navigator::instance().pop());
+        QVERIFY(waitFor(QStringLiteral("returnsListScreen")));
         // The partner's crates: its own face, nothing held yet.
         QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
         QVERIFY(waitForText(QStringLiteral("My Crates")));
