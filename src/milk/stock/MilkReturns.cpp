@@ -155,7 +155,12 @@ QCoro::Task<bool> ReturnsController::requestReturn(Json given)
             co_await getReturnById(id);
     } else if (once.outcome == Once::Refused) {
         setErrorMessage(once.answer.message.value_or(QStringLiteral("Failed to request return")));
-        toast(errorMessage());
+        // The server's refusal as it sent it, in the language's words where it is one of the tables' texts
+        // ("Not enough stock of Toned Milk: 0 L held, 1 L to …").
+        if (once.answer.message)
+            ToastBus::showAsSent(errorMessage());
+        else
+            toast(errorMessage());
     }
     if (self)
         busy(-1);
