@@ -398,6 +398,37 @@ test('a transfer moves only stock the sender holds: refused with nothing written
     assert.deepStrictEqual([await stockOf(1), await stockOf(2), await stockOf(11)], [10, 30, 0]);
 });
 
+test('a return sends back only stock the partner holds: refused with nothing written, each request taking its litres out', async () => {
+    const STORE = require('../lib/demo').STORE_ID;
+    const ask = (items, token = staff) => call('POST', '/api/distribution/returns/request',
+        { storeId: STORE, partnerId: 1, reason: 'OVER_SUPPLY', items: items.map(([productId, variantId, quantityRequested]) =>
+            ({ productId, variantId, quantityRequested, unit: 'LITER', condition: 'OTHER' })) }, token);
+    const refusedAs = async (items, message, token) => {
+        const r = await ask(items, token);
+        assert.strictEqual(r.status, 400, JSON.stringify(items));
+        assert.strictEqual(r.body.data.errorCode, 'INSUFFICIENT_STOCK');
+        assert.strictEqual(r.body.message, message);
+    };
+    // Nothing held yet: the partner itself and the factory on its behalf are refused alike.
+    for (const token of [staff, owner]) await refusedAs([[3, 302, 1]], 'Not enough stock of Toned Milk: 0 L held, 1 L to return', token);
+    await stockPartnerOne();
+    // [lines, refusal]: one line over the 40 L held, two lines of one product that together are.
+    for (const [items, message] of [
+        [[[3, 302, 41]], 'Not enough stock of Toned Milk: 40 L held, 41 L to return'],
+        [[[3, 302, 25], [3, 302, 20]], 'Not enough stock of Toned Milk: 40 L held, 45 L to return'],
+    ]) await refusedAs(items, message);
+    assert.strictEqual((await state()).milkReturns.length, 0);
+    const first = await ask([[3, 302, 30]]);
+    assert.strictEqual(first.status, 200, first.body.message);
+    // The first request took its 30 L out: a second one of 30 L no longer fits, 10 L does.
+    await refusedAs([[3, 302, 30]], 'Not enough stock of Toned Milk: 10 L held, 30 L to return');
+    assert.strictEqual((await ask([[3, 302, 10]])).status, 200);
+    assert.strictEqual((await state()).milkReturns.length, 2);
+    // A rejected return gives its litres back to the stock.
+    assert.strictEqual((await call('PUT', `/api/distribution/returns/${first.body.data.id}/reject`, { storeId: STORE, rejectionReason: 'no' }, owner)).status, 200);
+    assert.strictEqual((await ask([[3, 302, 30]])).status, 200);
+});
+
 test('a partner\'s history lists its demands with their lines in their own units', async () => {
     const history = (await call('GET', '/api/distribution/partners/2/history?limit=50', undefined, owner)).body.data.history;
     const demands = history.filter((h) => h.type === 'DEMAND');

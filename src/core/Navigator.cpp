@@ -1,4 +1,5 @@
 #include "core/Navigator.h"
+#include "core/RouteAdmits.h"
 
 #include "core/Registry.h"
 
@@ -37,6 +38,17 @@ QUrl Navigator::screenOf(const QString &name) const
 {
     const RouteEntry *entry = match(name);
     return entry ? entry->screen : QUrl();
+}
+
+bool navigation::admits(const QString &route)
+{
+    const RouteEntry *entry = Navigator::instance().match(route);
+    if (!entry)
+        return false;
+    for (const auto &guard : entry->guards)
+        if (guard && guard->redirect(route))
+            return false;
+    return true;
 }
 
 const RouteEntry &Navigator::resolve(QString name, QVariant &arguments)

@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Navigator.h"
+#include "core/RouteAdmits.h"
 #include "i18n/LocalString.h"
 #include "net/SocketController.h"
 
@@ -278,20 +279,6 @@ Json milkNotificationRecord(const QString &event, const Json &payload)
 
 } // namespace live
 
-namespace {
-// Whether every guard of a route lets the signed-in user through (a guard names another route to refuse).
-bool routeAdmits(const QString &route)
-{
-    const RouteEntry *entry = Navigator::instance().match(route);
-    if (!entry)
-        return false;
-    for (const auto &guard : entry->guards)
-        if (guard && guard->redirect(route))
-            return false;
-    return true;
-}
-} // namespace
-
 MilkEvents::MilkEvents(SocketController *socket, std::shared_ptr<LiveServices> services, QObject *parent)
     : QObject(parent), m_socket(socket), m_services(std::move(services))
 {
@@ -332,7 +319,7 @@ void MilkEvents::handleMilkDistributionEvent(const QString &event, const Json &d
 
         // The event's screen opens only for a user its route lets in (a driver is not sent to a refusal).
         const auto link = live::milkDeepLink(event, record["metadata"]);
-        if (link && routeAdmits(link->route)) {
+        if (link && navigation::admits(link->route)) {
             QVariant argument;
             if (link->id)
                 argument = QVariantMap{{QStringLiteral("id"), *link->id}};

@@ -146,7 +146,7 @@ const char *const kAllKeys[] = {
     "mst_transfer_amount", "mst_this_transfer_will_exceed_the_credit_limit_b", "mst_pricing_mode", "mst_this_transfer_will_have_no_monetary_exchange", "mst_i_confirm_this_is_a_free_transfer", "mst_why_is_this_transfer_free",
     "mst_please_provide_a_reason_for_the_free_transfe_2", "mst_price_justification", "mst_please_explain_why_this_custom_price_is_bein", "mst_no_items_added_click_add_item_to_add_product", "mst_price", "mst_total_amount",
     "mst_notes_optional", "mst_add_any_notes_about_this_transfer", "mst_credit_limit_exceeded", "mst_this_transfer_amount", "mst_exceeds_the_available_credit_limit", "mst_do_you_want_to_proceed_anyway",
-    "mst_proceed", "mst_variant_optional_2", "mst_available_batches_fifo_order", "mst_available_2", "mst_expiry_2", "mst_no_available_batches_found_for_this_product", "mst_not_enough_stock", "mst_in_stock_with_sender",
+    "mst_proceed", "mst_variant_optional_2", "mst_available_batches_fifo_order", "mst_available_2", "mst_expiry_2", "mst_no_available_batches_found_for_this_product", "mst_not_enough_stock", "mst_in_stock_with_sender", "mst_not_enough_stock_to_return", "mst_in_stock_with_partner",
     "mst_unit_price", "mst_enter_price_per_unit", "mst_please_fill_all_required_fields", "mst_please_enter_unit_price_for_custom_pricing", "mst_approve_transfer", "mst_are_you_sure_you_want_to_approve_this_transf",
     "mst_execute_transfer", "mst_this_will_transfer_stock_ownership_are_you_s", "mst_execute", "mst_reject_transfer", "mst_are_you_sure_you_want_to_reject_this_transfe", "mst_reason_optional_2",
     "mst_cancel_transfer", "mst_are_you_sure_you_want_to_cancel_this_transfe", "mst_cancel_reason_optional", "mst_confirm_cancel", "mst_transfer_details", "mst_transfer_not_found",
@@ -1218,8 +1218,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6268));
-        QCOMPARE(allKeys().size(), 6268);
+        QCOMPARE(std::size(kAllKeys), size_t(6270));
+        QCOMPARE(allKeys().size(), 6270);
     }
 
     void membership_data()
@@ -1227,9 +1227,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6267;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6268;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6267;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6269;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6270;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6269;
     }
     void membership()
     {
@@ -1253,7 +1253,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6267);
+        QCOMPARE(shared, 6269);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.

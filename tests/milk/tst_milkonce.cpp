@@ -246,6 +246,38 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { await(DatabaseService::close()); }
 
+    // A return or transfer beyond the partner's stock (partner 6 holds none) is refused by the server; its words
+    // are shown as it sent them, so that a Hindi or Bengali window reads them in its own language, and nothing is
+    // written.
+    void aStockRefusalIsShownInTheLanguagesWords()
+    {
+        QStringList asSent;
+        const auto watch = connect(&ToastBus::instance(), &ToastBus::toastRequested, this, [&](const QString &text) {
+            if (ToastBus::instance().shownAsSent())
+                asSent << text;
+        });
+        const auto line = [](Json extra) {
+            Json j{{"productId", 3}, {"variantId", 302}, {"unit", "LITER"}};
+            j.update(extra);
+            return j;
+        };
+        ReturnsController returns;
+        QVERIFY(!await(returns.requestReturn(Json{{"partnerId", 6}, {"reason", "OVER_SUPPLY"},
+                                                  {"items", Json::array({line(Json{{"quantityRequested", 3.0}, {"condition", "OTHER"}})})}})));
+        TransferController transfers;
+        QVERIFY(!await(transfers.createTransfer(Json{{"senderPartnerId", 6}, {"recipientPartnerId", 2}, {"pricingMode", "FACTORY_PRICE"},
+                                                     {"items", Json::array({line(Json{{"quantity", 2.0}})})}})));
+        disconnect(watch);
+        QCOMPARE(asSent, (QStringList{QStringLiteral("Not enough stock of Toned Milk: 0 L held, 3 L to return"),
+                                      QStringLiteral("Not enough stock of Toned Milk: 0 L held, 2 L to transfer")}));
+        const LocalString hindi(LocalString::keys(), QStringLiteral("hi_IN"));
+        QCOMPARE(hindi.sentText(asSent[0]), QStringLiteral("Toned Milk का पर्याप्त स्टॉक नहीं: 0 L है, 3 L लौटाना है"));
+        QCOMPARE(hindi.sentText(asSent[1]), QStringLiteral("Toned Milk का पर्याप्त स्टॉक नहीं: 0 L है, 2 L भेजना है"));
+        for (const char *kind : {"milkReturns", "milkTransfers"})
+            for (const Json &r : backend.state()[kind])
+                QVERIFY2(r.value("partnerId", Json()) != Json(6) && r.value("senderPartnerId", Json()) != Json(6), kind);
+    }
+
     void anUnreadableReplyIsLookedUpBeforeAnyResend_data()
     {
         QTest::addColumn<int>("create");

@@ -99,6 +99,16 @@ const creditAlertsOf = (d) => Object.fromEntries(((d.activities && d.activities.
 const productKey = (name) => (name === 'Toned Milk' ? '3' : name);
 
 // One day: returns the differences found ({what, model, seen}) and the number of actions sent.
+// The partners that hold at least `most` litres of the milk; else those that hold some; else every partner.
+function holdersOf(m, most) {
+    const held = (p) => (m.stock[p] || {})[3] || 0;
+    for (const enough of [(p) => held(p) >= most, (p) => held(p) > 0]) {
+        const found = PARTNERS.filter(enough);
+        if (found.length) return found;
+    }
+    return PARTNERS;
+}
+
 async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
     const rnd = random(seed);
     const diffs = [];
@@ -364,14 +374,21 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
         }
     }
 
-    // A return by one partner, taken through to its close.
+    // A return by one partner, taken through to its close: a partner that holds the most a return asks (6 L), on a
+    // day none does one that holds some, else any partner; the server refuses a return beyond what it holds.
     if (rnd.chance(0.7)) {
-        const id = rnd.pick(PARTNERS);
+        const id = rnd.pick(holdersOf(m, 6));
         const v = rnd.pick(VARIANTS);
         const q = rnd.int(1, 6);
         const items = [{ productId: 3, variantId: v, quantityRequested: q, unit: 'LITER', condition: 'OTHER' }];
-        let made = must(`return of ${id}`, await write('requestReturn', partner(id), { body: { reason: 'OVER_SUPPLY', items } },
-            'POST', '/api/distribution/returns/request', { storeId: STORE, partnerId: id, reason: 'OVER_SUPPLY', items }));
+        const fits = m.returnFits(id, [{ productId: 3, quantity: q }]);
+        const sent = await write('requestReturn', partner(id), { body: { reason: 'OVER_SUPPLY', items } },
+            'POST', '/api/distribution/returns/request', { storeId: STORE, partnerId: id, reason: 'OVER_SUPPLY', items });
+        if (!fits) {
+            actions += 1;
+            same(`return of ${id} beyond its stock accepted`, false, sent.status === 200 && !(sent.body && sent.body.status === false));
+        }
+        let made = fits ? must(`return of ${id}`, sent) : null;
         // Made through the app: the newest of the partner's own returns, read as its detail.
         if (made && relay) {
             const listed = ((await partner(id).get(`/api/distribution/returns?storeId=${STORE}&partnerId=${id}`)).body.data || {}).data || [];
@@ -399,10 +416,9 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
 
     // A transfer between two partners at a pricing mode, decided by its sender and executed.
     if (rnd.chance(0.7)) {
-        // A partner that holds the most a transfer takes (10 L); on a day none does, any partner, whose transfer
-        // the server refuses when it holds too little.
-        const holders = PARTNERS.filter((p) => ((m.stock[p] || {})[3] || 0) >= 10);
-        const sender = rnd.pick(holders.length ? holders : PARTNERS);
+        // A partner that holds the most a transfer takes (10 L); on a day none does, one that holds some (a return
+        // may have taken part of the day's stock), else any partner; the server refuses a transfer beyond its stock.
+        const sender = rnd.pick(holdersOf(m, 10));
         const recipient = rnd.pick(PARTNERS.filter((p) => p !== sender));
         const mode = rnd.pick(['FREE', 'FACTORY_PRICE', 'CUSTOM']);
         const lines = [{ productId: 3, variantId: rnd.pick(VARIANTS), quantity: rnd.int(1, 10), unit: 'LITER' }];

@@ -149,7 +149,9 @@ class DairyDay {
     // A return's accepted litres are credited at the partner's price once it is closed.
     returnCredit(partnerId, lines) { return r2(lines.reduce((s, l) => s + l.accepted * this.price(partnerId, l.productId, l.variantId), 0)); }
     closeReturn(partnerId, credit) { this.post(partnerId, -credit); }
-    // The litres a return asks to send back leave the partner's stock when it is asked for.
+    // The litres a return asks to send back leave the partner's stock when it is asked for; it may ask only for
+    // what the partner holds, as a transfer.
+    returnFits(partnerId, lines) { return this.transferFits(partnerId, lines); }
     requestReturn(partnerId, lines) {
         this.returns.push({ partnerId, lines });
         for (const l of lines) this.move(partnerId, l.productId, -l.quantity);

@@ -113,6 +113,8 @@ function register(router, { state }) {
             if (!product(i.productId)) return fail(400, `Product ${i.productId} not found`);
             if (i.batchId != null && !state.milkBatches.some((b) => b.id === i.batchId)) return fail(400, `Batch ${i.batchId} not found`);
         }
+        const short = stockShortfall(body.partnerId, body.items, (i) => i.quantityRequested);
+        if (short) return stockRefusal(short, 'return');
         let line = state.milkReturns.reduce((m, r) => Math.max(m, ...r.items.map((i) => i.id)), 0);
         const r = {
             id: `RET-${String(state.milkReturns.length + 1).padStart(4, '0')}`, storeId: body.storeId, partnerId: body.partnerId,
@@ -184,13 +186,15 @@ function register(router, { state }) {
     // A transfer moves stock the sender holds: each product's litres on it against the sender's stock now (its
     // received GRNs and executed transfers, less its returns). The first product short, as the refusal's words;
     // null when the sender holds it all.
-    const stockShortfall = (senderId, items) => {
+    // A return takes its litres out of the partner's stock from its request: the same check, on the lines' requested
+    // quantities.
+    const stockShortfall = (senderId, items, quantityOf = (i) => i.quantity) => {
         const held = new Map(figures.partnerDay(state, senderId, new Date().toISOString().slice(0, 10)).closingStock
             .map((x) => [Number(x.productId), x.totalStock]));
         const wanted = new Map();
         for (const i of items) {
             const id = Number(i.productId);
-            wanted.set(id, (wanted.get(id) || 0) + figures.litresOf(state, i, Number(i.quantity) || 0));
+            wanted.set(id, (wanted.get(id) || 0) + figures.litresOf(state, i, Number(quantityOf(i)) || 0));
         }
         for (const [id, litres] of wanted) {
             const have = Math.max(0, held.get(id) || 0);
@@ -201,7 +205,7 @@ function register(router, { state }) {
         }
         return null;
     };
-    const stockRefusal = (short) => fail(400, `Not enough stock of ${short.productName}: ${short.available} L held, ${short.requested} L to transfer`,
+    const stockRefusal = (short, what = 'transfer') => fail(400, `Not enough stock of ${short.productName}: ${short.available} L held, ${short.requested} L to ${what}`,
         { errorCode: 'INSUFFICIENT_STOCK', ...short });
     const mine = (ctx, t) => ownPartner(ctx) === null || t.senderPartnerId === ownPartner(ctx) || t.recipientPartnerId === ownPartner(ctx);
     // A partner lists the transfers it sends or receives; the factory the whole store's.

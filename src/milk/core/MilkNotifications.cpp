@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Navigator.h"
+#include "core/RouteAdmits.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "milk/core/UserAccess.h"
@@ -526,22 +527,14 @@ std::vector<MilkNotification> MilkNotificationController::visibleFor(const std::
         for (const MilkNotification &n : list)
             if (n.driverText() == mine)
                 out.push_back(n);
+    } else {
+        // A user acting for no partner, whose access names no driver either, reads every record.
+        return list;
     }
     return out;
 }
 
 namespace {
-// Whether every guard of a route lets the signed-in user through (a guard names another route to refuse).
-bool routeAdmits(const QString &route)
-{
-    const RouteEntry *entry = Navigator::instance().match(route);
-    if (!entry)
-        return false;
-    for (const auto &guard : entry->guards)
-        if (guard && guard->redirect(route))
-            return false;
-    return true;
-}
 
 std::vector<MilkNotification> visibleNow(const std::vector<MilkNotification> &list)
 {
@@ -605,7 +598,7 @@ bool MilkNotificationController::openNotification(const QString &id)
         return true;
     try {
         const auto target = milk::linkTarget(*link);
-        if (target && routeAdmits(target->route))
+        if (target && navigation::admits(target->route))
             Navigator::instance().pushNamed(target->route, target->argument);
         return true;
     } catch (const std::exception &e) {

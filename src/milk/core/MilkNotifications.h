@@ -94,8 +94,8 @@ public:
     Q_INVOKABLE void clearAllNotifications();
 
     // What the signed-in user may see: all for the factory side, the records naming the user's partner
-    // for a partner user, the records naming the user's driver for a driver (his own trips), none for a
-    // user who acts for neither.
+    // for a partner user, the records naming the user's driver for a driver (his own trips), all for a
+    // user whose access names neither.
     static std::vector<MilkNotification> visibleFor(const std::vector<MilkNotification> &list, bool factorySide,
                                                     std::optional<qint64> partnerId,
                                                     std::optional<qint64> driverId = std::nullopt);

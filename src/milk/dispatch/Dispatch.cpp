@@ -334,9 +334,23 @@ QString listLoad(const std::optional<Json> &summary, const std::vector<Json> &ro
         if (key.empty() || (value && json::textForm(*value) == group))
             listed.push_back(r);
     }
+    // The trips the server counts for the chip: the list must hold them all (a later page not loaded yet, or
+    // trips the list does not show) for its lines to speak for them; else the server's figure.
+    const Json *entries = summary && !key.empty() ? field(*summary, key == "status" ? "byStatus" : "byShift") : nullptr;
+    std::optional<qint64> counted;
+    if (key.empty()) {
+        if (const Json *total = summary ? field(*summary, "totalCount") : nullptr)
+            counted = count(*total);
+    } else if (entries && entries->is_array()) {
+        for (const Json &e : *entries)
+            if (const Json *value = field(e, key.c_str()); value && json::textForm(*value) == group)
+                counted = counted.value_or(0) + count(e.value("count", Json()));
+    }
     milk::quantity::Load load;
-    bool everyRowHasLines = !listed.empty();
+    bool everyRowHasLines = !listed.empty() && (!counted || *counted <= qint64(listed.size()));
     for (const Json &r : listed) {
+        if (!everyRowHasLines)
+            break;
         const Json *items = field(r, "items");
         if (!items || !items->is_array() || items->empty()) {
             everyRowHasLines = false;
@@ -360,7 +374,6 @@ QString listLoad(const std::optional<Json> &summary, const std::vector<Json> &ro
         return server.text(decimals);
     }
     // The server's entry of the group, else the listed rows' own totals.
-    const Json *entries = summary ? field(*summary, key == "status" ? "byStatus" : "byShift") : nullptr;
     if (entries && entries->is_array()) {
         for (const Json &e : *entries) {
             const Json *value = field(e, key.c_str());

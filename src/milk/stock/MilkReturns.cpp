@@ -155,7 +155,12 @@ QCoro::Task<bool> ReturnsController::requestReturn(Json given)
             co_await getReturnById(id);
     } else if (once.outcome == Once::Refused) {
         setErrorMessage(once.answer.message.value_or(QStringLiteral("Failed to request return")));
-        toast(errorMessage());
+        // The server's refusal as it sent it, in the language's words where it is one of the tables' texts
+        // ("Not enough stock of Toned Milk: 0 L held, 1 L to …").
+        if (once.answer.message)
+            ToastBus::showAsSent(errorMessage());
+        else
+            toast(errorMessage());
     }
     if (self)
         busy(-1);
@@ -289,6 +294,50 @@ void ReturnsController::uploadPhoto(const QString &path)
         if (self)
             Q_EMIT self->photoUploaded(path, url);
     });
+}
+
+void ReturnsController::loadPartnerStock(const QVariant &partnerId)
+{
+    const quint64 token = ++m_stockToken;
+    const auto id = optInt(partnerId);
+    if (m_partnerStock) {
+        m_partnerStock.reset();
+        Q_EMIT partnerStockChanged();
+    }
+    if (!id)
+        return;
+    QPointer<ReturnsController> self(this);
+    auto task = [](QPointer<ReturnsController> self, std::shared_ptr<MilkDistributionRepo> repo, qint64 id,
+                   quint64 token) -> QCoro::Task<> {
+        const auto stock = co_await milk::readPartnerStock(repo, id);
+        if (!self || token != self->m_stockToken || !stock)
+            co_return;
+        self->m_partnerStock = stock;
+        Q_EMIT self->partnerStockChanged();
+    }(self, m_repo, *id, token);
+    detached::start(std::move(task));
+}
+
+QVariantMap ReturnsController::partnerStock() const
+{
+    QVariantMap out;
+    if (m_partnerStock)
+        for (auto it = m_partnerStock->begin(); it != m_partnerStock->end(); ++it)
+            out.insert(QString::number(it.key()), it.value());
+    return out;
+}
+
+QString ReturnsController::stockRefusal(const QVariantList &lines) const
+{
+    if (!m_partnerStock)
+        return {};
+    // A return's line asks its quantity as "quantityRequested".
+    Json items = json::fromQml(QVariant(lines));
+    if (items.is_array())
+        for (Json &i : items)
+            if (i.is_object() && i.contains("quantityRequested"))
+                i["quantity"] = i["quantityRequested"];
+    return milk::stockRefusalText(*m_partnerStock, items, QStringLiteral("mst_not_enough_stock_to_return"));
 }
 
 void ReturnsController::loadAssigned(const QVariant &partnerId)

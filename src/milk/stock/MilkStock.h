@@ -13,7 +13,10 @@
 #include <QDateTime>
 #include <QMap>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class MilkDistributionRepo;
 
 namespace milk {
 
@@ -109,4 +112,9 @@ bool isExpiringSoon(const QString &expiry, const QDateTime &now);
 namespace milk {
 // The live events' reload of the returns or batch list; false when that controller is not registered.
 QCoro::Task<bool> reloadStockList(bool returns);
+// A partner's stock now by product (litres), from its day sheet; none when the sheet could not be read.
+QCoro::Task<std::optional<QMap<qint64, double>>> readPartnerStock(std::shared_ptr<MilkDistributionRepo> repo, qint64 partnerId);
+// A form's words for lines beyond the stock (stockShortfall) through the table text `key` ("Not enough stock of
+// %1: %2 held, %3 to …"); empty when they fit.
+QString stockRefusalText(const QMap<qint64, double> &stock, const Json &items, const QString &key);
 } // namespace milk

@@ -204,7 +204,12 @@ QCoro::Task<bool> TransferController::createTransfer(Json given)
         co_await getTransfers(true);
     } else if (once.outcome == Once::Refused) {
         setErrorMessage(once.answer.message.value_or(QStringLiteral("Failed to create transfer")));
-        toast(errorMessage());
+        // The server's refusal as it sent it, in the language's words where it is one of the tables' texts
+        // ("Not enough stock of Toned Milk: 0 L held, 1 L to …").
+        if (once.answer.message)
+            ToastBus::showAsSent(errorMessage());
+        else
+            toast(errorMessage());
     }
     if (self)
         busy(-1);
@@ -322,6 +327,32 @@ void TransferController::create(const QVariantMap &form)
 
 void TransferController::chooseRecipient(const QVariant &partnerId) { detached::start(loadCredit(optInt(partnerId))); }
 
+QCoro::Task<std::optional<QMap<qint64, double>>> milk::readPartnerStock(std::shared_ptr<MilkDistributionRepo> repo, qint64 partnerId)
+{
+    try {
+        Json args = Json::object();
+        args["storeId"] = json::ss(milk::selectedStoreId());
+        args["partnerId"] = partnerId;
+        const QString operation = QStringLiteral("getPartnerDashboardReport");
+        const BaseResponse answer = co_await repo->call(operation, args);
+        if (answer.ok() && answer.data.is_object() && answer.data.contains("closingStock"))
+            co_return milk::closingStock(answer.data);
+    } catch (const std::exception &) {
+    }
+    co_return std::nullopt;
+}
+
+QString milk::stockRefusalText(const QMap<qint64, double> &stock, const Json &items, const QString &key)
+{
+    const auto short_ = milk::stockShortfall(stock, items);
+    if (!short_)
+        return {};
+    return LocalString::instance()
+        .text(key)
+        .arg(short_->productName.isEmpty() ? LocalString::instance().text(QStringLiteral("N/A")) : short_->productName,
+             milk::quantity::text(short_->held, QStringLiteral("L")), milk::quantity::text(short_->wanted, QStringLiteral("L")));
+}
+
 void TransferController::loadSenderStock(const QVariant &partnerId)
 {
     const quint64 token = ++m_stockToken;
@@ -335,17 +366,7 @@ void TransferController::loadSenderStock(const QVariant &partnerId)
     QPointer<TransferController> self(this);
     auto task = [](QPointer<TransferController> self, std::shared_ptr<MilkDistributionRepo> repo, qint64 id,
                    quint64 token) -> QCoro::Task<> {
-        std::optional<QMap<qint64, double>> stock;
-        try {
-            Json args = Json::object();
-            args["storeId"] = json::ss(milk::selectedStoreId());
-            args["partnerId"] = id;
-            const QString operation = QStringLiteral("getPartnerDashboardReport");
-            const BaseResponse answer = co_await repo->call(operation, args);
-            if (answer.ok() && answer.data.is_object() && answer.data.contains("closingStock"))
-                stock = milk::closingStock(answer.data);
-        } catch (const std::exception &) {
-        }
+        const auto stock = co_await milk::readPartnerStock(repo, id);
         if (!self || token != self->m_stockToken || !stock)
             co_return;
         self->m_senderStock = stock;
@@ -367,13 +388,7 @@ QString TransferController::stockRefusal(const QVariantList &items) const
 {
     if (!m_senderStock)
         return {};
-    const auto short_ = milk::stockShortfall(*m_senderStock, json::fromQml(QVariant(items)));
-    if (!short_)
-        return {};
-    return LocalString::instance()
-        .text(QStringLiteral("mst_not_enough_stock"))
-        .arg(short_->productName.isEmpty() ? LocalString::instance().text(QStringLiteral("N/A")) : short_->productName,
-             milk::quantity::text(short_->held, QStringLiteral("L")), milk::quantity::text(short_->wanted, QStringLiteral("L")));
+    return milk::stockRefusalText(*m_senderStock, json::fromQml(QVariant(items)), QStringLiteral("mst_not_enough_stock"));
 }
 
 void TransferController::loadPartners()

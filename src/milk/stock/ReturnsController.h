@@ -17,6 +17,9 @@ class ReturnsController : public MilkMasterController
     Q_PROPERTY(QObject *list READ list CONSTANT)
     Q_PROPERTY(QObject *selected READ selected CONSTANT)
     Q_PROPERTY(bool isFactory READ isFactory NOTIFY accessChanged)
+    // The returning partner's stock by product id (text) → litres, from its day sheet; known once read.
+    Q_PROPERTY(QVariantMap partnerStock READ partnerStock NOTIFY partnerStockChanged)
+    Q_PROPERTY(bool partnerStockKnown READ partnerStockKnown NOTIFY partnerStockChanged)
     KV_PROPERTY(QString, statusFilter, setStatusFilter, QStringLiteral("ALL"))
     KV_PROPERTY(QString, reasonFilter, setReasonFilter, QStringLiteral("ALL"))
     KV_PROPERTY(QString, startDate, setStartDate, QString())
@@ -49,6 +52,15 @@ public:
     Q_INVOKABLE void loadAssigned(const QVariant &partnerId);
     // The products of `products` (the inventory's list) among the assigned entries, in that list's order.
     Q_INVOKABLE QVariantList assignedProducts(const QVariantList &products, const QVariantList &assigned) const;
+    // The returning partner's stock, read for the form (none: forgotten); an answer for an earlier partner is
+    // dropped, a failed read leaves it unknown.
+    Q_INVOKABLE void loadPartnerStock(const QVariant &partnerId);
+    QVariantMap partnerStock() const;
+    bool partnerStockKnown() const { return m_partnerStock.has_value(); }
+    // The form's words before sending: the first product the lines ("quantityRequested") return beyond the
+    // partner's stock ("Not enough stock of Toned Milk: 30.00 L held, 31.00 L to return"); empty when they fit or
+    // the stock is unknown.
+    Q_INVOKABLE QString stockRefusal(const QVariantList &lines) const;
 
 Q_SIGNALS:
     void accessChanged();
@@ -56,9 +68,12 @@ Q_SIGNALS:
     void requestFinished(bool ok);
     void actionFinished(const QString &action, bool ok);
     void photoUploaded(const QString &path, const QString &url);
+    void partnerStockChanged();
 
 private:
     QCoro::Task<std::optional<Json>> fetchReturn(QString id);
     PagedListModel *m_list;
     MilkRecordSlot *m_selected;
+    std::optional<QMap<qint64, double>> m_partnerStock;
+    quint64 m_stockToken = 0;
 };

@@ -918,24 +918,28 @@ private Q_SLOTS:
     void partnerFilter_data()
     {
         QTest::addColumn<bool>("factorySide");
-        QTest::addColumn<int>("partnerId"); // 0: none
-        QTest::addColumn<int>("driverId");  // 0: none
+        // The access answer the user's ids are read from.
+        QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QStringList>("visible");
         const QStringList all{"p7", "u7", "p8", "d1", "t1", "d2", "none"};
-        QTest::newRow("factory side sees all") << true << 0 << 0 << all;
-        QTest::newRow("partner 7") << false << 7 << 0 << QStringList{"p7", "u7"};
-        // A driver acts for no partner: he reads his own trips' records (the id as a number or as text), never
-        // another driver's nor a partner's.
-        QTest::newRow("driver 1") << false << 0 << 1 << QStringList{"d1", "t1"};
-        QTest::newRow("driver 2") << false << 0 << 2 << QStringList{"d2"};
-        QTest::newRow("acting for neither") << false << 0 << 0 << QStringList{};
+        QTest::newRow("factory side sees all") << true << QByteArray(R"({"accessLevel":"FACTORY_OWNER"})") << all;
+        QTest::newRow("partner 7") << false << QByteArray(R"({"accessLevel":"DISTRIBUTOR","partnerId":7})") << QStringList{"p7", "u7"};
+        // A driver acts for no partner: where his access names his driver record he reads his own trips' records
+        // (the id as a number or as text), never another driver's nor a partner's.
+        QTest::newRow("driver 1") << false << QByteArray(R"({"accessLevel":"DRIVER","driverId":1})") << QStringList{"d1", "t1"};
+        QTest::newRow("driver 2") << false << QByteArray(R"({"accessLevel":"DRIVER","driverId":2})") << QStringList{"d2"};
+        // An answer that names no driver record (a server keeping to the access record's five keys): a user with
+        // no partner reads every record, never none.
+        QTest::newRow("driver, answer without his driver") << false << QByteArray(R"({"accessLevel":"DRIVER"})") << all;
+        QTest::newRow("driver, his driver null") << false << QByteArray(R"({"accessLevel":"DRIVER","partnerId":null,"driverId":null})") << all;
+        QTest::newRow("acting for neither") << false << QByteArray(R"({"accessLevel":"RETAILER"})") << all;
     }
     void partnerFilter()
     {
         QFETCH(bool, factorySide);
-        QFETCH(int, partnerId);
-        QFETCH(int, driverId);
+        QFETCH(QByteArray, answer);
         QFETCH(QStringList, visible);
+        const UserAccess access = UserAccess::fromJson(json::parse(answer));
         const QDateTime now = m_clock->now();
         const std::vector<MilkNotification> list = {note("p7", now, "demand_created", Json{{"partnerId", 7}}),
                                                     note("u7", now, "demand_created", Json{{"partner_id", "7"}}),
@@ -945,9 +949,7 @@ private Q_SLOTS:
                                                     note("d2", now, "vehicle_departed", Json{{"dispatchId", "DSP-3"}, {"driverId", 2}}),
                                                     note("none", now)};
         QStringList ids;
-        for (const MilkNotification &n : MilkNotificationController::visibleFor(
-                 list, factorySide, partnerId ? std::optional<qint64>(partnerId) : std::nullopt,
-                 driverId ? std::optional<qint64>(driverId) : std::nullopt))
+        for (const MilkNotification &n : MilkNotificationController::visibleFor(list, factorySide, access.partnerId, access.driverId))
             ids << n.id;
         QCOMPARE(ids, visible);
     }

@@ -183,6 +183,16 @@ private Q_SLOTS:
         QTest::newRow("a status no listed trip has: the server's entry") << grouped << groupedSummary << QString() << "0 L" << "status" << "CANCELLED";
         QTest::newRow("a status's row without its lines: the server's entry")
             << QByteArray(R"([{"status":"PLANNED","totalQuantity":9,"items":[]}])") << groupedSummary << QString() << "9 L" << "status" << "PLANNED";
+        // The list holds only some of the trips the server counts (a later page not loaded yet): the lines listed
+        // cannot speak for them, and each chip takes the server's figure for its trips.
+        const QByteArray moreCounted = R"({"totalCount":5,"totalLiters":40,"byStatus":[{"status":"PLANNED","count":3,"liters":20},{"status":"COMPLETED","count":1,"liters":4}],)"
+                                       R"("byShift":[{"shift":"MORNING","count":2,"liters":13},{"shift":"EVENING","count":3,"liters":27}]})";
+        QTest::newRow("a list short of the counted trips: the server's total") << grouped << moreCounted << QString() << "40 L" << QString() << QString();
+        QTest::newRow("a status the list holds part of: the server's entry") << grouped << moreCounted << QString() << "20 L" << "status" << "PLANNED";
+        QTest::newRow("a status the list holds whole: its lines") << grouped << moreCounted << QString() << "4 L" << "status" << "COMPLETED";
+        QTest::newRow("a shift the list holds whole: its lines") << grouped << moreCounted << QString() << "13 L + 3 pcs" << "shift" << "MORNING";
+        QTest::newRow("a shift the list holds part of: the server's entry") << grouped << moreCounted << QString() << "27 L" << "shift" << "EVENING";
+        QTest::newRow("the list holds every counted trip: its lines") << grouped << QByteArray(R"({"totalCount":3,"totalLiters":21})") << QString() << "13 L + 8 pcs" << QString() << QString();
         QTest::newRow("a shift's row without lines before the summary: its total")
             << QByteArray(R"([{"shift":"EVENING","totalQuantity":7},{"shift":"MORNING","totalQuantity":2}])") << QByteArray() << QString() << "7 L" << "shift" << "EVENING";
     }

@@ -395,7 +395,8 @@ private Q_SLOTS:
     // A failed step leaves its screen and dialogs behind: a picture of them, then the window back at its root.
     // The factory's transfer from one partner to another (picked by their shown texts, in the language shown):
     // the partner chosen to send is not offered to receive, and both picks and the product reach the request.
-    // A transfer moves stock its sender holds: the partner takes in a GRN of 40 L of Toned Milk first.
+    // A transfer or a return moves stock the partner holds: the partner takes in a GRN of 40 L of Toned Milk first,
+    // as a day's delivery would give it.
     void stockPartner(int partnerId)
     {
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", partnerId}, {"received", true}}).status, 200);
@@ -494,6 +495,7 @@ private Q_SLOTS:
 
     void partnerRequestsAnExpiryReturnWithAPhoto()
     {
+        stockPartner(1);
         signIn(demo::kStaffMobile);
         waitForAccess();
         QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
@@ -568,6 +570,50 @@ private Q_SLOTS:
         QCOMPARE(got->readAll(), picked.readAll());
         evidenceUrl = url;
         QVERIFY(waitFor(QStringLiteral("return_") + returnId));
+        // The request took its 10 L out of the 40 L held: a second one of 31 L goes beyond it. Where the form has
+        // read the partner's stock it says so in the item dialog and adds nothing; where that read failed, the
+        // server's refusal is shown and the form stays with its line. Nothing is written either way.
+        for (const bool stockRead : {true, false}) {
+            if (!stockRead)
+                QVERIFY(backend.queueAnswer(QStringLiteral("distribution/reports/partner"), 500,
+                                            Json{{"status", false}, {"message", "Report unavailable"}}, 0, QStringLiteral("GET")));
+            const int reads = count(QStringLiteral("distribution/reports/partner"), "GET");
+            QVERIFY(clickName(QStringLiteral("addReturnButton")));
+            QVERIFY(waitFor(QStringLiteral("returnRequestScreen")));
+            QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("distribution/reports/partner"), "GET") > reads, 10000);
+            QVERIFY(choose(QStringLiteral("returnReason"), QStringLiteral("OVER_SUPPLY")));
+            QVERIFY(clickName(QStringLiteral("addReturnItem")));
+            QVERIFY(waitFor(QStringLiteral("addReturnItemDialog")));
+            QVERIFY(choose(QStringLiteral("returnItemProduct"), QStringLiteral("Toned Milk")));
+            QVERIFY(choose(QStringLiteral("returnItemVariant"), QStringLiteral("500 ml")));
+            QVERIFY(typeInto(QStringLiteral("returnItemQuantity"), QStringLiteral("31")));
+            const int posts = count(QStringLiteral("distribution/returns/request"), "POST");
+            if (stockRead) {
+                QTRY_COMPARE_WITH_TIMEOUT(shownText("returnItemStock"), QStringLiteral("In stock with the partner: 30.00 L"), 10000);
+                QVERIFY(clickName(QStringLiteral("confirmReturnItem")));
+                QTRY_COMPARE_WITH_TIMEOUT(shownText("returnItemStockRefusal"),
+                                          QStringLiteral("Not enough stock of Toned Milk: 30.00 L held, 31.00 L to return"), 10000);
+                QVERIFY(shown(QStringLiteral("addReturnItemDialog")));
+                QVERIFY(!shown(QStringLiteral("returnLine_0")));
+                snap(QStringLiteral("return-beyond-stock-read"));
+                QTest::keyClick(window, Qt::Key_Escape);
+                QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("addReturnItemDialog")), 5000);
+            } else {
+                QVERIFY(!shown(QStringLiteral("returnItemStock")));
+                QVERIFY(clickName(QStringLiteral("confirmReturnItem")));
+                QVERIFY(waitFor(QStringLiteral("returnLine_0")));
+                QVERIFY(clickName(QStringLiteral("submitReturn")));
+                QVERIFY(waitForText(QStringLiteral("Not enough stock of Toned Milk: 30 L held, 31 L to return"), 10000));
+                QCOMPARE(count(QStringLiteral("distribution/returns/request"), "POST"), posts + 1);
+                QVERIFY(shown(QStringLiteral("returnRequestScreen")));
+                QVERIFY(shown(QStringLiteral("returnLine_0")));
+                snap(QStringLiteral("return-beyond-stock"));
+            }
+            QCOMPARE(count(QStringLiteral("distribution/returns/request"), "POST"), posts + (stockRead ? 0 : 1));
+            QCOMPARE(records(backend, "milkReturns").size(), size_t(1));
+            QVERIFY(Navigator::instance().pop());
+            QVERIFY(waitFor(QStringLiteral("returnsListScreen")));
+        }
         // The partner's crates: its own face, nothing held yet.
         QVERIFY(openMilkEntry(QStringLiteral("Returns & stock"), QStringLiteral("Crates")));
         QVERIFY(waitForText(QStringLiteral("My Crates")));
@@ -906,6 +952,8 @@ private Q_SLOTS:
             Json{{"assignedProducts", Json::array({Json{{"productId", 3}, {"variantId", 302}}})}},
             QStringLiteral("distribution/partners/11/assigned-products")));
         QCOMPARE(assigned.statusCode, 200);
+        // The booth holds what a day's delivery gave it: its return's line fits.
+        stockPartner(11);
         signIn("9876543214");
         waitForAccess();
         QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);

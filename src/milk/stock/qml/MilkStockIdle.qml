@@ -28,6 +28,8 @@ QtObject {
     property bool isLoadingCredit: false
     property var senderStock: ({})
     property bool senderStockKnown: false
+    property var partnerStock: ({})
+    property bool partnerStockKnown: false
     // crates
     property var policy: ({})
     property bool hasPolicy: false
@@ -76,6 +78,7 @@ QtObject {
     function credit() { return ({}) }
     function batchesFor() { return [] }
     function loadSenderStock(partnerId) {}
+    function loadPartnerStock(partnerId) {}
     function stockRefusal(items) { return "" }
     function loadPolicy() {}
     function savePolicy(policy) {}

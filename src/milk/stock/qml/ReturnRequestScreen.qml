@@ -38,6 +38,17 @@ MilkFormShell {
         return a && a.partnerId !== undefined && a.partnerId !== null ? a.partnerId : null
     }
     function qty(v) { return MilkScreens.realText(Number(v) || 0) }
+    // The returning partner's stock, read for the item dialog: a return sends back only what the partner holds.
+    readonly property var stockPartnerId: partnerIdNow()
+    onStockPartnerIdChanged: loadStock()
+    property string stockAskedFor: "" // the partner whose stock this form asked for ("" before any)
+    function loadStock() {
+        const id = "#" + String(stockPartnerId)
+        if (!controller || id === stockAskedFor) return
+        stockAskedFor = id
+        ctl().loadPartnerStock(stockPartnerId)
+    }
+    function heldOf(productId) { const s = controller ? ctl().partnerStock : ({}); return Math.max(0, Number(s[String(productId)] || 0)) }
     function addItem() {
         const id = partnerIdNow()
         if (id === null) { Toasts.toastRequested(tt("mst_please_select_a_partner_first")); return }
@@ -65,6 +76,7 @@ MilkFormShell {
     Component.onCompleted: {
         if (inventory && inventory.productList.count === 0) inventory.refreshProducts(false)
         if (factory && partnerController && partnerController.list.count === 0) partnerController.loadFirstPage()
+        loadStock()
     }
     Connections {
         target: page.controller
@@ -226,10 +238,11 @@ MilkFormShell {
         property var offered: []
         property var batch: null
         property string condition: "OTHER"
+        property string refusal: ""
         property int token: 0
         readonly property var variants: product && product.haveVariant && product.variants ? product.variants : []
         function openFor(id) {
-            partnerId = id; product = null; variant = null; batch = null; offered = []; condition = "OTHER"; quantity.text = ""
+            partnerId = id; product = null; variant = null; batch = null; offered = []; condition = "OTHER"; quantity.text = ""; refusal = ""
             loadingProducts = true; products = []
             open()
             page.ctl().loadAssigned(id)
@@ -266,7 +279,10 @@ MilkFormShell {
                            choices: itemDialog.products.map((p) => p.name || LocalString.tr("N/A", LocalString.revision))
                            current: itemDialog.product ? (itemDialog.product.name || LocalString.tr("N/A", LocalString.revision)) : ""
                            onChosen: (v) => { itemDialog.product = itemDialog.products.find((p) => (p.name || LocalString.tr("N/A", LocalString.revision)) === v) || null
-                                              itemDialog.variant = null; itemDialog.loadBatches() } }
+                                              itemDialog.variant = null; itemDialog.refusal = ""; itemDialog.loadBatches() } }
+            Text { textFormat: Text.PlainText; objectName: "returnItemStock"; visible: !!itemDialog.product && !!page.controller && page.ctl().partnerStockKnown
+                   text: visible ? tt("mst_in_stock_with_partner").arg(MilkScreens.quantity(page.heldOf(itemDialog.product.id), "L", LocalString.revision)) : ""
+                   color: "#616161"; font.pixelSize: 12 }
             Text { textFormat: Text.PlainText; visible: !itemDialog.loadingProducts && itemDialog.products.length === 0; width: parent.width; wrapMode: Text.Wrap
                    text: tt("mst_no_products_assigned_to_this_partner_ask_fac") }
             MilkDropdown { visible: itemDialog.variants.length > 0; width: parent.width; label: tt("mst_variant_optional"); namePrefix: "returnItemVariant"
@@ -285,6 +301,8 @@ MilkFormShell {
                            onChosen: (v) => itemDialog.condition = v || "OTHER" }
             MyTextField { id: quantity; objectName: "returnItemQuantity"; numberRule: "quantity"; validatesUntouched: false; width: parent.width; name: tt("mst_quantity_requested"); keyboardType: "decimal"
                           suffixIcon: Component { Text { textFormat: Text.PlainText; text: MilkScreens.codeText("LITER", LocalString.revision); color: "grey" } } }
+            Text { textFormat: Text.PlainText; objectName: "returnItemStockRefusal"; visible: itemDialog.refusal !== ""; text: itemDialog.refusal
+                   color: "#E53935"; wrapMode: Text.Wrap; width: parent.width }
         }
         footer: DialogButtonBox {
             Button { text: tt("cancel_lbl"); flat: true; onClicked: itemDialog.close() }
@@ -296,10 +314,14 @@ MilkFormShell {
                     if (!quantity.validate()) return // the rule's words, under the field
                     const q = Number(quantity.text.trim())
                     if (page.reason === "EXPIRY" && !d.batch) { Toasts.toastRequested(tt("mst_batch_is_required_for_expiry_reason")); return }
-                    page.lines = page.lines.concat([{ productId: d.product.id, productName: d.product.name,
+                    const line = { productId: d.product.id, productName: d.product.name,
                         variantId: d.variant ? d.variant.id : null, variantName: d.variant ? d.variant.name : null,
                         batchId: d.batch ? d.batch.id : null, batchNumber: d.batch ? d.batch.batchNumber : null,
-                        quantityRequested: q, unit: "LITER", condition: d.condition }])
+                        quantityRequested: q, unit: "LITER", condition: d.condition }
+                    // Beyond the partner's stock (with the lines already on the form): said here, nothing added.
+                    d.refusal = page.ctl().stockRefusal(page.lines.concat([line]))
+                    if (d.refusal !== "") return
+                    page.lines = page.lines.concat([line])
                     d.close()
                 }
             }
