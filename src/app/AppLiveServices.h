@@ -49,9 +49,9 @@ public:
         co_return;
     }
     // Milk events are stored as this store's and user's milk notifications.
-    void saveMilkNotification(const Json &notification) override
+    bool saveMilkNotification(const Json &notification) override
     {
-        milk::saveLiveNotification(notification);
+        return milk::saveLiveNotification(notification);
     }
     // The dispatches (with the pickup queue) reload through their registered controllers when registered;
     // the returns and batch lists reload through their registered controllers (raising when none is);

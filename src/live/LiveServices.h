@@ -63,9 +63,10 @@ public:
     virtual bool billReaderAvailable() = 0;
     virtual void fetchParsedBills(bool refresh) = 0;
 
-    // Milk distribution: stores a notification record (not waited for); reloads a list when its
-    // controller is registered (raises when it is not).
-    virtual void saveMilkNotification(const Json &notification) = 0;
+    // Milk distribution: stores a notification record (not waited for) and says whether the signed-in user
+    // reads it (only then is it toasted and its screen opened); reloads a list when its controller is
+    // registered (raises when it is not).
+    virtual bool saveMilkNotification(const Json &notification) = 0;
     virtual QCoro::Task<> reloadMilkList(MilkList list) = 0;
 };
 

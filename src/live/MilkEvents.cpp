@@ -305,10 +305,12 @@ void MilkEvents::handleMilkDistributionEvent(const QString &event, const Json &d
 {
     try {
         const Json record = live::milkNotificationRecord(event, data);
-        m_services->saveMilkNotification(record);
+        // A record the signed-in user does not read (another partner's or driver's) is kept, never toasted or
+        // opened.
+        const bool readByUser = m_services->saveMilkNotification(record);
         // The stored record keeps the event's texts as sent (English defaults included); the toast shows the
         // event's own default texts in the window's language and a text the server wrote as it wrote it.
-        if (m_socket && m_services->rootMounted()) {
+        if (readByUser && m_socket && m_services->rootMounted()) {
             const auto shown = [](const QString &sent, const QString &fallback) {
                 return sent == fallback ? LocalString::instance().sentText(sent) : sent;
             };
@@ -319,7 +321,7 @@ void MilkEvents::handleMilkDistributionEvent(const QString &event, const Json &d
 
         // The event's screen opens only for a user its route lets in (a driver is not sent to a refusal).
         const auto link = live::milkDeepLink(event, record["metadata"]);
-        if (link && navigation::admits(link->route)) {
+        if (readByUser && link && navigation::admits(link->route)) {
             QVariant argument;
             if (link->id)
                 argument = QVariantMap{{QStringLiteral("id"), *link->id}};

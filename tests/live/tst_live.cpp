@@ -935,6 +935,26 @@ private Q_SLOTS:
             QCOMPARE(json::qs(reloads[0].args["list"].get<std::string>()), reloaded);
     }
 
+    // Another partner's or driver's event is kept for the list's filter, never toasted or opened for this user;
+    // its list still follows.
+    void eventTheUserDoesNotReadStaysQuiet()
+    {
+        SocketController socket;
+        auto services = std::make_shared<RecordingLiveServices>();
+        services->milkLists = {MilkList::Dispatches};
+        services->milkRecordsRead = false;
+        MilkEvents milk(&socket, services);
+        QSignalSpy toasts(&socket, &SocketController::toastRequested);
+        QObject context;
+        milk.handleMilkNotificationEvent(Json::parse(R"({"event":"milk_vehicle_departed","dispatchId":"D9"})"), &context);
+        QCOMPARE(services->callsNamed("saveMilkNotification").size(), 1);
+        clock.advance(2000);
+        QCoreApplication::processEvents();
+        QCOMPARE(toasts.size(), 0);
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/home"));
+        QCOMPARE(services->callsNamed("reloadMilkList").size(), 1);
+    }
+
     // The toast speaks the session's language for an event's own default texts and shows a title the
     // server wrote as sent; the stored record keeps what was sent.
     void toastInTheSessionLanguage_data()

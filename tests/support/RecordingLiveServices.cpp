@@ -89,9 +89,10 @@ void RecordingLiveServices::fetchParsedBills(bool refresh)
     record(QStringLiteral("fetchParsedBills"), Json{{"refresh", refresh}});
 }
 
-void RecordingLiveServices::saveMilkNotification(const Json &notification)
+bool RecordingLiveServices::saveMilkNotification(const Json &notification)
 {
     record(QStringLiteral("saveMilkNotification"), notification);
+    return milkRecordsRead;
 }
 
 QCoro::Task<> RecordingLiveServices::reloadMilkList(MilkList list)

@@ -31,6 +31,7 @@ public:
     std::optional<Json> settings;
     bool billReader = false;
     QSet<MilkList> milkLists; // lists whose controller is registered
+    bool milkRecordsRead = true; // whether the signed-in user reads a saved milk record
 
     bool rootMounted() override { return mounted; }
     QCoro::Task<> printKotById(qint64 kotId) override;
@@ -48,7 +49,7 @@ public:
     QCoro::Task<> downloadReport(QUrl url, QString fileName) override;
     bool billReaderAvailable() override { return billReader; }
     void fetchParsedBills(bool refresh) override;
-    void saveMilkNotification(const Json &notification) override;
+    bool saveMilkNotification(const Json &notification) override;
     QCoro::Task<> reloadMilkList(MilkList list) override;
 
 private:

@@ -310,7 +310,7 @@ void handleMilkDistributionPushDeepLink(const Json &data)
     });
 }
 
-void saveLiveNotification(const Json &record)
+bool saveLiveNotification(const Json &record)
 {
     Registry &r = Registry::instance();
     auto *c = r.tryFind<MilkNotificationController>();
@@ -320,8 +320,10 @@ void saveLiveNotification(const Json &record)
         MilkNotification n = MilkNotification::fromJson(record);
         n.createdAt = Clock::get().now();
         c->saveNotification(n);
+        return c->readsRecord(n);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Error saving milk notification: " + QString::fromUtf8(e.what());
+        return false;
     }
 }
 
@@ -546,6 +548,8 @@ std::vector<MilkNotification> visibleNow(const std::vector<MilkNotification> &li
 } // namespace
 
 bool MilkNotificationController::hasVisible() const { return !visibleNow(m_list).empty(); }
+
+bool MilkNotificationController::readsRecord(const MilkNotification &n) { return !visibleNow({n}).empty(); }
 
 QVariantList MilkNotificationController::visibleGroups() const
 {

@@ -102,6 +102,8 @@ public:
     // Day groups of the visible records: [{title, items: [...]}], "Today", "Yesterday", then newest first.
     Q_INVOKABLE QVariantList visibleGroups() const;
     Q_INVOKABLE bool hasVisible() const;
+    // Whether the signed-in user's list shows this record.
+    static bool readsRecord(const MilkNotification &n);
     // Marks the record read and opens its link when the user may go there (a link whose route would turn the
     // user away opens nothing); false when the link could not be opened.
     Q_INVOKABLE bool openNotification(const QString &id);
@@ -131,6 +133,7 @@ private:
 
 namespace milk {
 // The live channel's record of a milk event reaches the registered controller (a permanent one is
-// registered when none is).
-void saveLiveNotification(const Json &record);
+// registered when none is). Whether the signed-in user reads it, as his list shows it (false when it is
+// not kept).
+bool saveLiveNotification(const Json &record);
 } // namespace milk
