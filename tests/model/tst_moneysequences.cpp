@@ -488,7 +488,10 @@ class MoneySequencesTest : public QObject
         found.differ(QStringLiteral("screen tax"), cart->sale()->tax(), want.tax);
         found.differ(QStringLiteral("screen bill discount"), cart->sale()->discount(), want.discount);
         found.differ(QStringLiteral("screen round off"), cart->sale()->roundOffAmount(), want.roundOff);
-        found.differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), want.collected);
+        // The received field follows the total whether or not the bill is marked paid.
+        mm::BillIn shown = in;
+        shown.paid = true;
+        found.differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), mm::bill(shown).collected);
 
         const int jobs = int(billPrinter.jobs.size());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
@@ -735,7 +738,12 @@ class MoneySequencesTest : public QObject
             counter->setRoundOff(true);
             settle();
         }
-        said << QStringLiteral("billed from table %1%2").arg(first.tableText(), in.roundOff ? QStringLiteral(", round off") : QString());
+        // The "Paid" box: a table's bill is often made unpaid and settled at the board later.
+        in.paid = pick(2) == 0;
+        counter->setPaid(in.paid);
+        settle();
+        said << QStringLiteral("billed from table %1%2%3").arg(first.tableText(), in.roundOff ? QStringLiteral(", round off") : QString(),
+                                                             in.paid ? QString() : QStringLiteral(", Paid off"));
         cart->sale()->setIsOrderMode(true);
         tell();
         const size_t bills = requests("order/createOrder/new").size();
