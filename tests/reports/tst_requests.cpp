@@ -870,6 +870,54 @@ private slots:
                  qPrintable(toasts.seen.join(" | ")));
     }
 
+    // The dashboard's order counts read with their word in the session's language: one order in the singular.
+    void dashboardOrderCountsHaveTheirWord_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("today");
+        QTest::addColumn<double>("yesterday");
+        QTest::addColumn<QString>("todayText");
+        QTest::addColumn<QString>("yesterdayText");
+        QTest::newRow("one and many") << "en_US" << 1.0 << 3.0 << "1 Order" << "3 Orders";
+        QTest::newRow("none and one") << "en_US" << 0.0 << 1.0 << "0 Orders" << "1 Order";
+        QTest::newRow("eleven") << "en_US" << 11.0 << 21.0 << "11 Orders" << "21 Orders";
+        QTest::newRow("Hindi") << "hi_IN" << 1.0 << 2.0 << "1 ऑर्डर" << "2 ऑर्डर";
+        QTest::newRow("Bengali") << "bn_IN" << 1.0 << 2.0 << "1 অর্ডার" << "2 অর্ডার";
+    }
+    void dashboardOrderCountsHaveTheirWord()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, today);
+        QFETCH(double, yesterday);
+        QFETCH(QString, todayText);
+        QFETCH(QString, yesterdayText);
+        LocalString &ls = LocalString::instance();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
+        Registry &r = Registry::instance();
+        r.put(std::make_unique<OrderController>(), true);
+        auto *home = r.put(std::make_unique<HomeController>(), true);
+        SalesController::ensureRegistered();
+        SalesSummaryFilterController::ensureRegistered();
+        engine().clearComponentCache();
+        QQuickView view(&engine(), nullptr);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1280, 900);
+        view.setSource(QUrl(QStringLiteral("qrc:/Kiravo/reports/qml/DashboardScreen.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // The home figures read, then the counts of this row.
+        QVERIFY(QTest::qWaitFor([&] { return (home->figuresState() == QLatin1String("known") || home->figuresState() == QLatin1String("kept")) && !home->isHomeDataLoading(); }, 10000));
+        home->setTodaySaleCount(today);
+        home->setYesterdaySaleCount(yesterday);
+        QQuickItem *shownToday = kiravo::test::findItem(view.contentItem(), QStringLiteral("todayOrdersCount"));
+        QQuickItem *shownYesterday = kiravo::test::findItem(view.contentItem(), QStringLiteral("yesterdayOrdersCount"));
+        QVERIFY(shownToday && shownYesterday);
+        QTRY_COMPARE(shownToday->property("text").toString(), todayText);
+        QTRY_COMPARE(shownYesterday->property("text").toString(), yesterdayText);
+    }
+
     // The dashboard after its first refresh, for a look (build folder renders/dashboard.png).
     void renderDashboard()
     {

@@ -43,6 +43,8 @@ Rectangle {
     readonly property bool figuresShown: !!root.home && (root.home.figuresState === "known" || root.home.figuresState === "kept")
     function figure(v) { return root.figuresShown ? root.money(v) : "—" }
     function count(v) { return root.figuresShown ? String(Math.trunc(v || 0)) : "—" }
+    // A count of orders with its word: one order reads in the singular.
+    function ordersCount(v) { const n = root.count(v); return n + " " + root.tr(n === "1" ? "order" : "orders") }
     // The orders home in a dialog, for users who may view orders.
     function openOrdersHome() {
         if (!Utils.checkForPermission("order", "view")) { Navigator.toNamed("/permissionDenied"); return }
@@ -204,7 +206,7 @@ Rectangle {
                     LoadingCard { visible: root.home && root.home.isHomeDataLoading; width: 70; height: 40; vertical: false; sweepMs: 350 }
                     Text { textFormat: Text.PlainText; visible: !(root.home && root.home.isHomeDataLoading); text: root.tr("sale_tod"); color: "#DCEBFF"; font.pixelSize: 13 }
                     Blurred { objectName: "todaySale"; visible: !(root.home && root.home.isHomeDataLoading); text: root.figure(root.home ? root.home.todaySale : 0); color: "white"; font.pixelSize: 26; font.bold: true }
-                    Blurred { visible: !(root.home && root.home.isHomeDataLoading); text: root.count(root.home ? root.home.todaySaleCount : 0) + " " + root.tr("orders"); color: "#DCEBFF"; font.pixelSize: 12 }
+                    Blurred { visible: !(root.home && root.home.isHomeDataLoading); objectName: "todayOrdersCount"; text: root.ordersCount(root.home ? root.home.todaySaleCount : 0); color: "#DCEBFF"; font.pixelSize: 12 }
                     // Kept figures say when they were read; none say why they are missing.
                     Text {
                         textFormat: Text.PlainText
@@ -235,7 +237,7 @@ Rectangle {
                         anchors.fill: parent; anchors.margins: 10; spacing: 3
                         Text { textFormat: Text.PlainText; text: root.tr("ytd_sal"); font.pixelSize: 12; color: "#6B7280" }
                         Blurred { text: root.figure(root.home ? root.home.yesterdaySale : 0); font.pixelSize: 16; font.bold: true; color: "#111827" }
-                        Blurred { text: root.count(root.home ? root.home.yesterdaySaleCount : 0) + " " + root.tr("orders"); font.pixelSize: 11; color: "#6B7280" }
+                        Blurred { objectName: "yesterdayOrdersCount"; text: root.ordersCount(root.home ? root.home.yesterdaySaleCount : 0); font.pixelSize: 11; color: "#6B7280" }
                     }
                     MouseArea { anchors.fill: parent; onClicked: dashboard.showYesterdayProducts() }
                 }
