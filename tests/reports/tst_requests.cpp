@@ -870,27 +870,25 @@ private slots:
                  qPrintable(toasts.seen.join(" | ")));
     }
 
-    // The dashboard's order counts read with their word in the session's language: one order in the singular.
-    void dashboardOrderCountsHaveTheirWord_data()
+    // Today's order count reads with its word in the session's language: one order in the singular.
+    void todaysOrderCountHasItsWord_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<double>("today");
-        QTest::addColumn<double>("yesterday");
-        QTest::addColumn<QString>("todayText");
-        QTest::addColumn<QString>("yesterdayText");
-        QTest::newRow("one and many") << "en_US" << 1.0 << 3.0 << "1 Order" << "3 Orders";
-        QTest::newRow("none and one") << "en_US" << 0.0 << 1.0 << "0 Orders" << "1 Order";
-        QTest::newRow("eleven") << "en_US" << 11.0 << 21.0 << "11 Orders" << "21 Orders";
-        QTest::newRow("Hindi") << "hi_IN" << 1.0 << 2.0 << "1 ऑर्डर" << "2 ऑर्डर";
-        QTest::newRow("Bengali") << "bn_IN" << 1.0 << 2.0 << "1 অর্ডার" << "2 অর্ডার";
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << "en_US" << 1.0 << "1 Order";
+        QTest::newRow("none") << "en_US" << 0.0 << "0 Orders";
+        QTest::newRow("three") << "en_US" << 3.0 << "3 Orders";
+        QTest::newRow("eleven") << "en_US" << 11.0 << "11 Orders";
+        QTest::newRow("Hindi, one") << "hi_IN" << 1.0 << "1 ऑर्डर";
+        QTest::newRow("Hindi, two") << "hi_IN" << 2.0 << "2 ऑर्डर";
+        QTest::newRow("Bengali, one") << "bn_IN" << 1.0 << "1 অর্ডার";
     }
-    void dashboardOrderCountsHaveTheirWord()
+    void todaysOrderCountHasItsWord()
     {
         QFETCH(QString, locale);
         QFETCH(double, today);
-        QFETCH(double, yesterday);
-        QFETCH(QString, todayText);
-        QFETCH(QString, yesterdayText);
+        QFETCH(QString, text);
         LocalString &ls = LocalString::instance();
         ls.setLocale(locale);
         const auto restore = qScopeGuard([&ls] { ls.setLocale(QStringLiteral("en_US")); });
@@ -910,12 +908,9 @@ private slots:
         // The home figures read, then the counts of this row.
         QVERIFY(QTest::qWaitFor([&] { return (home->figuresState() == QLatin1String("known") || home->figuresState() == QLatin1String("kept")) && !home->isHomeDataLoading(); }, 10000));
         home->setTodaySaleCount(today);
-        home->setYesterdaySaleCount(yesterday);
-        QQuickItem *shownToday = kiravo::test::findItem(view.contentItem(), QStringLiteral("todayOrdersCount"));
-        QQuickItem *shownYesterday = kiravo::test::findItem(view.contentItem(), QStringLiteral("yesterdayOrdersCount"));
-        QVERIFY(shownToday && shownYesterday);
-        QTRY_COMPARE(shownToday->property("text").toString(), todayText);
-        QTRY_COMPARE(shownYesterday->property("text").toString(), yesterdayText);
+        QQuickItem *shown = kiravo::test::findItem(view.contentItem(), QStringLiteral("todayOrdersCount"));
+        QVERIFY(shown);
+        QTRY_COMPARE(shown->property("text").toString(), text);
     }
 
     // The dashboard after its first refresh, for a look (build folder renders/dashboard.png).

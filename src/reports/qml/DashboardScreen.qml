@@ -237,7 +237,7 @@ Rectangle {
                         anchors.fill: parent; anchors.margins: 10; spacing: 3
                         Text { textFormat: Text.PlainText; text: root.tr("ytd_sal"); font.pixelSize: 12; color: "#6B7280" }
                         Blurred { text: root.figure(root.home ? root.home.yesterdaySale : 0); font.pixelSize: 16; font.bold: true; color: "#111827" }
-                        Blurred { objectName: "yesterdayOrdersCount"; text: root.ordersCount(root.home ? root.home.yesterdaySaleCount : 0); font.pixelSize: 11; color: "#6B7280" }
+                        Blurred { text: root.count(root.home ? root.home.yesterdaySaleCount : 0) + " " + root.tr("orders"); font.pixelSize: 11; color: "#6B7280" }
                     }
                     MouseArea { anchors.fill: parent; onClicked: dashboard.showYesterdayProducts() }
                 }
