@@ -426,7 +426,8 @@ private slots:
         closeBillingIfOpen();
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("1")).contains(QStringLiteral("185.60")), 20000);
 
-        // The bill from the KOT view, rounded, for a customer who owes ₹250 from before, paid in full.
+        // The bill from the KOT view, rounded, for a customer who owes ₹250 from before, left unpaid ("Paid" is
+        // off on a table's bill) and paid in full at the board.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("kotPanel")));
         QCOMPARE(textsOf(drive.find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 185.60"));
         QVERIFY(drive.click(QStringLiteral("createBillButton")));
@@ -452,7 +453,8 @@ private slots:
         const Json bill = backend.requests("order/createOrder/new").back()["body"];
         QCOMPARE(bill["grandTotal"].get<double>(), 195.0);     // the bill, rounded
         QCOMPARE(bill["previousDue"].get<double>(), 250.0);    // the due beside it
-        QCOMPARE(bill["amountCollected"].get<double>(), 445.0);
+        QCOMPARE(bill["amountCollected"].get<double>(), 0.0);    // nothing taken yet: the table waits
+        QCOMPARE(text(bill["paymentStatus"]), QStringLiteral("PENDING"));
         QTest::qWait(1500);
         // The invoice view over the board, closed by its close mark; then the cashier is back at the board.
         QVERIFY(drive.closeInvoice());
@@ -474,8 +476,12 @@ private slots:
             QCOMPARE(text(k["kotStatus"]), QStringLiteral("COMPLETED"));
             QCOMPARE(k["orderId"], billed.first()["id"]);
         }
-        // A tap opens the payment completion: bill and due paid, nothing to collect, no Udhaar or Discount.
+        // A tap opens the payment completion: nothing collected yet, so the whole of the bill and the due is
+        // asked for; once it is typed there is nothing short, no Udhaar or Discount.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("pendingPaymentDialog")));
+        QTRY_VERIFY(textsOf(drive.find(QStringLiteral("amountCollectedField"))).startsWith(QStringLiteral("0.0|")));
+        QVERIFY(drive.find(QStringLiteral("paymentHint")));
+        TableBoard::instance()->setAmountCollectedText(QStringLiteral("445")); // what the field's edit does
         // Its payment chips read the language in force.
         {
             LocalString::instance().setLocale(QStringLiteral("hi_IN"));
@@ -486,7 +492,7 @@ private slots:
                 QTRY_COMPARE(textsOf(chip).trimmed(), QString::fromUtf8(shown));
             }
         }
-        QVERIFY(!drive.find(QStringLiteral("paymentHint")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("paymentHint")));
         QVERIFY(!drive.find(QStringLiteral("shortfall_Udhaar")));
         QVERIFY(drive.click(QStringLiteral("printBillCheck")));
         QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
