@@ -2,7 +2,9 @@
 // all), the real order list screen opened over them and scrolled from the top to the end and back a
 // screenful at a time, each step laid out and drawn; beside a bare Qt Quick list of as many rows with a
 // minimal delegate, opened and scrolled the same way in the same run. The screen is opened as a
-// session first opens it (its QML compiled) and again (the engine keeps what it compiled).
+// session first opens it (its QML compiled), as the user first opens it after the start (the window
+// has loaded its root page's and most opened pages' types beside the splash), and again (the engine
+// keeps what it compiled).
 
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -13,6 +15,8 @@
 #include "core/Registry.h"
 #include "i18n/LocalString.h"
 #include "net/SessionManager.h"
+#include "shell/ShellRoutes.h"
+#include "core/Navigator.h"
 #include "orders/OrderController.h"
 #include "printing/PrinterManagerController.h"
 #include "store/StoreController.h"
@@ -24,6 +28,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -180,8 +185,25 @@ std::unique_ptr<QQuickView> listViewAgain()
     return view;
 }
 
+// The screen as the user first opens it after the start: the engine emptied, then the types the window
+// loads ahead beside the splash (Main.qml's `preloadedPages`: the wide root shell and the most opened
+// pages) loaded as it loads them, on the loader thread.
+bool loadedAsAfterStart()
+{
+    QQmlEngine *engine = kiravo::test::screenEngine();
+    engine->clearComponentCache();
+    std::vector<std::unique_ptr<QQmlComponent>> ahead;
+    for (const QUrl &url : {Navigator::instance().screenOf(QStringLiteral("/rootWebScreen")), ShellPages::url(QStringLiteral("CartScreen")),
+                            ShellPages::url(QStringLiteral("OrderBottomPage")), ShellPages::url(QStringLiteral("ReportHomeScreen")),
+                            ShellPages::url(QStringLiteral("OrderList"))})
+        if (!url.isEmpty())
+            ahead.push_back(std::make_unique<QQmlComponent>(engine, url, QQmlComponent::Asynchronous));
+    return spinUntil([&] { return std::all_of(ahead.begin(), ahead.end(), [](const auto &c) { return !c->isLoading(); }); })
+           && std::all_of(ahead.begin(), ahead.end(), [](const auto &c) { return c->isReady(); });
+}
+
 // The screen opened over the orders until its rows are drawn (the content as tall as the rows).
-enum class Open { Bare, First, Again };
+enum class Open { Bare, First, AfterStart, Again };
 
 void open(benchmark::State &state, Open how)
 {
@@ -196,6 +218,8 @@ void open(benchmark::State &state, Open how)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     for (auto _ : state) {
+        if (how == Open::AfterStart && !loadedAsAfterStart())
+            return state.SkipWithError("the pages loaded ahead did not load");
         QElapsedTimer t;
         t.start();
         auto v = bare ? bareView() : how == Open::First ? listView() : listViewAgain();
@@ -233,6 +257,7 @@ void scroll(benchmark::State &state, bool bare)
 
 BENCHMARK_CAPTURE(open, baseline, Open::Bare)->Name("orderlist_open/baseline/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(open, screen, Open::First)->Name("orderlist_open/screen/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(open, afterStart, Open::AfterStart)->Name("orderlist_open/screen_after_start/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(open, again, Open::Again)->Name("orderlist_open/screen_again/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(scroll, baseline, true)->Name("orderlist_scroll/baseline/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(scroll, screen, false)->Name("orderlist_scroll/screen/5000")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -141,12 +141,13 @@ double processCpuSeconds()
 template <class T> void runPlain(QCoro::Task<T> task)
 {
     std::atomic<bool> done = false;
+    // The end wakes the loop (from whichever thread resumed the task last): no timer of the harness's own
+    // wakes it meanwhile, so the process's CPU over a run with the app's waits is the app's.
     auto wrap = [&]() -> QCoro::Task<> {
         co_await std::move(task);
         done = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     };
-    QTimer wake;
-    wake.start(20);
     auto running = wrap();
     while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -643,6 +644,16 @@ void PullOwnWork_pull(benchmark::State &state)
         if (!result.success)
             state.SkipWithError("the pull failed");
     }
+}
+
+// The same pull with its own waits on the system clock (the 100 ms after each page): what the waits add to
+// this process's CPU, apart from the sync button's other phases.
+void PullOwnWork_pullWithWaits(benchmark::State &state)
+{
+    Clock *before = &Clock::get();
+    Clock::install(nullptr);
+    PullOwnWork_pull(state);
+    Clock::install(before);
 }
 
 // The process's resident memory (MiB), from /proc/self/status.
@@ -1258,6 +1269,7 @@ BENCHMARK(PullOwnWork_bareFetch)->Name("PullOwnWork/bare_fetch")->UseManualTime(
 BENCHMARK(PullOwnWork_bareParse)->Name("PullOwnWork/bare_parse")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(PullOwnWork_treeParse)->Name("PullOwnWork/tree_parse")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(PullOwnWork_pull)->Name("PullOwnWork/pull_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(PullOwnWork_pullWithWaits)->Name("PullOwnWork/pull_cpu_with_waits")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2);
 BENCHMARK(PullOwnWork_fetch)->Name("PullOwnWork/fetch_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 BENCHMARK(PullOwnWork_replace)->Name("PullOwnWork/replace_cpu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(FullPull_behindBillingScreen)

@@ -31,6 +31,7 @@
 #include "orders/OrderModel.h"
 #include "orders/OrderScreens.h"
 #include "net/ApiRoutes.h"
+#include "net/SessionExpiry.h"
 #include "app/PageRoutes.h"
 #include "auth/MetaDataController.h"
 #include "core/Navigator.h"
@@ -689,7 +690,11 @@ public:
             ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
             MetaDataController::setGeocodingHost({});
             MetaDataController::setIpLocationHost({});
-            SessionManager().saveToken(QStringLiteral("bench-token")); // signed in, as the user is
+            // Signed in, as the user is: both tokens, as the sign-in saves them. (With the access token alone
+            // the live channel's refused connect at the shell's start, its refresh failing against the closed
+            // port, found no refresh token and ended the session: a "Session Expired" dialog over every road.)
+            SessionManager().saveToken(QStringLiteral("bench-token"));
+            SessionManager().saveRefreshToken(QStringLiteral("bench-refresh"));
             r.put(std::make_unique<StoreController>(), true);
             auto updates = std::make_unique<UpdateAnnouncement>();
             updates->setLoadOnInit(false);
@@ -795,6 +800,26 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QQuickWindow *window() const { return app ? app.get() : view.get(); }
+    // What is open over the page: the "Session Expired" dialog and every popup shown in the window's popup
+    // layer (the toasts' layer, which has no height, aside), each named; empty when the page is uncovered.
+    QStringList openOver() const
+    {
+        QStringList open;
+        if (SessionExpiry::instance().dialogOpen())
+            open << QStringLiteral("the session-expired dialog");
+        for (QQuickItem *child : window() ? window()->contentItem()->childItems() : QList<QQuickItem *>()) {
+            if (!child->inherits("QQuickOverlay"))
+                continue;
+            for (QQuickItem *layer : child->childItems()) {
+                if (!layer->isVisible() || layer->width() <= 0 || layer->height() <= 0)
+                    continue;
+                const QObject *owner = layer->parent() ? layer->parent() : layer;
+                const QString name = !owner->objectName().isEmpty() ? owner->objectName() : layer->objectName();
+                open << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(owner->metaObject()->className()), name);
+            }
+        }
+        return open;
+    }
     QQuickItem *item(const QString &name) const { return window() ? find(window(), name) : nullptr; }
     // The screen's root (the view's, or the one pushed in the application's window).
     QObject *screenRoot() const { return app ? item(QStringLiteral("cartScreen")) : view ? view->rootObject() : nullptr; }
@@ -2236,21 +2261,26 @@ void openBillingAgainInTheWindow(benchmark::State &state)
     if (!shell || !listing)
         return state.SkipWithError("no shell or listing");
     std::vector<double> later;
-    // Signed in, against a server that answers at once, as the user's page is: the page's requests on each
-    // opening (the other charges, the loyalty discounts, the day's sales) go out and come back. (The store's
-    // token is gone once the shell has started: every opening's requests were refused before they were sent,
-    // each with a "Sign in to continue" toast drawn in the timed opening, which the signed-in user never sees.)
+    // Signed in (the store saves the session's tokens), against a server that answers at once, as the user's
+    // page is: the page's requests on each opening (the other charges, the loyalty discounts, the day's sales)
+    // go out and come back.
     CannedServer server;
     ApiRoutes::setHostOverride(server.url());
-    SessionManager().saveToken(QStringLiteral("bench-token"));
     const auto closedPort = qScopeGuard([] {
         ApiRoutes::setHostOverride(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("http://127.0.0.1:9"));
     });
     int toasts = 0;
     const auto toasted = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested, [&] { ++toasts; });
+    QStringList covered; // what was open over the page in a timed opening, before its press or once ready
+    const auto noteCovered = [&] {
+        for (const QString &what : s->openOver())
+            if (!covered.contains(what))
+                covered << what;
+    };
     report(state, [&] {
         QMetaObject::invokeMethod(shell, "closeSalePage");
         settle(300);
+        noteCovered();
         // Looked up before the press (a search of the whole window's tree in the wait would be counted).
         QPointer<QQuickItem> page = s->item(QStringLiteral("salePage"));
         QPointer<QQuickItem> grid = s->item(QStringLiteral("productGrid"));
@@ -2274,6 +2304,7 @@ void openBillingAgainInTheWindow(benchmark::State &state)
         });
         QObject::disconnect(listed);
         QObject::disconnect(swapped);
+        noteCovered();
         printHiddenSubtrees(page);
         if (!r.ok)
             r.why = "the billing screen was not ready again";
@@ -2282,8 +2313,14 @@ void openBillingAgainInTheWindow(benchmark::State &state)
     });
     QObject::disconnect(toasted);
     // A toast in the openings is a request the page's opening lost (the road no longer shows what the user sees).
+    // A dialog over the page is drawn in every timed opening (and is one the signed-in user does not have).
+    QStringList faults;
     if (toasts > 0)
-        state.SkipWithError(qPrintable(QStringLiteral("%1 toasts in the openings").arg(toasts)));
+        faults << QStringLiteral("%1 toasts in the openings").arg(toasts);
+    if (!covered.isEmpty())
+        faults << QStringLiteral("open over the page: ") + covered.join(QStringLiteral(", "));
+    if (!faults.isEmpty())
+        state.SkipWithError(qPrintable(faults.join(QStringLiteral("; "))));
     state.counters["later"] = median(later);
 }
 

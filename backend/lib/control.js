@@ -155,10 +155,11 @@ function createControl({ state, live, contract, router, settings = { idempotency
             return { status: 200, body: { ok: true, products: state.products.length } };
         },
         // Adds "count" orders (default 1000) to the store, copies of its first store bill made in the last
-        // hours of today, newest first: a long order list for measurements.
+        // hours of today, newest first, "apartSeconds" apart (default 1): a long order list for measurements.
         'POST /__control/bulkOrders': (ctx) => {
-            const { count = 1000 } = isObject(ctx.body) ? ctx.body : {};
+            const { count = 1000, apartSeconds = 1 } = isObject(ctx.body) ? ctx.body : {};
             if (!Number.isInteger(count) || count < 1 || count > 100000) return badRequest('"count" must be 1..100000');
+            if (!Number.isInteger(apartSeconds) || apartSeconds < 1 || apartSeconds > 3600) return badRequest('"apartSeconds" must be 1..3600');
             const template = state.orders.find((o) => !o.deletedAt && !String(o.customerType).startsWith('ONLINE'));
             if (!template) return badRequest('no order to copy');
             let id = state.orders.reduce((m, o) => Math.max(m, o.id), 0) + 1;
@@ -166,7 +167,7 @@ function createControl({ state, live, contract, router, settings = { idempotency
             const midnight = new Date(now).setHours(0, 0, 0, 0);
             for (let i = 0; i < count; i += 1, id += 1) {
                 const order = structuredClone(template);
-                const at = new Date(Math.max(midnight, now - i * 1000)).toISOString();
+                const at = new Date(Math.max(midnight, now - i * apartSeconds * 1000)).toISOString();
                 Object.assign(order, { id, billNo: `B-${id}`, invoiceId: `inv-${order.storeId}-${id}`, createdAt: at, updatedAt: at });
                 for (const line of order.orderProducts ?? []) line.orderId = id;
                 state.orders.push(order);

@@ -27,9 +27,21 @@ function issueRefusal(state, quantity) {
     return state.milkCrateStock.availableQuantity < quantity ? 'Insufficient crate stock at factory' : null;
 }
 
-// Records one movement and moves the factory's stock; the caller has checked the stock for an issue.
-function recordCrates(state, { partnerId, transactionType, quantity, reason = null, referenceId = null,
-                               transactionDate = null, recordedBy = 'Owner' }) {
+// Who a movement is recorded by: the signed-in user's own name (the owner's, or the staff member's, the
+// factory's admin as the admin), as a demand's approval names its approver; null when no one is signed in.
+function actorName(ctx, state) {
+    const session = ctx && ctx.session;
+    if (!session) return null;
+    const user = session.userKind === 'owner' ? (state.owners || []).find((o) => o.id === session.userId)
+        : (state.staff || []).find((m) => m.id === session.userId);
+    return user && user.name ? user.name : null;
+}
+
+// Records one movement, by the request's user, and moves the factory's stock; the caller has checked the stock for
+// an issue.
+function recordCrates(state, ctx, { partnerId, transactionType, quantity, reason = null, referenceId = null,
+                                    transactionDate = null }) {
+    const recordedBy = actorName(ctx, state);
     const stock = state.milkCrateStock;
     if (transactionType === 'ISSUE') stock.availableQuantity -= quantity;
     if (transactionType === 'RETURN') stock.availableQuantity += quantity;
@@ -51,4 +63,4 @@ function heldCrates(state, partnerId) {
         .reduce((n, t) => n + (sign[t.transactionType] || 0) * t.quantity, 0);
 }
 
-module.exports = { NO_PARTNER, partnerOfSession, issueRefusal, recordCrates, heldCrates };
+module.exports = { NO_PARTNER, partnerOfSession, issueRefusal, actorName, recordCrates, heldCrates };

@@ -31,6 +31,16 @@ function litresOf(state, line, quantity) {
     return size ? round2(q * size) : q;
 }
 
+// The litres a line's quantity is known to hold: its litres, 0 for packs of no known size (a figure in litres only
+// never counts them as litres).
+function knownLitresOf(state, line, quantity) {
+    const unit = String(line.unit || '').trim().toUpperCase();
+    if (!unit || volumeOf(unit)) return litresOf(state, line, quantity);
+    const product = (state.products || []).find((p) => String(p.id) === String(line.productId));
+    const variant = product && (product.variants || []).find((v) => String(v.id) === String(line.variantId));
+    return (packLitres(variant && variant.name) ?? packLitres(product && product.name)) ? litresOf(state, line, quantity) : 0;
+}
+
 // Every dispatched line of the range: {dispatch, item, delivery, dispatched, delivered, lost, value, expected}. `value`
 // is what the line is worth to the factory: its litres at the price owed, the accepted ones once the partner's GRN
 // took it in (a rejection is credited back); `expected` the cash its stop asks for (the value handed over, less
@@ -200,5 +210,5 @@ function revenueByPartner(state, from, to) {
     return out;
 }
 
-module.exports = { litresOf, lines, returned, group, sum, pct, cash, paidAt, within, round2, number, partnerDay, chain, revenueByPartner,
+module.exports = { litresOf, knownLitresOf, lines, returned, group, sum, pct, cash, paidAt, within, round2, number, partnerDay, chain, revenueByPartner,
                    COMMISSION_RATES, PROFIT_SHARE_RATES };

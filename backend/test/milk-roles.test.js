@@ -38,6 +38,8 @@ test('every milk role signs in with its own access record', async () => {
         const { body } = await call('GET', '/api/distribution/getUserAccess', undefined, token);
         assert.strictEqual(body.data.accessLevel, level, mobile);
         assert.strictEqual(body.data.partnerId, partnerId, mobile);
+        // The driver's user names the driver he drives as; no one else names one.
+        assert.strictEqual(body.data.driverId, level === 'DRIVER' ? 1 : null, mobile);
         assert.strictEqual(Object.values(body.data.permissions).filter(Boolean).length, rights, mobile);
     }
 });

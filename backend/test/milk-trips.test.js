@@ -107,9 +107,25 @@ test('a dispatch with more crates than the factory holds is refused with the cra
 });
 
 test('a demand nobody approved cannot be dispatched', async () => {
-    const r = await call('POST', '/api/distribution/dispatches', plan(0, { shift: 'EVENING' }), owner);
+    const later = new Date(Date.now() + 2 * 24 * 3600 * 1000).toISOString().slice(0, 10);
+    const r = await call('POST', '/api/distribution/dispatches', plan(0, { date: later }), owner);
     assert.strictEqual(r.status, 400);
     assert.match(r.body.message, /no approved demand/);
+});
+
+test('a dispatch runs in its route\'s shift: an evening trip on a morning route is refused, nothing written', async () => {
+    // An approved evening demand of partner 2 on the morning route R90.
+    await call('POST', '/__control/record', { collection: 'milkDemands', id: 'D9001', fields: { shift: 'EVENING' } });
+    const before = await state();
+    const r = await call('POST', '/api/distribution/dispatches', plan(2, { shift: 'EVENING' }), owner);
+    assert.strictEqual(r.status, 400);
+    assert.strictEqual(r.body.status, false);
+    assert.strictEqual(r.body.message, 'Route North Loop runs in the MORNING shift, not EVENING');
+    assert.strictEqual(r.body.data.errorCode, 'ROUTE_SHIFT_MISMATCH');
+    const after = await state();
+    assert.strictEqual(after.milkDispatches.length, 0);
+    assert.strictEqual(after.milkCrateStock.availableQuantity, before.milkCrateStock.availableQuantity);
+    assert.strictEqual(after.milkDemands.find((d) => d.id === 'D9001').status, 'APPROVED');
 });
 
 test('a trip owes the partner\'s own price, crates returned at a stop go back on the ledger', async () => {
@@ -158,9 +174,9 @@ test('a delivery, a trip\'s cash, the figures and a gate pickup owe the price on
     const d = new Date();
     d.setDate(d.getDate() + 2);
     const day = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
-    await partnerOneDemand(day, 'EVENING');
+    await partnerOneDemand(day, 'MORNING');
     const pickup = await call('POST', '/api/distribution/dispatches', {
-        routeId: 'R90', date: day, shift: 'EVENING', vehicleId: null, driverId: null, deliveryMode: 'PARTNER_PICKUP',
+        routeId: 'R90', date: day, shift: 'MORNING', vehicleId: null, driverId: null, deliveryMode: 'PARTNER_PICKUP',
         items: [items[0]] }, owner);
     assert.strictEqual(pickup.status, 200, pickup.body.message);
     const gate = (await state()).milkPickups.find((p) => p.dispatchId === pickup.body.data.id);
@@ -229,6 +245,27 @@ test('an amount left due is not collected: the trip, its list, the settlement an
     const row = report.trips.find((t) => t.dispatchId === id);
     assert.deepStrictEqual([row.cashCollected, row.expectedCash, row.discrepancy], [2400, 3600, -1200]);
     assert.strictEqual(report.totalCashCollected, 2400);
+});
+
+test('the dispatch summary counts litres only: packs by their size, packs of no known size none, a partner its own lines', async () => {
+    // [partner, product, variant, quantity, unit]: litres, packs of 500 ml, packs named "Cola 750 ml", packs of
+    // rice and of tea in grams (no litres).
+    const lines = [[2, 3, 302, 40, 'L'], [2, 3, 301, 10, 'PCS'], [1, 5, null, 4, 'PCS'], [2, 4, null, 3, 'PCS'], [1, 1, 101, 6, 'PCS']];
+    const made = await call('POST', '/api/distribution/dispatches', plan(), owner);
+    assert.strictEqual(made.status, 200, made.body.message);
+    const id = made.body.data.id;
+    const items = lines.map(([partnerId, productId, variantId, quantity, unit], n) => ({ ...made.body.data.items[0], id: `${id}-x${n}`,
+        partnerId, productId, variantId, quantity, unit }));
+    // The dispatch's own total as its creation counts it (a pack of no known size as one).
+    await call('POST', '/__control/record', { collection: 'milkDispatches', id, fields: { items, totalQuantity: 57 } });
+    const day = tomorrow();
+    const summary = async (token) => (await call('GET', `/api/distribution/dispatches/summary?dateFrom=${day}&dateTo=${day}`, undefined, token)).body.data;
+    // [who, litres]: the factory all lines', partner 1 (staff) the Cola packs, partner 2 its litres and 500 ml packs.
+    for (const [token, litres] of [[owner, 48], [staff, 3], [await signIn('9876543212'), 45]]) {
+        const s = await summary(token);
+        assert.deepStrictEqual([s.totalLiters, s.byStatus.map((x) => [x.status, x.count, x.liters]), s.byShift.map((x) => [x.shift, x.count, x.liters])],
+            [litres, [['PLANNED', 1, litres]], [['MORNING', 1, litres]]]);
+    }
 });
 
 test('a partner lists the transfers it sends or receives, not the whole store\'s', async () => {
@@ -304,13 +341,88 @@ test('crates returned at completion are refused beyond what the partner holds', 
     assert.strictEqual(fine.status, 200, fine.body.message);
 });
 
+// Partner 1 takes in a GRN of 40 L of Toned Milk 1 l (received by its own user): stock it may transfer.
+async function stockPartnerOne() {
+    const seeded = await call('POST', '/__control/seedGrn', { partnerId: 1, mode: 'AUTO' });
+    const received = await call('POST', `/api/distribution/grns/${seeded.body.data.id}/auto-receive`, { storeId: require('../lib/demo').STORE_ID, items: [] }, staff);
+    assert.strictEqual(received.status, 200, received.body.message);
+}
+
 test('a transfer at factory price prices a variant at its own catalogue price', async () => {
+    await stockPartnerOne();
     const body = { storeId: require('../lib/demo').STORE_ID, recipientPartnerId: 2, pricingMode: 'FACTORY_PRICE',
                    items: [{ productId: 3, variantId: 302, quantity: 5, unit: 'LITER' }] };
     const r = await call('POST', '/api/distribution/transfers', body, staff);
     assert.strictEqual(r.status, 200, r.body.message);
     assert.strictEqual(r.body.data.items[0].unitPrice, 54);
     assert.strictEqual(r.body.data.totalAmount, 270);
+});
+
+test('a transfer moves only stock the sender holds: refused with nothing written, and again at execution once it is gone', async () => {
+    const STORE = require('../lib/demo').STORE_ID;
+    const transfer = (recipientPartnerId, quantity, token, extra = {}) => call('POST', '/api/distribution/transfers',
+        { storeId: STORE, recipientPartnerId, pricingMode: 'FREE', items: [{ productId: 3, variantId: 302, quantity, unit: 'LITER' }], ...extra }, token);
+    const stockOf = async (partnerId) => {
+        const r = await call('GET', `/api/distribution/reports/partner?storeId=${STORE}&partnerId=${partnerId}`, undefined, owner);
+        return (r.body.data.closingStock.find((x) => x.productId === 3) || { totalStock: 0 }).totalStock;
+    };
+    // [who asks, sender named, litres]: a partner with none, the factory naming a sender with none.
+    for (const [token, extra, quantity] of [[staff, {}, 1], [owner, { senderPartnerId: 2 }, 1], [staff, {}, 0.5]]) {
+        const r = await transfer(token === staff ? 2 : 11, quantity, token, extra);
+        assert.strictEqual(r.status, 400, JSON.stringify(extra));
+        assert.strictEqual(r.body.status, false);
+        assert.strictEqual(r.body.data.errorCode, 'INSUFFICIENT_STOCK');
+        assert.match(r.body.message, /^Not enough stock of Toned Milk: 0 L held, (1|0\.5) L to transfer$/);
+    }
+    assert.strictEqual((await state()).milkTransfers.length, 0);
+
+    await stockPartnerOne();
+    assert.strictEqual(await stockOf(1), 40);
+    const over = await transfer(2, 41, staff);
+    assert.strictEqual(over.status, 400);
+    assert.strictEqual(over.body.message, 'Not enough stock of Toned Milk: 40 L held, 41 L to transfer');
+    // Two requests of 30 L each fit the 40 L held; once the first has moved, the second no longer does.
+    const first = await transfer(2, 30, staff), second = await transfer(11, 30, staff);
+    assert.strictEqual(first.status, 200, first.body.message);
+    assert.strictEqual(second.status, 200, second.body.message);
+    for (const t of [first, second]) {
+        assert.strictEqual((await call('PUT', `/api/distribution/transfers/${t.body.data.id}/approve`, { storeId: STORE }, staff)).status, 200);
+    }
+    assert.strictEqual((await call('PUT', `/api/distribution/transfers/${first.body.data.id}/transfer`, { storeId: STORE }, staff)).status, 200);
+    const refused = await call('PUT', `/api/distribution/transfers/${second.body.data.id}/transfer`, { storeId: STORE }, staff);
+    assert.strictEqual(refused.status, 400);
+    assert.strictEqual(refused.body.message, 'Not enough stock of Toned Milk: 10 L held, 30 L to transfer');
+    const kept = (await state()).milkTransfers.find((t) => t.id === second.body.data.id);
+    assert.strictEqual(kept.status, 'APPROVED_BY_SENDER');
+    assert.strictEqual(kept.transferredAt, null);
+    assert.deepStrictEqual([await stockOf(1), await stockOf(2), await stockOf(11)], [10, 30, 0]);
+});
+
+test('a partner\'s history lists its demands with their lines in their own units', async () => {
+    const history = (await call('GET', '/api/distribution/partners/2/history?limit=50', undefined, owner)).body.data.history;
+    const demands = history.filter((h) => h.type === 'DEMAND');
+    assert.strictEqual(demands.length, 1);
+    assert.strictEqual(demands[0].amount, 40);
+    assert.deepStrictEqual(demands[0].products.map((l) => [l.quantity, l.unit, l.productName, l.variantName]), [[40, 'L', 'Toned Milk', '1 l']]);
+    assert.strictEqual(history[history.length - 1].type, 'CREATED');
+});
+
+test('crate movements name who recorded them: the admin as the admin, the owner by name', async () => {
+    const admin = await signIn('9876543213');
+    // [user, recorded by]: a crate transaction typed in, and the crates a dispatch issues and its cancellation returns.
+    for (const [token, name] of [[owner, 'Asha Verma'], [admin, 'Neha Gupta']]) {
+        const typed = await call('POST', '/api/distribution/crates/transactions',
+            { partnerId: 1, transactionType: 'ADJUSTMENT', quantity: 1, reason: 'count', referenceId: null, transactionDate: null }, token);
+        assert.strictEqual(typed.status, 200, typed.body.message);
+        assert.strictEqual(typed.body.data.recordedBy, name);
+        const made = await call('POST', '/api/distribution/dispatches', plan(2), token);
+        assert.strictEqual(made.status, 200, made.body.message);
+        assert.strictEqual((await call('PUT', `/api/distribution/dispatches/${made.body.data.id}/cancel`, {}, token)).status, 200);
+        const moves = (await state()).milkCrateTransactions.filter((t) => t.referenceId === made.body.data.id);
+        assert.deepStrictEqual(moves.map((t) => [t.transactionType, t.recordedBy]), [['ISSUE', name], ['RETURN', name]]);
+        const listed = (await call('GET', '/api/distribution/crates/transactions?partnerId=2', undefined, token)).body.data.data;
+        assert.ok(listed.every((t) => t.recordedBy !== 'Owner'), JSON.stringify(listed.map((t) => t.recordedBy)));
+    }
 });
 
 test('a delivery and its cash post to the partner\'s balance, and a proof of delivery is kept for its GRN', async () => {

@@ -109,6 +109,23 @@ test('a bill lowers the catalogue stock of its products and variants', async () 
     assert.deepStrictEqual(edited.body.data.orderProducts.map((l) => l.productId), [2]);
 });
 
+test('an edit names no line: a line sent again keeps the name its bill gave it, a new line takes the catalogue\'s', async () => {
+    // 0.75 KG of bananas, named with its weight as the counter names a weighed line.
+    const bananas = line(8, 'Kiravo Banana 750 g', 1, 306, 0, { unitName: 'KG', unit: 0.75, unitId: '1', discount: 6, lineTotal: 225 });
+    const made = await call('POST', '/api/order/createOrder/new', order([bananas]));
+    assert.strictEqual(made.status, 200, made.body.message);
+    const [weighed] = made.body.data.orderProducts;
+    assert.strictEqual(weighed.productName, 'Kiravo Banana 750 g');
+    const edited = await call('POST', '/api/order/editOrder', editOf(made.body.data.id, [
+        { ...bananas, orderProductId: weighed.id }, line(2, 'Salted Peanuts 200 g', 1, 40, 12)]));
+    assert.strictEqual(edited.status, 200, edited.body.message);
+    const names = (o) => o.orderProducts.map((l) => [l.id === weighed.id, l.productName]);
+    const expected = [[true, 'Kiravo Banana 750 g'], [false, product(await state(), 2).name]];
+    assert.deepStrictEqual(names(edited.body.data), expected);
+    const stored = (await state()).orders.find((o) => o.id === made.body.data.id);
+    assert.deepStrictEqual(names(stored), expected);
+});
+
 test("a fresh demo store's settings show the serial of the bill its first sale gets, after its seeded bills", async () => {
     const shown = (await call('GET', `/api/storeSetting?storeId=${STORE}`)).body.data;
     const seeded = (await state()).orders.filter((o) => String(o.storeId) === String(STORE));

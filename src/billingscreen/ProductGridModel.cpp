@@ -82,6 +82,10 @@ QVariantMap ProductGridModel::card(int row) const
 
 void ProductGridModel::setProducts(const QList<Product> &products)
 {
+    // The listing the grid already shows (the same list, not a copy: a changed product makes the listing's
+    // its own) leaves every card as it is: a screen shown again over its kept listing rebinds no card.
+    if (m_products.isSharedWith(products))
+        return;
     // The rows of the same products at the head and at the tail stay (their cards refreshed); the rows
     // between are removed and the new ones inserted.
     const qsizetype oldCount = m_products.size(), newCount = products.size();
@@ -109,6 +113,7 @@ void ProductGridModel::setProducts(const QList<Product> &products)
             m_products.append(products.mid(keep));
             endInsertRows();
         }
+        m_products = products;
         if (oldCount != newCount)
             Q_EMIT countChanged();
         Q_EMIT replaced();
@@ -126,10 +131,8 @@ void ProductGridModel::setProducts(const QList<Product> &products)
             m_products[i] = products[i];
         endInsertRows();
     }
-    for (qsizetype i = 0; i < head; ++i)
-        m_products[i] = products[i];
-    for (qsizetype i = newCount - tail; i < newCount; ++i)
-        m_products[i] = products[i];
+    // Equal now: held as the listing's own list, so the same listing again is known at once.
+    m_products = products;
     if (head > 0)
         Q_EMIT dataChanged(index(0), index(int(head) - 1));
     if (tail > 0)
@@ -170,6 +173,9 @@ void ProductGridModel::setAppointmentColours(bool on)
 
 void ProductGridModel::setStockMap(const QVariantMap &stockMap)
 {
+    // The same map again (a screen shown again) changes no card.
+    if (m_stockMap.isSharedWith(stockMap))
+        return;
     m_stockMap = stockMap;
     refreshAll();
 }

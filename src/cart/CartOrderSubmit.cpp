@@ -564,22 +564,33 @@ QCoro::Task<std::optional<orderreconcile::Result>> OrderSubmission::lookUpSentOr
     setOrderConfirming(true);
     ToastBus::show(localText("order_confirming"));
     std::optional<orderreconcile::Result> out;
-    // The window (the sale's day and type) is read page by page, newest first, until it is covered or a page
-    // is older than the send (the orders after it were made before the sale left); a page that cannot be
-    // read, or a window longer than the pages read, leaves the sale unchecked (never absent).
-    constexpr int kMaxPages = 100;
+    // The window (the sale's day and type) is read newest first, each read reaching as far again as the
+    // ones before it, until it is covered or a read is older than the send (the orders after it were made
+    // before the sale left); a page that cannot be read, or a window longer than the reads, leaves the sale
+    // unchecked (never absent).
+    constexpr int kMaxReads = 100;
     orderreconcile::Result all;
     QSet<QString> seen;
     bool complete = false;
+    qint64 covered = 0;
+    std::optional<qint64> slack;
     try {
-        for (int page = 1; page <= kMaxPages && self; ++page) {
+        for (int reads = 0; reads < kMaxReads && self; ++reads) {
+            const orderreconcile::Read next = orderreconcile::nextRead(covered);
             QVariantMap query = orderreconcile::listQuery(body, storeId());
-            query.insert(QStringLiteral("page"), page);
-            const HttpResponse reply = co_await BaseService().getData(ApiRoutes::getOrderDateWise, true, query);
-            const Json answer = reply.body();
-            const auto read = orderreconcile::readPage(body, answer, page, query.value(QStringLiteral("pageSize")).toInt());
+            query.insert(QStringLiteral("page"), next.page);
+            query.insert(QStringLiteral("pageSize"), next.pageSize);
+            const HttpResponse reply =
+                co_await BaseService().getDataKeepingBody(ApiRoutes::getOrderDateWise, true, query);
+            // The first answer tells how far the server's clock is behind this one.
+            if (!slack)
+                slack = orderreconcile::slackFrom(reply.header("Date"), QDateTime::currentDateTimeUtc());
+            const auto read = orderreconcile::readPageText(body, reply.raw, next.page, next.pageSize);
+            covered += next.pageSize;
             if (!read) {
-                qWarning().noquote() << QStringLiteral("[Order] The order list could not be read (page %1)").arg(page);
+                qWarning().noquote() << QStringLiteral("[Order] The order list could not be read (page %1, %2 a page)")
+                                            .arg(next.page)
+                                            .arg(next.pageSize);
                 break;
             }
             // Sales made meanwhile move records to later pages: each record counts once.
@@ -591,7 +602,7 @@ QCoro::Task<std::optional<orderreconcile::Result>> OrderSubmission::lookUpSentOr
                 if (++all.candidates == 1)
                     all.order = m;
             }
-            if (read->last || orderreconcile::olderThanSend(*read, sentAt)) {
+            if (read->last || orderreconcile::olderThanSend(*read, sentAt, *slack)) {
                 complete = true;
                 break;
             }

@@ -1,8 +1,12 @@
 #include "cart/OrderReconcile.h"
 
+#include "core/JsonReader.h"
+#include "net/BaseResponse.h"
 #include "orders/OrderJson.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -187,10 +191,7 @@ QVariantMap listQuery(const Json &sent, const QString &storeId)
     QVariantMap q;
     q.insert(QStringLiteral("storeId"), storeId);
     q.insert(QStringLiteral("page"), 1);
-    // Every reply carries the day's figures besides its page, so each read costs the server a pass over the
-    // whole day: one page holds the bills of a busy counter's clock slack (kServerClockSlackSecs), so a
-    // look-up on a long day reads it once instead of page after page.
-    q.insert(QStringLiteral("pageSize"), kLookUpPageSize);
+    q.insert(QStringLiteral("pageSize"), kLookUpFirstPage);
     q.insert(QStringLiteral("startDate"), day);
     q.insert(QStringLiteral("endDate"), day);
     q.insert(QStringLiteral("includeOnline"), false);
@@ -288,9 +289,215 @@ std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int
     return out;
 }
 
-bool olderThanSend(const Page &page, const QDateTime &sentAt)
+namespace {
+
+// The answer with each record cut to what readPage reads of it: the envelope's values, the page's figures
+// and every list under "data" (or under "data"'s "data") as records. Raises the reader's errors.
+class SlimPage
 {
-    return sentAt.isValid() && page.oldest.isValid() && page.oldest.secsTo(sentAt) > kServerClockSlackSecs;
+public:
+    explicit SlimPage(const QByteArray &text) : r(text.constBegin(), text.constEnd()) {}
+
+    Json answer()
+    {
+        r.skipBom();
+        Json out = Json::object();
+        if (r.peek() != '{') {
+            r.readValue(out, 0);
+            r.finish();
+            return out;
+        }
+        if (!r.opensEmpty('{', '}'))
+            do {
+                std::string key;
+                r.readString(key);
+                r.expect(':');
+                Json v;
+                if (key == "data")
+                    data(v, 1, true);
+                else
+                    r.readValue(v, 1);
+                out[key] = std::move(v);
+            } while (r.next('}'));
+        r.finish();
+        return out;
+    }
+
+private:
+    json::detail::Reader r;
+
+    static void depthCheck(int depth)
+    {
+        if (depth >= json::detail::Reader::kMaxDepth)
+            throw json::detail::Reader::TooDeep{};
+    }
+
+    // "data" and its "data": an object whose lists are records (an inner "data" object read the same way
+    // once more), or a list of records.
+    void data(Json &out, int depth, bool outer)
+    {
+        depthCheck(depth);
+        const char c = r.peek();
+        if (c == '[')
+            return records(out, depth);
+        if (c != '{')
+            return r.readValue(out, depth);
+        out = Json::object();
+        if (r.opensEmpty('{', '}'))
+            return;
+        do {
+            std::string key;
+            r.readString(key);
+            r.expect(':');
+            Json v;
+            if (outer && key == "data")
+                data(v, depth + 1, false);
+            else if (r.peek() == '[')
+                records(v, depth + 1);
+            else
+                r.readValue(v, depth + 1);
+            out[key] = std::move(v);
+        } while (r.next('}'));
+    }
+
+    void records(Json &out, int depth)
+    {
+        depthCheck(depth);
+        out = Json::array();
+        if (r.opensEmpty('[', ']'))
+            return;
+        do {
+            Json record;
+            if (r.peek() == '{')
+                this->record(record, depth + 1);
+            else
+                r.readValue(record, depth + 1);
+            out.push_back(std::move(record));
+        } while (r.next(']'));
+    }
+
+    static bool kept(const std::string &key)
+    {
+        static const char *const keys[] = {"id", "grandTotal", "forDate", "createdAt", "customerType",
+                                           "customerPhone", "customerName", "deletedAt"};
+        return std::any_of(std::begin(keys), std::end(keys), [&](const char *k) { return key == k; });
+    }
+
+    void record(Json &out, int depth)
+    {
+        depthCheck(depth);
+        out = Json::object();
+        if (r.opensEmpty('{', '}'))
+            return;
+        do {
+            std::string key;
+            r.readString(key);
+            r.expect(':');
+            if (key == "orderProducts" || key == "items") {
+                Json v;
+                if (r.peek() == '[')
+                    lines(v, depth + 1);
+                else
+                    r.readValue(v, depth + 1);
+                out[key] = std::move(v);
+            } else if (kept(key)) {
+                Json v;
+                r.readValue(v, depth + 1);
+                out[key] = std::move(v);
+            } else {
+                // (a key read before keeps its place and last value, as the whole reading keeps it)
+                r.skipValue(depth + 1);
+            }
+        } while (r.next('}'));
+    }
+
+    void lines(Json &out, int depth)
+    {
+        depthCheck(depth);
+        out = Json::array();
+        if (r.opensEmpty('[', ']'))
+            return;
+        do {
+            Json line;
+            if (r.peek() == '{') {
+                line = Json::object();
+                if (!r.opensEmpty('{', '}'))
+                    do {
+                        std::string key;
+                        r.readString(key);
+                        r.expect(':');
+                        if (key == "productId" || key == "variantId" || key == "quantity") {
+                            Json v;
+                            r.readValue(v, depth + 2);
+                            line[key] = std::move(v);
+                        } else {
+                            r.skipValue(depth + 2);
+                        }
+                    } while (r.next('}'));
+            } else {
+                r.readValue(line, depth + 1);
+            }
+            out.push_back(std::move(line));
+        } while (r.next(']'));
+    }
+};
+
+} // namespace
+
+std::optional<Page> readPageText(const Json &sent, const QByteArray &text, int page, int pageSize)
+{
+    std::optional<Json> slim;
+    try {
+        slim = SlimPage(text).answer();
+    } catch (...) {
+        // Read whole below (text that is no JSON object, nesting past the reader's depth).
+    }
+    if (slim) {
+        std::optional<Page> read = readPage(sent, *slim, page, pageSize);
+        if (!read || read->matches.isEmpty())
+            return read;
+    }
+    Json whole = json::parse(text);
+    if (whole.is_discarded()) {
+        std::optional<Json> decoded = decodeResponseText(QString::fromUtf8(text));
+        if (!decoded)
+            return std::nullopt;
+        whole = std::move(*decoded);
+    }
+    return readPage(sent, whole, page, pageSize);
+}
+
+Read nextRead(qint64 covered)
+{
+    if (covered <= 0)
+        return {};
+    const int size = int(std::min<qint64>(covered, kLookUpLargestPage));
+    return {int(covered / size) + 1, size};
+}
+
+qint64 slackFrom(const QByteArray &dateHeader, const QDateTime &answeredAt)
+{
+    // "Sun, 06 Nov 1994 08:49:37 GMT", the one form a server sends.
+    static const QRegularExpression form(
+        QStringLiteral(R"(^[A-Z][a-z]{2}, (\d{2}) ([A-Z][a-z]{2}) (\d{4}) (\d{2}):(\d{2}):(\d{2}) GMT$)"));
+    static const QStringList months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(dateHeader).trimmed());
+    const int month = m.hasMatch() ? int(months.indexOf(m.captured(2))) + 1 : 0;
+    const QDateTime server(QDate(m.captured(3).toInt(), month, m.captured(1).toInt()),
+                           QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()),
+                           QTimeZone::utc());
+    if (!m.hasMatch() || !server.isValid() || !answeredAt.isValid())
+        return kServerClockSlackSecs;
+    // The server read its clock at or before the answer came and wrote it without its fraction: this clock
+    // minus that is the most the server's is behind.
+    const qint64 behindMs = server.msecsTo(answeredAt);
+    return (behindMs > 0 ? (behindMs + 999) / 1000 : behindMs / 1000) + kClockStepSecs;
+}
+
+bool olderThanSend(const Page &page, const QDateTime &sentAt, qint64 slackSecs)
+{
+    return sentAt.isValid() && page.oldest.isValid() && page.oldest.secsTo(sentAt) > slackSecs;
 }
 
 } // namespace orderreconcile

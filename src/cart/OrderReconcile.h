@@ -39,8 +39,8 @@ bool sameOrder(const Json &sent, const Json &record);
 // Looks for `sent` among the records of a list answer: an array, or an object of day -> [records] (the
 // answer's "data", possibly nested once more under "data").
 Result find(const Json &sent, const Json &listData);
-// The query of the read: the sale's day, its customer type, billing orders, newest first (page 1; the
-// caller sets "page").
+// The query of the read: the sale's day, its customer type, billing orders, newest first (the first read;
+// the caller sets "page" and "pageSize" of the next ones).
 QVariantMap listQuery(const Json &sent, const QString &storeId);
 
 // One page of the list answer: the records that match `sent`, and whether it is the window's last page
@@ -55,15 +55,40 @@ struct Page
 };
 // Empty when the answer is a refusal or carries no readable list.
 std::optional<Page> readPage(const Json &sent, const Json &answer, int page, int pageSize);
+// The same page read from the answer's text: of each record only what the rule and the page's end read is
+// made (its id, moments, total, customer and each line's product, variant and quantity), the rest passed
+// over; a page that holds a match is read whole, so a match is its whole record. Text that is no JSON is
+// read as any answer's body.
+std::optional<Page> readPageText(const Json &sent, const QByteArray &text, int page, int pageSize);
 
-// How far the server's clock may run behind this one: a page whose oldest order was made longer than this
-// before the send started ends the look-up (the list is newest first: every later page is older still).
+// How far the server's clock may run behind this one when its answer does not say: a page whose oldest order
+// was made longer than the slack before the send started ends the look-up (the list is newest first: every
+// later page is older still).
 inline constexpr qint64 kServerClockSlackSecs = 300;
-// The bills one read of the look-up asks for: more than a counter makes in the slack at one a second.
-inline constexpr int kLookUpPageSize = 500;
+// With the server's clock read from its answer (its "Date" header), the slack is how far behind it is at
+// most, and this much more for a clock set or drifting between the send and the look-up.
+inline constexpr qint64 kClockStepSecs = 60;
+// The slack an answer gives: its "Date" (the server's clock when it answered, to the second) against this
+// clock when the answer came (`answeredAt`, UTC), plus kClockStepSecs; kServerClockSlackSecs without a date
+// that can be read.
+qint64 slackFrom(const QByteArray &dateHeader, const QDateTime &answeredAt);
+// The bills the look-up's first read asks for: what a busy counter makes in the slack (one every six seconds).
+inline constexpr int kLookUpFirstPage = 100;
+// The most one read asks for.
+inline constexpr int kLookUpLargestPage = 800;
+// The look-up's next read once the reads before it have covered the newest `covered` bills: the bills after
+// them, as many as all of those (up to kLookUpLargestPage), so a window of n bills takes about
+// log2(n / kLookUpFirstPage) reads and a quiet one a single small read. `covered` is 0 or a sum of the reads
+// this gives.
+struct Read
+{
+    int page = 1;
+    int pageSize = kLookUpFirstPage;
+};
+Read nextRead(qint64 covered);
 // The pages after `page` cannot hold an order made by a send started at `sentAt` (the server's clock
 // allowed its slack); false when `sentAt` is unknown (a doubt kept before the start was kept with it).
-bool olderThanSend(const Page &page, const QDateTime &sentAt);
+bool olderThanSend(const Page &page, const QDateTime &sentAt, qint64 slackSecs = kServerClockSlackSecs);
 
 // True when the stored order `record` holds the edit `sent`: the same grand total (within 0.005), customer
 // type, phone and name, remarks and lines (product, variant, quantity). An edit whose reply was lost is

@@ -3,6 +3,7 @@
 
 #include "core/Clock.h"
 #include "core/Navigator.h"
+#include "i18n/LocalString.h"
 #include "net/SocketController.h"
 
 #include <QDebug>
@@ -318,9 +319,16 @@ void MilkEvents::handleMilkDistributionEvent(const QString &event, const Json &d
     try {
         const Json record = live::milkNotificationRecord(event, data);
         m_services->saveMilkNotification(record);
-        if (m_socket && m_services->rootMounted())
-            m_socket->showToastSocket(context, json::qs(record["title"].get<std::string>()),
-                                      json::qs(record["message"].get<std::string>()));
+        // The stored record keeps the event's texts as sent (English defaults included); the toast shows the
+        // event's own default texts in the window's language and a text the server wrote as it wrote it.
+        if (m_socket && m_services->rootMounted()) {
+            const auto shown = [](const QString &sent, const QString &fallback) {
+                return sent == fallback ? LocalString::instance().sentText(sent) : sent;
+            };
+            m_socket->showToastSocket(context,
+                                      shown(json::qs(record["title"].get<std::string>()), live::defaultMilkTitle(event)),
+                                      shown(json::qs(record["message"].get<std::string>()), live::defaultMilkMessage(event)));
+        }
 
         // The event's screen opens only for a user its route lets in (a driver is not sent to a refusal).
         const auto link = live::milkDeepLink(event, record["metadata"]);

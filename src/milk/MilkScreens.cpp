@@ -87,6 +87,21 @@ QString MilkScreens::quantity(const QVariant &amount, const QString &unit, int)
 
 QString MilkScreens::load(const QVariant &lines, int) { return milk::quantity::linesLoad(json::fromQml(lines)).text(); }
 
+QString MilkScreens::entryQuantity(const QVariant &entry, int)
+{
+    const Json e = json::fromQml(entry);
+    if (!e.is_object())
+        return milk::quantity::text(0, QStringLiteral("L"));
+    if (const auto lines = e.find("products"); lines != e.end() && lines->is_array() && !lines->empty())
+        return milk::quantity::linesLoad(*lines).text();
+    const auto unit = e.find("unit");
+    const QString unitText = unit != e.end() && unit->is_string() ? QString::fromStdString(unit->get<std::string>()) : QString();
+    const auto amount = e.find("amount");
+    milk::quantity::Load load;
+    load.add(numberOf(amount != e.end() ? json::toVariant(*amount) : QVariant()).value_or(0), unitText, milk::quantity::packNameOf(e));
+    return load.text();
+}
+
 QString MilkScreens::unitWord(const QString &unit, int) { return milk::quantity::unitWord(unit); }
 
 QString MilkScreens::km(const QVariant &distance)

@@ -31,6 +31,9 @@ public:
     Q_INVOKABLE static QString quantity(const QVariant &amount, const QString &unit, int revision = 0);
     // What lines load ("9.00 L", "9.00 L + 3 pcs": milk::quantity::linesLoad), packs by their size.
     Q_INVOKABLE static QString load(const QVariant &lines, int revision = 0);
+    // The quantity of a history or summary entry: its lines' load when it carries them ("products"), else its
+    // "amount" in its "unit", a pack by the size its variant's or product's name gives; in litres without a unit.
+    Q_INVOKABLE static QString entryQuantity(const QVariant &entry, int revision = 0);
     // The unit's word alone ("pcs", "L", "ml").
     Q_INVOKABLE static QString unitWord(const QString &unit, int revision = 0);
     Q_INVOKABLE static QString km(const QVariant &distance);

@@ -796,6 +796,19 @@ QCoro::Task<HttpResponse> BaseService::getData(const QString &path, bool isToken
     }
 }
 
+QCoro::Task<HttpResponse> BaseService::getDataKeepingBody(const QString &path, bool isTokenRequired,
+                                                          const QVariantMap &queryBody)
+{
+    auto req = jsonRequest("GET", path, isTokenRequired, std::nullopt, queryBody);
+    req->keepBody = true;
+    try {
+        co_return co_await send(req);
+    } catch (const HttpError &) {
+        qInfo().noquote() << req->path + " " + queryText(req->query);
+        throw;
+    }
+}
+
 QCoro::Task<HttpResponse> BaseService::postData(const Json &body, const QString &path, bool isTokenRequired)
 {
     prefs();

@@ -35,6 +35,9 @@ public:
     // --- JSON requests (standard client) ------------------------------------------------------
     QCoro::Task<HttpResponse> getData(const QString &path, bool isTokenRequired = false,
                                       const QVariantMap &queryBody = {});
+    // As getData; the answer's body kept as its bytes (HttpResponse::raw) for the caller to read.
+    QCoro::Task<HttpResponse> getDataKeepingBody(const QString &path, bool isTokenRequired,
+                                                 const QVariantMap &queryBody);
     QCoro::Task<HttpResponse> postData(const Json &body, const QString &path, bool isTokenRequired);
     QCoro::Task<HttpResponse> putData(const Json &body, const QString &path);
     QCoro::Task<HttpResponse> patchData(const QString &path, const std::optional<Json> &body = std::nullopt);

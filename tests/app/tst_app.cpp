@@ -123,10 +123,10 @@ private Q_SLOTS:
         Navigator::instance().offAll(QStringLiteral("/splashScreen"));
     }
 
-    // The root shell's (the one the window's width opens), the billing screen's and Orders' types are loaded
-    // beside the splash, before any of them is opened (the root page opened as the wait ends and their
-    // first opening then do not hold the window while they load): the window keeps their components,
-    // loaded without error, for the pages the shell opens.
+    // The root shell's (the one the window's width opens), the billing screen's, Orders', Reports' and the
+    // order list's types are loaded beside the splash, before any of them is opened (the root page opened as
+    // the wait ends and their first opening then do not hold the window while they load): the window keeps
+    // their components, loaded without error, for the pages the shell opens.
     void mostOpenedPagesAreLoadedAhead()
     {
         QQuickWindow *window = shownWindow();
@@ -135,7 +135,8 @@ private Q_SLOTS:
         const QStringList wanted{Navigator::instance().screenOf(shell).toString(),
                                  ShellPages::url(QStringLiteral("CartScreen")).toString(),
                                  ShellPages::url(QStringLiteral("OrderBottomPage")).toString(),
-                                 ShellPages::url(QStringLiteral("ReportHomeScreen")).toString()};
+                                 ShellPages::url(QStringLiteral("ReportHomeScreen")).toString(),
+                                 ShellPages::url(QStringLiteral("OrderList")).toString()};
         QVERIFY(!wanted.contains(QString()));
         const auto loaded = [window] {
             QStringList urls;

@@ -682,6 +682,11 @@ void shownTexts(QQuickItem *item, QStringList &out, int depth = 0)
         if (v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty() && item->width() > 1)
             out << v.toString();
     }
+    // An item that draws several texts as one picture (a list's row) lists them.
+    if (const QVariant v = item->property("texts"); v.typeId() == QMetaType::QStringList && item->width() > 1)
+        for (const QString &t : v.toStringList())
+            if (!t.trimmed().isEmpty())
+                out << t;
     for (QQuickItem *child : item->childItems())
         shownTexts(child, out, depth + 1);
 }

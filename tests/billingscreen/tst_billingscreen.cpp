@@ -331,6 +331,45 @@ private Q_SLOTS:
         QCOMPARE(grid.card(1)["background"], grid.card(0)["background"]);
     }
 
+    // A screen shown again over the listing it was left on hands the grid the very same list and stock map:
+    // no card is refilled (each refill rebinds a screenful of cards as the page is shown). A copy whose
+    // product changed, a changed stock map, still refill theirs.
+    void gridLeavesTheSameListingAlone()
+    {
+        ProductGridModel grid;
+        QList<Product> shown{cartfx::product(1, 10, 0), cartfx::product(2, 20, 0), cartfx::product(3, 30, 0)};
+        QVariantMap stock{{QStringLiteral("1"), 4.0}};
+        grid.setProducts(shown);
+        grid.setStockMap(stock);
+        QSignalSpy changed(&grid, &QAbstractItemModel::dataChanged), removed(&grid, &QAbstractItemModel::rowsRemoved),
+            inserted(&grid, &QAbstractItemModel::rowsInserted);
+        const QList<Product> same = shown;
+        const QVariantMap sameStock = stock;
+        grid.setProducts(same);
+        grid.setStockMap(sameStock);
+        QVERIFY(changed.isEmpty());
+        QVERIFY(removed.isEmpty() && inserted.isEmpty());
+        // The same products, one of them changed: the listing's own copy.
+        QList<Product> edited = shown;
+        edited[1] = cartfx::product(2, 25, 0);
+        grid.setProducts(edited);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(grid.card(1)["priceText"], billingrules::formatCurrency(billingrules::displayedPrice(edited.at(1))));
+        QVERIFY(grid.card(1)["priceText"] != billingrules::formatCurrency(billingrules::displayedPrice(shown.at(1))));
+        grid.setProducts(edited);
+        QCOMPARE(changed.size(), 1);
+        // A page appended, then the grid's list handed back again.
+        grid.setProducts(edited + QList<Product>{cartfx::product(4, 40, 0)});
+        QCOMPARE(inserted.size(), 1);
+        const int refills = int(changed.size());
+        grid.setProducts(grid.products());
+        QCOMPARE(int(changed.size()), refills);
+        QVariantMap restocked = stock;
+        restocked.insert(QStringLiteral("2"), 1.0);
+        grid.setStockMap(restocked);
+        QCOMPARE(int(changed.size()), refills + 1);
+    }
+
     void columnsAndTexts_data()
     {
         QTest::addColumn<double>("width");

@@ -2101,6 +2101,67 @@ Popup {
         QCOMPARE(shown("stockBadge"), stock);
     }
 
+    // A card answers a press where it lands: the star marks the favourite, the pencil opens the unit choice,
+    // the price and the rest of the card add the product; held, the card opens the unit choice and the star
+    // still marks the favourite. Nothing else happens with either.
+    void cardPartsAnswerWhereTheyArePressed_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("unitChoice");
+        QTest::addColumn<QString>("star");
+        QTest::newRow("card") << QString() << false << 1 << false << QStringLiteral("☆");
+        QTest::newRow("price") << QStringLiteral("cardPrice") << false << 1 << false << QStringLiteral("☆");
+        QTest::newRow("pencil") << QStringLiteral("cardPencil") << false << 0 << true << QStringLiteral("☆");
+        QTest::newRow("star") << QStringLiteral("cardStar") << false << 0 << false << QStringLiteral("★");
+        QTest::newRow("card held") << QString() << true << 0 << true << QStringLiteral("☆");
+        QTest::newRow("star held") << QStringLiteral("cardStar") << true << 0 << false << QStringLiteral("★");
+    }
+    void cardPartsAnswerWhereTheyArePressed()
+    {
+        QFETCH(QString, part);
+        QFETCH(bool, held);
+        QFETCH(int, lines);
+        QFETCH(bool, unitChoice);
+        QFETCH(QString, star);
+        auto *model = item("cartScreen")->findChild<CartScreenModel *>();
+        QVERIFY(model);
+        QSignalSpy unit(model, &CartScreenModel::unitDialogRequested);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = item("productCard_0")) && findItem(card, QStringLiteral("cardStar")));
+        qint64 id = 0;
+        for (const Product &p : catalogue())
+            if (p.name == card->property("name").toString())
+                id = p.id.value_or(0);
+        QVERIFY(id > 0);
+        const auto restore = qScopeGuard([id] { catalog::localProductRepository().updateProductFavorite(id, false); });
+        QQuickItem *starMark = findItem(card, QStringLiteral("cardStar"));
+        QCOMPARE(starMark->property("text").toString(), QStringLiteral("☆"));
+        // The named part's middle, or the card's bottom edge, where no part is drawn.
+        QQuickItem *target = part.isEmpty() ? card : findItem(card, part);
+        QVERIFY(target && target->isVisible());
+        const QPoint at = part.isEmpty() ? card->mapToScene({card->width() / 2, card->height() - 4}).toPoint()
+                                         : target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+        const auto answered = [&] {
+            return quantityOf(id) == lines && (unit.size() > 0) == unitChoice && starMark->property("text").toString() == star &&
+                   (lines > 0 || unitChoice || star != QStringLiteral("☆"));
+        };
+        if (held) {
+            QTest::mousePress(view.get(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY(answered());
+            QTest::mouseRelease(view.get(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(view.get(), Qt::LeftButton, {}, at);
+            QTRY_VERIFY(answered());
+        }
+        // Nothing more comes of it (a second answer, a line or the dialog besides).
+        QTRY_VERIFY(!model->isLoading());
+        QCoreApplication::processEvents();
+        QVERIFY(answered());
+        QCOMPARE(unit.size(), unitChoice ? 1 : 0);
+    }
+
     // A card shows the marks of its own product only (the star is the favourite's), also when the grid reuses
     // it: the first card goes from a product without marks to Toor Dal and back as the search changes.
     void cardMarksAreTheProductsOwn_data()

@@ -25,6 +25,8 @@
 #include "orders/BulkTableResponse.h"
 #include "orders/Kot.h"
 #include "cart/OrderReconcile.h"
+#include <QLocale>
+#include <QTimeZone>
 #include "core/KeyedRecordModel.h"
 #include "core/BoxStore.h"
 #include "core/Clock.h"
@@ -800,6 +802,37 @@ private slots:
             if (o["id"].get<qint64>() == id)
                 QCOMPARE(o["orderProducts"].size(), size_t(2));
         run(cart->sale()->clearCart());
+    }
+
+    // An edit names no line (its body sends none): a weighed line keeps the name its bill gave it, weight and
+    // all, on the server and on the bill shown after the edit, whatever the catalogue calls the product.
+    void anEditedWeighedLineKeepsItsName()
+    {
+        Json bananas = orderbodies::line(8, QStringLiteral("Kiravo Banana 750 g"), 1, 306);
+        bananas["unitName"] = "KG";
+        bananas["unit"] = 0.75;
+        bananas["unitId"] = "1";
+        bananas["lineTotal"] = 229.5;
+        const HttpResponse made = run(BaseService().postData(orderbodies::order({bananas}), "order/createOrder/new", true));
+        QVERIFY2(made.statusCode == 200, qPrintable(json::dumpText(made.body())));
+        const qint64 id = made.body()["data"]["orderId"].get<qint64>();
+        QVERIFY(run(OrderEditing::instance().loadNow(std::nullopt, id)));
+        QVERIFY(cart->sale()->isEditMode());
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+        QVariantMap shown;
+        const auto seen = connect(cart->submission(), &OrderSubmission::invoiceRequested, this, [&](InvoiceOrder *o, bool) {
+            shown = o->whole();
+            QTimer::singleShot(0, cart, [c = cart] { Q_EMIT c->submission()->invoiceClosed(); });
+        });
+        run(cart->submission()->createOrderButtonTap(true, 3));
+        disconnect(seen);
+        QVERIFY(!cart->sale()->isEditMode());
+        QVERIFY(!requests("order/editOrder").empty());
+        QVERIFY(!requests("order/editOrder").back()["body"]["items"][0].contains("name"));
+        const Json after = run(BaseService().getData(QStringLiteral("order/getOrderById/%1").arg(id), true)).body()["data"];
+        QCOMPARE(text(after["orderProducts"][0]["productName"]), QStringLiteral("Kiravo Banana 750 g"));
+        const QString invoice = json::dumpText(json::fromVariant(shown));
+        QVERIFY2(invoice.contains(QStringLiteral("Kiravo Banana 750 g")), qPrintable(invoice.left(600)));
     }
 
     // A bill whose order cannot be read back prints nothing and says so: a reset and a beep are no bill.
@@ -1902,7 +1935,7 @@ private slots:
         const QString counter = TestBackend::signInToken();
         Json other = requests("order/createOrder/new").back()["body"];
         other["forDate"] = text(other["forDate"]).left(10).toStdString() + " 00:00:00.000";
-        const int others = orderreconcile::kLookUpPageSize + 1;
+        const int others = orderreconcile::kLookUpFirstPage + 1;
         for (int i = 0; i < others; ++i)
             QCOMPARE(backend.control("POST", QStringLiteral("/api/order/createOrder/new"), other, counter).status, 200);
         // The second page cannot be read: not checked, nothing sent.
@@ -1928,18 +1961,23 @@ private slots:
     }
 
     // A day of 5,000 orders older than the send: the look-up of a lost reply reads the list newest first and
-    // stops at the first page older than the send (one page at 50 orders and at 50,000), still
-    // finds the sale the server saved and still says "not on the server" when it did not save it. The send's
+    // asks for about the bills of the server's clock slack before the send only (at a bill every ten seconds
+    // one small read; at a bill a second a few, each reaching as far again), never the day; it still finds
+    // the sale the server saved and still says "not on the server" when it did not save it. The send's
     // start is kept with the doubt in the store file (the next run's look-up is bounded the same way).
     void lookUpReadsOnlyTheOrdersSinceTheSend_data()
     {
         QTest::addColumn<bool>("saved");
-        QTest::newRow("the server saved it") << true;
-        QTest::newRow("the server did not") << false;
+        QTest::addColumn<int>("apart"); // seconds between the day's bills
+        QTest::newRow("the server saved it, a bill a second") << true << 1;
+        QTest::newRow("the server did not, a bill a second") << false << 1;
+        QTest::newRow("the server saved it, a bill every ten seconds") << true << 10;
+        QTest::newRow("the server did not, a bill every ten seconds") << false << 10;
     }
     void lookUpReadsOnlyTheOrdersSinceTheSend()
     {
         QFETCH(bool, saved);
+        QFETCH(int, apart);
         // The bulk orders copy the stand-in's first store bill, a pick-up: the sale is one too.
         cart->payment()->setCustomerType(QStringLiteral("PICKUP"));
         fillCart();
@@ -1947,6 +1985,7 @@ private slots:
         settleReloads();
         Json bulk = Json::object();
         bulk["count"] = 5000;
+        bulk["apartSeconds"] = apart;
         QCOMPARE(backend.control("POST", QStringLiteral("/__control/bulkOrders"), bulk).status, 200);
         const size_t ordersBefore = backend.state()["orders"].size();
         Json lost = Json::object();
@@ -1954,20 +1993,45 @@ private slots:
         lost["drop"] = true;
         lost["commit"] = saved;
         QVERIFY(backend.queue(lost));
+        // The look-up's reads so far, and the bills they asked for.
         auto lookUps = [&] {
-            QStringList pages;
+            QList<int> sizes;
             for (const Json &r : requests("order/getOrderDateWise"))
                 if (text(r["query"]["customerType"]) == QLatin1String("PICKUP"))
-                    pages << text(r["query"]["page"]);
-            return pages;
+                    sizes << text(r["query"]["pageSize"]).toInt();
+            return sizes;
+        };
+        // The day's bills made within the slack before `sent`: the stand-in's clock is this one, which its
+        // answers' dates say, so the slack is the clock step allowed.
+        auto billsOfTheSlack = [&](const QDateTime &sent) {
+            int n = 0;
+            const Json orders = backend.state()["orders"];
+            for (const Json &o : orders)
+                if (o.value("customerType", std::string()) == "PICKUP"
+                    && QDateTime::fromString(text(o["createdAt"]), Qt::ISODateWithMs).secsTo(sent)
+                           <= orderreconcile::kClockStepSecs + 2)
+                    ++n;
+            return n;
+        };
+        auto checkAsked = [&](const QList<int> &sizes, const QDateTime &sent) {
+            int asked = 0;
+            for (int size : sizes)
+                asked += size;
+            const int slack = billsOfTheSlack(sent);
+            // At most twice the bills of the slack; a quiet slack, one small read.
+            QVERIFY2(!sizes.isEmpty() && asked <= std::max(2 * slack, 100),
+                     qPrintable(QStringLiteral("%1 bills asked for in %2 reads, %3 in the slack")
+                                    .arg(asked)
+                                    .arg(sizes.size())
+                                    .arg(slack)));
         };
         const qsizetype before = lookUps().size();
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+        const QDateTime firstSend = QDateTime::currentDateTimeUtc();
         run(cart->submission()->createOrderButtonTap(true, 3));
-        const QStringList read = lookUps().mid(before);
-        // The bills of the slack before the send (one a second) fit the first page: one read of a long day
-        // (each read costs the server a pass over the whole day for its figures).
-        QCOMPARE(read, QStringList{QStringLiteral("1")});
+        checkAsked(lookUps().mid(before), firstSend);
+        if (QTest::currentTestFailed())
+            return;
         QStringList shown;
         for (const auto &t : toasts)
             shown << t.first().toString();
@@ -1988,12 +2052,13 @@ private slots:
             QVERIFY(rows.front().createdAt.isValid());
             QVERIFY(std::abs(rows.front().createdAt.secsTo(QDateTime::currentDateTimeUtc())) < 120);
             // The next tap looks it up again (bounded the same way) and sends it: one order.
+            const qsizetype second = lookUps().size();
             run(cart->submission()->createOrderButtonTap(true, 3));
             QVERIFY(cart->sale()->cartItems().isEmpty());
             QVERIFY(!cart->submission()->orderInDoubt());
             QCOMPARE(backend.state()["orders"].size(), ordersBefore + 1);
             QCOMPARE(int(requests("order/createOrder/new").size()), 2);
-            QCOMPARE(lookUps().size() - before, 2);
+            checkAsked(lookUps().mid(second), rows.front().createdAt);
         }
     }
 
@@ -2322,6 +2387,71 @@ private slots:
         QCOMPARE(int(r.match), match);
         if (r.match == orderreconcile::Match::Found)
             QCOMPARE(r.order["id"].get<int>(), 9);
+        // Read from a list page's text, each record cut to what the rule reads: the same records match, each
+        // whole.
+        if (!records.startsWith('['))
+            return;
+        const auto page = orderreconcile::readPageText(
+            sent, R"({"status":true,"data":{"data":{"2026-12-17":)" + records + R"(},"totalPages":1}})", 1, 50);
+        QVERIFY(page && page->last);
+        QCOMPARE(int(page->matches.size()), r.candidates);
+        if (r.match == orderreconcile::Match::Found)
+            QCOMPARE(page->matches.front(), r.order);
+    }
+
+    // A list page read from its text gives what the whole answer's reading gives (the matches, whole; the
+    // page's end; its oldest order), whatever the page holds around the fields the rule reads.
+    void pageTextReadsAsTheWholeAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray lines = R"("orderProducts":[{"id":5,"name":"Tea \u0022Masala\u0022","productId":2,"variantId":null,"quantity":2,"addOns":[{"id":1,"price":5}],"batch":{"no":"B1"}},{"productId":1,"variantId":101,"quantity":"1","serialNumbers":["S1","S2"]}])";
+        const QByteArray same = R"({"id":9,"billNo":"B-9","forDate":"2026-12-17 18:05:07.123","grandTotal":293.35,"customerType":"DINE_IN","customerPhone":"9123456781","customerName":"Rahul","paymentSplit":{"cash":293.35},"createdAt":"2026-12-17T12:35:08.000Z",)" + lines + "}";
+        QByteArray other = same;
+        other.replace(R"("id":9,)", R"("id":8,)").replace("293.35,", "120,").replace("12:35:08", "12:30:00");
+        auto page = [](const QByteArray &records, const char *figures = R"(,"currentPage":1,"totalPages":3)") {
+            return R"({"status":true,"message":"ok","data":{"billingOrders":413.35,"data":{"2026-12-17":)" + records
+                   + "}" + figures + "}}";
+        };
+        QTest::newRow("a match among others") << page("[" + same + "," + other + "]");
+        QTest::newRow("no match") << page("[" + other + "]");
+        QTest::newRow("the last page") << page("[" + same + "]", R"(,"currentPage":3,"totalPages":3)");
+        QTest::newRow("no paging figures") << page("[" + other + "]", "");
+        QTest::newRow("two alike") << page("[" + same + "," + same + "]");
+        QTest::newRow("the list right under data") << QByteArray(R"({"status":true,"data":[)" + same + "]}");
+        QTest::newRow("the days right under data") << QByteArray(R"({"status":true,"data":{"2026-12-17":[)" + same + "]}}");
+        QTest::newRow("a key twice, the last value kept")
+            << page("[" + QByteArray(same).replace(R"("grandTotal":293.35)", R"("grandTotal":1,"grandTotal":293.35)") + "]");
+        QTest::newRow("a key written with escapes")
+            << page("[" + QByteArray(same).replace(R"("grandTotal")", R"("grandTotal")") + "]");
+        QTest::newRow("a line that is no object") << page("[" + QByteArray(same).replace(lines, R"("orderProducts":[7])") + "]");
+        QTest::newRow("lines as text") << page("[" + QByteArray(same).replace(lines, R"("orderProducts":"[]")") + "]");
+        QTest::newRow("deleted") << page("[" + QByteArray(same).replace(R"("id":9,)", R"("id":9,"deletedAt":"2026-12-17T12:40:00Z",)") + "]");
+        QTest::newRow("an order without its time") << page("[" + QByteArray(same).replace(R"("createdAt":"2026-12-17T12:35:08.000Z",)", "") + "," + other + "]");
+        QTest::newRow("a record that is no object") << page("[7," + same + "]");
+        QTest::newRow("a day that is no list") << page(R"("none")");
+        QTest::newRow("nested deeper than the reader goes")
+            << page("[" + QByteArray(same).replace(R"("billNo":"B-9")", R"("billNo":)" + QByteArray(250, '[') + QByteArray(250, ']')) + "]");
+        QTest::newRow("a refusal") << QByteArray(R"({"status":false,"message":"no","data":{"data":{}}})");
+        QTest::newRow("a page of the web") << QByteArray("<html><body>Bad gateway</body></html>");
+        QTest::newRow("cut short") << page("[" + same + "," + other + "]").chopped(9);
+        QTest::newRow("empty") << QByteArray();
+    }
+    void pageTextReadsAsTheWholeAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        const Json sent = json::parse(QByteArray(
+            R"({"forDate":"2026-12-17 18:05:07.123","grandTotal":293.35,"customerType":"DINE_IN","customerPhone":"9123456781","customerName":"Rahul","items":[{"productId":2,"variantId":null,"quantity":2},{"productId":1,"variantId":101,"quantity":1}]})"));
+        Json whole = json::parse(answer);
+        if (whole.is_discarded())
+            whole = decodeResponseText(QString::fromUtf8(answer)).value_or(Json(QString::fromUtf8(answer).toStdString()));
+        const auto expected = orderreconcile::readPage(sent, whole, 1, 50);
+        const auto read = orderreconcile::readPageText(sent, answer, 1, 50);
+        QCOMPARE(read.has_value(), expected.has_value());
+        if (!read)
+            return;
+        QCOMPARE(read->matches, expected->matches);
+        QCOMPARE(read->last, expected->last);
+        QCOMPARE(read->oldest, expected->oldest);
     }
 
     // The look-up ends at a page older than the send only when the page says so: every order dated and the
@@ -2351,6 +2481,46 @@ private slots:
         const QDateTime sentAt = QDateTime(QDate(2027, 1, 1), QTime(10, 0), Qt::UTC);
         QCOMPARE(orderreconcile::olderThanSend(*page, sentAt), ends);
         QVERIFY(!orderreconcile::olderThanSend(*page, QDateTime())); // a send of unknown time: every page read
+    }
+
+    // The server's clock read from its answer's date bounds how far before the send the look-up reads: as
+    // far as the server is behind at most, and a clock step more; without a date, the rule's five minutes.
+    void slackFromTheServersClock_data()
+    {
+        QTest::addColumn<QString>("date"); // the "Date" header; "<N>" for this clock's answer moment + N s
+        QTest::addColumn<qint64>("slack");
+        const qint64 step = orderreconcile::kClockStepSecs, rule = orderreconcile::kServerClockSlackSecs;
+        // (the answer came 0.7 s into its second: the server's clock may have read up to that much more)
+        QTest::newRow("the same clock") << "<0>" << 1 + step;
+        QTest::newRow("two minutes behind") << "<-120>" << 121 + step;
+        QTest::newRow("ten minutes behind") << "<-600>" << 601 + step;
+        QTest::newRow("a minute ahead") << "<60>" << -59 + step;
+        QTest::newRow("two minutes ahead") << "<120>" << -119 + step;
+        QTest::newRow("no date") << "" << rule;
+        QTest::newRow("another form") << "2027-01-02T10:00:00Z" << rule;
+        QTest::newRow("another zone") << "Sat, 02 Jan 2027 10:00:00 +0530" << rule;
+        QTest::newRow("a day that does not exist") << "Wed, 31 Feb 2027 10:00:00 GMT" << rule;
+    }
+    void slackFromTheServersClock()
+    {
+        QFETCH(QString, date);
+        QFETCH(qint64, slack);
+        const QDateTime answered(QDate(2027, 1, 2), QTime(10, 0, 0, 700), QTimeZone::utc());
+        if (date.startsWith(QLatin1Char('<')))
+            date = QLocale::c().toString(answered.addSecs(date.mid(1).chopped(1).toInt()),
+                                         QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+        const qint64 got = orderreconcile::slackFrom(date.toLatin1(), answered);
+        QCOMPARE(got, slack);
+        // A page whose orders are all eight minutes older than a send ends the look-up only when the slack is
+        // shorter (with the server ten minutes behind, the sale may be on the next page).
+        Json answer = Json::object();
+        answer["status"] = true;
+        const QDateTime sentAt = answered.addSecs(-5);
+        const Json record{{"id", 1}, {"createdAt", sentAt.addSecs(-480).toString(Qt::ISODateWithMs).toStdString()}};
+        answer["data"] = Json{{"data", Json{{"2027-01-02", Json::array({record})}}}, {"currentPage", 1}, {"totalPages", 9}};
+        const auto page = orderreconcile::readPage(Json{{"forDate", "2027-01-02 10:00:00"}}, answer, 1, 100);
+        QVERIFY(page);
+        QCOMPARE(orderreconcile::olderThanSend(*page, sentAt, got), got < 480);
     }
 
     // A record's moment in every shape a list gives it: the usual ones read by hand, the rest by the formats,

@@ -38,7 +38,7 @@ const char *const kAllKeys[] = {
     "weekday_short_1", "weekday_short_2", "weekday_short_3", "weekday_short_4", "weekday_short_5", "weekday_short_6", "weekday_short_7",
     // the dairy's last screens and toasts; the names and codes of the dashboards' answers; the milk events' default notices
     "mnt_t_batch_expiring", "mnt_m_batches_nearing", "mnt_t_demand_created", "mnt_m_demand_created", "mnt_t_demand_approved", "mnt_m_demand_approved", "mnt_t_demand_dispatched", "mnt_m_demand_dispatched", "mnt_t_demand_fulfilled", "mnt_m_demand_fulfilled", "mnt_t_dispatch_created", "mnt_m_dispatch_created", "mnt_t_vehicle_departed", "mnt_m_vehicle_departed", "mnt_t_delivery_confirmed", "mnt_m_delivery_confirmed", "mnt_t_low_stock", "mnt_m_low_stock", "mnt_t_credit_exceeded", "mnt_m_credit_exceeded", "mnt_t_return_completed", "mnt_m_return_completed", "mnt_t_expiry_wastage", "mnt_m_expiry_wastage", "mnt_t_crate_aging", "mnt_m_crate_aging", "mnt_t_demand_submitted", "mnt_m_demand_submitted", "mnt_t_demand_rejected", "mnt_m_demand_rejected", "mnt_t_demand_cancelled", "mnt_m_demand_cancelled", "mnt_t_dispatch_cancelled", "mnt_m_dispatch_cancelled", "mnt_t_trip_closed", "mnt_m_trip_closed", "mnt_t_delivery_arrived", "mnt_m_delivery_arrived", "mnt_t_partial_delivery", "mnt_m_partial_delivery", "mnt_t_delivery_failed", "mnt_m_delivery_failed", "mnt_t_return_requested", "mnt_m_return_requested", "mnt_t_return_decision", "mnt_m_return_decision", "mnt_t_grn_received", "mnt_m_grn_received", "mnt_t_crates_charged", "mnt_m_crates_charged", "mnt_m_batches_expiring", "mnt_t_notification",
-    "md_srv_cash_collected", "md_srv_credit_used", "md_balance_advance", "md_srv_this_week", "md_srv_now", "md_srv_revenue_trend", "md_srv_demand_by_type", "md_srv_route_efficiency", "md_srv_delivery_performance", "md_srv_stock_levels", "md_srv_commission_earnings", "md_srv_delivery_rate", "md_srv_n_active", "md_srv_n_pending", "md_srv_n_in_progress", "mcode_SUB_BOOTH", "mcode_VIEW", "mcode_EDIT", "mcode_OK", "mcode_CORPORATE", "mcode_RETAILER",
+    "md_srv_cash_collected", "md_srv_credit_used", "md_balance_advance", "md_srv_this_week", "md_srv_now", "md_srv_alert_stock_short", "md_srv_alert_stock_short_msg", "md_srv_alert_stock_short_act", "md_srv_alert_cash_overdue", "md_srv_alert_cash_overdue_msg", "md_srv_alert_cash_overdue_act", "md_srv_alert_credit_near", "md_srv_alert_credit_near_msg", "md_srv_alert_credit_near_act", "md_srv_alert_batch_expiring", "md_srv_alert_batch_expiring_msg", "md_srv_alert_batch_expiring_act", "md_srv_alert_demands_waiting", "md_srv_alert_demands_waiting_msg", "md_srv_alert_demands_waiting_act", "md_srv_act_dispatch", "md_srv_act_delivery", "md_srv_act_payment", "md_srv_revenue_trend", "md_srv_demand_by_type", "md_srv_route_efficiency", "md_srv_delivery_performance", "md_srv_stock_levels", "md_srv_commission_earnings", "md_srv_delivery_rate", "md_srv_n_active", "md_srv_n_pending", "md_srv_n_in_progress", "mcode_SUB_BOOTH", "mcode_VIEW", "mcode_EDIT", "mcode_OK", "mcode_CORPORATE", "mcode_RETAILER",
     "mk_details_unavailable", "mtg_grn_hash_n", "mtg_grn_colon_n", "mcode_MISMATCH", "mcode_DISPUTED", "mcode_EXCEEDED", "mcode_WARNING", "mnt_title", "mnt_mark_all_read", "mnt_all_marked_read", "mnt_clear_q", "mnt_all_cleared", "mnt_none_yet", "mnt_link_failed", "mnt_delete_q", "mnt_deleted", "mst_expiring", "mpt_variant_id_n", "mpt_vid_n", "lkg_field_product_id", "lkg_field_batch_id", "lkg_field_partner_id", "lkg_field_route_id", "lkg_field_driver_id", "lkg_field_dispatch_id", "lkg_field_delivery_id", "mst_per_unit", "mt_agent_no_crates_n", "mpk_scan_or_enter_dispatch", "mpk_enter_temperature", "mpk_dispatch_partial_load", "mpk_ack_done", "mpk_verified", "mpk_qr_unreadable", "mpk_qr_none",
     "mcode_SCHEDULED", "mcode_ACKNOWLEDGED", "mcode_PICKED_UP",
     "mcode_TRANSIT_LOSS", "mcode_QUALITY_ISSUE", "mcode_RETURN_LOSS", "mcode_PRODUCTION_LOSS", "mcode_DELIVERY_SHORTAGE", "mcode_OVER_SUPPLY", "mcode_SPOILED", "mcode_DAMAGED", "mcode_AUTO_EXPIRY", "mcode_WRITE_OFF", "mcode_LOW", "mcode_MEDIUM", "mcode_HIGH", "mcode_CRITICAL", "mcode_INCREASING", "mcode_DECREASING", "mcode_STABLE", "mcode_REPORTED", "mcode_INVESTIGATING", "mcode_RESOLVED", "mcode_OPEN", "mcode_CLOSED", "mcode_FREE", "mcode_FACTORY_PRICE", "mcode_CUSTOM", "mcode_REQUESTED", "mcode_RECEIVED", "mcode_IN_TRANSIT", "mcode_IN_REVIEW", "mcode_PERCENTAGE", "mcode_ABSOLUTE", "mcode_AUTO_CHARGE_PENDING", "mcode_UNKNOWN", "mcode_FACTORY_APPROVAL", "mcode_LEDGER_ADJUST", "mcode_QC_CHECK", "mcode_DAMAGE", "mcode_EXPIRY", "mcode_QUALITY",
@@ -146,7 +146,7 @@ const char *const kAllKeys[] = {
     "mst_transfer_amount", "mst_this_transfer_will_exceed_the_credit_limit_b", "mst_pricing_mode", "mst_this_transfer_will_have_no_monetary_exchange", "mst_i_confirm_this_is_a_free_transfer", "mst_why_is_this_transfer_free",
     "mst_please_provide_a_reason_for_the_free_transfe_2", "mst_price_justification", "mst_please_explain_why_this_custom_price_is_bein", "mst_no_items_added_click_add_item_to_add_product", "mst_price", "mst_total_amount",
     "mst_notes_optional", "mst_add_any_notes_about_this_transfer", "mst_credit_limit_exceeded", "mst_this_transfer_amount", "mst_exceeds_the_available_credit_limit", "mst_do_you_want_to_proceed_anyway",
-    "mst_proceed", "mst_variant_optional_2", "mst_available_batches_fifo_order", "mst_available_2", "mst_expiry_2", "mst_no_available_batches_found_for_this_product",
+    "mst_proceed", "mst_variant_optional_2", "mst_available_batches_fifo_order", "mst_available_2", "mst_expiry_2", "mst_no_available_batches_found_for_this_product", "mst_not_enough_stock", "mst_in_stock_with_sender",
     "mst_unit_price", "mst_enter_price_per_unit", "mst_please_fill_all_required_fields", "mst_please_enter_unit_price_for_custom_pricing", "mst_approve_transfer", "mst_are_you_sure_you_want_to_approve_this_transf",
     "mst_execute_transfer", "mst_this_will_transfer_stock_ownership_are_you_s", "mst_execute", "mst_reject_transfer", "mst_are_you_sure_you_want_to_reject_this_transfe", "mst_reason_optional_2",
     "mst_cancel_transfer", "mst_are_you_sure_you_want_to_cancel_this_transfe", "mst_cancel_reason_optional", "mst_confirm_cancel", "mst_transfer_details", "mst_transfer_not_found",
@@ -161,7 +161,7 @@ const char *const kAllKeys[] = {
     "mt_all", "mt_all_delivered", "mt_amount", "mt_amount_collected", "mt_amount_mismatch", "mt_any",
     "mt_approved_demands_n", "mt_arrive", "mt_auto_force_at", "mt_auto_force_enabled", "mt_auto_force_hours", "mt_auto_force_in",
     "mt_auto_force_reached", "mt_auto_mode_note", "mt_auto_receive", "mt_cancel", "mt_cancel_confirm", "mt_cancel_dispatch",
-    "mt_capacity_high", "mt_capacity_usage", "mt_cash", "mt_cash_trip", "mt_clear", "mt_close_trip",
+    "mt_capacity_high", "mt_capacity_usage", "mt_cash", "mt_cash_trip", "mt_stop_paid", "mt_clear", "mt_close_trip",
     "mt_collected", "mt_collected_cash", "mt_complete", "mt_complete_dispatch", "mt_continue", "mt_crate_quantity",
     "mt_crates", "mt_crates_returned", "mt_crates_returned_stop", "mt_crates_over_held", "mt_crates_reading", "mt_create_dispatch", "mt_created", "mt_date",
     "mtg_configuration_updated", "chn_start_date", "chn_end_date", "mpr_edit_plan_tip", "mpr_msg_rule_load_failed", "msub_card_subscription", "msub_card_schedule", "mdm_approved_quantities", "mdm_approved_qty_label",
@@ -565,7 +565,7 @@ const char *const kAllKeys[] = {
     // the milk kit: refresh, retry and the empty list
     "mk_refresh", "mk_retry", "mk_nothing_found",
     // the milk masters (territories, routes and stops, vehicles, drivers) and the partner messages
-    "mms_msg_request_failed", "mms_msg_failed_to_load_territories", "mms_msg_you_do_not_have_permission_to_manage_territories", "mms_msg_you_do_not_have_permission_to_create_territories", "mms_msg_territory_created_successfully", "mms_msg_failed_to_create_territory", "mms_msg_you_do_not_have_permission_to_update_territories", "mms_msg_territory_updated_successfully", "mms_msg_failed_to_update_territory", "mms_msg_you_do_not_have_permission_to_delete_territories", "mms_msg_territory_deleted_successfully", "mms_msg_failed_to_delete_territory", "mms_msg_failed_to_load_routes", "mms_msg_failed_to_load_route_stops", "mms_msg_failed_to_load_route", "mms_msg_you_do_not_have_permission_to_manage_routes", "mms_msg_you_do_not_have_permission_to_create_routes", "mms_msg_route_created_successfully", "mms_msg_failed_to_create_route", "mms_msg_you_do_not_have_permission_to_update_routes", "mms_msg_route_updated_successfully", "mms_msg_failed_to_update_route", "mms_msg_you_do_not_have_permission_to_manage_route_stops", "mms_msg_route_stop_created_successfully", "mms_msg_failed_to_create_route_stop", "mms_msg_you_do_not_have_permission_to_update_route_stops", "mms_msg_route_stop_updated_successfully", "mms_msg_failed_to_update_route_stop", "mms_msg_you_do_not_have_permission_to_delete_route_stops", "mms_msg_route_stop_deleted_successfully", "mms_msg_failed_to_delete_route_stop", "mms_msg_you_do_not_have_permission_to_update_route_seque", "mms_msg_route_sequence_updated_successfully", "mms_msg_the_route_is_still_loading", "mms_msg_failed_to_load_vehicles", "mms_msg_failed_to_load_vehicle", "mms_msg_failed_to_load_available_vehicles", "mms_msg_vehicle_created_successfully", "mms_msg_failed_to_create_vehicle", "mms_msg_vehicle_updated_successfully", "mms_msg_failed_to_update_vehicle", "mms_msg_the_vehicle_is_still_loading", "mms_msg_failed_to_load_drivers", "mms_msg_failed_to_load_driver", "mms_msg_failed_to_load_available_drivers", "mms_msg_driver_created_successfully", "mms_msg_failed_to_create_driver", "mms_msg_driver_updated_successfully", "mms_msg_failed_to_update_driver", "mms_msg_the_driver_is_still_loading", "mms_msg_failed_to_load_partners", "mms_msg_failed_to_load_partner", "mms_msg_you_do_not_have_permission_to_manage_partners", "mms_msg_failed_to_load_ledger", "mms_msg_failed_to_load_history", "mms_msg_failed_to_load_policy", "mms_msg_you_do_not_have_permission_to_create_partners", "mms_msg_partner_created_successfully", "mms_msg_failed_to_create_partner", "mms_msg_you_do_not_have_permission_to_update_partners", "mms_msg_partner_updated_successfully", "mms_msg_failed_to_update_partner", "mms_msg_you_do_not_have_permission_to_delete_partners", "mms_msg_partner_deleted_successfully", "mms_msg_failed_to_delete_partner", "mms_msg_failed_to_record_payment", "mms_msg_payment_recorded_successfully", "mms_msg_you_do_not_have_permission_to_update_policy", "mms_msg_policy_updated_successfully", "mms_msg_failed_to_update_policy", "mms_msg_failed_to_load_partner_products", "mms_msg_assigned_products_updated", "mms_msg_failed_to_update_assigned_products", "mms_msg_enter_a_valid_amount_positive_number", "mms_msg_enter_valid_product_id", "mms_territories", "mms_no_territories", "mms_add_territory", "mms_add_child", "mms_edit", "mms_delete", "mms_view_details", "mms_territory_details", "mms_type", "mms_code", "mms_status", "mms_parent", "mms_description", "mms_children", "mms_edit_territory", "mms_create_territory", "mms_update_territory", "mms_hint_region", "mms_hint_zone", "mms_hint_area", "mms_hint_city", "mms_err_territory_type", "mms_err_parent", "mms_territory_type_req", "mms_select_territory_type", "mms_parent_req", "mms_select_parent", "mms_valid_parents", "mms_none", "mms_name_req", "mms_territory_name", "mms_err_name", "mms_optional_code", "mms_optional_description", "mms_status_req", "mms_routes", "mms_filters", "mms_no_routes", "mms_add_route", "mms_shift_n", "mms_stops_n", "mms_km", "mms_min", "mms_territory", "mms_shift", "mms_clear", "mms_apply", "mms_edit_route", "mms_create_route", "mms_update_route", "mms_err_days", "mms_route_name_req", "mms_route_name", "mms_err_route_name", "mms_territory_req", "mms_select_territory", "mms_err_territory", "mms_shift_req", "mms_days_req", "mms_distance", "mms_optional", "mms_expected_time", "mms_route_stops", "mms_territory_n", "mms_bar_shift_n", "mms_no_stops", "mms_add_stop", "mms_delete_stop_q", "mms_add_route_stop", "mms_partner_req", "mms_select_partner", "mms_sequence_req", "mms_stop_order", "mms_cancel", "mms_add", "mms_err_required", "mms_edit_route_stop", "mms_partner_n", "mms_update", "mms_err_sequence", "mms_vehicles", "mms_no_vehicles", "mms_create_vehicle", "mms_edit_vehicle", "mms_update_vehicle", "mms_registration_req", "mms_err_registration", "mms_vehicle_type_req", "mms_capacity_req", "mms_err_capacity", "mms_err_capacity_bad", "mms_drivers", "mms_no_drivers", "mms_create_driver", "mms_ownership", "mms_edit_driver", "mms_update_driver", "mms_driver_name", "mms_err_driver_name", "mms_phone_req", "mms_phone_hint", "mms_err_phone", "mms_err_phone_bad", "mms_licence_opt", "mms_licence_hint", "mms_ownership_req", "mms_all", "mms_delete_territory_q", "mcode_REGION", "mcode_ZONE", "mcode_AREA", "mcode_CITY", "mcode_AVAILABLE", "mcode_IN_USE", "mcode_MAINTENANCE", "mcode_RETIRED", "mcode_TRUCK", "mcode_VAN", "mcode_BIKE", "mcode_CYCLE", "mcode_BLOCKED", "mcode_FACTORY_OWNED", "mcode_MONDAY", "mcode_TUESDAY", "mcode_WEDNESDAY", "mcode_THURSDAY", "mcode_FRIDAY", "mcode_SATURDAY", "mcode_SUNDAY",
+    "mms_msg_request_failed", "mms_msg_failed_to_load_territories", "mms_msg_you_do_not_have_permission_to_manage_territories", "mms_msg_you_do_not_have_permission_to_create_territories", "mms_msg_territory_created_successfully", "mms_msg_failed_to_create_territory", "mms_msg_you_do_not_have_permission_to_update_territories", "mms_msg_territory_updated_successfully", "mms_msg_failed_to_update_territory", "mms_msg_you_do_not_have_permission_to_delete_territories", "mms_msg_territory_deleted_successfully", "mms_msg_failed_to_delete_territory", "mms_msg_failed_to_load_routes", "mms_msg_failed_to_load_route_stops", "mms_msg_failed_to_load_route", "mms_msg_you_do_not_have_permission_to_manage_routes", "mms_msg_you_do_not_have_permission_to_create_routes", "mms_msg_route_created_successfully", "mms_msg_failed_to_create_route", "mms_msg_you_do_not_have_permission_to_update_routes", "mms_msg_route_updated_successfully", "mms_msg_failed_to_update_route", "mms_msg_you_do_not_have_permission_to_manage_route_stops", "mms_msg_route_stop_created_successfully", "mms_msg_failed_to_create_route_stop", "mms_msg_you_do_not_have_permission_to_update_route_stops", "mms_msg_route_stop_updated_successfully", "mms_msg_failed_to_update_route_stop", "mms_msg_you_do_not_have_permission_to_delete_route_stops", "mms_msg_route_stop_deleted_successfully", "mms_msg_failed_to_delete_route_stop", "mms_msg_you_do_not_have_permission_to_update_route_seque", "mms_msg_route_sequence_updated_successfully", "mms_msg_the_route_is_still_loading", "mms_msg_failed_to_load_vehicles", "mms_msg_failed_to_load_vehicle", "mms_msg_failed_to_load_available_vehicles", "mms_msg_vehicle_created_successfully", "mms_msg_failed_to_create_vehicle", "mms_msg_vehicle_updated_successfully", "mms_msg_failed_to_update_vehicle", "mms_msg_the_vehicle_is_still_loading", "mms_msg_failed_to_load_drivers", "mms_msg_failed_to_load_driver", "mms_msg_failed_to_load_available_drivers", "mms_msg_driver_created_successfully", "mms_msg_failed_to_create_driver", "mms_msg_driver_updated_successfully", "mms_msg_failed_to_update_driver", "mms_msg_the_driver_is_still_loading", "mms_msg_failed_to_load_partners", "mms_msg_failed_to_load_partner", "mms_msg_you_do_not_have_permission_to_manage_partners", "mms_msg_failed_to_load_ledger", "mms_msg_failed_to_load_history", "mms_msg_failed_to_load_policy", "mms_msg_you_do_not_have_permission_to_create_partners", "mms_msg_partner_created_successfully", "mms_msg_failed_to_create_partner", "mms_msg_you_do_not_have_permission_to_update_partners", "mms_msg_partner_updated_successfully", "mms_msg_failed_to_update_partner", "mms_msg_you_do_not_have_permission_to_delete_partners", "mms_msg_partner_deleted_successfully", "mms_msg_failed_to_delete_partner", "mms_msg_failed_to_record_payment", "mms_msg_payment_recorded_successfully", "mms_msg_you_do_not_have_permission_to_update_policy", "mms_msg_policy_updated_successfully", "mms_msg_failed_to_update_policy", "mms_msg_failed_to_load_partner_products", "mms_msg_assigned_products_updated", "mms_msg_failed_to_update_assigned_products", "mms_msg_enter_a_valid_amount_positive_number", "mms_msg_enter_valid_product_id", "mms_territories", "mms_no_territories", "mms_add_territory", "mms_add_child", "mms_edit", "mms_delete", "mms_view_details", "mms_territory_details", "mms_type", "mms_code", "mms_status", "mms_parent", "mms_description", "mms_children", "mms_edit_territory", "mms_create_territory", "mms_update_territory", "mms_hint_region", "mms_hint_zone", "mms_hint_area", "mms_hint_city", "mms_err_territory_type", "mms_err_parent", "mms_territory_type_req", "mms_select_territory_type", "mms_parent_req", "mms_select_parent", "mms_valid_parents", "mms_none", "mms_name_req", "mms_territory_name", "mms_err_name", "mms_optional_code", "mms_optional_description", "mms_status_req", "mms_routes", "mms_filters", "mms_no_routes", "mms_add_route", "mms_shift_n", "mms_stops_n", "mms_km", "mms_min", "mms_territory", "mms_shift", "mms_clear", "mms_apply", "mms_edit_route", "mms_create_route", "mms_update_route", "mms_err_days", "mms_route_name_req", "mms_route_name", "mms_err_route_name", "mms_territory_req", "mms_select_territory", "mms_err_territory", "mms_no_territory", "mms_open_territories", "mms_shift_req", "mms_days_req", "mms_distance", "mms_optional", "mms_expected_time", "mms_route_stops", "mms_territory_n", "mms_bar_shift_n", "mms_no_stops", "mms_add_stop", "mms_delete_stop_q", "mms_add_route_stop", "mms_partner_req", "mms_select_partner", "mms_sequence_req", "mms_stop_order", "mms_cancel", "mms_add", "mms_err_required", "mms_edit_route_stop", "mms_partner_n", "mms_update", "mms_err_sequence", "mms_vehicles", "mms_no_vehicles", "mms_create_vehicle", "mms_edit_vehicle", "mms_update_vehicle", "mms_registration_req", "mms_err_registration", "mms_vehicle_type_req", "mms_capacity_req", "mms_err_capacity", "mms_err_capacity_bad", "mms_drivers", "mms_no_drivers", "mms_create_driver", "mms_ownership", "mms_edit_driver", "mms_update_driver", "mms_driver_name", "mms_err_driver_name", "mms_phone_req", "mms_phone_hint", "mms_err_phone", "mms_err_phone_bad", "mms_licence_opt", "mms_licence_hint", "mms_ownership_req", "mms_all", "mms_delete_territory_q", "mcode_REGION", "mcode_ZONE", "mcode_AREA", "mcode_CITY", "mcode_AVAILABLE", "mcode_IN_USE", "mcode_MAINTENANCE", "mcode_RETIRED", "mcode_TRUCK", "mcode_VAN", "mcode_BIKE", "mcode_CYCLE", "mcode_BLOCKED", "mcode_FACTORY_OWNED", "mcode_MONDAY", "mcode_TUESDAY", "mcode_WEDNESDAY", "mcode_THURSDAY", "mcode_FRIDAY", "mcode_SATURDAY", "mcode_SUNDAY",
     // the demand screens' own words, the dashboards' fallback cards and an unnamed partner
     "mdm_not_available", "mdm_demand_n", "mdm_today", "mdm_total_quantity_n", "mdm_add_to_demand", "mdm_update_line", "md_partner_n", "md_card_cash_collection", "md_card_target_n", "md_card_collected", "md_card_pending",
     // the subscription messages
@@ -1218,8 +1218,8 @@ private Q_SLOTS:
         QCOMPARE(tables()[0].first, QStringLiteral("en_US"));
         QCOMPARE(tables()[1].first, QStringLiteral("hi_IN"));
         QCOMPARE(tables()[2].first, QStringLiteral("bn_IN"));
-        QCOMPARE(std::size(kAllKeys), size_t(6245));
-        QCOMPARE(allKeys().size(), 6245);
+        QCOMPARE(std::size(kAllKeys), size_t(6268));
+        QCOMPARE(allKeys().size(), 6268);
     }
 
     void membership_data()
@@ -1227,9 +1227,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QSet<QString>>("absent");
         QTest::addColumn<int>("size");
-        QTest::newRow("English") << "en_US" << kNotInEnglish << 6244;
-        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6245;
-        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6244;
+        QTest::newRow("English") << "en_US" << kNotInEnglish << 6267;
+        QTest::newRow("Hindi") << "hi_IN" << kNotInHindi << 6268;
+        QTest::newRow("Bengali") << "bn_IN" << kNotInBengali << 6267;
     }
     void membership()
     {
@@ -1253,7 +1253,7 @@ private Q_SLOTS:
         int shared = 0;
         for (const QString &key : allKeys())
             shared += table("en_US").contains(key) && table("hi_IN").contains(key) && table("bn_IN").contains(key);
-        QCOMPARE(shared, 6244);
+        QCOMPARE(shared, 6267);
     }
 
     // Every English text has a Hindi and a Bengali one of its own; only names and codes read the same.
@@ -1523,6 +1523,49 @@ private Q_SLOTS:
         QVERIFY2(shared.isEmpty(), qPrintable(locale + ": one text for different things:\n" + shared.join('\n')));
     }
 
+    // One English text with a figure of its own ("7 days") writes that figure in one script in every key of a
+    // language that gives it: the dispatch list's "7 দিন" beside the pickup list's "৭ দিন" read as two hands.
+    void oneFigureOneScript_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Hindi") << "hi_IN";
+        QTest::newRow("Bengali") << "bn_IN";
+    }
+    void oneFigureOneScript()
+    {
+        QFETCH(QString, locale);
+        static const QRegularExpression place(QStringLiteral("%\\d|%s"));
+        // 1: Latin digits, 2: the language's own digits.
+        const auto hands = [](QString text) {
+            text.remove(place);
+            int found = 0;
+            for (const QChar c : std::as_const(text))
+                if (c.isDigit())
+                    found |= c.unicode() < 0x80 ? 1 : 2;
+            return found;
+        };
+        const LocalString::Table &en = table("en_US");
+        const LocalString::Table &own = table(locale);
+        QHash<QString, QStringList> byEnglish;
+        for (auto it = en.begin(); it != en.end(); ++it)
+            if (hands(it.value()))
+                byEnglish[it.value().trimmed()] << it.key();
+        QStringList mixed;
+        for (auto group = byEnglish.begin(); group != byEnglish.end(); ++group) {
+            QSet<int> seen;
+            QStringList shown;
+            for (const QString &key : std::as_const(group.value()))
+                if (own.contains(key)) {
+                    seen.insert(hands(own.value(key)));
+                    shown << key + " \"" + own.value(key) + '"';
+                }
+            if (seen.size() > 1)
+                mixed << group.key() + ": " + shown.join(QStringLiteral(", "));
+        }
+        mixed.sort();
+        QVERIFY2(mixed.isEmpty(), qPrintable(locale + ": one figure in two hands:\n" + mixed.join('\n')));
+    }
+
     // The reviewed list holds only what a table still needs, and none of its pairs sets apart two words that
     // name different things (amount and quantity, received and accepted, ...).
     void reviewedSynonymsAreNeededAndAlike()
@@ -1776,6 +1819,16 @@ private Q_SLOTS:
                                                          << "Demand submission cutoff has passed (03:30).";
         QTest::newRow("Hindi, a near text stays as sent") << "hi_IN" << "Demand submission cutoff has passed at 03:30."
                                                            << "Demand submission cutoff has passed at 03:30.";
+        // The dairy dashboards' alerts and activities: the server's sentences with its names and figures.
+        QTest::newRow("Hindi, an alert's title") << "hi_IN" << "Credit near limit" << "क्रेडिट सीमा के करीब";
+        QTest::newRow("Bengali, an alert's message") << "bn_IN" << "Sharma Dairy Distributors has used 92% of its credit."
+                                                      << "Sharma Dairy Distributors তার ক্রেডিটের 92% ব্যবহার করেছে।";
+        QTest::newRow("Bengali, a dispatch") << "bn_IN" << "Dispatch left for Morning Loop (3 stops)"
+                                              << "Morning Loop-এর পথে ডিসপ্যাচ রওনা হয়েছে (3টি স্টপ)";
+        QTest::newRow("Hindi, a payment, its places swapped") << "hi_IN" << "Cash ₹300.00 collected from Gupta Booth"
+                                                               << "Gupta Booth से नकद ₹300.00 वसूला गया";
+        QTest::newRow("English, a dispatch") << "en_US" << "Dispatch left for Morning Loop (3 stops)"
+                                              << "Dispatch left for Morning Loop (3 stops)";
         QTest::newRow("English, an English text") << "en_US" << "Tables merged successfully" << "Tables merged successfully";
         QTest::newRow("Hindi, empty") << "hi_IN" << "" << "";
     }

@@ -935,6 +935,50 @@ private Q_SLOTS:
             QCOMPARE(json::qs(reloads[0].args["list"].get<std::string>()), reloaded);
     }
 
+    // The toast speaks the session's language for an event's own default texts and shows a title the
+    // server wrote as sent; the stored record keeps what was sent.
+    void toastInTheSessionLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("shown"); // title|text
+        QTest::addColumn<QString>("stored");
+        const QString departed = R"({"event":"milk_vehicle_departed","dispatchId":"D1"})";
+        QTest::newRow("English") << "en_US" << departed << "Vehicle Departed|Vehicle has departed for delivery"
+                                 << "Vehicle Departed";
+        QTest::newRow("Hindi") << "hi_IN" << departed << "वाहन रवाना हुआ|वाहन डिलीवरी के लिए रवाना हो गया है"
+                               << "Vehicle Departed";
+        QTest::newRow("Bengali, a dispatch made")
+            << "bn_IN" << R"({"event":"milk_dispatch_created","dispatchId":"D2"})"
+            << "ডিসপ্যাচ তৈরি হয়েছে|একটি নতুন ডিসপ্যাচ তৈরি হয়েছে" << "Dispatch Created";
+        QTest::newRow("Hindi, the server's own title")
+            << "hi_IN" << R"({"event":"milk_vehicle_departed","title":"Route 4 van left","dispatchId":"D3"})"
+            << "Route 4 van left|वाहन डिलीवरी के लिए रवाना हो गया है" << "Route 4 van left";
+    }
+    void toastInTheSessionLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, data);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        LocalString &ls = LocalString::instance();
+        const QString before = ls.locale();
+        ls.setLocale(locale);
+        const auto restore = qScopeGuard([&] { ls.setLocale(before); });
+        SocketController socket;
+        auto services = std::make_shared<RecordingLiveServices>();
+        MilkEvents milk(&socket, services);
+        QStringList toasts;
+        connect(&socket, &SocketController::toastRequested, this,
+                [&](QObject *, const QString &title, const QString &text) { toasts << title + "|" + text; });
+        QObject context;
+        milk.handleMilkNotificationEvent(Json::parse(data.toStdString()), &context);
+        QCOMPARE(toasts, QStringList{shown});
+        const auto saved = services->callsNamed("saveMilkNotification");
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(json::qs(saved[0].args["title"].get<std::string>()), stored);
+    }
+
     void otherPayloadsAreIgnored_data()
     {
         QTest::addColumn<QString>("data");

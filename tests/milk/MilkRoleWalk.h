@@ -5,7 +5,7 @@
 // by a role: only the kinds not tapped there yet): none may end on "Permission Denied", an error shown in red,
 // a QML error or an empty screen. tst_milkroleshindi and tst_milkrolesbengali walk the roles in Hindi and
 // Bengali, where every screen of the menu and, on the lists of the masters, partners, demands, subscriptions,
-// batches, returns and transfers, the add button's form and the first card's detail show no English but the
+// batches, returns, transfers and dispatches, the add button's form and the first card's detail show no English but the
 // stand-in's own records (and no code the tables write in the language's words shown raw) and no text drawn cut.
 #pragma once
 
@@ -54,7 +54,7 @@ const char *const kEntries[][2] = {
     {"Setup & configuration", "Territories"}, {"Setup & configuration", "Routes"}, {"Setup & configuration", "Vehicles"},
     {"Setup & configuration", "Drivers"},     {"Setup & configuration", "Partners"}, {"Daily operations", "Demands"},
     {"Setup & configuration", "Subscriptions"}, {"Daily operations", "Batches"}, {"Daily operations", "Returns"},
-    {"Daily operations", "Transfers"},
+    {"Daily operations", "Transfers"}, {"Daily operations", "Dispatches"},
 };
 const ListRoad kRoads[] = {
     {"territoryTreeScreen", "addTerritoryButton", "territoryFormScreen", nullptr, nullptr},
@@ -67,6 +67,7 @@ const ListRoad kRoads[] = {
     {"batchesListScreen", "addBatchButton", "batchFormScreen", "batch_", "batchDetailScreen"},
     {"returnsListScreen", "addReturnButton", "returnRequestScreen", "return_", "returnDetailScreen"},
     {"transfersListScreen", "addTransferButton", "transferCreateScreen", "transfer_", "transferDetailScreen"},
+    {"dispatchesListScreen", "addDispatchButton", "dispatchCreateScreen", "dispatch_", "dispatchDetailScreen"},
 };
 
 // kLanguageNames' words, which a dairy screen writes in Latin letters too.
@@ -76,6 +77,31 @@ inline const QSet<QString> kMilkLanguageNames = [] {
         out.insert(it.key());
     return out;
 }();
+
+// The sentences the stand-in words the dashboards' alerts and activities with (its alerts' titles, messages
+// and actions, its activities' descriptions), cut at their placeholders as quotedTexts cuts them.
+inline QStringList dashboardSentences()
+{
+    QFile file(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/milk-analytics.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString source = QString::fromUtf8(file.readAll());
+    const qsizetype from = source.indexOf(QStringLiteral("const timeline = ("));
+    const qsizetype to = source.indexOf(QStringLiteral("const ownerDashboard = ("), from);
+    if (from < 0 || to < 0)
+        return {};
+    const QString part = source.mid(from, to - from);
+    static const QRegularExpression field(QStringLiteral("\\b(title|message|actionRequired|description):\\s*(`[^`\\n]*`|'[^'\\n]*')"));
+    static const QRegularExpression placeholder(QStringLiteral("\\$\\{[^}]*\\}"));
+    QStringList out;
+    for (auto it = field.globalMatch(part); it.hasNext();) {
+        const QString literal = it.next().captured(2);
+        for (const QString &piece : literal.mid(1, literal.size() - 2).split(placeholder, Qt::SkipEmptyParts))
+            if (const QString t = piece.trimmed(); t.size() >= 2)
+                out << t;
+    }
+    return out;
+}
 
 inline QString lowerFirst(const QString &s) { return s.isEmpty() ? s : s.left(1).toLower() + s.mid(1); }
 
@@ -362,7 +388,8 @@ protected:
         std::function<bool(QQuickItem *)> loading = [&](QQuickItem *i) {
             if (!i || !i->isVisible())
                 return false;
-            if (i->objectName().endsWith(QLatin1String("Loading")) && drawn(i)
+            // (the dashboards draw a skeleton of their cards while their figures load)
+            if ((i->objectName().endsWith(QLatin1String("Loading")) || i->objectName() == QLatin1String("dashboardLoadingSkeleton")) && drawn(i)
                 && (!i->inherits("QQuickBusyIndicator") || i->property("running").toBool()))
                 return true;
             const QList<QQuickItem *> children = i->childItems();
@@ -571,6 +598,8 @@ protected:
         const Json partnerIn = api("POST", QStringLiteral("auth/validateOtp"),
                                    Json{{"mobile", "9876543211"}, {"otp", json::ss(TestBackend::devOtp())}, {"deviceToken", "Windows_test"}}, {});
         const QString distributor = json::qs(partnerIn["data"]["token"].get<std::string>());
+        // A transfer moves stock its sender holds: the distributor's partner takes in a GRN first.
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}, {"received", true}}).status, 200);
         for (int steps = 0; steps < 3; ++steps) {
             const Json made = api("POST", QStringLiteral("distribution/transfers"),
                                   Json{{"storeId", demo::kStoreId}, {"recipientPartnerId", 2}, {"pricingMode", "FACTORY_PRICE"},
@@ -603,6 +632,12 @@ protected:
             for (const char *file : {"milk-core.js", "milk-trips.js", "milk-demand.js", "milk-stock.js", "milk-analytics.js", "milk-leakage.js", "milk-pricing.js", "catalog.js"})
                 server += quotedTexts(QStringLiteral(KIRAVO_SOURCE_DIR "/backend/lib/features/") + QString::fromLatin1(file));
             server << QStringLiteral("Toned Milk") << QStringLiteral("North");
+            // The dashboards' alerts and activities are the server's sentences, not its records: each must
+            // show in the language's words.
+            const QStringList sentences = dashboardSentences();
+            QVERIFY2(sentences.size() > 5, "the stand-in's dashboard sentences are no longer where the walk reads them");
+            for (const QString &sentence : sentences)
+                server.removeAll(sentence);
         }
         QStringList englishSeen;
         QStringList cutSeen;
@@ -622,9 +657,10 @@ protected:
                     dictionarySeen << f;
             for (const QString &raw : codesShownRaw(shownScreen, locale))
                 englishSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + raw;
-            if (shownScreen)
+            if (shownScreen) {
                 for (const CutText &cut : cutTexts(shownScreen))
                     cutSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + describe(cut);
+            }
         };
         m_screenCheck = noEnglish;
         const auto unhook = qScopeGuard([&] { m_screenCheck = nullptr; });

@@ -16,6 +16,7 @@
 #include "db/daos/InDoubtDao.h"
 #include "milk/dispatch/Dispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include "milk/stock/MilkStock.h"
 #include "milk/stock/MilkBatchController.h"
@@ -28,6 +29,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -607,12 +609,12 @@ private Q_SLOTS:
     void aPartnerSeesOnlyItsOwnStops()
     {
         const QString staff = tokenOf(demo::kStaffMobile), partner2 = tokenOf("9876543212");
-        // Two days ahead: no shift's submission cut-off applies, whatever the hour the test runs at.
-        const QString later = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
+        // Days ahead (a day no other case of this test plans on): no shift's submission cut-off applies, whatever the hour.
+        const QString later = QDate::currentDate().addDays(8).toString(QStringLiteral("yyyy-MM-dd"));
         QVERIFY(!partner2.isEmpty());
         for (const auto &[token, partner, litres] : {std::tuple{staff, 1, 10}, std::tuple{partner2, 2, 8}}) {
             const Json created = api("POST", QStringLiteral("distribution/demands"),
-                                     Json{{"partnerId", partner}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"},
+                                     Json{{"partnerId", partner}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
                                           {"notes", nullptr}, {"paymentMode", "CASH"},
                                           {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
                                                                          {"unit", "L"}, {"unitPrice", 60}}})}},
@@ -623,7 +625,7 @@ private Q_SLOTS:
             QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand), Json{{"status", "APPROVED"}}, ownerToken).value("status", false));
         }
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
-                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"vehicleId", 1}, {"driverId", 1},
                                    {"deliveryMode", "FACTORY_DELIVERY"},
                                    {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 10}, {"crateQuantity", 0}, {"unit", "L"}},
                                                           Json{{"partnerId", 2}, {"productId", 3}, {"variantId", 302}, {"quantity", 8}, {"crateQuantity", 0}, {"unit", "L"}}})}},
@@ -746,14 +748,30 @@ private Q_SLOTS:
     }
 
     // A stop paid by two methods reads each method's sum, not the whole under the first method.
+    // The stop's label names money received, each method beside its sum: a UPI payment never reads as cash.
+    void aStopsCashSumsEachMethod_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("daysAhead");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Hindi") << "hi_IN" << 14 << "प्राप्त भुगतान: ₹600.00 (UPI) + ₹275.00 (नकद)";
+        QTest::newRow("Bengali") << "bn_IN" << 15 << "প্রাপ্ত অর্থ: ₹600.00 (UPI) + ₹275.00 (নগদ)";
+        QTest::newRow("English") << "en_US" << 4 << "Cash: ₹600.00 (UPI) + ₹275.00 (CASH)"; // last: the tests after it read English
+    }
     void aStopsCashSumsEachMethod()
     {
-        const QString later = QDate::currentDate().addDays(4).toString(QStringLiteral("yyyy-MM-dd"));
+        QFETCH(QString, locale);
+        QFETCH(int, daysAhead);
+        QFETCH(QString, shown);
+        if (LocalString::instance().locale() != locale)
+            LocalString::instance().updateLocale(locale);
+        QTRY_COMPARE_WITH_TIMEOUT(LocalString::instance().locale(), locale, 10000);
+        const QString later = QDate::currentDate().addDays(daysAhead).toString(QStringLiteral("yyyy-MM-dd"));
         const auto line = [](int variant, int litres) {
             return Json{{"productId", 3}, {"variantId", variant}, {"requestedQuantity", litres}, {"unit", "L"}, {"unitPrice", 60}};
         };
         const Json created = api("POST", QStringLiteral("distribution/demands"),
-                                 Json{{"partnerId", 1}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"}, {"notes", nullptr},
+                                 Json{{"partnerId", 1}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"}, {"notes", nullptr},
                                       {"paymentMode", "CASH"}, {"products", Json::array({line(302, 10), line(301, 6)})}},
                                  tokenOf(demo::kStaffMobile));
         QVERIFY2(created.value("status", false), created.dump().c_str());
@@ -764,7 +782,7 @@ private Q_SLOTS:
             return Json{{"partnerId", 1}, {"productId", 3}, {"variantId", variant}, {"quantity", litres}, {"crateQuantity", 0}, {"unit", "L"}};
         };
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
-                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "EVENING"}, {"vehicleId", 1}, {"driverId", 1},
+                              Json{{"routeId", "R90"}, {"date", json::ss(later)}, {"shift", "MORNING"}, {"vehicleId", 1}, {"driverId", 1},
                                    {"deliveryMode", "FACTORY_DELIVERY"}, {"items", Json::array({item(302, 10), item(301, 6)})}},
                               ownerToken);
         QVERIFY2(made.value("status", false), made.dump().c_str());
@@ -787,7 +805,7 @@ private Q_SLOTS:
         }
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
         QVERIFY(waitFor(QStringLiteral("deliveriesSection"), 15000));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCash_1")), QStringLiteral("Cash: ₹600.00 (UPI) + ₹275.00 (CASH)"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("stopCash_1")), shown, 10000);
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
@@ -1268,6 +1286,117 @@ private Q_SLOTS:
         snap(QStringLiteral("hindi-driver-grns"));
     }
 
+    // The driver hears of his own trips, in his language, and of no one else's: the admin plans and starts a
+    // dispatch that driver 1 drives, and his Notifications read "created" and "departed" in Hindi; a tap marks one
+    // read and keeps him where he may be (the dispatch's screen is the factory's, never a refusal). A second
+    // driver's Notifications read his own dispatch, and nothing of the first driver's ever reached him.
+    void aDriverHearsOfHisOwnTripsOnly()
+    {
+        const QString admin = tokenOf("9876543213");
+        QVERIFY(!admin.isEmpty());
+        int daysAhead = 9;
+        // A demand of partner 1 approved for a day of its own, then the admin's dispatch of it, started.
+        const auto planAndStart = [&](int driverId) -> QString {
+            const QString day = QDate::currentDate().addDays(++daysAhead).toString(QStringLiteral("yyyy-MM-dd"));
+            const QString staff = tokenOf(demo::kStaffMobile);
+            const Json line{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", 4}, {"unit", "L"}, {"unitPrice", 60}};
+            const QString demand = text(api("POST", QStringLiteral("distribution/demands"),
+                                            Json{{"partnerId", 1}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
+                                                 {"notes", nullptr}, {"paymentMode", "CASH"}, {"products", Json::array({line})}},
+                                            staff)["data"]["id"]);
+            api("PUT", QStringLiteral("distribution/demands/%1/submit").arg(demand), Json::object(), staff);
+            api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(demand),
+                Json{{"status", "MODIFIED"},
+                     {"approvedQuantities", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"quantity", 4}, {"unit", "L"}}})}},
+                admin);
+            backend.control("POST", QStringLiteral("/__control/record"),
+                            Json{{"collection", "milkVehicles"}, {"id", 1}, {"fields", Json{{"status", "AVAILABLE"}}}});
+            const Json made = api("POST", QStringLiteral("distribution/dispatches"),
+                                  Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"vehicleId", 1},
+                                       {"driverId", driverId}, {"deliveryMode", "FACTORY_DELIVERY"},
+                                       {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 4},
+                                                                   {"crateQuantity", 0}, {"unit", "L"}}})}},
+                                  admin);
+            if (!made.value("status", false))
+                return {};
+            const QString id = text(made["data"]["id"]);
+            const Json started = api("PUT", QStringLiteral("distribution/dispatches/%1/start").arg(id), Json{{"startOdometer", 100}}, admin);
+            return started.value("status", false) ? id : QString();
+        };
+        // Signed in, on his Notifications, and his live channel in his own room before anything is sent.
+        const auto signInAsDriver = [&](const char *mobile, int userId) {
+            toastGone();
+            signOut();
+            signIn(mobile);
+            QTRY_VERIFY_WITH_TIMEOUT(MilkAccessSource::current() && MilkAccessSource::current()->accessLevel() == QStringLiteral("DRIVER")
+                                         && MilkAccessSource::current()->permissions(),
+                                     20000);
+            QVERIFY(openDaily(QStringLiteral("Notifications"), QStringLiteral("milkNotificationsScreen")));
+            const Json room = json::ss(QStringLiteral("user_%1").arg(userId));
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                const Json sockets = backend.control("GET", QStringLiteral("/__control/sockets")).body;
+                return sockets.is_array() && std::any_of(sockets.begin(), sockets.end(), [&](const Json &s) {
+                           return s.contains("rooms") && std::find(s["rooms"].begin(), s["rooms"].end(), room) != s["rooms"].end();
+                       });
+            }(), 20000);
+        };
+        const auto card = [&](const QString &dispatch, const char *event) {
+            return QStringLiteral("milkNotification_%1-%2").arg(dispatch, QString::fromLatin1(event));
+        };
+        if (LocalString::instance().locale() != QLatin1String("hi_IN"))
+            LocalString::instance().updateLocale(QStringLiteral("hi_IN"));
+
+        signInAsDriver("9876543218", 14);
+        const QString his = planAndStart(1);
+        QVERIFY(!his.isEmpty());
+        // Kept on the device as they come, then listed.
+        const auto stored = [&] {
+            QStringList ids;
+            if (auto *n = Registry::instance().tryFind<MilkNotificationController>())
+                for (const MilkNotification &r : n->notifications())
+                    ids << r.id;
+            return ids;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(stored().contains(his + QStringLiteral("-vehicle_departed")), qPrintable(stored().join(QLatin1Char(' '))), 20000);
+        QVERIFY(waitFor(card(his, "dispatch_created"), 20000));
+        QQuickItem *departed = waitFor(card(his, "vehicle_departed"), 20000);
+        QVERIFY(departed);
+        QTRY_VERIFY_WITH_TIMEOUT(itemWithText(departed, QStringLiteral("वाहन रवाना हुआ"), true), 10000);
+        QVERIFY(itemWithText(waitFor(card(his, "dispatch_created")), QStringLiteral("डिस्पैच बनाया गया"), true));
+        toastGone();
+        snap(QStringLiteral("driver-notifications"));
+        // The tap marks it read and opens nothing he is refused.
+        QVERIFY(click(departed));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("unreadDot_") + his + QStringLiteral("-vehicle_departed")), 10000);
+        QVERIFY(Navigator::instance().currentRoute() != QString(Navigator::kPermissionDenied));
+        QVERIFY(waitFor(QStringLiteral("milkNotificationsScreen")));
+        QVERIFY(!driver.find(QStringLiteral("permissionDeniedScreen")));
+
+        // Another driver: the agent's user drives as driver 2 for a while.
+        const auto asAgent = qScopeGuard([&] {
+            backend.control("POST", QStringLiteral("/__control/record"),
+                            Json{{"collection", "staff"}, {"id", 13},
+                                 {"fields", Json{{"milkAccessLevel", "AGENT"}, {"milkPartnerId", 21}, {"milkDriverId", nullptr}}}});
+        });
+        QVERIFY(backend.control("POST", QStringLiteral("/__control/record"),
+                                Json{{"collection", "staff"}, {"id", 13},
+                                     {"fields", Json{{"milkAccessLevel", "DRIVER"}, {"milkPartnerId", nullptr}, {"milkDriverId", 2}}}})
+                    .body.value("ok", false));
+        signInAsDriver("9876543217", 13);
+        const QString notHis = planAndStart(1);
+        const QString own = planAndStart(2);
+        QVERIFY(!notHis.isEmpty() && !own.isEmpty());
+        // His own comes; the first driver's, started before it, never came.
+        QVERIFY(waitFor(card(own, "vehicle_departed"), 20000));
+        QVERIFY(!driver.find(card(notHis, "dispatch_created")) && !driver.find(card(notHis, "vehicle_departed")));
+        auto *notes = Registry::instance().tryFind<MilkNotificationController>();
+        QVERIFY(notes);
+        for (const MilkNotification &n : notes->notifications())
+            QVERIFY2(!n.id.startsWith(notHis + QLatin1Char('-')) && !n.id.startsWith(his + QLatin1Char('-')), qPrintable(n.id));
+        snap(QStringLiteral("second-driver-notifications"));
+        ownerSignedIn = false; // the next walk signs the owner in again
+    }
+
     // The module's other dates and times in Hindi, in the session's zone: demand cards, a demand's approval and
     // its decision form, batches, pickups, the trips' closure board, the subscription form's weekdays and the
     // shift cut-offs; each screen shows a Hindi month or day name and no English word, ISO stamp or English
@@ -1336,10 +1465,16 @@ private Q_SLOTS:
             QVERIFY(!records("milkBatches").empty());
             args[QStringLiteral("batchId")] = text(records("milkBatches")[0]["id"]);
         }
-        // On the demand cards, one demand is a new one (its status change is asked below).
+        // On the demand cards, one demand is a new one (its status change is asked below): the list's first
+        // card, the latest day's (the list runs by day, then id, newest first), drawn whatever the list's length.
         QString created, was;
         if (screen == QLatin1String("demandsListScreen") && !records("milkDemands").empty()) {
-            const Json first = records("milkDemands")[0];
+            const Json demands = records("milkDemands");
+            const auto later = [](const Json &a, const Json &b) {
+                const QString da = text(a["date"]), db = text(b["date"]);
+                return da != db ? da < db : text(a["id"]) < text(b["id"]);
+            };
+            const Json first = *std::max_element(demands.begin(), demands.end(), later);
             created = text(first["id"]);
             was = text(first["status"]);
             QCOMPARE(backend.control("POST", QStringLiteral("/__control/record"),
@@ -1448,6 +1583,11 @@ private Q_SLOTS:
             return Json::object();
         };
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
+        // The line names its partner whole, "(পরিবেশক)" and all ("Sharma Dairy Distributors (প…" was elided).
+        QQuickItem *partner = waitFor(QStringLiteral("itemPartner_0"), 15000);
+        QVERIFY(partner);
+        QVERIFY(partner->property("text").toString().contains(QStringLiteral("Sharma Dairy Distributors")));
+        QTRY_VERIFY2(kiravo::test::crowdedTexts(partner).isEmpty(), qPrintable(kiravo::test::crowdedTexts(partner).join(QStringLiteral("; "))));
         QVERIFY(clickName(QStringLiteral("startDispatch")));
         QQuickItem *field = waitFor(QStringLiteral("startOdometer"));
         QVERIFY(field);

@@ -138,6 +138,9 @@ class MilkCreateOnceTest : public QObject
             return await(crates.receiveCrateStock(7, QStringLiteral("New lot")));
         }
         if (name == QLatin1String("transfer")) {
+            // A transfer moves stock its sender holds: partner 1 takes in a GRN first.
+            if (backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 1}, {"received", true}}).status != 200)
+                return false;
             TransferController transfers;
             return await(transfers.createTransfer(Json{{"recipientPartnerId", 2}, {"senderPartnerId", 1}, {"pricingMode", "FACTORY_PRICE"},
                                                        {"items", Json::array({Json{{"productId", 3}, {"quantity", 5.0}, {"unit", "LITER"}}})},

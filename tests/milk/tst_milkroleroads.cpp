@@ -14,6 +14,7 @@
 #include "db/daos/PendingSyncOperationsDao.h"
 #include "i18n/LocalString.h"
 #include "milk/core/UserAccess.h"
+#include "milk/demands/Demands.h"
 #include "shell/MenuOptions.h"
 #include "shell/MilkAccessSource.h"
 #include "shell/MilkMenu.h"
@@ -128,9 +129,9 @@ private Q_SLOTS:
         snap(QStringLiteral("fulfilled"));
     }
 
-    // A status change from the list says so in the controller's toast and the list's "Success" snackbar,
-    // each readable: no two messages drawn over each other.
-    void aStatusChangeSaysItWithoutOverprint()
+    // A status change from the list says so once: the controller's toast in the language in force, and no
+    // second success message of the list's own beside it (two were drawn, one under the other).
+    void aStatusChangeSaysItOnce()
     {
         if (!driver.menuRow(QStringLiteral("menuRow_Milk Distribution")))
             signIn(demo::kOwnerMobile);
@@ -148,28 +149,24 @@ private Q_SLOTS:
         toastGone();
         QVERIFY(click(waitFor(QStringLiteral("demandMenu_") + id)));
         QVERIFY(click(waitFor(QStringLiteral("demandTarget_%1_READY_FOR_APPROVAL").arg(id))));
+        QSignalSpy said(&ToastBus::instance(), &ToastBus::toastRequested);
+        auto *demands = Registry::instance().tryFind<DemandController>();
+        QVERIFY(demands);
+        QSignalSpy answered(demands, &DemandController::actionFinished);
         QVERIFY(click(waitFor(QStringLiteral("demandStatusConfirm"))));
-        QQuickItem *snack = waitFor(QStringLiteral("demandSnackbar"));
-        QVERIFY(snack);
-        // The messages drawn now: the snackbar and the toasts of the stack at the top.
-        QList<QQuickItem *> shownNow;
-        auto collect = [&] {
-            shownNow.clear();
-            if (drawn(snack))
-                shownNow << snack;
-            if (QQuickItem *stack = driver.find(QStringLiteral("toastStack")))
-                for (QQuickItem *t : stack->childItems())
-                    if (t->objectName() == QLatin1String("toastBubble") && t->isVisible() && t->opacity() > 0)
-                        shownNow << t;
-            return shownNow.size() >= 2 && drawn(snack);
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(collect(), 10000);
-        for (int i = 0; i < shownNow.size(); ++i)
-            for (int j = i + 1; j < shownNow.size(); ++j) {
-                const QRectF a = shownNow[i]->mapRectToScene(shownNow[i]->boundingRect());
-                const QRectF b = shownNow[j]->mapRectToScene(shownNow[j]->boundingRect());
-                QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("%1 over %2").arg(shownNow[i]->objectName(), shownNow[j]->objectName())));
-            }
+        // The change is answered (the list's own handler has run by then).
+        QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty(), 10000);
+        QCOMPARE(answered.front().at(0).toString(), QStringLiteral("status"));
+        QVERIFY(answered.front().at(2).toBool());
+        QStringList toasts;
+        for (const QList<QVariant> &args : said)
+            toasts << args.at(0).toString();
+        QCOMPARE(toasts, QStringList{QStringLiteral("Demand status updated successfully")});
+        // Nothing else on the screen says it: no drawn text but the toast's reads "... updated successfully".
+        QList<QQuickItem *> saying = textItems(driver.top(), QStringLiteral("Status updated successfully"));
+        saying += textItems(driver.top(), QStringLiteral("Success"));
+        for (QQuickItem *t : saying)
+            QVERIFY2(!drawn(t), qPrintable(t->property("text").toString()));
         snap(QStringLiteral("status-change"));
         QTRY_COMPARE_WITH_TIMEOUT(backend.state()["milkDemands"].back()["status"], Json("READY_FOR_APPROVAL"), 10000);
         m_waiting = id;

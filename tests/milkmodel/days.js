@@ -399,7 +399,10 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
 
     // A transfer between two partners at a pricing mode, decided by its sender and executed.
     if (rnd.chance(0.7)) {
-        const sender = rnd.pick(PARTNERS);
+        // A partner that holds the most a transfer takes (10 L); on a day none does, any partner, whose transfer
+        // the server refuses when it holds too little.
+        const holders = PARTNERS.filter((p) => ((m.stock[p] || {})[3] || 0) >= 10);
+        const sender = rnd.pick(holders.length ? holders : PARTNERS);
         const recipient = rnd.pick(PARTNERS.filter((p) => p !== sender));
         const mode = rnd.pick(['FREE', 'FACTORY_PRICE', 'CUSTOM']);
         const lines = [{ productId: 3, variantId: rnd.pick(VARIANTS), quantity: rnd.int(1, 10), unit: 'LITER' }];
@@ -407,8 +410,13 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
         const form = { recipientPartnerId: recipient, pricingMode: mode, items: lines };
         if (mode === 'FREE') form.metadata = { freeTransferReason: 'Sample' };
         if (mode === 'CUSTOM') form.metadata = { priceJustification: 'Agreed' };
-        let made = must(`transfer ${sender}→${recipient}`, await write('createTransfer', partner(sender), { body: form },
-            'POST', '/api/distribution/transfers', { storeId: STORE, ...form }));
+        const fits = m.transferFits(sender, lines);
+        const sent = await write('createTransfer', partner(sender), { body: form }, 'POST', '/api/distribution/transfers', { storeId: STORE, ...form });
+        if (!fits) {
+            actions += 1;
+            same(`transfer ${sender}→${recipient} beyond the sender's stock accepted`, false, sent.status === 200 && !(sent.body && sent.body.status === false));
+        }
+        let made = fits ? must(`transfer ${sender}→${recipient}`, sent) : null;
         // Made through the app: the newest transfer the sender sent.
         if (made && relay) {
             made = (((await partner(sender).get(`/api/distribution/transfers?storeId=${STORE}&senderPartnerId=${sender}&page=1&limit=20`)).body.data || {}).data || [])[0];
@@ -426,6 +434,18 @@ async function playDay(api, seed, { leaveClose = false, relay = null } = {}) {
                 'PUT', `/api/distribution/transfers/${made.id}/transfer`, { storeId: STORE }));
             m.executeTransfer(sender, recipient, value, lines);
         }
+    }
+
+    // A partner that holds none of the milk asks to transfer a litre of it: refused, nothing written (sent here, the
+    // app's own days make only the writes they can).
+    const empty = PARTNERS.find((p) => !m.transferFits(p, [{ productId: 3, quantity: 1 }]));
+    if (!relay && empty !== undefined) {
+        const other = PARTNERS.find((p) => p !== empty);
+        const r = await partner(empty).send('POST', '/api/distribution/transfers', { storeId: STORE, recipientPartnerId: other,
+            pricingMode: 'FREE', items: [{ productId: 3, variantId: VARIANTS[0], quantity: 1, unit: 'LITER' }],
+            metadata: { freeTransferReason: 'Sample' } });
+        actions += 1;
+        same(`transfer of ${empty}, who holds none, accepted`, false, r.status === 200 && !(r.body && r.body.status === false));
     }
 
     // A ledger payment.

@@ -160,6 +160,12 @@ class DairyDay {
         return r2(lines.reduce((s, l) => s + l.quantity * (mode === 'FREE' ? 0 : mode === 'CUSTOM' ? l.unitPrice
             : this.catalogue(l.productId, l.variantId)), 0));
     }
+    // A transfer moves stock its sender holds: every product's litres on it within what the sender has now.
+    transferFits(sender, lines) {
+        const wanted = {};
+        for (const l of lines) wanted[l.productId] = r2((wanted[l.productId] || 0) + l.quantity);
+        return Object.entries(wanted).every(([product, litres]) => litres <= Math.max(0, (this.stock[sender] || {})[product] || 0));
+    }
     // Executed, the recipient owes it and the sender, whose stock it was, is credited it.
     executeTransfer(sender, recipient, value, lines = []) {
         this.post(recipient, value);

@@ -110,10 +110,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("tokenSaved");
         QTest::addColumn<QString>("expected");
-        const char *ops[] = {"getData", "getData(required)", "postData", "postData(required)", "putData",
-                             "patchData", "deleteData", "getDataWithCancel", "getProductPageWithCancel"};
-        const bool always[] = {false, true, false, true, true, true, true, true, true};
-        for (int i = 0; i < 9; ++i) {
+        const char *ops[] = {"getData", "getData(required)", "getDataKeepingBody(required)", "postData",
+                             "postData(required)", "putData", "patchData", "deleteData", "getDataWithCancel",
+                             "getProductPageWithCancel"};
+        const bool always[] = {false, true, true, false, true, true, true, true, true, true};
+        for (int i = 0; i < 10; ++i) {
             QTest::addRow("%s with token", ops[i]) << ops[i] << true << "Bearer tok-1";
             // An operation that needs the session is not sent before there is one.
             QTest::addRow("%s without token", ops[i]) << ops[i] << false << (always[i] ? "<not sent>" : "<absent>");
@@ -136,6 +137,8 @@ private Q_SLOTS:
             run(api.getData(path));
         else if (operation == "getData(required)")
             run(api.getData(path, true));
+        else if (operation == "getDataKeepingBody(required)")
+            run(api.getDataKeepingBody(path, true, {}));
         else if (operation == "postData")
             run(api.postData(body, path, false));
         else if (operation == "postData(required)")

@@ -10,6 +10,7 @@
 #include "Screens.h"
 #include "WindowDriver.h"
 #include "TestBackend.h"
+#include "TextClip.h"
 #include "ui/Utils.h"
 #include "core/TavoConfig.h"
 #include "TestEnv.h"
@@ -40,7 +41,9 @@
 #include "printing/PrinterManagerController.h"
 #include "store/StoreController.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QColor>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlIncubationController>
@@ -657,9 +660,9 @@ private slots:
         const QRegularExpression dateLine(QStringLiteral("^\\d\\d [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d [AP]M$"));
         QString shown;
         std::function<void(QQuickItem *)> texts = [&](QQuickItem *i) {
-            const QString t = i->property("text").toString();
-            if (dateLine.match(t).hasMatch())
-                shown = t;
+            for (const QString &t : kiravo::test::ownTexts(i))
+                if (dateLine.match(t).hasMatch())
+                    shown = t;
             for (QQuickItem *c : i->childItems())
                 texts(c);
         };
@@ -668,6 +671,218 @@ private slots:
         const QDateTime created = QDateTime::fromString(last.value("createdAt").toString(), Qt::ISODateWithMs).toLocalTime();
         QVERIFY2(shown.endsWith(QLocale(QLocale::English).toString(created, QStringLiteral("hh:mm AP"))), qPrintable(shown));
         orders->setPageSize(10);
+    }
+
+    // A list's row is one picture of its values, reused for other bills as the list scrolls: each shown value
+    // changed redraws it, to what a row made for those values draws (a picture kept from the last bill would
+    // show it under the new one's menu and tap).
+    void rowPictureFollowsItsValues_data()
+    {
+        QTest::addColumn<bool>("figures"); // the row's figures' picture, not its details'
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("bill number") << false << "billNo" << QVariant(QStringLiteral("B-2077"));
+        QTest::newRow("type chip shown") << false << "orderType" << QVariant(QStringLiteral("DINE IN"));
+        QTest::newRow("date line") << false << "dateLine" << QVariant(QStringLiteral("04 Jan 2026 11:40 AM"));
+        QTest::newRow("table") << false << "place" << QVariant(QStringLiteral("Table 7"));
+        QTest::newRow("place gone") << false << "place" << QVariant(QString());
+        QTest::newRow("status") << false << "status" << QVariant(QStringLiteral("CANCELLED"));
+        QTest::newRow("status colour") << false << "statusColor" << QVariant(QColor(QStringLiteral("#E53935")));
+        QTest::newRow("total") << true << "total" << QVariant(QStringLiteral("₹ 1250.00"));
+        QTest::newRow("item count") << true << "items" << QVariant(QStringLiteral("12 items"));
+        QTest::newRow("staff") << true << "staff" << QVariant(QStringLiteral("Ravi Kumar"));
+        QTest::newRow("room for the menu") << true << "rightInset" << QVariant(120.0);
+    }
+    void rowPictureFollowsItsValues()
+    {
+        QFETCH(bool, figures);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(900, 160);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nColumn { width: 900\n"
+                          "  component Face: OrderRowFace { width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
+                          "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\"; total: \"₹ 45.00\"; items: \"2 items\"; rightInset: 60 }\n"
+                          "  Face { objectName: \"reused\" }\n  Face { objectName: \"fresh\" } }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowPictureTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *reused = findItem(root, "reused"), *fresh = findItem(root, "fresh");
+        QVERIFY(reused && fresh);
+        QVERIFY(reused->setProperty("figures", figures) && fresh->setProperty("figures", figures));
+        const auto alike = [&] {
+            const QImage all = view->grabWindow();
+            const qreal dpr = all.devicePixelRatio();
+            const auto of = [&](QQuickItem *i) {
+                const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                return all.copy(QRect((r.topLeft() * dpr).toPoint(), (r.size() * dpr).toSize())).convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage a = of(reused), b = of(fresh);
+            return !a.isNull() && a == b;
+        };
+        QTRY_VERIFY(alike());
+        // The row made for the new values draws something else than the old picture ...
+        QVERIFY(fresh->setProperty(qPrintable(property), value));
+        QTRY_VERIFY(!alike());
+        QVERIFY(reused->property("texts").toStringList() != fresh->property("texts").toStringList() || property == QLatin1String("statusColor")
+                || property == QLatin1String("rightInset"));
+        // ... and the reused row, given them, draws the same.
+        QVERIFY(reused->setProperty(qPrintable(property), value));
+        QTRY_VERIFY(alike());
+        QCOMPARE(reused->property("texts").toStringList(), fresh->property("texts").toStringList());
+    }
+
+    // A row's text longer than its room is drawn shortened with "…" within its picture, never past its edge
+    // (the staff name, right-aligned, ran off the figures' left; the type chip off the details' right), and
+    // the row names what it shortened, so a language's walk sees a fixed word cut as it sees a cut label.
+    void rowTextsKeepToTheirRoom_data()
+    {
+        QTest::addColumn<QString>("orderType");
+        QTest::addColumn<QString>("staff");
+        QTest::newRow("en") << QStringLiteral("HOME DELIVERY WITH SPECIAL PACKING AND EXTRA CUTLERY FOR THE WHOLE PARTY")
+                            << QStringLiteral("Venkata Subrahmanya Lakshminarasimha Ramachandran");
+        QTest::newRow("hi") << QStringLiteral("विशेष पैकिंग, अतिरिक्त कटलरी और ठंडे पेय के साथ पूरे परिवार और मेहमानों के लिए घर पर तुरंत डिलीवरी")
+                            << QStringLiteral("लक्ष्मीनारायण सत्यनारायण रामचंद्रन वेंकटसुब्रमण्यम श्रीनिवासाचार्युलु");
+        QTest::newRow("bn") << QStringLiteral("বিশেষ প্যাকিং, অতিরিক্ত কাঁটাচামচ ও ঠান্ডা পানীয় সহ পুরো পরিবার ও অতিথিদের জন্য বাড়িতে দ্রুত ডেলিভারি")
+                            << QStringLiteral("লক্ষ্মীনারায়ণ সত্যনারায়ণ রামচন্দ্রন বেঙ্কটসুব্রহ্মণ্যম");
+    }
+    void rowTextsKeepToTheirRoom()
+    {
+        QFETCH(QString, orderType);
+        QFETCH(QString, staff);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(680, 78);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nRow { width: 680; height: 78\n"
+                          "  property alias details: d; property alias figures: f\n"
+                          "  OrderRowFace { id: d; width: 440; height: 78; billNo: \"B-101\"; dateLine: \"03 Jan 2026 09:05 AM\"\n"
+                          "    place: \"Pickup\"; status: \"COMPLETED\"; statusColor: \"#43A047\" }\n"
+                          "  OrderRowFace { id: f; figures: true; width: 240; height: 78; rightInset: 50; total: \"₹ 45.00\"; items: \"2 items\" } }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowRoomTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto *details = root->property("details").value<QQuickItem *>(), *figures = root->property("figures").value<QQuickItem *>();
+        QVERIFY(details && figures);
+        QTRY_COMPARE(details->property("texts").toStringList().size(), 4);
+        QVERIFY(kiravo::test::crowdedTexts(root).isEmpty());
+        QVERIFY(details->setProperty("orderType", orderType) && figures->setProperty("staff", staff));
+        // Each text is still read whole; only the two long ones are shortened.
+        QTRY_COMPARE(figures->property("texts").toStringList(), QStringList({"₹ 45.00", "2 items", staff}));
+        QTRY_COMPARE(details->property("texts").toStringList(),
+                     QStringList({"B-101", orderType, "03 Jan 2026 09:05 AM", "Pickup", "COMPLETED"}));
+        QCOMPARE(details->property("cutTexts").toStringList(), QStringList{orderType});
+        QCOMPARE(figures->property("cutTexts").toStringList(), QStringList{staff});
+        const QStringList crowded = kiravo::test::crowdedTexts(root);
+        QCOMPARE(crowded.size(), 2);
+        QVERIFY2(crowded.join(u'|').contains(orderType) && crowded.join(u'|').contains(staff), qPrintable(crowded.join(u'|')));
+        // Nothing is drawn at the pictures' facing edges: the details' right, the figures' left.
+        const auto edgeWhite = [&](QQuickItem *face, bool right) {
+            const QImage all = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const qreal dpr = all.devicePixelRatio();
+            const QRectF r = face->mapRectToScene(QRectF(0, 0, face->width(), face->height()));
+            const int x = int((right ? r.right() - 2 : r.left() + 1) * dpr);
+            for (int y = int(r.top() * dpr); y < int(r.bottom() * dpr); ++y)
+                if (all.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(edgeWhite(details, true));
+        QTRY_VERIFY(edgeWhite(figures, false));
+    }
+
+    // A bill row's status chip is filled with its status's colour, as the row always drew it: blue while the
+    // order is under way, green once it is done, red otherwise (and for a row with no status).
+    void rowStatusChipColour_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QColor>("fill");
+        const QColor blue(0x0E, 0x7C, 0xF4), green(0x43, 0xA0, 0x47), red(0xF4, 0x43, 0x36);
+        for (const char *s : {"CONFIRMED", "ACCEPTED", "PREPARING", "READY", "OUT_FOR_DELIVERY"})
+            QTest::newRow(s) << QString::fromLatin1(s) << blue;
+        for (const char *s : {"DELIVERED", "COMPLETED", "ONLINE", "PAID"})
+            QTest::newRow(s) << QString::fromLatin1(s) << green;
+        for (const char *s : {"PENDING", "REJECTED", "CANCELLED", ""})
+            QTest::newRow(*s ? s : "none") << QString::fromLatin1(s) << red;
+    }
+    void rowStatusChipColour()
+    {
+        QFETCH(QString, status);
+        QFETCH(QColor, fill);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(700, 78);
+        QQmlComponent component(engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                                         "  order: ({ id: 7, billNo: \"B-207\", orderType: \"ORDER\", status: \"%1\", grandTotal: 45 }) }")
+                              .arg(status)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowChipTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *details = findItem(root, "orderRowDetails");
+        QVERIFY(details);
+        // Pixels of the fill right of the mark, in the details' column (the chip's inside).
+        const auto filled = [&] {
+            const QImage all = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+            const qreal dpr = all.devicePixelRatio();
+            const QRectF r = details->mapRectToScene(QRectF(66, 0, details->width() - 66, details->height()));
+            int n = 0;
+            for (int y = int(r.top() * dpr); y < int(r.bottom() * dpr); ++y)
+                for (int x = int(r.left() * dpr); x < int(r.right() * dpr); ++x)
+                    n += all.pixel(x, y) == fill.rgb();
+            return n;
+        };
+        QTRY_VERIFY2(filled() > 100, qPrintable(QString::number(filled())));
+    }
+
+    // A bill row announces what it shows to assistive tools: each of its texts is in the accessible name of
+    // one of its parts, as each of its labels was.
+    void rowAnnouncesItsTexts()
+    {
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(700, 78);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                          "  view: ({ raw: { id: 7, billNo: \"B-207\", orderType: \"DINE_IN\" }, listDateText: \"03 Jan 2026 09:05 AM\",\n"
+                          "           tableName: \"5\", status: \"COMPLETED\", listStatusColor: \"#43A047\", grandTotal: 45,\n"
+                          "           itemCount: 2, assignedStaffName: \"Ravi Kumar\" }) }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowVoiceTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto announced = [&] {
+            QStringList names;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+                if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i))
+                    names << a->text(QAccessible::Name);
+                for (QQuickItem *c : i->childItems())
+                    walk(c);
+            };
+            walk(root);
+            return names.join(QStringLiteral(" | "));
+        };
+        for (const QString &text : {QStringLiteral("B-207"), QStringLiteral("03 Jan 2026 09:05 AM"), QStringLiteral("5"),
+                                    QStringLiteral("₹ 45.00"), QStringLiteral("2 "), QStringLiteral("Ravi Kumar")})
+            QTRY_VERIFY2(announced().contains(text), qPrintable(text + QStringLiteral(" not in: ") + announced()));
     }
 
     // A bill row's edit/delete menu opens from its mark by a tap, and by the keyboard alone: Tab brings the focus

@@ -54,6 +54,9 @@ inline void visibleTexts(QQuickItem *item, QStringList &out, int depth = 0)
         if (v.typeId() == QMetaType::QString && !v.toString().trimmed().isEmpty())
             out << v.toString();
     }
+    // An item that draws several texts as one picture lists them.
+    if (const QVariant v = item->property("texts"); v.typeId() == QMetaType::QStringList)
+        out << v.toStringList();
     for (QQuickItem *child : item->childItems())
         visibleTexts(child, out, depth + 1);
 }

@@ -206,6 +206,11 @@ void drawnTexts(QQuickItem *item, QList<Drawn> &out, QStringList &cut, int depth
             }
         }
     }
+    // A drawn picture of texts (a list's row) names those it shortened to fit.
+    if (item->width() > 1 && item->height() > 1)
+        for (const QString &text : item->property("cutTexts").toStringList())
+            cut << QStringLiteral("\"%1\" (%2) is cut short: it needs more room than its %3 x %4")
+                       .arg(text, nameOf(item)).arg(item->width(), 0, 'f', 0).arg(item->height(), 0, 'f', 0);
     for (QQuickItem *child : item->childItems())
         drawnTexts(child, out, cut, depth + 1);
 }

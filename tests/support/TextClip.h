@@ -27,6 +27,7 @@ QString describe(const CutText &cut);
 // The texts under `root` drawn over one another or cut at their side, each described once: two shown texts
 // whose drawn lines cross (a label run under its figure, a word wider than its column), a text elided or held
 // to fewer lines than it needs (a button's name "KOT প্রি…"), and a one-line text wider than its box that a
-// clip cuts at its side. A text's drawn box is its content's, placed by its alignment, within its clip.
+// clip cuts at its side, and each text a drawn picture of texts names in its `cutTexts` (shortened to fit). A
+// text's drawn box is its content's, placed by its alignment, within its clip.
 QStringList crowdedTexts(QQuickItem *root);
 } // namespace kiravo::test

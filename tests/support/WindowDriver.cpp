@@ -28,12 +28,33 @@ QQuickItem *visibleItem(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
+QStringList ownTexts(const QQuickItem *item)
+{
+    QStringList out;
+    if (!item)
+        return out;
+    if (const QVariant t = item->property("text"); t.isValid())
+        out << t.toString();
+    if (const QVariant t = item->property("texts"); t.typeId() == QMetaType::QStringList)
+        out << t.toStringList();
+    return out;
+}
+
+namespace {
+bool showsText(const QQuickItem *item, const QString &wanted, bool part, Qt::CaseSensitivity cs)
+{
+    const QStringList texts = ownTexts(item);
+    return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) {
+        return part ? t.contains(wanted, cs) : t.compare(wanted, cs) == 0;
+    });
+}
+} // namespace
+
 QQuickItem *itemWithText(QQuickItem *from, const QString &wanted, bool part, Qt::CaseSensitivity cs)
 {
     if (!from || !from->isVisible())
         return nullptr;
-    const QVariant t = from->property("text");
-    if (t.isValid() && (part ? t.toString().contains(wanted, cs) : t.toString().compare(wanted, cs) == 0))
+    if (showsText(from, wanted, part, cs))
         return from;
     const QList<QQuickItem *> children = from->childItems();
     for (QQuickItem *c : children)
@@ -50,6 +71,8 @@ QString textsOf(QQuickItem *from)
     const QVariant t = from->property("text");
     if (t.isValid() && t.typeId() == QMetaType::QString && !t.toString().isEmpty())
         out << t.toString();
+    if (const QVariant many = from->property("texts"); many.typeId() == QMetaType::QStringList)
+        out << many.toStringList();
     const QList<QQuickItem *> children = from->childItems();
     for (QQuickItem *c : children)
         if (const QString s = textsOf(c); !s.isEmpty())
@@ -113,7 +136,8 @@ QList<QQuickItem *> textItems(QQuickItem *from, const QString &wanted, Qt::CaseS
     QList<QQuickItem *> out;
     if (!from || !from->isVisible())
         return out;
-    if (from->inherits("QQuickText") && from->property("text").toString().compare(wanted, cs) == 0)
+    if ((from->inherits("QQuickText") && from->property("text").toString().compare(wanted, cs) == 0)
+        || from->property("texts").toStringList().contains(wanted, cs))
         out << from;
     const QList<QQuickItem *> children = from->childItems();
     for (QQuickItem *c : children)
@@ -178,8 +202,7 @@ QQuickItem *WindowDriver::textIn(QQuickItem *from, const QString &wanted, bool p
     return search(from, m_options, [&](QQuickItem *i) {
         if (m_options.textSkipsInputs && i->inherits("QQuickTextInput"))
             return false;
-        const QVariant t = i->property("text");
-        return t.isValid() && (part ? t.toString().contains(wanted) : t.toString() == wanted);
+        return showsText(i, wanted, part, Qt::CaseSensitive);
     });
 }
 

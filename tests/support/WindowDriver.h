@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QQuickItem;
@@ -17,6 +18,9 @@ QQuickItem *visibleItem(QQuickItem *from, const QString &name);
 // The first visible item whose "text" is `wanted` (the whole text, or a part of it with `part`).
 QQuickItem *itemWithText(QQuickItem *from, const QString &wanted, bool part = false,
                          Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// The texts an item itself shows: its "text", and each of its "texts" (an item that draws several as one
+// picture, a list's row, lists them so).
+QStringList ownTexts(const QQuickItem *item);
 // Every visible text at or under an item, joined with "|".
 QString textsOf(QQuickItem *from);
 // True when the item and every ancestor are visible and not fully transparent.

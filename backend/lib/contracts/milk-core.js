@@ -14,7 +14,7 @@ const none = t.obj({}, { closed: true });
 const RIGHTS = ['canManagePartners', 'canManageTerritories', 'canManageRoutes', 'canCreateDemands', 'canApproveDemands',
     'canViewAllDemands', 'canManageSubscriptions', 'canManageDrivers', 'canManageVehicles'];
 const access = t.obj({
-    userType: text, accessLevel: text, partnerId: int, partnerName: text,
+    userType: text, accessLevel: text, partnerId: int, partnerName: text, driverId: int,
     permissions: t.obj(Object.fromEntries(RIGHTS.map((k) => [k, t.bool])), { required: RIGHTS, closed: true }),
 }, { required: ['userType', 'accessLevel', 'partnerId', 'permissions'] });
 

@@ -155,8 +155,9 @@ function register(router, { state }) {
 
     // --- access and configuration ----------------------------------------------------------
     router.get('/api/distribution/getUserAccess', (ctx) => {
-        const { userType, accessLevel, partnerId, partnerName, permissions } = milk.accessOf(state, ctx);
-        return ok({ userType, accessLevel, partnerId, partnerName, permissions });
+        // A driver's user names the driver record he drives as (his trips' events name it); null for any other.
+        const { userType, accessLevel, partnerId, partnerName, driverId, permissions } = milk.accessOf(state, ctx);
+        return ok({ userType, accessLevel, partnerId, partnerName, driverId, permissions });
     }, auth);
 
     router.get('/api/distribution/config/check', (ctx) => ok({ enabled: configOf(storeOf(ctx)).enabled }), auth);
@@ -456,7 +457,21 @@ function register(router, { state }) {
         const p = partnerOf(ctx);
         if (!p || !ownMoney(ctx, p)) return fail(404, 'Partner not found');
         const payments = (state.milkLedger[p.id] || []).map((e) => ({ type: e.entryType, status: e.direction, createdAt: e.createdAt, amount: e.amount }));
-        return ok({ history: [...payments, { type: 'CREATED', action: 'CREATED', status: p.status, createdAt: p.createdAt, amount: 0 }].slice(0, 50) });
+        // Its demands, the latest first: the quantity of each line in its own unit (approved, else requested), and
+        // the lines themselves, so that packs are counted by their size and never read as litres.
+        const catalogue = (id) => (state.products || []).find((x) => String(x.id) === String(id));
+        const demands = (state.milkDemands || []).filter((d) => d.partnerId === p.id).slice().reverse().map((d) => {
+            const lines = (d.products || []).map((l) => {
+                const product = catalogue(l.productId);
+                const variant = product && (product.variants || []).find((v) => String(v.id) === String(l.variantId));
+                return { productId: l.productId, variantId: l.variantId ?? null, productName: l.productName || (product ? product.name : null),
+                         variantName: l.variantName || (variant ? variant.name : null),
+                         quantity: Number(l.approvedQuantity ?? l.requestedQuantity) || 0, unit: l.unit ?? null };
+            });
+            return { type: 'DEMAND', status: d.status, createdAt: d.createdAt, amount: lines.reduce((s, l) => s + l.quantity, 0), products: lines };
+        });
+        const history = [...demands, ...payments].sort((a, b) => String(b.createdAt).localeCompare(String(a.createdAt)));
+        return ok({ history: [...history, { type: 'CREATED', action: 'CREATED', status: p.status, createdAt: p.createdAt, amount: 0 }].slice(0, 50) });
     }, auth);
     router.get('/api/distribution/partners/:id/policy', (ctx) => {
         const p = partnerOf(ctx);

@@ -10,6 +10,7 @@ const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates } = require('../milk-crates');
 const ledger = require('../milk-ledger');
 const { partnerPrice } = require('../milk-access');
+const figures = require('../milk-figures');
 
 const HOUR = 3600 * 1000;
 const DAY = 24 * HOUR;
@@ -48,9 +49,9 @@ function seed() {
         // Partner 2 has held crates for 40 days.
         milkCrateTransactions: [
             { id: 1, partnerId: 2, transactionType: 'ISSUE', quantity: 30, reason: null, referenceId: 'D-0042', batchId: null,
-              transactionDate: day(-40), recordedBy: 'Owner', createdAt: at(-40 * DAY), depositImpact: 1500 },
+              transactionDate: day(-40), recordedBy: 'Asha Verma', createdAt: at(-40 * DAY), depositImpact: 1500 },
             { id: 2, partnerId: 2, transactionType: 'RETURN', quantity: 10, reason: null, referenceId: null, batchId: null,
-              transactionDate: day(-38), recordedBy: 'Owner', createdAt: at(-38 * DAY), depositImpact: -500 },
+              transactionDate: day(-38), recordedBy: 'Asha Verma', createdAt: at(-38 * DAY), depositImpact: -500 },
         ],
     };
 }
@@ -180,6 +181,28 @@ function register(router, { state }) {
     // --- transfers ----------------------------------------------------------------------------
     const transferOut = (t) => ({ ...t, senderPartner: { id: t.senderPartnerId, name: nameOf(t.senderPartnerId) },
                                   recipientPartnerName: nameOf(t.recipientPartnerId) });
+    // A transfer moves stock the sender holds: each product's litres on it against the sender's stock now (its
+    // received GRNs and executed transfers, less its returns). The first product short, as the refusal's words;
+    // null when the sender holds it all.
+    const stockShortfall = (senderId, items) => {
+        const held = new Map(figures.partnerDay(state, senderId, new Date().toISOString().slice(0, 10)).closingStock
+            .map((x) => [Number(x.productId), x.totalStock]));
+        const wanted = new Map();
+        for (const i of items) {
+            const id = Number(i.productId);
+            wanted.set(id, (wanted.get(id) || 0) + figures.litresOf(state, i, Number(i.quantity) || 0));
+        }
+        for (const [id, litres] of wanted) {
+            const have = Math.max(0, held.get(id) || 0);
+            if (litres > have + 1e-9) {
+                const name = ((state.products || []).find((p) => Number(p.id) === id) || {}).name || `Product ${id}`;
+                return { productId: id, productName: name, available: figures.round2(have), requested: figures.round2(litres) };
+            }
+        }
+        return null;
+    };
+    const stockRefusal = (short) => fail(400, `Not enough stock of ${short.productName}: ${short.available} L held, ${short.requested} L to transfer`,
+        { errorCode: 'INSUFFICIENT_STOCK', ...short });
     const mine = (ctx, t) => ownPartner(ctx) === null || t.senderPartnerId === ownPartner(ctx) || t.recipientPartnerId === ownPartner(ctx);
     // A partner lists the transfers it sends or receives; the factory the whole store's.
     router.get('/api/distribution/transfers', (ctx) => {
@@ -226,6 +249,8 @@ function register(router, { state }) {
         if (!partnerOf(b.recipientPartnerId) || b.recipientPartnerId === sender) return fail(400, 'Recipient partner not valid');
         const product = (id) => (state.products || []).find((p) => Number(p.id) === Number(id));
         for (const i of b.items) if (!product(i.productId)) return fail(400, `Product ${i.productId} not found`);
+        const short = stockShortfall(sender, b.items);
+        if (short) return stockRefusal(short);
         const id = String(state.milkTransfers.length + 1);
         const lines = b.items.map((i, n) => {
             // At factory price a variant goes at its own catalogue price.
@@ -247,7 +272,7 @@ function register(router, { state }) {
         return ok(transferOut(t), 'Transfer request created');
     }, auth);
     // Approval and rejection belong to the sending side (or the factory); execution and cancellation to either party.
-    const step = (from, to, message, { senderOnly = false, change } = {}) => (ctx) => {
+    const step = (from, to, message, { senderOnly = false, guard, change } = {}) => (ctx) => {
         const refused = scope.store(ctx, state, ctx.body.storeId);
         if (refused) return refused;
         const found = transferOf(ctx);
@@ -256,6 +281,10 @@ function register(router, { state }) {
         const own = ownPartner(ctx);
         if (senderOnly && own !== null && t.senderPartnerId !== own) return fail(403, 'Only the sending partner decides this transfer');
         if (!from.includes(t.status)) return fail(400, `Transfer is ${t.status}`);
+        if (guard) {
+            const refusal = guard(t);
+            if (refusal) return refusal;
+        }
         t.status = to;
         if (change) change(t, ctx.body);
         return ok(transferOut(t), message);
@@ -265,6 +294,11 @@ function register(router, { state }) {
     router.put('/api/distribution/transfers/:id/reject', step(['REQUESTED'], 'REJECTED', 'Transfer rejected successfully',
         { senderOnly: true }), auth);
     router.put('/api/distribution/transfers/:id/transfer', step(['APPROVED_BY_SENDER'], 'TRANSFERRED', 'Transfer executed successfully', {
+        // The stock may have gone since the request (another transfer, a return): it moves only while the sender holds it.
+        guard: (t) => {
+            const short = stockShortfall(t.senderPartnerId, t.items || []);
+            return short ? stockRefusal(short) : null;
+        },
         change: (t) => {
             t.transferredAt = now();
             // The recipient is charged what the transfer comes to and the sender, whose stock it was, credited the
@@ -325,7 +359,7 @@ function register(router, { state }) {
             const short = issueRefusal(state, b.quantity);
             if (short) return fail(400, short);
         }
-        const t = recordCrates(state, { partnerId: b.partnerId, transactionType: b.transactionType, quantity: b.quantity,
+        const t = recordCrates(state, ctx, { partnerId: b.partnerId, transactionType: b.transactionType, quantity: b.quantity,
                                         reason: b.reason ?? null, referenceId: b.referenceId ?? null,
                                         transactionDate: b.transactionDate ?? null });
         return ok(t, 'Transaction recorded');

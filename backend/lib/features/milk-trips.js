@@ -15,7 +15,7 @@ const scope = require('../scope');
 const { partnerOfSession, issueRefusal, recordCrates, heldCrates } = require('../milk-crates');
 const milk = require('../milk-access');
 const ledger = require('../milk-ledger');
-const { paidAt, litresOf: litresOfLine } = require('../milk-figures');
+const { paidAt, litresOf: litresOfLine, knownLitresOf } = require('../milk-figures');
 
 const PAGE = 20;
 const pad = (n) => String(n).padStart(2, '0');
@@ -63,7 +63,7 @@ function seed() {
     };
 }
 
-function register(router, { state, control = {} }) {
+function register(router, { state, live = () => null, control = {} }) {
     // The road tests' trips fixture (a control route, not the server's API).
     control['POST /__control/seedTrips'] = () => {
         if (!state.milkDemands.some((d) => d.id === 'D9001')) addSeeded(state);
@@ -72,6 +72,19 @@ function register(router, { state, control = {} }) {
 
     const auth = { auth: true };
     const now = () => new Date().toISOString();
+    // A dispatch's events reach the users who drive it: each staff member whose record names its driver, in their
+    // own room ("user_<id>"), so a driver hears of his trips and of no one else's. The event names the dispatch
+    // and the driver and carries no words: the app writes the event's title and text in its user's language.
+    const tellDriver = (x, event, stop = null) => {
+        const channel = live();
+        if (!channel || x.driverId === null || x.driverId === undefined) return;
+        for (const member of (state.staff || []).filter((m) => m.milkDriverId === x.driverId)) {
+            const id = `${x.id}-${event}${stop === null ? '' : `-${stop}`}`;
+            channel.emit('notification', { event, id, dispatchId: x.id, routeId: x.routeId,
+                                           metadata: { driverId: x.driverId } }, `user_${member.id}`)
+                .catch(() => {});
+        }
+    };
     const number = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0);
     const round2 = (v) => Math.round(v * 100) / 100;
     const partnerOf = (id) => state.milkPartners.find((p) => String(p.id) === String(id));
@@ -191,8 +204,9 @@ function register(router, { state, control = {} }) {
         const rows = scoped(ctx);
         // A partner's user sees its own litres and cash of each shared trip, never the other partners'.
         const bound = boundPartner(ctx);
-        const litresOf = (x) => (bound === null ? number(x.totalQuantity)
-            : x.items.filter((i) => i.partnerId === bound).reduce((s, i) => s + litresOfLine(state, i, i.quantity), 0));
+        // The figures are litres: packs by their size, packs of no known size none (the list shows them in packs).
+        const litresOf = (x) => (x.items || []).filter((i) => bound === null || i.partnerId === bound)
+            .reduce((s, i) => s + knownLitresOf(state, i, i.quantity), 0);
         const byStatus = new Map();
         const byShift = new Map();
         for (const x of rows) {
@@ -243,6 +257,11 @@ function register(router, { state, control = {} }) {
         const body = ctx.body;
         const route = state.milkRoutes.find((r) => r.id === body.routeId);
         if (!route) return fail(400, 'Route not found');
+        // A route runs in its own shift (one naming none runs in either): its trip is of that shift only.
+        if (route.shift && route.shift !== body.shift) {
+            return fail(400, `Route ${route.name} runs in the ${route.shift} shift, not ${body.shift}`,
+                        { errorCode: 'ROUTE_SHIFT_MISMATCH', routeShift: route.shift, shift: body.shift });
+        }
         const mode = body.deliveryMode;
         const items = body.items;
         if (mode !== 'PARTNER_PICKUP' && (body.vehicleId === null || body.driverId === null)) {
@@ -300,7 +319,7 @@ function register(router, { state, control = {} }) {
         for (const d of demands) { d.dispatchId = id; d.status = 'DISPATCHED'; d.updatedAt = now(); }
         state.milkDispatches.push(x);
         for (const [partnerId, quantity] of crates) {
-            recordCrates(state, { partnerId, transactionType: 'ISSUE', quantity, referenceId: id, transactionDate: x.date });
+            recordCrates(state, ctx, { partnerId, transactionType: 'ISSUE', quantity, referenceId: id, transactionDate: x.date });
         }
         if (mode === 'PARTNER_PICKUP') {
             for (const partnerId of new Set(x.items.map((i) => i.partnerId))) {
@@ -318,6 +337,7 @@ function register(router, { state, control = {} }) {
                                          createdAt: now(), updatedAt: now() });
             }
         }
+        tellDriver(x, 'dispatch_created');
         return ok(dispatchOut(x), 'Dispatch created successfully');
     }, auth);
 
@@ -335,16 +355,16 @@ function register(router, { state, control = {} }) {
     // The value of a delivery's goods: what was delivered at its price.
     const valueOf = (d) => round2(number(d.quantityDelivered) * number(d.unitPrice));
     // Crates a partner gives back against a dispatch.
-    const returnCrates = (x, partnerId, quantity) => recordCrates(state, { partnerId, transactionType: 'RETURN', quantity, referenceId: x.id });
+    const returnCrates = (ctx, x, partnerId, quantity) => recordCrates(state, ctx, { partnerId, transactionType: 'RETURN', quantity, referenceId: x.id });
     // The crates issued with a dispatch that never left come back to the factory.
-    const takeBackCrates = (x) => {
+    const takeBackCrates = (ctx, x) => {
         const out = new Map();
         for (const t of state.milkCrateTransactions.filter((y) => y.referenceId === x.id)) {
             const sign = t.transactionType === 'ISSUE' ? 1 : t.transactionType === 'RETURN' ? -1 : 0;
             out.set(t.partnerId, (out.get(t.partnerId) || 0) + sign * t.quantity);
         }
         for (const [partnerId, quantity] of out) {
-            if (quantity > 0) recordCrates(state, { partnerId, transactionType: 'RETURN', quantity, referenceId: x.id, reason: 'Dispatch cancelled' });
+            if (quantity > 0) recordCrates(state, ctx, { partnerId, transactionType: 'RETURN', quantity, referenceId: x.id, reason: 'Dispatch cancelled' });
         }
     };
 
@@ -353,9 +373,11 @@ function register(router, { state, control = {} }) {
         if (denied) return denied;
         const x = dispatchOf(ctx);
         if (!x) return fail(404, 'Dispatch not found');
-        const reply = run(x, ctx.body);
+        const reply = run(x, ctx.body, ctx);
         if (reply) return reply;
         x.updatedAt = now();
+        if (path === 'start') tellDriver(x, 'vehicle_departed');
+        else if (path === 'cancel') tellDriver(x, 'milk_dispatch_cancelled');
         return ok(dispatchOut(x), `Dispatch ${path === 'start' ? 'started' : path === 'complete' ? 'completed' : 'cancelled'} successfully`);
     }, auth);
 
@@ -383,7 +405,7 @@ function register(router, { state, control = {} }) {
         if (vehicle) vehicle.status = 'IN_USE';
         return null;
     });
-    lifecycle('complete', (x, body) => {
+    lifecycle('complete', (x, body, ctx) => {
         if (x.status !== 'IN_PROGRESS') return fail(400, 'Only IN_PROGRESS dispatches can be completed');
         if (body.endOdometer !== undefined && x.startOdometer !== null && body.endOdometer <= x.startOdometer) {
             return fail(400, 'End odometer must be greater than start odometer');
@@ -401,7 +423,7 @@ function register(router, { state, control = {} }) {
         x.actualEndTime = now();
         x.metadata = { ...(x.metadata || {}), cratesReturnedPerPartner: body.cratesReturnedPerPartner || {} };
         for (const [partnerId, quantity] of Object.entries(body.cratesReturnedPerPartner || {})) {
-            if (quantity > 0) returnCrates(x, Number(partnerId), quantity);
+            if (quantity > 0) returnCrates(ctx, x, Number(partnerId), quantity);
         }
         for (const d of state.milkDeliveries.filter((y) => y.dispatchId === x.id && y.status !== 'DELIVERED' && y.status !== 'PARTIAL')) {
             if (d.status !== 'FAILED') d.status = 'RETURNED';
@@ -410,11 +432,11 @@ function register(router, { state, control = {} }) {
         if (vehicle) vehicle.status = 'AVAILABLE';
         return null;
     });
-    lifecycle('cancel', (x) => {
+    lifecycle('cancel', (x, body, ctx) => {
         if (x.status !== 'PLANNED') return fail(400, 'Only PLANNED dispatches can be cancelled');
         x.status = 'CANCELLED';
         for (const d of state.milkDemands.filter((y) => y.dispatchId === x.id)) { d.dispatchId = null; d.status = 'APPROVED'; }
-        takeBackCrates(x);
+        takeBackCrates(ctx, x);
         return null;
     });
 
@@ -425,7 +447,7 @@ function register(router, { state, control = {} }) {
         if (!x) return fail(404, 'Dispatch not found');
         const pickup = x.deliveryMode === 'PARTNER_PICKUP' && x.status !== 'COMPLETED';
         if (!pickup && x.status !== 'PLANNED' && x.status !== 'CANCELLED') return fail(400, 'This dispatch cannot be deleted');
-        if (x.status === 'PLANNED') takeBackCrates(x);
+        if (x.status === 'PLANNED') takeBackCrates(ctx, x);
         for (const d of state.milkDemands.filter((y) => y.dispatchId === x.id)) { d.dispatchId = null; d.status = 'APPROVED'; }
         state.milkDispatches = state.milkDispatches.filter((y) => y !== x);
         return ok(null, 'Dispatch deleted successfully');
@@ -489,7 +511,7 @@ function register(router, { state, control = {} }) {
         return g;
     };
     // A pending GRN of a partner, as a delivery leaves one (a control route, not the API of the server): {"partnerId" (1),
-    // "mode" ("STRICT"), "otpCode"}: one line of 40 L of Toned Milk 1 L at the price of the partner; a STRICT one with its
+    // "mode" ("STRICT"), "otpCode", "received" (false)}: one line of 40 L of Toned Milk 1 L at the price of the partner; a STRICT one with its
     // OTP sent (the code given, else a new one, in the OTP log).
     control['POST /__control/seedGrn'] = (ctx) => {
         const body = ctx && ctx.body && typeof ctx.body === 'object' && !Array.isArray(ctx.body) ? ctx.body : {};
@@ -498,6 +520,13 @@ function register(router, { state, control = {} }) {
         const price = milk.partnerPrice(state, partnerId, 3, 302) ?? 0;
         const g = grnFor({ id: null }, partnerId, [{ id: null, productId: 3, variantId: 302, quantityDelivered: 40, expectedAmount: 40 * price }]);
         g.mode = body.mode === 'AUTO' ? 'AUTO' : 'STRICT';
+        // "received": true: taken in at once, every litre accepted (stock the partner holds).
+        if (body.received === true) {
+            applyItems(g, []);
+            g.status = 'RECEIVED';
+            g.receivedAt = now();
+            return ok({ id: g.id, otpCode: null });
+        }
         if (g.mode === 'STRICT') {
             g.otpCode = typeof body.otpCode === 'string' && /^\d{6}$/.test(body.otpCode) ? body.otpCode : otp();
             g.otpSentAt = now();
@@ -546,10 +575,11 @@ function register(router, { state, control = {} }) {
         }
         if (body.cratesReturned) {
             rows[0].cratesReturned = body.cratesReturned;
-            returnCrates(x, body.partnerId, body.cratesReturned);
+            returnCrates(ctx, x, body.partnerId, body.cratesReturned);
         }
         const grn = grnFor(x, body.partnerId, rows);
         fulfil(x, body.partnerId);
+        tellDriver(x, 'delivery_confirmed', body.partnerId);
         return ok({ grnId: grn.id }, 'Stop delivered');
     }, auth);
 
@@ -563,6 +593,7 @@ function register(router, { state, control = {} }) {
         const rows = stopRows(x, body.partnerId).filter((d) => !['DELIVERED', 'PARTIAL', 'FAILED', 'RETURNED'].includes(d.status));
         if (!rows.length) return fail(400, 'Nothing open at this stop');
         rows.forEach((d) => { d.status = 'FAILED'; d.failureReason = body.failureReason; });
+        tellDriver(x, 'milk_delivery_failed', body.partnerId);
         return ok(null, 'Stop marked as failed');
     }, auth);
 
@@ -613,10 +644,11 @@ function register(router, { state, control = {} }) {
         const x = state.milkDispatches.find((y) => y.id === d.dispatchId);
         if (body.cratesReturned) {
             d.cratesReturned = body.cratesReturned;
-            returnCrates(x, d.partnerId, body.cratesReturned);
+            returnCrates(ctx, x, d.partnerId, body.cratesReturned);
         }
         grnFor(x, d.partnerId, [d]);
         fulfil(x, d.partnerId);
+        tellDriver(x, 'delivery_confirmed', d.partnerId);
         return ok(deliveryOut(d), 'Marked as delivered');
     }, auth);
     router.post('/api/distribution/deliveries/:id/pod/otp/send', (ctx) => {
@@ -692,6 +724,7 @@ function register(router, { state, control = {} }) {
         x.endOdometer = body.endOdometer;
         x.driverSettlementStatus = 'PENDING';
         if (Math.abs(discrepancy) > 1) x.status = 'CASH_DISCREPANCY';
+        tellDriver(x, 'milk_trip_closed');
         return ok(tripDetails(x), 'Trip closed successfully');
     }, auth);
     router.post('/api/distribution/trips/:id/settle', (ctx) => {
@@ -801,7 +834,7 @@ function register(router, { state, control = {} }) {
         // The crates handed over were issued with the dispatch; those brought back return to the factory.
         p.cratesGiven = body.cratesGiven || 0;
         p.cratesReturned = body.cratesReturned || 0;
-        if (p.cratesReturned) returnCrates(dispatch, partnerId, p.cratesReturned);
+        if (p.cratesReturned) returnCrates(ctx, dispatch, partnerId, p.cratesReturned);
         p.acknowledgedAt = now();
         p.acknowledgedBy = bound !== null ? 'PARTNER' : 'COUNTER';
         return ok(pickupOut(p), 'Pickup acknowledged successfully');

@@ -526,12 +526,14 @@ function register(router, { state }) {
             return orderLine(orderId, it, id, before.get(id));
         });
     };
-    // `was`: the line an edit sends again; a product deleted since keeps the name the bill gave it.
+    // `was`: the line an edit sends again. An edit names no line: a line sent again keeps the name the bill gave it
+    // (a weighed line's with its weight, a product renamed or deleted since its old one), a new one takes the
+    // catalogue's.
     const orderLine = (orderId, it, id, was = null) => {
         const { product, variant } = catalogueItem(state, it);
         return {
             ...it, mrp: it.mrp ?? catalogueMrp(state, it),
-            id, orderId, productId: it.productId ?? null, productName: it.name ?? product?.name ?? was?.productName ?? null,
+            id, orderId, productId: it.productId ?? null, productName: it.name ?? was?.productName ?? product?.name ?? null,
             variantId: it.variantId ?? null, variantName: variant ? variant.name : was?.variantName ?? null, quantity: it.quantity ?? 0,
             unit: it.unit ?? 1, unitName: it.unitName ?? null,
             unitId: it.unitId ?? null, price: it.price ?? 0, pricePerUnit: it.pricePerUnit ?? it.price ?? 0,

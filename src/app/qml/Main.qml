@@ -32,7 +32,8 @@ ApplicationWindow {
         }
     }
 
-    // The root shell's type (the one this window's width opens), then the billing screen's, Orders' and Reports',
+    // The root shell's type (the one this window's width opens), then the billing screen's, Orders', Reports'
+    // and the order list's (the sales summary's and the compact shell's way to the day's bills),
     // are loaded on the engine's loader thread soon after the start (during the splash's wait): the root page
     // opened as the wait ends, and each page's first opening, then only make their objects, instead of holding
     // the window while the page stack loads them.
@@ -41,7 +42,7 @@ ApplicationWindow {
         interval: 800
         running: true
         onTriggered: window.preloadedPages = [Navigator.screenOf(window.width >= 600 ? "/rootWebScreen" : "/rootScreen")]
-                         .concat(["CartScreen", "OrderBottomPage", "ReportHomeScreen"].map(name => ShellPages.url(name)))
+                         .concat(["CartScreen", "OrderBottomPage", "ReportHomeScreen", "OrderList"].map(name => ShellPages.url(name)))
                          .filter(url => url.toString() !== "").map(url => Qt.createComponent(url, Component.Asynchronous))
     }
 

@@ -159,6 +159,13 @@ std::optional<QString> MilkNotification::deepLinkRoute() const
     return std::nullopt;
 }
 
+QString MilkNotification::driverText() const
+{
+    if (!metadata)
+        return {};
+    return textOf(*metadata, "driverId").value_or(QString());
+}
+
 QString MilkNotification::partnerText() const
 {
     if (!metadata)
@@ -502,27 +509,46 @@ MilkNotificationController::groupNotificationsByDate(const std::vector<MilkNotif
 }
 
 std::vector<MilkNotification> MilkNotificationController::visibleFor(const std::vector<MilkNotification> &list,
-                                                                     bool factorySide, std::optional<qint64> partnerId)
+                                                                     bool factorySide, std::optional<qint64> partnerId,
+                                                                     std::optional<qint64> driverId)
 {
     if (factorySide)
         return list;
-    // A user who acts for no partner (a driver) reads every record: his home page sends him here.
-    if (!partnerId)
-        return list;
     std::vector<MilkNotification> out;
-    const QString mine = QString::number(*partnerId);
-    for (const MilkNotification &n : list)
-        if (n.partnerText() == mine)
-            out.push_back(n);
+    if (partnerId) {
+        const QString mine = QString::number(*partnerId);
+        for (const MilkNotification &n : list)
+            if (n.partnerText() == mine)
+                out.push_back(n);
+    } else if (driverId) {
+        // A driver acts for no partner: he reads what names his own trips, never another driver's.
+        const QString mine = QString::number(*driverId);
+        for (const MilkNotification &n : list)
+            if (n.driverText() == mine)
+                out.push_back(n);
+    }
     return out;
 }
 
 namespace {
+// Whether every guard of a route lets the signed-in user through (a guard names another route to refuse).
+bool routeAdmits(const QString &route)
+{
+    const RouteEntry *entry = Navigator::instance().match(route);
+    if (!entry)
+        return false;
+    for (const auto &guard : entry->guards)
+        if (guard && guard->redirect(route))
+            return false;
+    return true;
+}
+
 std::vector<MilkNotification> visibleNow(const std::vector<MilkNotification> &list)
 {
     auto *access = Registry::instance().tryFind<UserAccessController>();
     return MilkNotificationController::visibleFor(list, access && access->isFactorySide(),
-                                                  access ? access->userAccess().partnerId : std::nullopt);
+                                                  access ? access->userAccess().partnerId : std::nullopt,
+                                                  access ? access->userAccess().driverId : std::nullopt);
 }
 } // namespace
 
@@ -579,7 +605,7 @@ bool MilkNotificationController::openNotification(const QString &id)
         return true;
     try {
         const auto target = milk::linkTarget(*link);
-        if (target)
+        if (target && routeAdmits(target->route))
             Navigator::instance().pushNamed(target->route, target->argument);
         return true;
     } catch (const std::exception &e) {

@@ -32,6 +32,8 @@ struct MilkNotification
     std::optional<QString> deepLinkRoute() const;
     // The partner the record names ("partnerId", else "partner_id"), as text; empty when none.
     QString partnerText() const;
+    // The driver the record names ("driverId"), as text; empty when none.
+    QString driverText() const;
     QVariantMap toVariant() const;
 };
 
@@ -92,13 +94,16 @@ public:
     Q_INVOKABLE void clearAllNotifications();
 
     // What the signed-in user may see: all for the factory side, the records naming the user's partner
-    // for a partner user, none for a partner user without a partner.
+    // for a partner user, the records naming the user's driver for a driver (his own trips), none for a
+    // user who acts for neither.
     static std::vector<MilkNotification> visibleFor(const std::vector<MilkNotification> &list, bool factorySide,
-                                                    std::optional<qint64> partnerId);
+                                                    std::optional<qint64> partnerId,
+                                                    std::optional<qint64> driverId = std::nullopt);
     // Day groups of the visible records: [{title, items: [...]}], "Today", "Yesterday", then newest first.
     Q_INVOKABLE QVariantList visibleGroups() const;
     Q_INVOKABLE bool hasVisible() const;
-    // Marks the record read and opens its link; false when the link could not be opened.
+    // Marks the record read and opens its link when the user may go there (a link whose route would turn the
+    // user away opens nothing); false when the link could not be opened.
     Q_INVOKABLE bool openNotification(const QString &id);
 
     static QString getDateKey(const QDateTime &when);

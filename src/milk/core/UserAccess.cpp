@@ -33,6 +33,11 @@ UserAccess UserAccess::fromJson(const Json &json)
             throw JsonTypeError("\"partnerId\" is not an integer");
         a.partnerId = it->get<qint64>();
     }
+    if (const auto it = json.find("driverId"); it != json.end() && !it->is_null()) {
+        if (!it->is_number_integer() && !it->is_number_unsigned())
+            throw JsonTypeError("\"driverId\" is not an integer");
+        a.driverId = it->get<qint64>();
+    }
     if (const auto it = json.find("permissions"); it != json.end() && !it->is_null()) {
         if (!it->is_object())
             throw JsonTypeError("\"permissions\" is not a map");
@@ -55,6 +60,7 @@ Json UserAccess::toJson() const
     j["permissions"] = permissions ? json::fromVariant(*permissions) : Json();
     j["partnerId"] = partnerId ? Json(*partnerId) : Json();
     j["partnerName"] = partnerName ? Json(json::ss(*partnerName)) : Json();
+    j["driverId"] = driverId ? Json(*driverId) : Json();
     return j;
 }
 
@@ -74,7 +80,7 @@ QString UserAccess::level() const { return accessLevel.value_or(QString()); }
 bool UserAccess::operator==(const UserAccess &o) const
 {
     return userType == o.userType && accessLevel == o.accessLevel && permissions == o.permissions
-           && partnerId == o.partnerId && partnerName == o.partnerName;
+           && partnerId == o.partnerId && partnerName == o.partnerName && driverId == o.driverId;
 }
 
 namespace milk {

@@ -25,6 +25,8 @@ struct UserAccess
     std::optional<QVariantMap> permissions; // text -> bool
     std::optional<qint64> partnerId;
     std::optional<QString> partnerName;
+    // The driver record a driver's user drives as (none for every other user).
+    std::optional<qint64> driverId;
 
     // Raises JsonTypeError for a value of another type (the whole read fails).
     static UserAccess fromJson(const Json &json);

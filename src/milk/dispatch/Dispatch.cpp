@@ -324,6 +324,56 @@ Json totals(const std::optional<Json> &summary, const std::vector<Json> &rows)
     return Json{{"count", qint64(rows.size())}, {"liters", litres}, {"expectedToCollect", 0.0}, {"collected", 0.0}};
 }
 
+QString listLoad(const std::optional<Json> &summary, const std::vector<Json> &rows, const QString &ownPartner, int decimals,
+                 const QString &groupKey, const QString &group)
+{
+    const std::string key = groupKey.toStdString();
+    std::vector<Json> listed;
+    for (const Json &r : rows) {
+        const Json *value = key.empty() ? nullptr : field(r, key.c_str());
+        if (key.empty() || (value && json::textForm(*value) == group))
+            listed.push_back(r);
+    }
+    milk::quantity::Load load;
+    bool everyRowHasLines = !listed.empty();
+    for (const Json &r : listed) {
+        const Json *items = field(r, "items");
+        if (!items || !items->is_array() || items->empty()) {
+            everyRowHasLines = false;
+            break;
+        }
+        Json mine = Json::array();
+        for (const Json &i : *items) {
+            if (!i.is_object())
+                continue;
+            const Json *partner = field(i, "partnerId");
+            if (ownPartner.isEmpty() || (partner && json::textForm(*partner) == ownPartner))
+                mine.push_back(i);
+        }
+        load.add(milk::quantity::linesLoad(mine));
+    }
+    if (everyRowHasLines)
+        return load.text(decimals);
+    milk::quantity::Load server;
+    if (key.empty()) {
+        server.litres = totals(summary, rows)["liters"].get<double>();
+        return server.text(decimals);
+    }
+    // The server's entry of the group, else the listed rows' own totals.
+    const Json *entries = summary ? field(*summary, key == "status" ? "byStatus" : "byShift") : nullptr;
+    if (entries && entries->is_array()) {
+        for (const Json &e : *entries) {
+            const Json *value = field(e, key.c_str());
+            if (value && json::textForm(*value) == group)
+                server.litres += amount(e.value("liters", Json()));
+        }
+        return server.text(decimals);
+    }
+    for (const Json &r : listed)
+        server.litres += amount(r.value("totalQuantity", Json()));
+    return server.text(decimals);
+}
+
 Json byStatus(const std::optional<Json> &summary, const std::vector<Json> &rows)
 {
     Json out = Json::array();

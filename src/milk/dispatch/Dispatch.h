@@ -79,6 +79,13 @@ Json settlementBody(const Json &input, QString *refusal = nullptr);
 // The summary figures: {"count","liters","expectedToCollect","collected"} from the server's summary when
 // given, else from the rows.
 Json totals(const std::optional<Json> &summary, const std::vector<Json> &rows);
+// What the listed trips load, as the "Total liters" chip says it: the lines of every row (a partner's own lines
+// when `ownPartner` is given) in litres where they come to litres and in their own units where they do not
+// ("9 L + 3 pcs"), while every row carries its lines; else the totals' litres ("12 L"), the server's figure.
+// With `groupKey` ("status" or "shift") and `group`, the same for the rows of that status or shift, the server's
+// figure then its "byStatus" or "byShift" entry's litres.
+QString listLoad(const std::optional<Json> &summary, const std::vector<Json> &rows, const QString &ownPartner, int decimals = 0,
+                 const QString &groupKey = {}, const QString &group = {});
 // Per status {"status","count","liters"} in order of first appearance ("PLANNED" for none).
 Json byStatus(const std::optional<Json> &summary, const std::vector<Json> &rows);
 
@@ -281,6 +288,9 @@ public:
     Q_INVOKABLE static QString demandLoad(const QVariant &demand);
     // The load of dispatch or delivery lines, the same way.
     Q_INVOKABLE static QString linesLoad(const QVariant &lines, int decimals = 2);
+    // The listed trips' load for the summary chip (milk::dispatch::listLoad); `ownPartner` empty for the factory.
+    // With `groupKey` "status" or "shift", the load of the listed trips of that `group`, as its chip shows it.
+    Q_INVOKABLE QString summaryLoad(const QString &ownPartner, const QString &groupKey = {}, const QString &group = {}) const;
     // The crates each partner holds, read for the completion dialog: answers pendingCratesLoaded with a
     // map partner id (text) → crates; an empty map on any failure.
     Q_INVOKABLE void loadPendingCrates(const QVariantList &partnerIds);

@@ -206,6 +206,11 @@ QCoro::Task<> DispatchController::fetchSummary()
 
 QVariantMap DispatchController::summaryTotals() const { return json::toVariant(totals(m_summary, m_list->rows())).toMap(); }
 
+QString DispatchController::summaryLoad(const QString &ownPartner, const QString &groupKey, const QString &group) const
+{
+    return listLoad(m_summary, m_list->rows(), ownPartner, 0, groupKey, group);
+}
+
 QVariantList DispatchController::summaryByStatus() const
 {
     return json::toVariant(byStatus(m_summary, m_list->rows())).toList();

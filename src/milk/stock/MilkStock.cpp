@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include "milk/stock/MilkStockSupport.h"
+#include "milk/core/MilkQuantity.h"
 
 using namespace milk::stockdetail;
 
@@ -537,6 +538,50 @@ Json transferBatches(const Json &batches, qint64 productId, std::optional<qint64
     for (Json &b : kept)
         out.push_back(std::move(b));
     return out;
+}
+
+QMap<qint64, double> closingStock(const Json &sheet)
+{
+    QMap<qint64, double> out;
+    const Json &rows = at(sheet, "closingStock");
+    if (!rows.is_array())
+        return out;
+    for (const Json &r : rows) {
+        if (!r.is_object())
+            continue;
+        const auto id = intOf(at(r, "productId"));
+        if (id)
+            out[*id] += numberOf(at(r, "totalStock"));
+    }
+    return out;
+}
+
+std::optional<StockShort> stockShortfall(const QMap<qint64, double> &stock, const Json &items)
+{
+    if (!items.is_array())
+        return std::nullopt;
+    QMap<qint64, StockShort> wanted;
+    QList<qint64> order;
+    for (const Json &i : items) {
+        if (!i.is_object())
+            continue;
+        const auto id = intOf(at(i, "productId"));
+        if (!id)
+            continue;
+        const double q = numberOf(at(i, "quantity"));
+        const Json &unit = at(i, "unit");
+        const QString unitText = unit.is_string() ? json::qs(unit.get<std::string>()) : QString();
+        if (!wanted.contains(*id)) {
+            order << *id;
+            const Json &name = at(i, "productName");
+            wanted[*id] = StockShort{*id, name.is_string() ? json::qs(name.get<std::string>()) : QString(), std::max(0.0, stock.value(*id)), 0};
+        }
+        wanted[*id].wanted += milk::quantity::litres(q, unitText, milk::quantity::packNameOf(i)).value_or(q);
+    }
+    for (const qint64 id : order)
+        if (wanted[id].wanted > wanted[id].held + 1e-9)
+            return wanted[id];
+    return std::nullopt;
 }
 
 QVariantMap creditBlock(const QVariant &creditLimit, double used, double total, const QString &mode, bool recipientChosen)

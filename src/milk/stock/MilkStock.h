@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QStringList>
+#include <optional>
 
 namespace milk {
 
@@ -73,6 +74,20 @@ Json transferBatches(const Json &batches, qint64 productId, std::optional<qint64
 // limit counts as 0 available.
 QVariantMap creditBlock(const QVariant &creditLimit, double used, double total, const QString &pricingMode,
                         bool recipientChosen);
+
+// A partner's stock by product (litres) from its day sheet's "closingStock" ({productId, totalStock}); a row
+// without a whole product id is skipped, a stock that is no number counts as 0.
+QMap<qint64, double> closingStock(const Json &sheet);
+// The first product whose litres on the transfer lines ("productId", "quantity" in "unit", litres for a pack by
+// its size) are above what the sender holds, with both figures; none when every product fits.
+struct StockShort
+{
+    qint64 productId = 0;
+    QString productName;
+    double held = 0;
+    double wanted = 0;
+};
+std::optional<StockShort> stockShortfall(const QMap<qint64, double> &stock, const Json &items);
 
 // The pending crates of a "pending" answer: keys that are no whole number are skipped, values that are
 // none count as 0.

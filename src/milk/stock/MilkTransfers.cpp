@@ -18,6 +18,7 @@
 #include "db/DatabaseService.h"
 #include "catalog/LocalProductRepository.h"
 #include "milk/core/MilkDistributionRepo.h"
+#include "milk/core/MilkQuantity.h"
 #include "milk/core/UserAccess.h"
 #include "milk/kit/MilkDetailModel.h"
 #include "net/FileUploadRepo.h"
@@ -26,6 +27,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QJSValue>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
@@ -319,6 +321,60 @@ void TransferController::create(const QVariantMap &form)
 }
 
 void TransferController::chooseRecipient(const QVariant &partnerId) { detached::start(loadCredit(optInt(partnerId))); }
+
+void TransferController::loadSenderStock(const QVariant &partnerId)
+{
+    const quint64 token = ++m_stockToken;
+    const auto id = optInt(partnerId);
+    if (m_senderStock) {
+        m_senderStock.reset();
+        Q_EMIT senderStockChanged();
+    }
+    if (!id)
+        return;
+    QPointer<TransferController> self(this);
+    auto task = [](QPointer<TransferController> self, std::shared_ptr<MilkDistributionRepo> repo, qint64 id,
+                   quint64 token) -> QCoro::Task<> {
+        std::optional<QMap<qint64, double>> stock;
+        try {
+            Json args = Json::object();
+            args["storeId"] = json::ss(milk::selectedStoreId());
+            args["partnerId"] = id;
+            const QString operation = QStringLiteral("getPartnerDashboardReport");
+            const BaseResponse answer = co_await repo->call(operation, args);
+            if (answer.ok() && answer.data.is_object() && answer.data.contains("closingStock"))
+                stock = milk::closingStock(answer.data);
+        } catch (const std::exception &) {
+        }
+        if (!self || token != self->m_stockToken || !stock)
+            co_return;
+        self->m_senderStock = stock;
+        Q_EMIT self->senderStockChanged();
+    }(self, m_repo, *id, token);
+    detached::start(std::move(task));
+}
+
+QVariantMap TransferController::senderStock() const
+{
+    QVariantMap out;
+    if (m_senderStock)
+        for (auto it = m_senderStock->begin(); it != m_senderStock->end(); ++it)
+            out.insert(QString::number(it.key()), it.value());
+    return out;
+}
+
+QString TransferController::stockRefusal(const QVariantList &items) const
+{
+    if (!m_senderStock)
+        return {};
+    const auto short_ = milk::stockShortfall(*m_senderStock, json::fromQml(QVariant(items)));
+    if (!short_)
+        return {};
+    return LocalString::instance()
+        .text(QStringLiteral("mst_not_enough_stock"))
+        .arg(short_->productName.isEmpty() ? LocalString::instance().text(QStringLiteral("N/A")) : short_->productName,
+             milk::quantity::text(short_->held, QStringLiteral("L")), milk::quantity::text(short_->wanted, QStringLiteral("L")));
+}
 
 void TransferController::loadPartners()
 {

@@ -31,6 +31,9 @@ class TransferController : public MilkMasterController
     KV_PROPERTY(QString, searchQuery, setSearchQuery, QString())
     KV_READONLY_PROPERTY(double, creditUsed, setCreditUsed, 0)
     KV_READONLY_PROPERTY(bool, isLoadingCredit, setIsLoadingCredit, false)
+    // The sending partner's stock by product id (text) → litres, from its day sheet; known once read.
+    Q_PROPERTY(QVariantMap senderStock READ senderStock NOTIFY senderStockChanged)
+    Q_PROPERTY(bool senderStockKnown READ senderStockKnown NOTIFY senderStockChanged)
 public:
     explicit TransferController(QObject *parent = nullptr);
     explicit TransferController(std::shared_ptr<MilkDistributionRepo> repo);
@@ -71,12 +74,21 @@ public:
     {
         return milk::creditBlock(creditLimit, creditUsed(), total, mode, chosen);
     }
+    // The sender's stock, read for the form (none: forgotten); an answer for an earlier sender is dropped, a
+    // failed read leaves it unknown (the server then says what it refuses).
+    Q_INVOKABLE void loadSenderStock(const QVariant &partnerId);
+    QVariantMap senderStock() const;
+    bool senderStockKnown() const { return m_senderStock.has_value(); }
+    // The form's words before sending: the first product the lines move beyond the sender's stock ("Not
+    // enough stock of Toned Milk: 0.00 L held, 1.00 L to transfer"); empty when they fit or the stock is unknown.
+    Q_INVOKABLE QString stockRefusal(const QVariantList &items) const;
     Q_INVOKABLE QVariantList batchesFor(const QVariantList &batches, qint64 productId, const QVariant &variantId) const;
 
 Q_SIGNALS:
     void accessChanged();
     void transfersChanged();
     void partnersChanged();
+    void senderStockChanged();
     void createFinished(bool ok);
     void actionFinished(const QString &action, bool ok);
 
@@ -89,5 +101,7 @@ private:
     KeyedRecordModel m_partnerRows, m_recipientRows;
     void syncPartnerRows();
     quint64 m_creditToken = 0;
+    std::optional<QMap<qint64, double>> m_senderStock;
+    quint64 m_stockToken = 0;
     KeyedRecordModel m_transfersModel;
 };

@@ -732,6 +732,13 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("ownerFilters")));
         QVERIFY(waitFor(QStringLiteral("filterApply")));
         check(QStringLiteral("owner-filters"), QStringLiteral("comprehensiveOwnerDashboardScreen"));
+        // The sheet's shift and partner type choices in Hindi too (before: "ALL").
+        for (const char *choice : {"filterShift", "filterPartnerType"}) {
+            QQuickItem *box = waitFor(QString::fromLatin1(choice));
+            QVERIFY(box);
+            const QString shownChoice = box->property("displayText").toString();
+            QVERIFY2(!shownChoice.isEmpty() && !shownChoice.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(shownChoice));
+        }
         QVERIFY(clickName(QStringLiteral("filterClose")));
         QTRY_VERIFY(!driver.find(QStringLiteral("filterApply")));
         QVERIFY(openMilk(QStringLiteral("Dashboards"), QStringLiteral("Comprehensive Partner Dashboard"),

@@ -919,25 +919,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("factorySide");
         QTest::addColumn<int>("partnerId"); // 0: none
+        QTest::addColumn<int>("driverId");  // 0: none
         QTest::addColumn<QStringList>("visible");
-        QTest::newRow("factory side sees all") << true << 0 << QStringList{"p7", "u7", "p8", "none"};
-        QTest::newRow("partner 7") << false << 7 << QStringList{"p7", "u7"};
-        // A user who acts for no partner (the driver, whose home page sends him to his notifications) reads them all.
-        QTest::newRow("user without a partner sees all") << false << 0 << QStringList{"p7", "u7", "p8", "none"};
+        const QStringList all{"p7", "u7", "p8", "d1", "t1", "d2", "none"};
+        QTest::newRow("factory side sees all") << true << 0 << 0 << all;
+        QTest::newRow("partner 7") << false << 7 << 0 << QStringList{"p7", "u7"};
+        // A driver acts for no partner: he reads his own trips' records (the id as a number or as text), never
+        // another driver's nor a partner's.
+        QTest::newRow("driver 1") << false << 0 << 1 << QStringList{"d1", "t1"};
+        QTest::newRow("driver 2") << false << 0 << 2 << QStringList{"d2"};
+        QTest::newRow("acting for neither") << false << 0 << 0 << QStringList{};
     }
     void partnerFilter()
     {
         QFETCH(bool, factorySide);
         QFETCH(int, partnerId);
+        QFETCH(int, driverId);
         QFETCH(QStringList, visible);
         const QDateTime now = m_clock->now();
         const std::vector<MilkNotification> list = {note("p7", now, "demand_created", Json{{"partnerId", 7}}),
                                                     note("u7", now, "demand_created", Json{{"partner_id", "7"}}),
                                                     note("p8", now, "demand_created", Json{{"partnerId", 8}}),
+                                                    note("d1", now, "vehicle_departed", Json{{"dispatchId", "DSP-1"}, {"driverId", 1}}),
+                                                    note("t1", now, "dispatch_created", Json{{"dispatchId", "DSP-2"}, {"driverId", "1"}}),
+                                                    note("d2", now, "vehicle_departed", Json{{"dispatchId", "DSP-3"}, {"driverId", 2}}),
                                                     note("none", now)};
         QStringList ids;
         for (const MilkNotification &n : MilkNotificationController::visibleFor(
-                 list, factorySide, partnerId ? std::optional<qint64>(partnerId) : std::nullopt))
+                 list, factorySide, partnerId ? std::optional<qint64>(partnerId) : std::nullopt,
+                 driverId ? std::optional<qint64>(driverId) : std::nullopt))
             ids << n.id;
         QCOMPARE(ids, visible);
     }

@@ -66,7 +66,8 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandSheetSubmit")), 5000);
     }
     // A line from the sheet found by typing `search` (which leaves out the row `gone`) and picked by its text.
-    void addSearchedLine(const QString &search, const QString &rowText, const QString &gone, const QString &quantity)
+    void addSearchedLine(const QString &search, const QString &rowText, const QString &gone, const QString &quantity,
+                         const QString &unit = QStringLiteral("L"))
     {
         QVERIFY(clickName(QStringLiteral("demandAddProduct")));
         QVERIFY(waitFor(gone));
@@ -75,7 +76,7 @@ private:
         QVERIFY(click(driver.waitForText(rowText)));
         QVERIFY(driver.waitForText(QStringLiteral("✔ ") + rowText));
         QVERIFY(typeInto(QStringLiteral("demandSheetQuantity"), quantity, true));
-        QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), QStringLiteral("L"), true));
+        QVERIFY(typeInto(QStringLiteral("demandSheetUnit"), unit, true));
         QVERIFY(clickName(QStringLiteral("demandSheetSubmit")));
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("demandSheetSubmit")), 5000);
     }
@@ -375,6 +376,11 @@ private Q_SLOTS:
         QVERIFY(clickName(QStringLiteral("addDemandButton")));
         QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
         QVERIFY(toastShown(QStringLiteral("Used: ₹1000.00 / ₹1000.00")));
+        // The figures say the limit is used up: now the payment block asks for a mode, in amber.
+        QTRY_COMPARE_WITH_TIMEOUT(waitFor(QStringLiteral("demandPayment"))->property("color").value<QColor>().name(),
+                                  QStringLiteral("#fff8e1"), 5000);
+        QCOMPARE(textOf(QStringLiteral("demandPaymentNote")),
+                 QStringLiteral("Credit limit exceeded or zero. Select how the partner will pay (required):"));
         QVERIFY(clickName(QStringLiteral("demandDateTomorrow")));
         QVERIFY(clickName(QStringLiteral("demandShift_EVENING")));
         addLine(QStringLiteral("catalogueItem_3_302"), QStringLiteral("1"));
@@ -415,10 +421,18 @@ private Q_SLOTS:
         QVERIFY(waitFor(QStringLiteral("demandPayment")));
         QVERIFY(!block(QStringLiteral("demandCredit")));
         QVERIFY(!block(QStringLiteral("demandCreditFailed")));
-        QVERIFY(toastShown(QStringLiteral("Credit limit exceeded or zero. Select how the partner will pay (required):")));
+        // Figures on their way are no exceeded limit: the payment block stays grey and optional meanwhile, and
+        // once they are in (₹900 of ₹1,000).
+        const auto paymentLooks = [&] {
+            return waitFor(QStringLiteral("demandPayment"))->property("color").value<QColor>().name() + " "
+                + textOf(QStringLiteral("demandPaymentNote"));
+        };
+        const QString optional = QStringLiteral("#f5f5f5 How will the partner pay? Optional – default is credit.");
+        QCOMPARE(paymentLooks(), optional);
         snap(QStringLiteral("credit-awaited"));
         QTRY_VERIFY_WITH_TIMEOUT(block(QStringLiteral("demandCredit")), 10000);
         QCOMPARE(textOf(QStringLiteral("demandCreditUsed")), QStringLiteral("Used: ₹900.00 / ₹1000.00"));
+        QCOMPARE(paymentLooks(), optional);
         Navigator::instance().pop();
         QVERIFY(waitFor(QStringLiteral("demandsListScreen")));
 
@@ -450,6 +464,11 @@ private Q_SLOTS:
             toastGone();
             QVERIFY(clickName(QStringLiteral("addDemandButton")));
             QVERIFY(waitFor(QStringLiteral("demandCreateScreen")));
+            // The owner has chosen no partner yet: nothing is said about a credit limit.
+            if (round == 0) {
+                QCOMPARE(waitFor(QStringLiteral("demandPayment"))->property("color").value<QColor>().name(), QStringLiteral("#f5f5f5"));
+                QCOMPARE(textOf(QStringLiteral("demandPaymentNote")), QStringLiteral("How will the partner pay? Optional – default is credit."));
+            }
             QVERIFY(clickName(QStringLiteral("demandPartner")));
             QVERIFY(click(driver.waitForText(QStringLiteral("Sharma Dairy Distributors"))));
             QVERIFY(clickName(QStringLiteral("demandAddProduct")));
@@ -675,10 +694,13 @@ private Q_SLOTS:
         QVERIFY(toastShown(QStringLiteral("प्राप्त स्टॉक: ")));
         snap(QStringLiteral("hindi-create"));
         QVERIFY(clickName(QStringLiteral("demandSheetClose")));
-        // The search and the pick by the row's text make the form's line, priced at the partner's price.
+        // The search and the pick by the row's text make the form's line, priced at the partner's price; the
+        // line names its unit in Hindi ("PCS" was shown as the server's code).
         addSearchedLine(QStringLiteral("1 L"), QStringLiteral("Toned Milk • 1 l"), QStringLiteral("catalogueItem_3_301"),
-                        QStringLiteral("2"));
+                        QStringLiteral("2"), QStringLiteral("PCS"));
         QVERIFY(itemWithText(waitFor(QStringLiteral("demandLine_0")), QStringLiteral("Toned Milk"), true));
+        QVERIFY(itemWithText(waitFor(QStringLiteral("demandLine_0")), QStringLiteral(" पीस X "), true));
+        QVERIFY(!itemWithText(waitFor(QStringLiteral("demandLine_0")), QStringLiteral("PCS"), true));
         QVERIFY(!driver.find(QStringLiteral("demandLine_1")));
         QVERIFY(toastShown(QStringLiteral("₹120.00")));
         Navigator::instance().pop();

@@ -145,6 +145,60 @@ private Q_SLOTS:
         QCOMPARE(MilkScreens::load(json::toVariant(lines)), QStringLiteral("11.00 L + 3 pcs"));
         QCOMPARE(dispatch::linesLoad(Json::array()).text(), QStringLiteral("0.00 L"));
     }
+    // The list's "Total liters": the listed trips' lines (a partner's own lines) by the same rules, packs of no
+    // known size in their own units; the server's litres only while a row carries no lines.
+    void listLoad_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<QString>("ownPartner");
+        QTest::addColumn<QString>("shown");
+        // A status's or shift's chip: the key and its value; none for the "Total liters" chip.
+        QTest::addColumn<QString>("groupKey");
+        QTest::addColumn<QString>("group");
+        const QByteArray two = R"([{"totalQuantity":9,"items":[{"partnerId":1,"quantity":18,"unit":"PCS","variantName":"500 ml"}]},)"
+                               R"({"totalQuantity":7,"items":[{"partnerId":2,"quantity":3,"unit":"PCS","product":{"name":"Paneer"}},)"
+                               R"({"partnerId":1,"quantity":4,"unit":"L"}]}])";
+        QTest::newRow("packs of no known size are no litres") << two << QByteArray(R"({"totalLiters":16})") << QString() << "13 L + 3 pcs" << QString() << QString();
+        QTest::newRow("before the summary answers") << two << QByteArray() << QString() << "13 L + 3 pcs" << QString() << QString();
+        QTest::newRow("a partner's own lines") << two << QByteArray(R"({"totalLiters":3})") << "2" << "3 pcs" << QString() << QString();
+        QTest::newRow("the other partner's") << two << QByteArray() << "1" << "13 L" << QString() << QString();
+        QTest::newRow("a row without its lines: the server's litres")
+            << QByteArray(R"([{"totalQuantity":9,"items":[]}])") << QByteArray(R"({"totalLiters":12})") << QString() << "12 L" << QString() << QString();
+        QTest::newRow("no rows, the server's summary") << QByteArray("[]") << QByteArray(R"({"totalLiters":12.4})") << QString() << "12 L" << QString() << QString();
+        QTest::newRow("nothing at all") << QByteArray("[]") << QByteArray() << QString() << "0 L" << QString() << QString();
+        // The status and shift chips: the trips of that status or shift by the same rules; the server's entry
+        // (litres only) while a row of it carries no lines, else the rows' own totals.
+        const QByteArray grouped = R"([{"status":"PLANNED","shift":"MORNING","totalQuantity":12,"items":[{"partnerId":1,"quantity":18,"unit":"PCS","variantName":"500 ml"},)"
+                                   R"({"partnerId":2,"quantity":3,"unit":"PCS","product":{"name":"Paneer"}}]},)"
+                                   R"({"status":"COMPLETED","shift":"MORNING","totalQuantity":4,"items":[{"partnerId":1,"quantity":4,"unit":"L"}]},)"
+                                   R"({"status":"PLANNED","shift":"EVENING","totalQuantity":5,"items":[{"partnerId":2,"quantity":5,"unit":"PCS","product":{"name":"Paneer"}}]}])";
+        const QByteArray groupedSummary = R"({"totalLiters":13,"byStatus":[{"status":"PLANNED","count":2,"liters":9},{"status":"COMPLETED","count":1,"liters":4}],)"
+                                          R"("byShift":[{"shift":"MORNING","count":2,"liters":13},{"shift":"EVENING","count":1,"liters":0}]})";
+        QTest::newRow("a status's trips, packs of no known size in packs") << grouped << groupedSummary << QString() << "9 L + 8 pcs" << "status" << "PLANNED";
+        QTest::newRow("another status") << grouped << groupedSummary << QString() << "4 L" << "status" << "COMPLETED";
+        QTest::newRow("a shift's trips") << grouped << groupedSummary << QString() << "13 L + 3 pcs" << "shift" << "MORNING";
+        QTest::newRow("a shift of packs of no known size only") << grouped << groupedSummary << QString() << "5 pcs" << "shift" << "EVENING";
+        QTest::newRow("a partner's own lines of a shift") << grouped << groupedSummary << "2" << "3 pcs" << "shift" << "MORNING";
+        QTest::newRow("a status no listed trip has: the server's entry") << grouped << groupedSummary << QString() << "0 L" << "status" << "CANCELLED";
+        QTest::newRow("a status's row without its lines: the server's entry")
+            << QByteArray(R"([{"status":"PLANNED","totalQuantity":9,"items":[]}])") << groupedSummary << QString() << "9 L" << "status" << "PLANNED";
+        QTest::newRow("a shift's row without lines before the summary: its total")
+            << QByteArray(R"([{"shift":"EVENING","totalQuantity":7},{"shift":"MORNING","totalQuantity":2}])") << QByteArray() << QString() << "7 L" << "shift" << "EVENING";
+    }
+    void listLoad()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QByteArray, summary);
+        QFETCH(QString, ownPartner);
+        QFETCH(QString, shown);
+        QFETCH(QString, groupKey);
+        QFETCH(QString, group);
+        const Json list = json::parse(rows);
+        const std::vector<Json> rowList(list.begin(), list.end());
+        const std::optional<Json> server = summary.isEmpty() ? std::nullopt : std::optional<Json>(json::parse(summary));
+        QCOMPARE(dispatch::listLoad(server, rowList, ownPartner, 0, groupKey, group), shown);
+    }
     // The unit's word in each language, through the tables; a unit the tables do not know stays as written.
     void unitWords_data()
     {

@@ -370,6 +370,15 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("dispatchShiftMorning")));
         QTRY_VERIFY(!drive.find(QStringLiteral("dispatchNoRoute")));
         QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
+        // Only the shift's routes are offered: the evening lets go of the morning route chosen, with its demands.
+        QVERIFY(press(QStringLiteral("dispatchShiftEvening")));
+        QTRY_VERIFY(drive.find(QStringLiteral("dispatchRoute"))->property("model").toStringList().isEmpty());
+        QCOMPARE(drive.find(QStringLiteral("dispatchRoute"))->property("displayText").toString(), QStringLiteral("Select"));
+        QVERIFY(drive.find(QStringLiteral("dispatchCreateScreen"))->property("chosenRoute").isNull());
+        QVERIFY(press(QStringLiteral("dispatchShiftMorning")));
+        QTRY_COMPARE(drive.find(QStringLiteral("dispatchRoute"))->property("model").toStringList(),
+                     QStringList{QStringLiteral("North Loop (MORNING)")});
+        QVERIFY(choose(QStringLiteral("dispatchRoute"), QStringLiteral("North Loop (MORNING)")));
         QVERIFY(press(QStringLiteral("dispatchDateTomorrow")));
         QVERIFY(press(QStringLiteral("dispatchNext")));
         QVERIFY(choose(QStringLiteral("dispatchVehicle"), QStringLiteral("DL01AB1234 (800 L)")));
@@ -927,13 +936,13 @@ private Q_SLOTS:
     // owner records the gate payment and verifies it, and its GRN opens from the queue.
     void partnerAcknowledgesAGatePickup()
     {
-        // The evening demands of partners 1 and 2 for the day after tomorrow (tomorrow evening's demands close
-        // at 15:00 today), approved: a dispatch carries approved demands only.
+        // The morning demands of partners 1 and 2 for the day after tomorrow, on the morning route, approved: a
+        // dispatch carries approved demands only, and runs in its route's shift.
         const QString day = QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
         const QString owner = tokenOf(demo::kOwnerMobile);
         for (const auto &[partner, litres] : {std::pair{1, 20}, std::pair{2, 30}}) {
             const Json demand = api("POST", QStringLiteral("distribution/demands"),
-                                    Json{{"partnerId", partner}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"sourceType", "MANUAL"},
+                                    Json{{"partnerId", partner}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"sourceType", "MANUAL"},
                                          {"notes", nullptr}, {"paymentMode", "CASH"},
                                          {"products", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"requestedQuantity", litres},
                                                                         {"unit", "L"}, {"unitPrice", 54}}})}},
@@ -944,7 +953,7 @@ private Q_SLOTS:
             QVERIFY(api("PUT", QStringLiteral("distribution/demands/%1/approve").arg(id), Json{{"status", "APPROVED"}}, owner).value("status", false));
         }
         const Json made = api("POST", QStringLiteral("distribution/dispatches"),
-                              Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"vehicleId", nullptr},
+                              Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"vehicleId", nullptr},
                                    {"driverId", nullptr}, {"deliveryMode", "PARTNER_PICKUP"},
                                    {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20},
                                                                {"crateQuantity", 0}, {"unit", "L"}},
@@ -954,7 +963,7 @@ private Q_SLOTS:
         QVERIFY2(made.value("status", false), made.dump().c_str());
         // The same demands cannot go out twice.
         const Json again = api("POST", QStringLiteral("distribution/dispatches"),
-                               Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "EVENING"}, {"vehicleId", nullptr},
+                               Json{{"routeId", "R90"}, {"date", json::ss(day)}, {"shift", "MORNING"}, {"vehicleId", nullptr},
                                     {"driverId", nullptr}, {"deliveryMode", "PARTNER_PICKUP"},
                                     {"items", Json::array({Json{{"partnerId", 1}, {"productId", 3}, {"variantId", 302}, {"quantity", 20},
                                                                 {"crateQuantity", 0}, {"unit", "L"}}})}},

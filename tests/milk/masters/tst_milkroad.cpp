@@ -27,6 +27,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
@@ -312,7 +313,19 @@ class MilkRoadTest : public QObject
         QVERIFY(clickName(shown(QStringLiteral("addTerritoryEmpty")) ? QStringLiteral("addTerritoryEmpty")
                                                                       : QStringLiteral("addTerritoryButton")));
         QVERIFY(waitFor(QStringLiteral("territoryFormScreen")));
-        QVERIFY(clickName(QStringLiteral("territoryType_") + type));
+        QVERIFY(waitFor(QStringLiteral("territoryName")));
+        // Each type picked in turn, then the one wanted (a type with parents to offer and one without, the
+        // hint over the chips gone): the chips and the fields under them stay where they were pressed.
+        const QList<qreal> before = formPlaces();
+        for (const QString &picked : {QStringLiteral("ZONE"), QStringLiteral("REGION"), QStringLiteral("CITY"), type}) {
+            QVERIFY(clickName(QStringLiteral("territoryType_") + picked));
+            QTRY_VERIFY_WITH_TIMEOUT(waitFor(QStringLiteral("territoryType_") + picked)->property("on").toBool(), 5000);
+            // Laid out and drawn with the new type before the places are read.
+            QSignalSpy drawnAgain(window, &QQuickWindow::frameSwapped);
+            window->update();
+            QVERIFY(drawnAgain.wait(5000));
+            QCOMPARE(formPlaces(), before);
+        }
         if (!parent.isEmpty())
             QVERIFY(choose(QStringLiteral("parentTerritory"), parent));
         QVERIFY(typeInto(QStringLiteral("territoryName"), name));
@@ -320,6 +333,18 @@ class MilkRoadTest : public QObject
         QVERIFY(clickName(QStringLiteral("saveTerritory")));
         QVERIFY(!territoryId(name).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("territoryFormScreen")), 10000);
+    }
+    // How far down the form the type chips and the fields under them are drawn (a chip picked is drawn bold,
+    // a little wider: the row beside it may shift sideways by a fraction of a pixel).
+    QList<qreal> formPlaces()
+    {
+        QList<qreal> out;
+        for (const char *name : {"territoryType_REGION", "territoryType_CITY", "territoryName", "territoryCode",
+                                 "territoryStatus_ACTIVE"}) {
+            QQuickItem *item = waitFor(QString::fromLatin1(name));
+            out << (item ? item->mapToScene(QPointF(0, 0)).y() : -1.0);
+        }
+        return out;
     }
     QString territoryId(const QString &name)
     {
@@ -389,6 +414,25 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page->property("shownName").toString(), QStringLiteral("DemandsListScreen"), 5000);
         QVERIFY(waitFor(QStringLiteral("demandsListScreen"), 5000));
         QVERIFY(!shown(QStringLiteral("placeholderNotice")));
+    }
+
+    // No territory yet: the route form says a route needs one and opens where territories are made, rather
+    // than a territory list that drops down empty.
+    void aRouteFormWithoutTerritoriesSaysSo()
+    {
+        QVERIFY(records(backend, "milkTerritories").empty());
+        QVERIFY(openMilkEntry(QStringLiteral("Setup & configuration"), QStringLiteral("Routes")));
+        QVERIFY(clickName(QStringLiteral("addRouteEmpty")));
+        QVERIFY(waitFor(QStringLiteral("routeFormScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(shown(QStringLiteral("routeNoTerritory"))), 10000);
+        QCOMPARE(waitFor(QStringLiteral("routeNoTerritoryText"))->property("text").toString(),
+                 QStringLiteral("No territory exists yet, and a route belongs to one. Territories are made under "
+                                "Territories in the milk menu."));
+        snap(QStringLiteral("route-no-territory"));
+        QVERIFY(clickName(QStringLiteral("routeOpenTerritories")));
+        QVERIFY(waitFor(QStringLiteral("territoryTreeScreen")));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/milkDistribution/territories/tree"));
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
     void ownerBuildsTheTerritoryTree()

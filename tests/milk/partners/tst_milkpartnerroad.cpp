@@ -361,6 +361,34 @@ private Q_SLOTS:
         toastGone();
     }
 
+    // The history writes a demand's quantity in the units of its lines: litres, packs by their size, packs of no
+    // known size and weights in their own units; money entries stay rupees.
+    void theHistoryWritesEachDemandInItsUnits()
+    {
+        const Json entries = Json::parse(R"([
+            {"type":"DEMAND","status":"APPROVED","createdAt":"2027-01-02T06:00:00Z","amount":21,
+             "products":[{"quantity":18,"unit":"PCS","variantName":"500 ml"},{"quantity":3,"unit":"PCS","productName":"Paneer"}]},
+            {"type":"demand","status":"PENDING","createdAt":"2027-01-02T05:00:00Z","amount":4,"unit":"PCS","variantName":"1 l"},
+            {"type":"DEMAND","status":"FULFILLED","createdAt":"2027-01-02T04:00:00Z","amount":6},
+            {"type":"DEMAND","status":"APPROVED","createdAt":"2027-01-02T03:00:00Z","amount":"2.5","unit":"KG"},
+            {"type":"PAYMENT","status":"CREDIT","createdAt":"2027-01-02T02:00:00Z","amount":150}])");
+        const QStringList shown = {QStringLiteral("9.00 L + 3 pcs"), QStringLiteral("4.00 L"), QStringLiteral("6.00 L"),
+                                   QStringLiteral("2.50 kg"), QStringLiteral("₹150.00")};
+        QVERIFY(backend.queueAnswer(QStringLiteral("distribution/partners/2/history"), 200,
+                                    Json{{"status", true}, {"message", "ok"}, {"data", Json{{"history", entries}}}}));
+        QVERIFY(openDetail(2));
+        QTRY_COMPARE(textOf(QStringLiteral("partnerField_Name")), QStringLiteral("Partner 02 Distributors"));
+        QVERIFY(clickName(QStringLiteral("partnerTab_history")));
+        const auto amountOf = [this](int i) {
+            QQuickItem *amount = driver.find(QStringLiteral("historyAmount_%1").arg(i));
+            return amount ? amount->property("text").toString() : QString();
+        };
+        QVERIFY(waitFor(QStringLiteral("historyEntry_%1").arg(shown.size() - 1)));
+        for (int i = 0; i < shown.size(); ++i)
+            QTRY_COMPARE(amountOf(i), shown.at(i));
+        snap(QStringLiteral("history"));
+    }
+
     // Back from the partner after a payment, its card shows the new balance.
     void theListCardFollowsAPayment()
     {

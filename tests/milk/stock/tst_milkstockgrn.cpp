@@ -136,6 +136,8 @@ private Q_SLOTS:
     {
         backend().reset();
         const QString sender = TestBackend::signInToken(QStringLiteral("9876543212"));
+        // A transfer moves stock its sender holds: partner 2 takes in a GRN first.
+        QCOMPARE(backend().control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", 2}, {"received", true}}).status, 200);
         const auto made = backend().control("POST", QStringLiteral("/api/distribution/transfers"),
             Json{{"storeId", demo::kStoreId}, {"recipientPartnerId", 1}, {"pricingMode", "FACTORY_PRICE"},
                  {"items", Json::array({Json{{"productId", 3}, {"variantId", 302}, {"quantity", 4}, {"unit", "LITER"}}})}}, sender);

@@ -395,8 +395,14 @@ private Q_SLOTS:
     // A failed step leaves its screen and dialogs behind: a picture of them, then the window back at its root.
     // The factory's transfer from one partner to another (picked by their shown texts, in the language shown):
     // the partner chosen to send is not offered to receive, and both picks and the product reach the request.
+    // A transfer moves stock its sender holds: the partner takes in a GRN of 40 L of Toned Milk first.
+    void stockPartner(int partnerId)
+    {
+        QCOMPARE(backend.control("POST", QStringLiteral("/__control/seedGrn"), Json{{"partnerId", partnerId}, {"received", true}}).status, 200);
+    }
     void factoryTransfers(int senderId, const QString &sender, int recipientId, const QString &recipient)
     {
+        stockPartner(senderId);
         QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Transfers")));
         QVERIFY(clickName(QStringLiteral("addTransferButton")));
         QVERIFY(waitFor(QStringLiteral("transferCreateScreen")));
@@ -632,6 +638,7 @@ private Q_SLOTS:
 
     void partnerTransfersPastTheCreditWarning()
     {
+        stockPartner(1);
         signIn(demo::kStaffMobile);
         waitForAccess();
         QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
@@ -700,6 +707,7 @@ private Q_SLOTS:
     // answered are offered; the credit block shows what the credit endpoint sends (partner 2's balance).
     void partnerTransfersAVariantAtFactoryPrice()
     {
+        stockPartner(1);
         signIn(demo::kStaffMobile);
         waitForAccess();
         QTRY_VERIFY_WITH_TIMEOUT(menu.menuRow(QStringLiteral("menuRow_Milk Distribution")), 20000);
@@ -974,6 +982,61 @@ private Q_SLOTS:
     {
         factoryTransfers(3, QStringLiteral("Partner 03 Distributors (DISTRIBUTOR)"), 1,
                          QStringLiteral("Sharma Dairy Distributors (DISTRIBUTOR)"));
+    }
+
+    // A transfer moves only the stock its sender holds (partner 6 holds none): where the form has read the
+    // sender's stock it says so in the item dialog and adds nothing; where that read failed, the server's refusal
+    // is shown and the form stays with what was entered. Nothing is written either way.
+    void aTransferBeyondTheSendersStockIsRefused()
+    {
+        const size_t before = records(backend, "milkTransfers").size();
+        for (const bool stockRead : {true, false}) {
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+            if (!stockRead)
+                QVERIFY(backend.queueAnswer(QStringLiteral("distribution/reports/partner"), 500,
+                                            Json{{"status", false}, {"message", "Report unavailable"}}, 0, QStringLiteral("GET")));
+            QVERIFY(openMilkEntry(QStringLiteral("Daily operations"), QStringLiteral("Transfers")));
+            QVERIFY(clickName(QStringLiteral("addTransferButton")));
+            QVERIFY(waitFor(QStringLiteral("transferCreateScreen")));
+            QVERIFY(choose(QStringLiteral("transferSender"), QStringLiteral("Partner 06 Distributors (DISTRIBUTOR)")));
+            QVERIFY(choose(QStringLiteral("transferRecipient"), QStringLiteral("Partner 02 Distributors (DISTRIBUTOR)")));
+            QVERIFY(clickName(QStringLiteral("confirmFreeTransfer")));
+            QVERIFY(typeInto(QStringLiteral("freeTransferReason"), QStringLiteral("Spare")));
+            // The stock is asked for the sender picked.
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                for (const Json &r : backend.requests(QStringLiteral("distribution/reports/partner")))
+                    if (text(r["query"].value("partnerId", Json())) == QLatin1String("6"))
+                        return true;
+                return false;
+            }(), 10000);
+            QVERIFY(clickName(QStringLiteral("addTransferItem")));
+            QVERIFY(waitFor(QStringLiteral("addTransferItemDialog")));
+            QVERIFY(typeInto(QStringLiteral("transferItemProductSearch"), QStringLiteral("Toned")));
+            QVERIFY(choose(QStringLiteral("transferItemProduct"), QStringLiteral("Toned Milk")));
+            QVERIFY(typeInto(QStringLiteral("transferItemQuantity"), QStringLiteral("1")));
+            if (stockRead) {
+                QTRY_COMPARE_WITH_TIMEOUT(shownText("transferItemStock"), QStringLiteral("In stock with the sender: 0.00 L"), 10000);
+                QVERIFY(clickName(QStringLiteral("confirmTransferItem")));
+                QTRY_COMPARE_WITH_TIMEOUT(shownText("transferItemStockRefusal"), QStringLiteral("Not enough stock of Toned Milk: 0.00 L held, 1.00 L to transfer"), 10000);
+                QVERIFY(shown(QStringLiteral("addTransferItemDialog")));
+                QVERIFY(!shown(QStringLiteral("transferLine_0")));
+                QTest::keyClick(window, Qt::Key_Escape);
+                QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("addTransferItemDialog")), 5000);
+                snap(QStringLiteral("transfer-beyond-stock"));
+            } else {
+                QVERIFY(!shown(QStringLiteral("transferItemStock")));
+                QVERIFY(clickName(QStringLiteral("confirmTransferItem")));
+                QVERIFY(waitFor(QStringLiteral("transferLine_0")));
+                const int posts = count(QStringLiteral("distribution/transfers"), "POST");
+                QVERIFY(clickName(QStringLiteral("createTransfer")));
+                QVERIFY(waitForText(QStringLiteral("Not enough stock of Toned Milk: 0 L held, 1 L to transfer"), 10000));
+                QCOMPARE(count(QStringLiteral("distribution/transfers"), "POST"), posts + 1);
+                QVERIFY(shown(QStringLiteral("transferCreateScreen")));
+                QVERIFY(shown(QStringLiteral("transferLine_0")));
+            }
+            QCOMPARE(records(backend, "milkTransfers").size(), before);
+        }
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
     }
 
     void screensFollowTheChosenLanguage()

@@ -268,6 +268,38 @@ private Q_SLOTS:
         QCOMPARE(milk::transferBatches(batches, 3, qint64(7), now).size(), size_t(1));
     }
 
+    // A transfer's lines against the sender's stock read from its day sheet: each product's litres summed over
+    // its lines, packs by their size; a product the sender does not hold, or holds below zero, has none.
+    void stockShortfall_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("shortOf"); // "product:held:wanted", empty when the lines fit
+        const auto line = [](int product, double q, const char *unit, const char *variant = "") {
+            return QByteArray::fromStdString(Json{{"productId", product}, {"productName", "P" + std::to_string(product)}, {"quantity", q},
+                                                  {"unit", unit}, {"variantName", variant}}.dump());
+        };
+        QTest::newRow("within the stock") << "[" + line(3, 40, "LITER") + "]" << QString();
+        QTest::newRow("two lines of one product beyond it") << "[" + line(3, 30, "LITER") + "," + line(3, 11, "LITER") + "]" << "3:40:41";
+        QTest::newRow("a product not held") << "[" + line(3, 1, "LITER") + "," + line(9, 0.5, "LITER") + "]" << "9:0:0.5";
+        QTest::newRow("a stock below zero is none") << "[" + line(5, 1, "LITER") + "]" << "5:0:1";
+        QTest::newRow("packs by their size") << "[" + line(3, 80, "PCS", "500 ml") + "]" << QString();
+        QTest::newRow("packs beyond it") << "[" + line(3, 81, "PCS", "500 ml") + "]" << "3:40:40.5";
+        QTest::newRow("millilitres") << "[" + line(7, 2500, "ML") + "]" << "7:2:2.5";
+    }
+    void stockShortfall()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, shortOf);
+        const QMap<qint64, double> stock = milk::closingStock(json::parse(QByteArray(
+            R"({"closingStock":[{"productId":3,"totalStock":40},{"productId":5,"totalStock":-2},{"productId":"7","totalStock":"2"},{"productId":null,"totalStock":9}]})")));
+        QCOMPARE(stock.size(), 3);
+        const auto found = milk::stockShortfall(stock, json::parse(lines));
+        const QString seen = found ? QStringLiteral("%1:%2:%3").arg(found->productId).arg(found->held).arg(found->wanted) : QString();
+        QCOMPARE(seen, shortOf);
+        if (found)
+            QCOMPARE(found->productName, QStringLiteral("P%1").arg(found->productId));
+    }
+
     void creditBlock_data()
     {
         QTest::addColumn<QVariant>("limit");

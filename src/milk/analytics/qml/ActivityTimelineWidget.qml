@@ -4,6 +4,8 @@ import Kiravo
 
 // Today's morning and evening schedule with each route's progress, up to five days of past activities
 // and, when there are any, the critical alerts in a column of their own on the left.
+// The server's sentences (an alert's title, message and action, an activity's description) show in the
+// language's words where the tables hold their English (LocalString.sentText), the values as sent.
 CustomContainer {
     id: panel
     objectName: "activityTimeline"
@@ -60,11 +62,11 @@ CustomContainer {
                 Column {
                     id: alertCol
                     x: 34; y: 8; width: parent.width - 42; spacing: 2
-                    Text { textFormat: Text.PlainText; text: MilkScreens.serverText(parent.parent.modelData.title || "", LocalString.revision); font.bold: true; elide: Text.ElideRight; width: parent.width }
-                    Text { textFormat: Text.PlainText; text: String(parent.parent.modelData.message || ""); wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                    Text { textFormat: Text.PlainText; text: LocalString.sentText(MilkScreens.serverText(parent.parent.modelData.title || "", LocalString.revision), LocalString.revision); font.bold: true; elide: Text.ElideRight; width: parent.width }
+                    Text { textFormat: Text.PlainText; text: LocalString.sentText(String(parent.parent.modelData.message || ""), LocalString.revision); wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                            width: parent.width; font.pixelSize: 12; color: "#424242" }
                     Text { textFormat: Text.PlainText; visible: parent.parent.modelData.actionRequired !== undefined
-                           text: panel.tt("md_action_n").arg(String(parent.parent.modelData.actionRequired || "")); color: parent.parent.tone; font.pixelSize: 12
+                           text: panel.tt("md_action_n").arg(LocalString.sentText(String(parent.parent.modelData.actionRequired || ""), LocalString.revision)); color: parent.parent.tone; font.pixelSize: 12
                            elide: Text.ElideRight; width: parent.width }
                 }
             }
@@ -145,7 +147,7 @@ CustomContainer {
                             required property var modelData
                             spacing: 6; width: dayCol.width
                             Rectangle { width: 5; height: 5; radius: 2.5; color: panel.activityColour(parent.modelData.type); anchors.verticalCenter: parent.verticalCenter }
-                            Text { textFormat: Text.PlainText; text: String(parent.modelData.time || "") + " - " + String(parent.modelData.description || "")
+                            Text { textFormat: Text.PlainText; text: String(parent.modelData.time || "") + " - " + LocalString.sentText(String(parent.modelData.description || ""), LocalString.revision)
                                    elide: Text.ElideRight; width: dayCol.width - 12; font.pixelSize: 12 }
                         }
                     }

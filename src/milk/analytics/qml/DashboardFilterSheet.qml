@@ -92,7 +92,9 @@ Popup {
                 objectName: "filterShift"
                 width: parent.width
                 model: sheet.shifts
-                delegate: ItemDelegate { required property string modelData; objectName: "shiftOption_" + modelData; text: modelData; width: ListView.view ? ListView.view.width : 200 }
+                // Each value in the language's words (English writes the values themselves: "ALL").
+                displayText: MilkScreens.codeText(currentText, LocalString.revision)
+                delegate: ItemDelegate { required property string modelData; objectName: "shiftOption_" + modelData; text: MilkScreens.codeText(modelData, LocalString.revision); width: ListView.view ? ListView.view.width : 200 }
                 currentIndex: Math.max(0, sheet.shifts.indexOf(sheet.shift))
                 onActivated: i => sheet.shift = sheet.shifts[i]
             }
@@ -102,7 +104,8 @@ Popup {
                 visible: sheet.showPartnerType
                 width: parent.width
                 model: sheet.types
-                delegate: ItemDelegate { required property string modelData; objectName: "typeOption_" + modelData; text: modelData; width: ListView.view ? ListView.view.width : 200 }
+                displayText: MilkScreens.codeText(currentText, LocalString.revision)
+                delegate: ItemDelegate { required property string modelData; objectName: "typeOption_" + modelData; text: MilkScreens.codeText(modelData, LocalString.revision); width: ListView.view ? ListView.view.width : 200 }
                 currentIndex: Math.max(0, sheet.types.indexOf(sheet.partnerType))
                 onActivated: i => sheet.partnerType = sheet.types[i]
             }

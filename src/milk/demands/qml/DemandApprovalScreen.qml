@@ -179,7 +179,7 @@ MilkFormShell {
                 Text { textFormat: Text.PlainText; text: (l.productName || LocalString.tr("N/A", LocalString.revision)) + (l.variantName ? "  " + page.t("mdm_variant_n").arg(l.variantName) : ""); font.bold: true; font.pixelSize: 13 }
                 Text { textFormat: Text.PlainText; visible: Number(l.unitPrice) > 0; font.pixelSize: 11; color: "grey"
                        text: page.t("mdm_unit_price_n").arg(MilkScreens.money(l.unitPrice)) + (Number(l.lineTotal) > 0 ? page.t("mdm_line_total_n").arg(MilkScreens.money(l.lineTotal)) : "") }
-                Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.controller.plainNumber(Number(l.quantity) || 0)).arg(MilkScreens.codeText(l.unit || "", LocalString.revision)); font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.controller.plainNumber(Number(l.quantity) || 0)).arg((l.unit ? MilkScreens.unitWord(l.unit, LocalString.revision) : "")); font.pixelSize: 12 }
             }
             MyTextField {
                 id: quantityField

@@ -34,6 +34,9 @@ MilkFormShell {
     readonly property var credit: controller ? controller.credit : ({})
     readonly property bool creditShown: !!credit.available && credit.partnerId === Number(partnerId)
     readonly property bool paymentRequired: !creditShown || credit.isCreditLimitExceeded || Number(credit.creditLimit) === 0
+    // The payment block asks for a mode in amber only once the chosen partner's credit figures are in and say
+    // so: no partner yet, or figures still on their way, is no exceeded limit.
+    readonly property bool paymentAsked: creditShown && paymentRequired
     // (read from the controller itself: a reload of the same partner's catalogue prices the lines again)
     readonly property var estimate: controller && partnerId !== null && controller.cataloguePartner === Number(partnerId)
                                     ? controller.estimate(lines) : null
@@ -272,8 +275,8 @@ MilkFormShell {
                 width: parent.width
                 height: payColumn.height + 20
                 radius: 8
-                color: page.paymentRequired ? "#FFF8E1" : "#F5F5F5"
-                border.color: page.paymentRequired ? "#FFB300" : "#E0E0E0"
+                color: page.paymentAsked ? "#FFF8E1" : "#F5F5F5"
+                border.color: page.paymentAsked ? "#FFB300" : "#E0E0E0"
                 Column {
                     id: payColumn
                     x: 10; y: 10
@@ -281,7 +284,7 @@ MilkFormShell {
                     spacing: 6
                     Text { textFormat: Text.PlainText; text: page.t("mdm_partner_pays"); font.bold: true; font.pixelSize: 13 }
                     Text { textFormat: Text.PlainText; objectName: "demandPaymentNote"; width: parent.width; wrapMode: Text.Wrap; font.pixelSize: 12; color: "#616161"
-                           text: page.paymentRequired ? page.t("mdm_pay_required")
+                           text: page.paymentAsked ? page.t("mdm_pay_required")
                                                       : page.t("mdm_pay_optional") }
                     MilkChoiceChips {
                         width: parent.width
@@ -328,7 +331,7 @@ MilkFormShell {
                                elide: Text.ElideRight; width: parent.width }
                         Text { textFormat: Text.PlainText; visible: !!l.variantName; text: page.t("mdm_variant_n").arg(l.variantName || ""); font.pixelSize: 11; color: "grey" }
                         Text { textFormat: Text.PlainText; font.pixelSize: 12
-                               text: page.t("mdm_qty_line").arg(page.quantityText(l.quantity)).arg(MilkScreens.codeText(l.unit || "", LocalString.revision))
+                               text: page.t("mdm_qty_line").arg(page.quantityText(l.quantity)).arg((l.unit ? MilkScreens.unitWord(l.unit, LocalString.revision) : ""))
                                      .arg(l.unitPrice === null || l.unitPrice === undefined ? "" : MilkScreens.money(l.unitPrice))
                                      .arg(MilkScreens.money((Number(l.unitPrice) || 0) * (Number(l.quantity) || 0))) }
                     }

@@ -172,11 +172,11 @@ Page {
                             spacing: 2
                             Text { textFormat: Text.PlainText; text: l.productName || page.t("mdm_na"); font.bold: true; font.pixelSize: 13 }
                             Text { textFormat: Text.PlainText; visible: !!l.variantName; text: l.variantName ? page.t("mdm_variant_n").arg(l.variantName) : ""; font.pixelSize: 12; color: "#616161" }
-                            Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.fixed(requested)).arg(MilkScreens.codeText(l.unit || "", LocalString.revision)); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; text: page.t("mdm_line_requested_n").arg(page.fixed(requested)).arg((l.unit ? MilkScreens.unitWord(l.unit, LocalString.revision) : "")); font.pixelSize: 12 }
                             Text { textFormat: Text.PlainText; objectName: "demandLineApproved_" + index; visible: hasApproved; color: "#43A047"; font.pixelSize: 12
-                                   text: page.t("mdm_line_approved_n").arg(page.fixed(l.approvedQuantity)).arg(MilkScreens.codeText(l.unit || "", LocalString.revision)) }
+                                   text: page.t("mdm_line_approved_n").arg(page.fixed(l.approvedQuantity)).arg((l.unit ? MilkScreens.unitWord(l.unit, LocalString.revision) : "")) }
                             Text { textFormat: Text.PlainText; visible: hasApproved && Number(l.approvedQuantity) < requested; color: "#FB8C00"; font.italic: true; font.pixelSize: 12
-                                   text: page.t("mdm_reduced_n").arg((requested - Number(l.approvedQuantity)).toFixed(2)).arg(MilkScreens.codeText(l.unit || "", LocalString.revision)) }
+                                   text: page.t("mdm_reduced_n").arg((requested - Number(l.approvedQuantity)).toFixed(2)).arg((l.unit ? MilkScreens.unitWord(l.unit, LocalString.revision) : "")) }
                             Text { textFormat: Text.PlainText; visible: Number(l.unitPrice) > 0; font.pixelSize: 12; color: "grey"
                                    text: page.t("mdm_unit_price_n").arg(MilkScreens.money(l.unitPrice)) + (Number(l.lineTotal) > 0 ? page.t("mdm_line_total_n").arg(MilkScreens.money(l.lineTotal)) : "") }
                         }
@@ -230,7 +230,7 @@ Page {
                                     Text { textFormat: Text.PlainText; text: page.t("mdm_approved_qty_label"); font.pixelSize: 13 }
                                     Text { textFormat: Text.PlainText; objectName: "demandApprovedLine_" + index; font.pixelSize: 13; color: "#43A047"
                                            text: page.fixed(modelData.approvedQuantity !== null && modelData.approvedQuantity !== undefined ? modelData.approvedQuantity : modelData.quantity)
-                                                 + " " + MilkScreens.codeText(modelData.unit || "", LocalString.revision) }
+                                                 + " " + (modelData.unit ? MilkScreens.unitWord(modelData.unit, LocalString.revision) : "") }
                                 }
                             }
                         }

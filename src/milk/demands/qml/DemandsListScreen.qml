@@ -36,11 +36,6 @@ Page {
             const s = page.controller.summaryData
             page.byShift = s && Array.isArray(s.byShift) ? s.byShift : []
         }
-        function onActionFinished(action, id, ok) {
-            if (!ok) return
-            if (action === "status") snack.show(page.t("mdm_status_updated"))
-            else if (action === "delete") snack.show(page.t("mdm_deleted"))
-        }
     }
 
     header: MilkAppBar {
@@ -397,20 +392,5 @@ Page {
                 }
             }
         }
-    }
-
-    Rectangle {
-        id: snack
-        objectName: "demandSnackbar"
-        visible: false
-        anchors.bottom: parent.bottom; anchors.bottomMargin: 16; anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width - 32, 420); height: 52; radius: 8; color: "#323232"
-        function show(text) { snackText.text = text; visible = true; snackTimer.restart() }
-        Column {
-            x: 14; anchors.verticalCenter: parent.verticalCenter
-            Text { textFormat: Text.PlainText; text: page.t("mdm_success"); color: "white"; font.bold: true; font.pixelSize: 14 }
-            Text { textFormat: Text.PlainText; id: snackText; color: "white"; font.pixelSize: 13 }
-        }
-        Timer { id: snackTimer; interval: 3000; onTriggered: snack.visible = false }
     }
 }

@@ -20,11 +20,13 @@ Page {
     property var chosenVehicle: null
     property var chosenDriver: null
     readonly property bool pickup: chosenMode === "PARTNER_PICKUP"
+    // A route runs in its own shift (one naming none in either): only the chosen shift's routes are offered.
+    function runsIn(r, shift) { return !r.shift || String(r.shift) === shift }
     readonly property var routeRows: {
         const seen = {}
         const out = []
         for (const r of (routes ? routes.list.items : [])) {
-            if (r.id === undefined || r.id === null || String(r.id) === "" || seen[r.id]) continue
+            if (r.id === undefined || r.id === null || String(r.id) === "" || seen[r.id] || !runsIn(r, chosenShift)) continue
             seen[r.id] = true
             out.push(r)
         }
@@ -32,7 +34,7 @@ Page {
     }
     // The routes are read and none of them runs in the chosen shift (a route naming no shift runs in every one).
     readonly property bool noRouteForShift: !!routes && routes.list.bodyState !== "loading" && routes.list.bodyState !== "error"
-                                            && !routeRows.some((r) => !r.shift || String(r.shift) === chosenShift)
+                                            && routeRows.length === 0
     readonly property bool canManageRoutes: { const a = MilkScreens.access(); return !!a && a.canManageRoutes() }
     readonly property var vehicleRows: vehicles ? vehicles.availableVehicles : null
     readonly property var driverRows: drivers ? drivers.availableDrivers : null
@@ -80,6 +82,14 @@ Page {
         loadDemands()
     }
     function loadDemands() { if (chosenRoute && chosenRoute.id) controller.loadDemands(String(chosenRoute.id), chosenDate, chosenShift) }
+    // A shift chosen: the route chosen for another shift is let go (with its demands), the vehicles and drivers
+    // read again for the shift, and the demands of a route kept.
+    function chooseShift(shift) {
+        chosenShift = shift
+        if (chosenRoute && !runsIn(chosenRoute, shift)) { chosenRoute = null; controller.resetCreation() }
+        reloadVehiclesAndDrivers()
+        loadDemands()
+    }
     function reloadVehiclesAndDrivers() {
         chosenVehicle = null; chosenDriver = null
         controller.selectVehicle({})
@@ -231,9 +241,9 @@ Page {
                 Row {
                     spacing: 16
                     RadioButton { objectName: "dispatchShiftMorning"; text: page.t("mt_morning"); checked: page.chosenShift === "MORNING"
-                                  onClicked: { page.chosenShift = "MORNING"; page.reloadVehiclesAndDrivers(); page.loadDemands() } }
+                                  onClicked: page.chooseShift("MORNING") }
                     RadioButton { objectName: "dispatchShiftEvening"; text: page.t("mt_evening"); checked: page.chosenShift === "EVENING"
-                                  onClicked: { page.chosenShift = "EVENING"; page.reloadVehiclesAndDrivers(); page.loadDemands() } }
+                                  onClicked: page.chooseShift("EVENING") }
                 }
                 Text { textFormat: Text.PlainText; text: page.t("mt_delivery_mode") + " *"; font.bold: true; font.pixelSize: 13 }
                 KComboBox {

@@ -145,7 +145,8 @@ Page {
         if (cash && has(cash.cashCollected)) return false
         return !(cash && has(cash.expectedAmount) && Number(cash.expectedAmount) <= 0)
     }
-    // A stop's cash: the sum of each payment method its deliveries were paid by ("" when none was collected).
+    // A stop's cash: the sum of each payment method its deliveries were paid by ("" when none was collected),
+    // under a label that names money received, not cash alone: each method is named beside its sum.
     function stopCashText(stop) {
         const sums = {}, methods = []
         for (const d of (stop.items || [])) {
@@ -156,9 +157,9 @@ Page {
         }
         if (methods.length === 0) {
             if (!stop.cash || stop.cash.amountCollected === undefined || stop.cash.amountCollected === null) return ""
-            return t("mt_cash") + ": " + money(Number(stop.cash.amountCollected) || 0) + " (" + code(stop.cash.paymentMethod || "CASH") + ")"
+            return t("mt_stop_paid") + ": " + money(Number(stop.cash.amountCollected) || 0) + " (" + code(stop.cash.paymentMethod || "CASH") + ")"
         }
-        return t("mt_cash") + ": " + methods.map((m) => money(Math.round(sums[m] * 100) / 100) + " (" + code(m) + ")").join(" + ")
+        return t("mt_stop_paid") + ": " + methods.map((m) => money(Math.round(sums[m] * 100) / 100) + " (" + code(m) + ")").join(" + ")
     }
     // The refusal of a crate return above what the partner holds ("" when it may go).
     function cratesRefusal(n) {
@@ -344,7 +345,7 @@ Page {
                                 spacing: 8
                                 Text { textFormat: Text.PlainText; text: "#" + (item.sequence || ""); color: "grey"; width: 30 }
                                 Text { textFormat: Text.PlainText; text: (item.productName || LocalString.tr("N/A", LocalString.revision)) + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
-                                Text { textFormat: Text.PlainText; text: "🯅 " + (item.partnerName || LocalString.tr("N/A", LocalString.revision)) + (item.partnerType ? " (" + page.code(item.partnerType) + ")" : ""); width: 260; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; objectName: "itemPartner_" + index; text: "🯅 " + (item.partnerName || LocalString.tr("N/A", LocalString.revision)) + (item.partnerType ? " (" + page.code(item.partnerType) + ")" : ""); width: 260; elide: Text.ElideRight }
                                 Text { textFormat: Text.PlainText; objectName: "itemQuantity_" + index; text: MilkScreens.quantity(item.quantity || 0, item.unit || "", LocalString.revision) }
                                 Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
                                 // The line's status as its delivery stands: pending orange, delivered green, partial teal, failed red.

@@ -106,17 +106,32 @@ Page {
         Flow {
             width: parent.width
             spacing: 8
-            Text { textFormat: Text.PlainText; objectName: "dispatchDateRange"; color: "#828282"; font.pixelSize: 12; height: 28; verticalAlignment: Text.AlignVCenter
-                   text: page.t("mt_from_date") + ": " + (page.controller && page.controller.dateFrom !== "" ? MilkScreens.dateTime(page.controller.dateFrom, LocalString.revision) : page.t("mt_any"))
-                         + "   " + page.t("mt_to_date") + ": " + (page.controller && page.controller.dateTo !== "" ? MilkScreens.dateTime(page.controller.dateTo, LocalString.revision) : page.t("mt_any")) }
-            // Either end of the range from the day picker (1 January of last year to 1 January of next year).
-            Button { objectName: "dispatchPickFrom"; text: "🗓 " + page.t("mt_from_date"); onClicked: page.pickDate(true) }
-            Button { objectName: "dispatchPickTo"; text: "🗓 " + page.t("mt_to_date"); onClicked: page.pickDate(false) }
-            Button { objectName: "dispatchToday"; text: page.t("mt_today"); onClicked: page.preset(0) }
-            Button { objectName: "dispatchTomorrow"; text: page.t("mt_tomorrow"); highlighted: !!page.controller && page.controller.dateFilter === "tomorrow"; onClicked: page.tomorrow() }
-            Button { objectName: "dispatch7Days"; text: page.t("mt_7_days"); onClicked: page.preset(7) }
-            Button { objectName: "dispatchMonth"; text: page.t("mt_this_month"); onClicked: page.preset(30) }
-            Button { objectName: "dispatchClearDates"; text: page.t("mt_clear"); onClicked: page.clearDates() }
+            // Either end of the range from the day picker (1 January of last year to 1 January of next year),
+            // each showing its date or "Any", as the other dairy lists' date fields.
+            Repeater {
+                model: [["from", "mt_from_date"], ["to", "mt_to_date"]]
+                delegate: Rectangle {
+                    readonly property string value: page.controller ? (modelData[0] === "from" ? page.controller.dateFrom : page.controller.dateTo) : ""
+                    objectName: modelData[0] === "from" ? "dispatchPickFrom" : "dispatchPickTo"
+                    width: 170; height: 40; radius: 6; border.color: "#BDBDBD"
+                    Column {
+                        x: 10; anchors.verticalCenter: parent.verticalCenter
+                        Text { textFormat: Text.PlainText; text: page.t(modelData[1]); font.pixelSize: 10; color: "#616161" }
+                        Text { textFormat: Text.PlainText; objectName: parent.parent.objectName + "Text"; font.pixelSize: 13
+                               text: value !== "" ? MilkScreens.dateTime(value, LocalString.revision) : page.t("mt_any"); color: value !== "" ? "#212529" : "#828282" }
+                    }
+                    Text { textFormat: Text.PlainText; text: "📅"; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter }
+                    MouseArea { anchors.fill: parent; onClicked: page.pickDate(modelData[0] === "from") }
+                }
+            }
+            MilkChoiceChips {
+                namePrefix: "dispatch"
+                choices: ["Today", "Tomorrow", "7Days", "Month", "ClearDates"]
+                labels: (c) => page.t({ Today: "mt_today", Tomorrow: "mt_tomorrow", "7Days": "mt_7_days", Month: "mt_this_month", ClearDates: "mt_clear" }[c])
+                current: page.controller && page.controller.dateFilter === "tomorrow" ? "Tomorrow" : ""
+                onChosen: (c) => c === "Today" ? page.preset(0) : c === "Tomorrow" ? page.tomorrow() : c === "7Days" ? page.preset(7)
+                                 : c === "Month" ? page.preset(30) : page.clearDates()
+            }
         }
         Column {
             width: parent.width
@@ -131,11 +146,13 @@ Page {
                 width: parent.width
                 spacing: 8
                 MilkChip { objectName: "summaryTotal"; text: page.t("mt_total") + ": " + (page.totals.count || 0); tone: "#616161" }
-                MilkChip { objectName: "summaryLiters"; text: page.t("mt_total_liters") + ": " + Number(page.totals.liters || 0).toFixed(0) + " L"; tone: "#0E7CF4" }
+                // Litres where the trips' lines come to litres, packs of no known size in their own units.
+                MilkChip { objectName: "summaryLiters"; tone: "#0E7CF4"
+                           text: page.t("mt_total_liters") + ": " + (LocalString.revision >= 0 && page.controller ? (page.totals, page.shownCount, page.controller.summaryLoad(page.factory ? "" : page.ownPartner)) : "") }
                 MilkChip { objectName: "summaryExpected"; text: page.t("mt_expected_to_collect") + ": " + MilkScreens.money(page.totals.expectedToCollect); tone: "#0E7CF4" }
                 MilkChip { objectName: "summaryCollected"; text: page.t("mt_collected") + ": " + MilkScreens.money(page.totals.collected); tone: "#43A047" }
             }
-            // The server's counts, then its shifts.
+            // The server's counts, then its shifts; each shift's and status's load as the "Total liters" chip counts it.
             Flow {
                 width: parent.width
                 spacing: 8
@@ -152,7 +169,8 @@ Page {
                         readonly property var entry: modelData !== null && typeof modelData === "object" ? modelData : ({})
                         objectName: "summaryShift_" + index
                         text: (entry.shift !== undefined && entry.shift !== null ? page.code(String(entry.shift)) : "") + ": " + page.count(entry.count)
-                              + " | " + (typeof entry.liters === "number" ? entry.liters : 0).toFixed(0) + " L"
+                              + " | " + (LocalString.revision >= 0 && page.controller && entry.shift !== undefined && entry.shift !== null
+                                         ? (page.totals, page.shownCount, page.controller.summaryLoad(page.factory ? "" : page.ownPartner, "shift", String(entry.shift))) : "")
                         tone: "#616161"
                     }
                 }
@@ -166,7 +184,8 @@ Page {
                         required property var record
                         readonly property var modelData: record
                         visible: ["PLANNED", "IN_PROGRESS", "COMPLETED", "CANCELLED", "CASH_DISCREPANCY"].indexOf(modelData.status) >= 0
-                        text: page.code(modelData.status) + ": " + modelData.count + " | " + Number(modelData.liters).toFixed(0) + " L"
+                        text: page.code(modelData.status) + ": " + modelData.count + " | "
+                              + (LocalString.revision >= 0 && page.controller ? (page.totals, page.shownCount, page.controller.summaryLoad(page.factory ? "" : page.ownPartner, "status", String(modelData.status))) : "")
                         tone: page.tones[modelData.status] || "#828282"
                     }
                 }

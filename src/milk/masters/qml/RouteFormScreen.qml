@@ -13,6 +13,9 @@ MilkFormShell {
     property var controller: MilkScreens.controller("initRoutesBindings", "RouteController")
     property var territories: MilkScreens.controller("initTerritoryBindings", "TerritoryController")
     readonly property var territoryRows: territories ? territories.territories : null
+    // The territories are read and there is none: a route cannot be made until one is.
+    readonly property bool noTerritory: !!territories && territories.list.bodyState === "empty"
+    readonly property bool canManageTerritories: { const a = MilkScreens.access(); return !!a && a.canManageTerritories() }
     function territoryLabel(t) { return (t.name || LocalString.tr("N/A", LocalString.revision)) + " (" + MilkScreens.codeText(t.type || "", LocalString.revision) + ")" }
     // The row of the chosen territory (-1 when none is or the list does not hold it).
     function territoryRow(id) {
@@ -83,6 +86,21 @@ MilkFormShell {
             onActivated: (i) => { page.territoryId = String(page.territoryRows.get(i).id); territoryError.visible = false }
         }
         Text { textFormat: Text.PlainText; id: territoryError; visible: false; text: page.t("mms_err_territory"); color: "#E53935"; font.pixelSize: 12 }
+        // None to choose from: said, with the way to where territories are made.
+        Column {
+            objectName: "routeNoTerritory"
+            width: parent.width
+            spacing: 6
+            visible: page.noTerritory
+            Text { textFormat: Text.PlainText; objectName: "routeNoTerritoryText"; width: parent.width; wrapMode: Text.Wrap; color: "#EF6C00"
+                   text: page.t("mms_no_territory") }
+            Button {
+                objectName: "routeOpenTerritories"
+                visible: page.canManageTerritories
+                text: page.t("mms_open_territories")
+                onClicked: Navigator.push("/milkDistribution/territories/tree", {})
+            }
+        }
     }
     Text { textFormat: Text.PlainText; text: page.t("mms_shift_req"); font.bold: true }
     MilkChoiceChips { width: parent.width; namePrefix: "routeShift_"; labels: (c) => MilkScreens.codeText(c, LocalString.revision); choices: ["MORNING", "EVENING"]

@@ -55,7 +55,9 @@ MilkFormShell {
                                              code: code.text, parentId: selectedParentId })
 
     Text { textFormat: Text.PlainText; text: page.t("mms_territory_type_req"); font.bold: true }
-    Text { textFormat: Text.PlainText; visible: page.selectedType === ""; text: page.t("mms_select_territory_type"); color: "grey"; font.pixelSize: 12 }
+    // The hint keeps its line once a type is picked, so the chips stay where they were pressed.
+    Text { textFormat: Text.PlainText; objectName: "territoryTypeHint"; opacity: page.selectedType === "" ? 1 : 0
+           text: page.t("mms_select_territory_type"); color: "grey"; font.pixelSize: 12 }
     MilkChoiceChips {
         width: parent.width
         namePrefix: "territoryType_"
@@ -69,10 +71,15 @@ MilkFormShell {
                 page.selectedParentId = ""
         }
     }
+    // The parent section keeps its place while a type without candidates is picked: the fields under it
+    // never move under the cursor.
     Column {
+        objectName: "parentSection"
         width: parent.width
         spacing: 6
-        visible: page.candidates.length > 0
+        readonly property bool offered: page.candidates.length > 0
+        opacity: offered ? 1 : 0
+        enabled: offered
         Text { textFormat: Text.PlainText; text: page.t("mms_parent_req"); font.bold: true }
         KComboBox {
             id: parentBox
@@ -92,7 +99,10 @@ MilkFormShell {
                         : (page.controller.allowedParentTypes(page.selectedType).join(", ") || page.t("mms_none")))
                color: "grey"; font.italic: true; font.pixelSize: 12 }
     }
+    // Focused as the form opens: the first press on a type chip leaves it, and an untouched name is checked
+    // at the save only (its message appearing then would push the fields under it down).
     MyTextField { id: nameField; objectName: "territoryName"; width: parent.width; name: page.t("mms_name_req"); hintText: page.t("mms_territory_name")
+                  validatesUntouched: false
                   validator: (t) => t === "" ? page.t("mms_err_name") : "" }
     MyTextField { id: code; objectName: "territoryCode"; width: parent.width; name: page.t("mms_code"); hintText: page.t("mms_optional_code") }
     MyTextField { id: description; objectName: "territoryDescription"; width: parent.width; name: page.t("mms_description")

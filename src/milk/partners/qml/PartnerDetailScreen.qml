@@ -275,7 +275,9 @@ Page {
                             anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
                             Text { textFormat: Text.PlainText; anchors.right: parent.right; text: demand ? page.t("mpt_qty") : page.t("mpt_amount"); font.pixelSize: 11; color: "grey" }
                             Text { textFormat: Text.PlainText; anchors.right: parent.right; font.bold: true; font.pixelSize: 14
-                                   text: demand ? page.amount(h.amount).toFixed(2) + " L" : MilkScreens.money(page.amount(h.amount)) }
+                                   objectName: "historyAmount_" + index
+                                   // A demand's quantity in litres where its lines come to litres, packs of no known size in their units.
+                                   text: demand ? MilkScreens.entryQuantity(h, LocalString.revision) : MilkScreens.money(page.amount(h.amount)) }
                         }
                     }
                 }

@@ -26,6 +26,8 @@ QtObject {
     property string searchQuery: ""
     property real creditUsed: 0
     property bool isLoadingCredit: false
+    property var senderStock: ({})
+    property bool senderStockKnown: false
     // crates
     property var policy: ({})
     property bool hasPolicy: false
@@ -73,6 +75,8 @@ QtObject {
     function loadPartners() {}
     function credit() { return ({}) }
     function batchesFor() { return [] }
+    function loadSenderStock(partnerId) {}
+    function stockRefusal(items) { return "" }
     function loadPolicy() {}
     function savePolicy(policy) {}
     function loadLedger(partnerId) {}

@@ -33,7 +33,10 @@ MilkFormShell {
     saveName: "createTransfer"
 
     readonly property var excluded: factory ? senderPartnerId : (controller && ctl().ownPartnerId !== "" ? Number(ctl().ownPartnerId) : null)
-    onExcludedChanged: if (controller) ctl().excludeRecipient(excluded)
+    onExcludedChanged: if (controller) { ctl().excludeRecipient(excluded); ctl().loadSenderStock(excluded) }
+    // A transfer moves the sender's own stock: read for the sender (the factory's pick, else the user's partner),
+    // the lines are held to it before sending.
+    function heldOf(productId) { const s = controller ? ctl().senderStock : ({}); return Math.max(0, Number(s[String(productId)] || 0)) }
     // The catalogue price of what is moved: the chosen variant's, else the product's.
     function factoryPrice(product, variant) {
         const v = variant && variant.price !== undefined && variant.price !== null ? Number(variant.price) : NaN
@@ -45,7 +48,7 @@ MilkFormShell {
     readonly property var credit: controller ? (ctl().creditUsed, ctl().credit(recipient ? recipient.creditLimit : null, total, pricingMode, recipient !== null)) : ({})
 
     Component.onCompleted: {
-        if (controller) { ctl().excludeRecipient(excluded); ctl().loadPartners() }
+        if (controller) { ctl().excludeRecipient(excluded); ctl().loadSenderStock(excluded); ctl().loadPartners() }
         if (inventory && inventory.productList.count === 0) inventory.refreshProducts(false)
         if (batches) batches.loadCatalogue()
     }
@@ -70,6 +73,8 @@ MilkFormShell {
         if (pricingMode === "CUSTOM" && justification.text === "") {
             Toasts.toastRequested(tt("mst_please_provide_a_price_justification_for_cus")); return false
         }
+        const beyondStock = ctl().stockRefusal(items)
+        if (beyondStock !== "") { Toasts.toastRequested(beyondStock); return false }
         if (credit.exceeds && !confirmedCredit) { creditDialog.open(); return false }
         return true
     }
@@ -222,7 +227,8 @@ MilkFormShell {
         readonly property var products: page.batches && page.batches.catalogue.count > 0 ? page.batches.catalogue
                                         : page.inventory ? page.inventory.productList : []
         readonly property var variants: product && product.haveVariant && product.variants ? product.variants : []
-        function openFor(m) { mode = m; product = null; variant = null; batch = null; offered = []; quantity.text = ""; price.text = ""; open() }
+        property string refusal: ""
+        function openFor(m) { mode = m; product = null; variant = null; batch = null; offered = []; refusal = ""; quantity.text = ""; price.text = ""; open() }
         function load() {
             offered = []; batch = null
             if (!product) return
@@ -242,7 +248,10 @@ MilkFormShell {
         Column {
             width: parent.width; spacing: 8
             MilkProductPicker { width: parent.width; namePrefix: "transferItemProduct"; products: itemDialog.products; current: itemDialog.product
-                                onPicked: (p) => { itemDialog.product = p; itemDialog.variant = null; itemDialog.load() } }
+                                onPicked: (p) => { itemDialog.product = p; itemDialog.variant = null; itemDialog.refusal = ""; itemDialog.load() } }
+            Text { textFormat: Text.PlainText; objectName: "transferItemStock"; visible: !!itemDialog.product && !!page.controller && page.ctl().senderStockKnown
+                   text: visible ? tt("mst_in_stock_with_sender").arg(MilkScreens.quantity(page.heldOf(itemDialog.product.id), "L", LocalString.revision)) : ""
+                   color: "#616161"; font.pixelSize: 12 }
             MilkDropdown { visible: itemDialog.variants.length > 0; width: parent.width; label: tt("mst_variant_optional_2"); namePrefix: "transferItemVariant"
                            choices: itemDialog.variants.map((v) => v.name || LocalString.tr("N/A", LocalString.revision))
                            current: itemDialog.variant ? (itemDialog.variant.name || LocalString.tr("N/A", LocalString.revision)) : ""
@@ -271,6 +280,8 @@ MilkFormShell {
                    text: tt("mst_no_available_batches_found_for_this_product"); color: "grey" }
             MyTextField { id: quantity; objectName: "transferItemQuantity"; numberRule: "quantity"; validatesUntouched: false; width: parent.width; name: tt("mst_quantity_3"); keyboardType: "decimal"
                           suffixIcon: Component { Text { textFormat: Text.PlainText; text: MilkScreens.codeText("LITER", LocalString.revision); color: "grey" } } }
+            Text { textFormat: Text.PlainText; objectName: "transferItemStockRefusal"; visible: itemDialog.refusal !== ""; text: itemDialog.refusal
+                   color: "#E53935"; wrapMode: Text.Wrap; width: parent.width }
             MyTextField { id: price; objectName: "transferItemPrice"; numberRule: itemDialog.mode === "CUSTOM" ? "amountOrZero" : ""; validatesUntouched: false; visible: itemDialog.mode === "CUSTOM"; width: parent.width
                           name: tt("mst_unit_price"); hintText: tt("mst_enter_price_per_unit"); keyboardType: "decimal" }
         }
@@ -286,10 +297,14 @@ MilkFormShell {
                     const q = Number(quantity.text.trim())
                     const unitPrice = d.mode === "CUSTOM" ? Number(price.text.trim())
                                     : d.mode === "FACTORY_PRICE" ? page.factoryPrice(d.product, d.variant) : 0
-                    page.items = page.items.concat([{ productId: d.product.id, productName: d.product.name,
+                    const line = { productId: d.product.id, productName: d.product.name,
                         variantId: d.variant ? d.variant.id : null, variantName: d.variant ? d.variant.name : null,
                         batchId: d.batch ? d.batch.id : null, batchNumber: d.batch ? d.batch.batchNumber : null,
-                        quantity: q, unit: "LITER", unitPrice: unitPrice }])
+                        quantity: q, unit: "LITER", unitPrice: unitPrice }
+                    // Beyond the sender's stock (with the lines already on the form): said here, nothing added.
+                    d.refusal = page.ctl().stockRefusal(page.items.concat([line]))
+                    if (d.refusal !== "") return
+                    page.items = page.items.concat([line])
                     d.close()
                 }
             }
