@@ -138,6 +138,27 @@ Json orderbodies::orderLine(const Cart &l, LineFor use, const LineExtras &extras
     return j;
 }
 
+namespace {
+
+// A bill whose "Paid" box is off while the received field still holds what it asks (the field follows the
+// total until the cashier types): nothing was taken, the bill is owed in full. A part the cashier typed stays.
+bool unpaidInFull(const OrderBodySale &sale)
+{
+    bool ok = false;
+    const double typed = sale.amountCollectedText.trimmed().toDouble(&ok);
+    return ok && sale.paymentStatus != QLatin1String("PAID") && sale.grandTotal > 0 && typed + 0.005 >= sale.grandTotal;
+}
+
+// What the bill collected: the received field read as a number (0 when it is not one), nothing on an unpaid bill.
+double collectedOf(const OrderBodySale &sale)
+{
+    bool ok = false;
+    const double typed = sale.amountCollectedText.trimmed().toDouble(&ok);
+    return !ok || unpaidInFull(sale) ? 0.0 : typed;
+}
+
+} // namespace
+
 Json orderbodies::order(const OrderBodySale &sale)
 {
     Json items = Json::array();
@@ -150,8 +171,7 @@ Json orderbodies::order(const OrderBodySale &sale)
     if (tableId(sale.table) && last && last->customerType)
         type = *last->customerType;
     Json orderId = sale.selectedOrderId ? Json(*sale.selectedOrderId) : tableField(sale.table, "lastOrderId");
-    bool ok = false;
-    const double collected = sale.amountCollectedText.trimmed().toDouble(&ok);
+    const double collected = collectedOf(sale);
 
     Json b = Json::object();
     b.get_ref<Json::object_t &>().reserve(48);
@@ -166,7 +186,7 @@ Json orderbodies::order(const OrderBodySale &sale)
     b["orderType"] = "ORDER";
     b["customerName"] = json::ss(sale.customerName.trimmed());
     b["customerPhone"] = json::ss(sale.customerMobile.trimmed());
-    b["amountCollected"] = ok ? collected : 0.0;
+    b["amountCollected"] = collected;
     b["previousDue"] = sale.dueAmount;
     b["remarks"] = json::ss(sale.remarks.trimmed());
     b["forDate"] = json::ss(forDateText(sale.selectedDate));
@@ -190,7 +210,7 @@ Json orderbodies::order(const OrderBodySale &sale)
     b["status"] = json::ss(sale.orderStatus);
     b["birthday"] = json::ss(sale.customerBirthday);
     // Paid only when what was collected covers the total: a credit or part-paid sale stays pending.
-    const bool covered = (ok ? collected : 0.0) + 0.005 >= sale.grandTotal;
+    const bool covered = collected + 0.005 >= sale.grandTotal;
     b["paymentStatus"] = json::ss(covered ? sale.paymentStatus : QStringLiteral("PENDING"));
     b["paymentSplit"] = paymentSplitList(sale.paymentMethod, sale.paymentSplit);
     // The cashier's round-off, which the server cannot work out: "grandTotal" is this bill's rounded total
@@ -238,7 +258,10 @@ Json orderbodies::edit(const OrderBodySale &sale)
     b["orderType"] = "ORDER";
     b["customerName"] = json::ss(sale.customerName.trimmed());
     b["customerPhone"] = json::ss(sale.customerMobile.trimmed());
-    b["amountCollected"] = json::ss(sale.amountCollectedText.trimmed());
+    // The text as typed, unless a paid bill is marked unpaid now with the total in the field: then nothing was
+    // taken. (A bill opened unpaid keeps the amount it is given: one that follows the total pays it.)
+    const bool owedAgain = sale.editedBillWasPaid && unpaidInFull(sale);
+    b["amountCollected"] = owedAgain ? std::string("0") : json::ss(sale.amountCollectedText.trimmed());
     b["remarks"] = json::ss(sale.remarks.trimmed());
     b["previousDue"] = sale.dueAmount;
     b["id"] = sale.tableOrderId;

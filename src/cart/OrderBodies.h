@@ -34,6 +34,8 @@ struct OrderBodySale
     bool roundOffEnabled = false;
     QString discountType;
     QString paymentMethod, paymentStatus, orderStatus;
+    // An edit: the bill opened was paid (its "Paid" box turned off now says it is owed again).
+    bool editedBillWasPaid = false;
     QList<SplitPaymentMethod> paymentSplit;
     QString amountCollectedText, remarks;
     double dueAmount = 0;

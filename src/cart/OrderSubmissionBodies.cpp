@@ -84,6 +84,7 @@ OrderBodySale OrderSubmission::bodySale() const
     s.roundOffEnabled = m_sale->isRoundOffEnabled();
     s.paymentMethod = m_payment->paymentMethod();
     s.paymentStatus = m_payment->paymentStatus();
+    s.editedBillWasPaid = m_sale->editedBillWasPaid();
     s.orderStatus = m_payment->orderStatus();
     s.paymentSplit = m_payment->paymentSplit();
     s.amountCollectedText = m_payment->amountCollectedController();

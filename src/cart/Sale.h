@@ -86,6 +86,8 @@ public:
     const QList<Product> &cartProducts() const { return m_cartProducts; }
     const QHash<QString, double> &stockUsage() const { return m_stockUsage; }
     QList<qint64> editModeOrderProductIds(const QString &key) const { return m_editIds.value(key); }
+    // The bill last opened for an edit was paid.
+    bool editedBillWasPaid() const { return m_editedBillWasPaid; }
     // The stock key of a product in the sale ("<pid>", or "<pid>_<vid>" when stock is kept per variant).
     static QString getStockKey(const Product &product, const std::optional<Variants> &variant);
     // A line's quantity in its own unit (a measured line's count times its measure).
@@ -286,6 +288,7 @@ private:
     StoreCharges m_storeCharges;
     OrderedMap<CartLineState> m_productLines, m_variantLines;
     QHash<QString, QList<qint64>> m_editIds;
+    bool m_editedBillWasPaid = false;
     QHash<QString, double> m_stockUsage, m_reservedQtyMap;
     QList<Cart> m_cartItems;
     // Bumped whenever m_cartItems is rebuilt or emptied.

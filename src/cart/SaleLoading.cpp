@@ -245,6 +245,7 @@ QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
     m_payment->setStaffNameController(m_payment->assignedStaffName());
     m_payment->setRemarkController(order.remarks());
     m_payment->setPaymentStatus(order.paymentStatus());
+    m_editedBillWasPaid = forEdit && order.paymentStatus() == QLatin1String("PAID");
     if (order.m_status)
         m_payment->setOrderStatus(*order.m_status);
     m_payment->setPaymentSplit(order.splitPaymentMethod());

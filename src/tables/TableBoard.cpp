@@ -660,8 +660,8 @@ void TableBoard::preparePendingPayment(const BulkTables &table)
     m_paymentTable = table;
     m_settlement = TableSettlement{};
     const OrderModel *o = table.lastOrder.get();
-    const double collected = o ? o->amountCollected.value_or(0) : 0;
-    setCollectedText(plainDecimal(collected));
+    // The field opens at what the bill still owes: the cashier takes it, or types what was handed over instead.
+    setCollectedText(plainDecimal(stillOwed()));
     const QString method = o ? textOf(o->paymentMethod) : QString();
     setPaymentMethod(method.isEmpty() ? QStringLiteral("CASH") : method);
     const QList<SplitPaymentMethod> split = o ? o->splitPaymentMethod() : QList<SplitPaymentMethod>{};
@@ -690,14 +690,29 @@ double TableBoard::amountDue() const
     return OrderPriceSummary::of(*m_paymentTable->lastOrder).payable;
 }
 
+double TableBoard::alreadyTaken() const
+{
+    if (!m_paymentTable || !m_paymentTable->lastOrder)
+        return 0;
+    return std::max(0.0, round2(m_paymentTable->lastOrder->amountCollected.value_or(0)));
+}
+
+double TableBoard::stillOwed() const
+{
+    if (!m_paymentTable || !m_paymentTable->lastOrder)
+        return 0;
+    // Less what was taken with the bill, let off or paid ahead: none of it is asked for again.
+    return OrderPriceSummary::of(*m_paymentTable->lastOrder).remainingDue;
+}
+
 double TableBoard::amountCollected() const { return numberOr0(collectedText()); }
 
-// Collecting the due or more settles the bill; the difference above it is change to return.
-bool TableBoard::isSettled() const { return amountCollected() - amountDue() > -1; }
+// Collecting what is owed or more settles the bill; the difference above it is change to return.
+bool TableBoard::isSettled() const { return amountCollected() - stillOwed() > -1; }
 
 QString TableBoard::hintKey() const
 {
-    const double d = amountCollected() - amountDue();
+    const double d = amountCollected() - stillOwed();
     if (d <= -1)
         return QStringLiteral("need_to_coll");
     if (d >= 1)
@@ -706,7 +721,7 @@ QString TableBoard::hintKey() const
 }
 
 // To the paisa: what is to be collected is what a write-off would let off.
-double TableBoard::hintAmount() const { return round2(std::abs(amountDue() - amountCollected())); }
+double TableBoard::hintAmount() const { return round2(std::abs(stillOwed() - amountCollected())); }
 
 bool TableBoard::showShortfallOptions() const { return !isSettled(); }
 
@@ -785,9 +800,11 @@ QString TableBoard::markAsPaid()
     TableSettlement s;
     s.paymentMethod = paymentMethod();
     s.deleteTempTable = deleteTempTable();
-    const double due = amountDue(), collected = amountCollected();
-    // Change handed back is not kept: what is collected is at most what is owed.
-    s.amountCollected = round2(std::min(collected, std::max(0.0, due)));
+    const double owed = stillOwed(), collected = amountCollected();
+    // Change handed back is not kept: what is taken now is at most what is owed. The settlement says what the
+    // bill took in all, with what it took when it was made.
+    const double takenNow = round2(std::min(collected, owed));
+    s.amountCollected = round2(alreadyTaken() + takenNow);
     if (paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
         const double cash = numberOr0(cashField()), upi = numberOr0(upiField());
         // The two parts must make up the amount collected, neither below zero.
@@ -803,9 +820,30 @@ QString TableBoard::markAsPaid()
         upiPart.amount = upi;
         upiPart.remarks = QString();
         s.split = {cashPart, upiPart};
+        // What the bill took when it was made stays among the parts, so they make up what it took in all.
+        if (const OrderModel *o = m_paymentTable->lastOrder.get(); o && alreadyTaken() > 0) {
+            QList<SplitPaymentMethod> earlier = o->splitPaymentMethod();
+            if (earlier.isEmpty()) {
+                SplitPaymentMethod p;
+                const QString method = textOf(o->paymentMethod);
+                p.paymentMethod = method.isEmpty() ? QStringLiteral("CASH") : method;
+                p.amount = alreadyTaken();
+                p.remarks = QString();
+                earlier = {p};
+            }
+            for (const SplitPaymentMethod &p : earlier) {
+                auto same = std::find_if(s.split.begin(), s.split.end(), [&](const SplitPaymentMethod &q) {
+                    return q.paymentMethod.value_or(QString()).toUpper() == p.paymentMethod.value_or(QString()).toUpper();
+                });
+                if (same != s.split.end())
+                    same->amount = round2(same->amount.value_or(0) + p.amount.value_or(0));
+                else
+                    s.split << p;
+            }
+        }
     }
     // What is still owed, to the paisa.
-    const double shortfall = std::max(0.0, round2(due - s.amountCollected));
+    const double shortfall = std::max(0.0, round2(owed - takenNow));
     if (settled) {
         // Settled within a rupee: the few paise short are let off, nothing is left owing.
         s.writeOff = shortfall;

@@ -145,7 +145,11 @@ public:
     const TableSettlement &settlement() const { return m_settlement; }
     static QStringList paymentMethods();
     Q_INVOKABLE void makePaymentTableAvailable();
+    // The bill with the previous due; what the bill took already (when it was made); what it still owes
+    // (the dialog opens at it); the amount typed, what is taken now.
     double amountDue() const;
+    double alreadyTaken() const;
+    double stillOwed() const;
     double amountCollected() const;
     bool isSettled() const;
     QString hintKey() const;

@@ -133,13 +133,20 @@ private slots:
         QTest::addColumn<QString>("table"); // the table record; "" for none
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("sent"); // "amountCollected", "grandTotal", "kotIds", "customerType", "orderId"
-        QTest::newRow("paid in full") << " 100 " << 100.0 << 0.0 << "" << "PAID" << R"(100.0|100.0|"3$9"|"PICKUP"|null)";
-        QTest::newRow("paid short") << "60" << 100.0 << 0.0 << "" << "PENDING" << R"(60.0|100.0|"3$9"|"PICKUP"|null)";
-        QTest::newRow("unreadable amount") << "ab" << 100.0 << 0.0 << "" << "PENDING" << R"(0.0|100.0|"3$9"|"PICKUP"|null)";
-        QTest::newRow("due apart") << "130" << 130.0 << 30.0 << "" << "PAID" << R"(130.0|100.0|"3$9"|"PICKUP"|null)";
+        QTest::addColumn<bool>("ticked");  // the "Paid" box
+        QTest::newRow("paid in full") << " 100 " << 100.0 << 0.0 << "" << "PAID" << R"(100.0|100.0|"3$9"|"PICKUP"|null)" << true;
+        QTest::newRow("paid short") << "60" << 100.0 << 0.0 << "" << "PENDING" << R"(60.0|100.0|"3$9"|"PICKUP"|null)" << true;
+        QTest::newRow("unreadable amount") << "ab" << 100.0 << 0.0 << "" << "PENDING" << R"(0.0|100.0|"3$9"|"PICKUP"|null)" << true;
+        QTest::newRow("due apart") << "130" << 130.0 << 30.0 << "" << "PAID" << R"(130.0|100.0|"3$9"|"PICKUP"|null)" << true;
         QTest::newRow("table's bill") << "50" << 50.0 << 0.0
                                       << R"({"id":5,"tableNo":5,"lastOrderId":77,"lastOrder":{"customerType":"DINE_IN"}})"
-                                      << "PAID" << R"(50.0|50.0|"11$12"|"DINE_IN"|77)";
+                                      << "PAID" << R"(50.0|50.0|"11$12"|"DINE_IN"|77)" << true;
+        // "Paid" off: the field still holding the total took nothing; a part the cashier typed was taken.
+        QTest::newRow("table's bill unpaid") << "693.22" << 693.22 << 0.0
+                                             << R"({"id":5,"tableNo":5,"lastOrderId":77,"lastOrder":{"customerType":"DINE_IN"}})"
+                                             << "PENDING" << R"(0.0|693.22|"11$12"|"DINE_IN"|77)" << false;
+        QTest::newRow("unpaid with the due") << "130" << 130.0 << 30.0 << "" << "PENDING" << R"(0.0|100.0|"3$9"|"PICKUP"|null)" << false;
+        QTest::newRow("unpaid, a part typed") << "60" << 100.0 << 0.0 << "" << "PENDING" << R"(60.0|100.0|"3$9"|"PICKUP"|null)" << false;
     }
     void orderBodyRules()
     {
@@ -149,9 +156,10 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, status);
         QFETCH(QString, sent);
+        QFETCH(bool, ticked);
         OrderBodySale sale;
         sale.customerType = QStringLiteral("PICKUP");
-        sale.paymentStatus = QStringLiteral("PAID");
+        sale.paymentStatus = ticked ? QStringLiteral("PAID") : QStringLiteral("PENDING");
         sale.amountCollectedText = collected;
         sale.grandTotal = grandTotal;
         sale.dueAmount = due;

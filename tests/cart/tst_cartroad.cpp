@@ -19,6 +19,7 @@
 #include "cart/SaleTable.h"
 #include "cart/TableSale.h"
 #include "checkout/CheckoutPanel.h"
+#include "tables/TableService.h"
 #include "checkout/CustomerForm.h"
 #include "net/BaseResponse.h"
 #include "orders/BulkTableResponse.h"
@@ -259,6 +260,13 @@ class CartRoadTest : public QObject
     int historyRows()
     {
         return int(dao::select(DatabaseService::database(), "SELECT * FROM stock_history").size());
+    }
+
+    // The tables as the server lists them now (the list is read in the background).
+    void reloadTables()
+    {
+        run(TableService::instance()->getStoreTables(true));
+        QVERIFY(QTest::qWaitFor([] { return !TableService::instance()->isTablesLoading(); }, 10000));
     }
 
     void signIn()
@@ -1349,6 +1357,96 @@ private slots:
         if (cart->table()->selectedTable().id)
             found << QStringLiteral("table left");
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // A bill made with "Paid" off, by each road that makes one. The received field still holds the total, but
+    // nothing was taken: the body sends nothing collected and the bill pending, and the server keeps it owed in
+    // full (its day figures count nothing collected). A table's bill is then settled at the board.
+    void unpaidBillOwesItAll_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("counter") << "counter";
+        QTest::newRow("table") << "table";
+        QTest::newRow("tickets billed") << "kot";
+        QTest::newRow("held and restored") << "restore";
+        QTest::newRow("edit of a paid bill") << "edit";
+    }
+    void unpaidBillOwesItAll()
+    {
+        QFETCH(QString, road);
+        const bool atTable = road == QLatin1String("table") || road == QLatin1String("kot");
+        BulkTables table;
+        table.id = 1;
+        table.raw = json::parse(QByteArray(R"({"id":1,"tableNo":1,"tableName":"T1","tableType":"NORMAL"})"));
+        const Product cola = product(5, 40, 28, "PCS", "Cola");
+        const auto unholds = qScopeGuard([&] { run(cart->holding()->deleteAllHeldCarts()); });
+        if (atTable)
+            cart->table()->setSelectedTable(table);
+        QVERIFY(run(cart->sale()->addItem(cola, std::nullopt, 2, {})));
+        if (road == QLatin1String("kot")) {
+            QVERIFY(run(cart->tableSale()->createKot()).ok());
+            run(cart->sale()->clearCart());
+            reloadTables();
+            const auto withTicket = TableService::instance()->findTableById(1);
+            QVERIFY(withTicket && !withTicket->pendingKots.isEmpty());
+            cart->table()->setSelectedTable(*withTicket);
+            run(cart->sale()->addPendingKotItemsToCart(*withTicket));
+            QCOMPARE(cart->sale()->cartItems().size(), 1);
+        } else if (road == QLatin1String("restore")) {
+            run(cart->holding()->holdCurrentCart(QStringLiteral("Rahul")));
+            run(cart->holding()->restoreHeldCartById(cart->holding()->heldCarts().first().id));
+            QCOMPARE(cart->sale()->cartItems().size(), 1);
+        }
+        auto panel = std::make_unique<CheckoutPanel>();
+        panel->start();
+        run(cart->sale()->calculateGrandTotal());
+        const char *path = "order/createOrder/new";
+        const auto make = [&] {
+            const size_t before = requests(path).size();
+            run(cart->submission()->createOrderButtonTap(!atTable, 3));
+            QCOMPARE(requests(path).size(), before + 1);
+            settleReloads();
+        };
+        if (road == QLatin1String("edit")) {
+            // Made paid, then opened again and marked unpaid.
+            panel->setPaid(true);
+            make();
+            run(cart->sale()->setOrderEditData(OrderModel::fromJson(backend.state()["orders"].back())));
+            QVERIFY(cart->sale()->isEditMode());
+            QCOMPARE(cart->payment()->paymentStatus(), QStringLiteral("PAID"));
+            panel->restart();
+            run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+            path = "order/editOrder";
+        }
+        panel->setPaid(false);
+        const double total = cart->sale()->grandTotal();
+        QVERIFY(total > 0);
+        // The field still holds the total: what the cashier sees before CREATE.
+        QCOMPARE(cart->payment()->amountCollectedController().toDouble(), total);
+        make();
+        const Json body = requests(path).back()["body"];
+        const double sent = body["amountCollected"].is_string() ? text(body["amountCollected"]).toDouble()
+                                                                : body["amountCollected"].get<double>();
+        QCOMPARE(sent, 0.0);
+        if (body.contains("paymentStatus"))
+            QCOMPARE(text(body["paymentStatus"]), QStringLiteral("PENDING"));
+        const Json kept = backend.state()["orders"].back();
+        QCOMPARE(text(kept["paymentStatus"]), QStringLiteral("PENDING"));
+        QCOMPARE(kept["amountCollected"].get<double>(), 0.0);
+        // What the bill leaves owing: all of it.
+        QCOMPARE(kept["grandTotal"].get<double>() - kept["amountCollected"].get<double>(), kept["grandTotal"].get<double>());
+        if (!atTable)
+            return;
+        // Settled later at the board: now it is collected and paid.
+        reloadTables();
+        const auto waiting = TableService::instance()->findTableById(1);
+        QVERIFY(waiting && waiting->lastOrder);
+        TableSettlement settlement;
+        settlement.amountCollected = kept["grandTotal"].get<double>();
+        QVERIFY(run(cart->tableSale()->markTablePaid(*waiting, settlement)));
+        const Json settled = backend.state()["orders"].back();
+        QCOMPARE(text(settled["paymentStatus"]), QStringLiteral("PAID"));
+        QCOMPARE(settled["amountCollected"].get<double>(), kept["grandTotal"].get<double>());
     }
 
     // Every property of the counter's services has its row in the table (a property a screen reads without

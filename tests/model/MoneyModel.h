@@ -105,6 +105,7 @@ struct BillIn
     double previousDue = 0;   // the picked customer's due (an advance is negative)
     std::string method = "CASH";
     std::optional<double> typed; // an amount collected typed by the cashier; none: the default
+    bool paid = true;            // the checkout's "Paid" box (off: the bill is owed, settled later)
     std::vector<Split> split;    // a "CASH + UPI" bill's parts
     std::string customerPhone;   // empty: a walk-in
     std::string customerName;
@@ -207,8 +208,11 @@ inline BillOut bill(const BillIn &in)
         b.collected = paise(b.collected);
     } else
         b.collected = in.typed ? (in.roundOff ? rupees(*in.typed) : paise(*in.typed)) : b.payable;
-    // A bill put on credit is pending; any other is paid when what was collected covers what it asks.
-    b.status = !credit && b.collected + 0.005 >= b.payable ? "PAID" : "PENDING";
+    // A bill marked unpaid took nothing, unless the cashier typed a part of what it asks.
+    if (!in.paid && b.collected + 0.005 >= b.payable)
+        b.collected = 0;
+    // A bill put on credit or marked unpaid is pending; any other is paid when what was collected covers what it asks.
+    b.status = in.paid && !credit && b.collected + 0.005 >= b.payable ? "PAID" : "PENDING";
     if (in.method == "CASH + UPI" && !in.split.empty())
         b.methods = in.split;
     else if (!credit && b.collected > 0)

@@ -488,7 +488,10 @@ class MoneySequencesTest : public QObject
         found.differ(QStringLiteral("screen tax"), cart->sale()->tax(), want.tax);
         found.differ(QStringLiteral("screen bill discount"), cart->sale()->discount(), want.discount);
         found.differ(QStringLiteral("screen round off"), cart->sale()->roundOffAmount(), want.roundOff);
-        found.differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), want.collected);
+        // The received field follows the total whether or not the bill is marked paid.
+        mm::BillIn shown = in;
+        shown.paid = true;
+        found.differ(QStringLiteral("screen amount collected"), cart->payment()->amountCollected(), mm::bill(shown).collected);
 
         const int jobs = int(billPrinter.jobs.size());
         QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
@@ -735,7 +738,12 @@ class MoneySequencesTest : public QObject
             counter->setRoundOff(true);
             settle();
         }
-        said << QStringLiteral("billed from table %1%2").arg(first.tableText(), in.roundOff ? QStringLiteral(", round off") : QString());
+        // The "Paid" box: a table's bill is often made unpaid and settled at the board later.
+        in.paid = pick(2) == 0;
+        counter->setPaid(in.paid);
+        settle();
+        said << QStringLiteral("billed from table %1%2%3").arg(first.tableText(), in.roundOff ? QStringLiteral(", round off") : QString(),
+                                                             in.paid ? QString() : QStringLiteral(", Paid off"));
         cart->sale()->setIsOrderMode(true);
         tell();
         const size_t bills = requests("order/createOrder/new").size();
@@ -749,21 +757,33 @@ class MoneySequencesTest : public QObject
             found.note(QStringLiteral("table %1 shows no bill to settle").arg(first.tableText()));
             return true;
         }
+        // Until it is settled the day counts the bill as owed, all of it when it was made with "Paid" off.
+        checkZReport(QStringLiteral("Z-report with table %1 waiting").arg(first.tableText()));
         board->setShortfallOption({});
         board->preparePendingPayment(*waiting);
         const double due = shop.bills.at(id).out.payable;
         found.differ(QStringLiteral("board amount due"), board->amountDue(), due);
-        const double off = mm::paise(1 + pick(20) + 0.01 * pick(100));
-        const double collected = mm::paise(std::max(0.0, due - off));
-        said << QStringLiteral("settled with %1 collected, %2 written off").arg(collected, 0, 'f', 2).arg(due - collected, 0, 'f', 2);
+        // The dialog opens at what the bill still owes: what it did not take when it was made.
+        const double taken = shop.bills.at(id).out.collected;
+        const double owed = mm::paise(std::max(0.0, due - taken));
+        found.differ(QStringLiteral("board opens at what is owed"), board->amountCollected(), owed);
+        // Less than that taken now, the rest written off (to the paisa); a bill owing nothing is settled as it is.
+        const double drawn = mm::paise(1 + pick(20) + 0.01 * pick(100));
+        const double off = owed >= 1 ? std::min(drawn, owed) : 0.0;
+        const double now = mm::paise(owed - off);
+        const double collected = mm::paise(taken + now);
+        said << QStringLiteral("settled with %1 collected now, %2 written off").arg(now, 0, 'f', 2).arg(off, 0, 'f', 2);
         tell();
-        board->setAmountCollectedText(QString::number(collected, 'f', 2));
-        board->setShortfallOption(QStringLiteral("Discount"));
-        if (board->markAsPaid() != QLatin1String("confirm")) {
-            found.note(QStringLiteral("Mark as Paid asked nothing to confirm"));
+        board->setAmountCollectedText(QString::number(now, 'f', 2));
+        if (off > 0)
+            board->setShortfallOption(QStringLiteral("Discount"));
+        const QString asked = board->markAsPaid();
+        if (asked != (off > 0 ? QLatin1String("confirm") : QLatin1String("confirmClear"))) {
+            found.note(QStringLiteral("Mark as Paid answered \"%1\"").arg(asked));
             return true;
         }
-        found.differ(QStringLiteral("settlement write-off"), board->settlement().writeOff, mm::paise(due - collected));
+        found.differ(QStringLiteral("settlement collected"), board->settlement().amountCollected, collected);
+        found.differ(QStringLiteral("settlement write-off"), board->settlement().writeOff, off);
         // The settled bill printed at the board.
         board->setPrintBill(true);
         const int jobs = int(billPrinter.jobs.size());
@@ -773,7 +793,7 @@ class MoneySequencesTest : public QObject
             found.note(QStringLiteral("the settlement was refused"));
             return true;
         }
-        shop.settle(id, "CASH", collected, mm::paise(due - collected));
+        shop.settle(id, "CASH", collected, off);
         checkBill(id);
         checkLedger(in);
         QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs; }, 15000);
@@ -788,6 +808,8 @@ class MoneySequencesTest : public QObject
             found.note(QStringLiteral("no settled bill reprinted"));
         else
             found.checkPaper(billPrinter.jobs.last(), shop.bills.at(id));
+        // Settled: the day counts what was taken, nothing of the bill owed.
+        checkZReport(QStringLiteral("Z-report with table %1 settled").arg(first.tableText()));
         reload();
         for (const BulkTables &t : {first, second}) {
             const auto after = tables->findTableById(t.id);
@@ -995,19 +1017,26 @@ class MoneySequencesTest : public QObject
         }
     }
 
-    // The day's end: the Z-report as the app holds it and as it prints, the Dashboard's summary card.
-    void endOfDay()
+    // The day's Z-report so far as the app loads it (the Sales screen's figures), against the shop's.
+    Json checkZReport(const QString &action)
     {
-        actions << QStringLiteral("Z-report");
+        actions << action;
         const mm::ZReport z = shop.zReport();
-        if (QDate::currentDate() != day)
-            found.note(QStringLiteral("the sequence ran past the end of its day %1").arg(dayText()));
         sales->setStartEndDate(day.startOfDay(), day.startOfDay());
         QSignalSpy loaded(sales, &SalesController::zReportDataChanged);
         sales->getZReport();
         QTest::qWaitFor([&] { return !loaded.isEmpty() && !sales->isZReportLoading(); }, 10000);
         const Json after = json::fromVariant(sales->zReportData());
         found.checkZReport(zBefore, after, z);
+        return after;
+    }
+
+    // The day's end: the Z-report as the app holds it and as it prints, the Dashboard's summary card.
+    void endOfDay()
+    {
+        if (QDate::currentDate() != day)
+            found.note(QStringLiteral("the sequence ran past the end of its day %1").arg(dayText()));
+        const Json after = checkZReport(QStringLiteral("Z-report"));
         // The Z-report on paper.
         const int jobs = int(reportPrinter.jobs.size());
         sales->printZReport();

@@ -426,7 +426,8 @@ private slots:
         closeBillingIfOpen();
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("1")).contains(QStringLiteral("185.60")), 20000);
 
-        // The bill from the KOT view, rounded, for a customer who owes ₹250 from before, paid in full.
+        // The bill from the KOT view, rounded, for a customer who owes ₹250 from before, left unpaid ("Paid" is
+        // off on a table's bill) and paid in full at the board.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("kotPanel")));
         QCOMPARE(textsOf(drive.find(QStringLiteral("kotTotal"))), QStringLiteral("₹ 185.60"));
         QVERIFY(drive.click(QStringLiteral("createBillButton")));
@@ -452,7 +453,8 @@ private slots:
         const Json bill = backend.requests("order/createOrder/new").back()["body"];
         QCOMPARE(bill["grandTotal"].get<double>(), 195.0);     // the bill, rounded
         QCOMPARE(bill["previousDue"].get<double>(), 250.0);    // the due beside it
-        QCOMPARE(bill["amountCollected"].get<double>(), 445.0);
+        QCOMPARE(bill["amountCollected"].get<double>(), 0.0);    // nothing taken yet: the table waits
+        QCOMPARE(text(bill["paymentStatus"]), QStringLiteral("PENDING"));
         QTest::qWait(1500);
         // The invoice view over the board, closed by its close mark; then the cashier is back at the board.
         QVERIFY(drive.closeInvoice());
@@ -474,8 +476,22 @@ private slots:
             QCOMPARE(text(k["kotStatus"]), QStringLiteral("COMPLETED"));
             QCOMPARE(k["orderId"], billed.first()["id"]);
         }
-        // A tap opens the payment completion: bill and due paid, nothing to collect, no Udhaar or Discount.
+        // A tap opens the payment completion at what the bill still owes: nothing was taken with it, so the whole
+        // of the bill and the due, nothing short.
         QVERIFY(tapTile(QStringLiteral("1"), QStringLiteral("pendingPaymentDialog")));
+        QTRY_VERIFY(textsOf(drive.find(QStringLiteral("amountCollectedField"))).startsWith(QStringLiteral("445.0|")));
+        QVERIFY(!drive.find(QStringLiteral("paymentHint")));
+        // The cashier types what was handed over, by keys into the field the dialog focused: short first (the hint
+        // asks for the rest), then the whole of it (the hint goes).
+        QQuickItem *amount = visibleItem(drive.find(QStringLiteral("pendingPaymentDialog")), QStringLiteral("amountCollectedField"));
+        QVERIFY(amount);
+        QTRY_VERIFY(amount->property("fieldFocused").toBool());
+        drive.type(QStringLiteral("400")); // the amount it opened at gives way to the keys, never keeps them after it
+        QTRY_COMPARE(amount->property("text").toString(), QStringLiteral("400"));
+        QTRY_COMPARE(textsOf(drive.find(QStringLiteral("paymentHintAmount"))), QStringLiteral("₹ 45.00"));
+        QVERIFY(drive.find(QStringLiteral("shortfall_Udhaar")));
+        drive.key(Qt::Key_A, Qt::ControlModifier);
+        drive.type(QStringLiteral("445"));
         // Its payment chips read the language in force.
         {
             LocalString::instance().setLocale(QStringLiteral("hi_IN"));
@@ -486,7 +502,7 @@ private slots:
                 QTRY_COMPARE(textsOf(chip).trimmed(), QString::fromUtf8(shown));
             }
         }
-        QVERIFY(!drive.find(QStringLiteral("paymentHint")));
+        QTRY_VERIFY(!drive.find(QStringLiteral("paymentHint")));
         QVERIFY(!drive.find(QStringLiteral("shortfall_Udhaar")));
         QVERIFY(drive.click(QStringLiteral("printBillCheck")));
         QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
@@ -505,8 +521,8 @@ private slots:
             QVERIFY(k.value("settled", false));
     }
 
-    // A bill made on table 3 with nothing collected yet, settled at the board with its bill printed: the
-    // paper shows what was paid and no due.
+    // A bill made on table 3 with ₹100 of its ₹300 taken, settled at the board with its bill printed: the dialog
+    // asks for the rest, the settlement says the whole was taken, and the paper shows what was paid and no due.
     void settledBillPrintsNoDue()
     {
         Json body = orderbodies::order({orderbodies::line(2, QStringLiteral("Thali"), 1, 300)});
@@ -515,19 +531,23 @@ private slots:
         body["customerPhone"] = "9876500022";
         body["tableId"] = 3;
         body["tableNo"] = 3;
-        orderbodies::collect(body, 0);
+        orderbodies::collect(body, 100);
         QCOMPARE(run(BaseService().postData(body, "order/createOrder/new", true)).statusCode, 200);
         openBoard();
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("Window")).contains(QStringLiteral("PENDING")), 20000);
         QVERIFY(tapTile(QStringLiteral("Window"), QStringLiteral("pendingPaymentDialog")));
-        QVERIFY(drive.waitFor(QStringLiteral("paymentHint")));
-        QCOMPARE(textsOf(drive.find(QStringLiteral("paymentHintAmount"))), QStringLiteral("₹ 300.00"));
         QQuickItem *amount = visibleItem(drive.find(QStringLiteral("pendingPaymentDialog")), QStringLiteral("amountCollectedField"));
         QVERIFY(amount);
+        QTRY_COMPARE(amount->property("text").toString(), QStringLiteral("200.0"));
+        QVERIFY(!drive.find(QStringLiteral("paymentHint")));
+        // Typed by a click into the field: less, then the rest.
         QVERIFY(drive.click(amount));
         drive.key(Qt::Key_A, Qt::ControlModifier);
-        drive.type(QStringLiteral("300"));
+        drive.type(QStringLiteral("150"));
+        QTRY_COMPARE(textsOf(drive.find(QStringLiteral("paymentHintAmount"))), QStringLiteral("₹ 50.00"));
+        drive.key(Qt::Key_A, Qt::ControlModifier);
+        drive.type(QStringLiteral("200"));
         QTRY_VERIFY_WITH_TIMEOUT(!drive.find(QStringLiteral("paymentHint")), 5000);
         QQuickItem *print = drive.find(QStringLiteral("printBillCheck"));
         QVERIFY(print);
@@ -539,6 +559,9 @@ private slots:
         QVERIFY(yes);
         QVERIFY(drive.click(yes));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("Window")).contains(QStringLiteral("AVAILABLE")), 20000);
+        const Json settle = backend.requests("order/markTablePaid").back()["body"];
+        QCOMPARE(settle["amountCollected"].get<double>(), 300.0);
+        QCOMPARE(settle["discount"].get<double>(), 0.0);
         QVERIFY(QTest::qWaitFor([&] { return !billPrinter.jobs.isEmpty(); }, 20000));
         const QByteArray paper = billPrinter.jobs.join();
         QVERIFY2(!paper.contains("Due Amount"), paper.constData());
@@ -991,7 +1014,17 @@ private slots:
                  qPrintable(tileTexts(memberTile)));
         QVERIFY(tapTile(memberTile, QStringLiteral("pendingPaymentDialog")));
         QVERIFY(!drive.find(QStringLiteral("kotPanel")));
-        QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
+        // The bill was made with "Paid" off: it took nothing, and the dialog opens at the whole of it, in the field
+        // the dialog focused; the cashier takes it and presses Enter.
+        QCOMPARE(text(bill["paymentStatus"]), QStringLiteral("PENDING"));
+        QCOMPARE(bill["amountCollected"].get<double>(), 0.0);
+        const double owed = bill["grandTotal"].get<double>();
+        QQuickItem *amount = visibleItem(drive.find(QStringLiteral("pendingPaymentDialog")), QStringLiteral("amountCollectedField"));
+        QVERIFY(amount);
+        QTRY_COMPARE(amount->property("text").toString().toDouble(), owed);
+        QVERIFY(!drive.find(QStringLiteral("paymentHint")));
+        QTRY_VERIFY(amount->property("fieldFocused").toBool());
+        drive.key(Qt::Key_Return);
         QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
         QVERIFY(yes);
         if (memberRefused) {
@@ -1002,6 +1035,16 @@ private slots:
         toasts.clear();
         QVERIFY(drive.click(yes));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(mainTile).contains(QStringLiteral("AVAILABLE")), 20000);
+        // One settlement of the group's bill, all of it collected, nothing let off.
+        const Json settlements = backend.requests("order/markTablePaid");
+        const auto group = std::count_if(settlements.begin(), settlements.end(),
+                                         [&](const Json &r) { return r["body"]["orderId"] == backend.state()["orders"].back()["id"]; });
+        QCOMPARE(group, 1);
+        for (const Json &r : settlements)
+            if (r["body"]["orderId"] == backend.state()["orders"].back()["id"]) {
+                QCOMPARE(r["body"]["amountCollected"].get<double>(), owed);
+                QCOMPARE(r["body"]["discount"].get<double>(), 0.0);
+            }
         const QString notFreed = LocalString::instance().text(QStringLiteral("merged_table_not_freed")) + QLatin1Char(' ') + memberTile;
         if (memberRefused) {
             // Said on screen, under the settlement's own words.

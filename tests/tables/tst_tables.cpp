@@ -872,6 +872,63 @@ private slots:
         }
     }
 
+    // The dialog opens at what the bill still owes (₹195 of food and ₹250 from before, less what the bill took
+    // when it was made); Mark as Paid then sends what the bill took in all, with the earlier part among a split's
+    // parts.
+    void openingAsksWhatIsStillOwed_data()
+    {
+        QTest::addColumn<double>("taken");      // what the bill took when it was made
+        QTest::addColumn<QString>("typed");     // "" = the amount it opened at
+        QTest::addColumn<QString>("cash");      // a "CASH + UPI" payment's cash part ("" = the bill's own method)
+        QTest::addColumn<QString>("opened");    // the field's text as the dialog opens
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<double>("kept");       // what the settlement says the bill took in all
+        QTest::addColumn<QString>("split");     // the settlement's parts
+        QTest::newRow("nothing taken: the whole owed") << 0.0 << "" << "" << "445.0" << "" << "confirmClear" << 445.0 << "";
+        QTest::newRow("a part taken with the bill") << 100.0 << "" << "" << "345.0" << "" << "confirmClear" << 445.0 << "";
+        QTest::newRow("taken in full with the bill") << 445.0 << "" << "" << "0.0" << "" << "confirmClear" << 445.0 << "";
+        QTest::newRow("a part taken, less handed over") << 100.0 << "300" << "" << "345.0" << "need_to_coll 45.00" << "confirm" << 400.0 << "";
+        QTest::newRow("a part taken, the rest split") << 100.0 << "" << "145" << "345.0" << "" << "confirmClear" << 445.0
+                                                     << "CASH 245|UPI 200";
+        QTest::newRow("nothing taken, split") << 0.0 << "" << "245" << "445.0" << "" << "confirmClear" << 445.0 << "CASH 245|UPI 200";
+    }
+    void openingAsksWhatIsStillOwed()
+    {
+        QFETCH(double, taken);
+        QFETCH(QString, typed);
+        QFETCH(QString, cash);
+        QFETCH(QString, opened);
+        QFETCH(QString, hint);
+        QFETCH(QString, outcome);
+        QFETCH(double, kept);
+        QFETCH(QString, split);
+        const BulkTables t = BulkTables::fromJson(obj(QStringLiteral(
+            R"({"id":9,"tableNo":9,"tableStatus":"pending","lastOrderId":77,"lastOrder":{"id":77,"grandTotal":195,
+                "previousDue":250,"customerName":"Ravi","customerPhone":"","amountCollected":%1,"paymentMethod":"CASH"}})")
+                                                          .arg(taken)));
+        board->setShortfallOption({});
+        board->preparePendingPayment(t);
+        QCOMPARE(board->collectedText(), opened);
+        QCOMPARE(board->amountDue(), 445.0);
+        if (!typed.isEmpty())
+            board->setAmountCollectedText(typed);
+        QCOMPARE(board->hintKey().isEmpty() ? QString() : board->hintKey() + ' ' + QString::number(board->hintAmount(), 'f', 2), hint);
+        if (!cash.isEmpty()) {
+            board->setPaymentMethod(QStringLiteral("CASH + UPI"));
+            board->editCashField(cash);
+        }
+        QCOMPARE(board->markAsPaid(), outcome);
+        board->setPaymentMethod(QStringLiteral("CASH"));
+        const Json body = orderbodies::settlement(t, QStringLiteral("store-a"), board->settlement());
+        QCOMPARE(body["amountCollected"].get<double>(), kept);
+        QCOMPARE(body["discount"].get<double>(), 0.0); // a shortfall is left on the customer, never let off
+        QStringList parts;
+        for (const Json &p : body["paymentSplit"])
+            parts << text(p["paymentMethod"]) + ' ' + QString::number(p["amount"].get<double>());
+        QCOMPARE(parts.join('|'), split);
+    }
+
     // Writing part of a table's bill off changes the bill: a staff member with the sale's right but not the
     // order edit right meets the permission page and the bill keeps its amount; the due (Udhaar) stays
     // theirs to book, and the edit right lets the write-off through.

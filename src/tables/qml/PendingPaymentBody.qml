@@ -36,7 +36,10 @@ Column {
         isRequired: true
         keyboardType: "number"
         numberRule: "amountOrZero"
+        // It opens at what the bill still owes, focused: the amount is selected, so the first key typed replaces
+        // it (never appended to it, a figure and a hint the cashier did not mean).
         autofocus: true
+        selectOnFocus: true
         text: body.board.collectedText
         validator: (t) => t === "" ? LocalString.tr("amt_coll_req", LocalString.revision) : ""
         onEdited: (t) => body.board.setAmountCollectedText(t)
