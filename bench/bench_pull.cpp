@@ -136,6 +136,15 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// The calling thread's CPU time alone (the main thread's, where the pull's coroutines run; the rest of the
+// process's is the network library's HTTP thread and the workers).
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 // Runs a task to its end on the event loop, blocking while nothing is due (its CPU time is the task's;
 // a slow wake-up sees an end reached off the main thread).
 template <class T> void runPlain(QCoro::Task<T> task)
@@ -637,10 +646,13 @@ void PullOwnWork_pull(benchmark::State &state)
         SyncResult result;
         QElapsedTimer wall;
         wall.start();
-        const double cpu = processCpuSeconds();
+        const double cpu = processCpuSeconds(), mainCpu = threadCpuSeconds();
         runPlain([&]() -> QCoro::Task<> { result = co_await pull.syncProductsManually(true); }());
-        state.SetIterationTime(processCpuSeconds() - cpu);
+        const double took = processCpuSeconds() - cpu, onMain = threadCpuSeconds() - mainCpu;
+        state.SetIterationTime(took);
         state.counters["wall_ms"] = double(wall.nsecsElapsed()) / 1e6;
+        state.counters["main_thread_cpu_ms"] = onMain * 1000.0;
+        state.counters["other_threads_cpu_ms"] = (took - onMain) * 1000.0;
         if (!result.success)
             state.SkipWithError("the pull failed");
     }
@@ -911,7 +923,7 @@ void WholeSync_press(benchmark::State &state)
             return state.SkipWithError("the stand-in keeps no timing log");
         ProductSyncButtonState button;
         QElapsedTimer wall;
-        double wallMs = 0, cpuAtEnd = 0;
+        double wallMs = 0, cpuAtEnd = 0, mainCpuAtEnd = 0;
         bool completed = false;
         // The app's CPU per phase of the run (from the phase's first report to the next one's).
         QString phase = QStringLiteral("start");
@@ -930,6 +942,7 @@ void WholeSync_press(benchmark::State &state)
                     completed = true;
                     wallMs = double(wall.nsecsElapsed()) / 1e6;
                     cpuAtEnd = processCpuSeconds();
+                    mainCpuAtEnd = threadCpuSeconds();
                     phaseEnds(QStringLiteral("end"));
                 } else if (!completed && progress->phaseLabel() != phase) {
                     phaseEnds(progress->phaseLabel());
@@ -937,7 +950,7 @@ void WholeSync_press(benchmark::State &state)
             });
         });
         wall.start();
-        const double cpu = processCpuSeconds();
+        const double cpu = processCpuSeconds(), mainCpu = threadCpuSeconds();
         phaseCpu = cpu;
         runPlain(button.syncProducts());
         const double waits = clock.waitedMs;
@@ -956,6 +969,8 @@ void WholeSync_press(benchmark::State &state)
             state.counters["standin_ms"] = standin;
             state.counters["app_waits_ms"] = waits;
             state.counters["app_cpu_ms"] = appCpu;
+            state.counters["main_thread_cpu_ms"] = (mainCpuAtEnd - mainCpu) * 1000.0;
+            state.counters["other_threads_cpu_ms"] = appCpu - (mainCpuAtEnd - mainCpu) * 1000.0;
             state.counters["network_ms"] = wallMs - standin - waits - appCpu;
             state.counters["floor_cpu_ms"] = floorCpu * 1000.0;
             state.counters["app_cpu_x_floor"] = appCpu / (floorCpu * 1000.0);
