@@ -134,7 +134,8 @@ const QSet<QString> kUnbuiltRequests{};
 // call the screen itself made (it listens only while it waits), focus, scrolling, closing and navigation.
 const QSet<QString> kNotRequests{
     QStringLiteral("Sale::queueAdvanced"), QStringLiteral("Sale::cleared"), QStringLiteral("OrderSubmission::confirmationAnswered"),
-    QStringLiteral("Sale::totalsCalculated"), QStringLiteral("CheckoutPanel::customerFocusRequested"),
+    QStringLiteral("Sale::totalsCalculated"), QStringLiteral("Sale::autoChargeReadsEnded"),
+    QStringLiteral("CheckoutPanel::customerFocusRequested"),
     QStringLiteral("CheckoutPanel::leavePageRequested"), QStringLiteral("CartScreenModel::customerTypeScrollRequested"),
     QStringLiteral("CartScreenModel::serverSearchStarted"), QStringLiteral("BarcodeWedge::scanned"),
     QStringLiteral("BarcodeWedge::runEnded"),
