@@ -53,6 +53,7 @@ ProductCardFace::ProductCardFace(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 void ProductCardFace::changed()
 {
+    m_laid.reset();
     polish();
     update();
 }
@@ -113,7 +114,8 @@ ProductCardFace::Laid ProductCardFace::laidOut() const
 
 void ProductCardFace::updatePolish()
 {
-    const Laid l = laidOut();
+    m_laid = laidOut();
+    const Laid &l = *m_laid;
     QStringList texts;
     for (const QString &t : {m_name, m_hasVariant ? m_variants : m_price, m_showBadge ? m_stock : QString()})
         if (!t.isEmpty())
@@ -131,7 +133,10 @@ void ProductCardFace::updatePolish()
 void ProductCardFace::paint(QPainter *p)
 {
     const Fonts &f = fonts();
-    const Laid l = laidOut();
+    // Laid out by the polish before this frame (a change asks for both).
+    if (!m_laid)
+        m_laid = laidOut();
+    const Laid &l = *m_laid;
     p->setRenderHint(QPainter::Antialiasing);
     p->setPen(Qt::NoPen);
     if (m_strip.isValid() && m_strip.alpha() > 0) {

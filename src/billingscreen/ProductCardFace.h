@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class ProductCardFace : public QQuickPaintedItem
 {
@@ -95,6 +96,7 @@ private:
         QRectF name, price, pencil, variants, badge;
     };
     Laid laidOut() const;
+    std::optional<Laid> m_laid;
 
     QString m_name, m_price, m_variants, m_stock;
     bool m_hasVariant = false, m_showBadge = false;
