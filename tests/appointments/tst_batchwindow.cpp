@@ -267,7 +267,10 @@ private slots:
             // Edit Quantity / Price from the tile's price: quantity 2, Update.
             QQuickItem *tile = tileOf(c.name, c.search);
             QVERIFY2(tile, qPrintable(c.name));
-            QVERIFY(drive.click(visibleItem(tile, QStringLiteral("cardPrice"))));
+            QQuickItem *face = visibleItem(tile, QStringLiteral("cardFace"));
+            QVERIFY(face && !face->property("priceRect").toRectF().isEmpty());
+            QTest::mouseClick(drive.window(), Qt::LeftButton, {},
+                              face->mapToScene(face->property("priceRect").toRectF().center()).toPoint());
             QVERIFY(drive.waitFor(QStringLiteral("apptPriceDialog"), 10000));
             QTest::qWait(500);
             QTRY_COMPARE(drive.textOf(QStringLiteral("apptPriceQty")), QStringLiteral("1"));
@@ -334,8 +337,9 @@ private slots:
         const QString amber = QStringLiteral("#ffb500");
         const auto stripOf = [&](const QString &name, const QString &search) {
             QQuickItem *tile = tileOf(name, search);
-            QQuickItem *strip = tile ? visibleItem(tile, QStringLiteral("strip")) : nullptr;
-            return strip ? strip->property("color").value<QColor>().name() : QStringLiteral("<none>");
+            // The strip is drawn on the card's face, in the colour it is given.
+            QQuickItem *face = tile ? visibleItem(tile, QStringLiteral("cardFace")) : nullptr;
+            return face ? face->property("strip").value<QColor>().name() : QStringLiteral("<none>");
         };
         home();
         QVERIFY(drive.click(QStringLiteral("createSaleButton")));

@@ -2069,6 +2069,11 @@ Popup {
         });
         auto shown = [&](const char *name) {
             QQuickItem *card = item(QStringLiteral("productCard_0"));
+            // The stock is drawn on the card's face: its badge's text, when the badge is drawn.
+            if (QByteArrayView(name) == "stockBadge") {
+                QQuickItem *face = card ? findItem(card, QStringLiteral("cardFace")) : nullptr;
+                return face && face->property("showBadge").toBool() ? face->property("stockText").toString() : QString();
+            }
             QQuickItem *part = card ? findItem(card, QString::fromLatin1(name)) : nullptr;
             if (part && part->property("text").isValid())
                 return part->property("text").toString();
@@ -2112,8 +2117,8 @@ Popup {
         QTest::addColumn<bool>("unitChoice");
         QTest::addColumn<QString>("star");
         QTest::newRow("card") << QString() << false << 1 << false << QStringLiteral("☆");
-        QTest::newRow("price") << QStringLiteral("cardPrice") << false << 1 << false << QStringLiteral("☆");
-        QTest::newRow("pencil") << QStringLiteral("cardPencil") << false << 0 << true << QStringLiteral("☆");
+        QTest::newRow("price") << QStringLiteral("priceRect") << false << 1 << false << QStringLiteral("☆");
+        QTest::newRow("pencil") << QStringLiteral("pencilRect") << false << 0 << true << QStringLiteral("☆");
         QTest::newRow("star") << QStringLiteral("cardStar") << false << 0 << false << QStringLiteral("★");
         QTest::newRow("card held") << QString() << true << 0 << true << QStringLiteral("☆");
         QTest::newRow("star held") << QStringLiteral("cardStar") << true << 0 << false << QStringLiteral("★");
@@ -2138,11 +2143,19 @@ Popup {
         const auto restore = qScopeGuard([id] { catalog::localProductRepository().updateProductFavorite(id, false); });
         QQuickItem *starMark = findItem(card, QStringLiteral("cardStar"));
         QCOMPARE(starMark->property("text").toString(), QStringLiteral("☆"));
-        // The named part's middle, or the card's bottom edge, where no part is drawn.
-        QQuickItem *target = part.isEmpty() ? card : findItem(card, part);
-        QVERIFY(target && target->isVisible());
-        const QPoint at = part.isEmpty() ? card->mapToScene({card->width() / 2, card->height() - 4}).toPoint()
-                                         : target->mapToScene({target->width() / 2, target->height() / 2}).toPoint();
+        // The star's middle, the middle of the price or the pencil drawn on the card's face, or the card's
+        // bottom edge, where no part is drawn.
+        QPoint at = card->mapToScene({card->width() / 2, card->height() - 4}).toPoint();
+        if (part == QStringLiteral("cardStar")) {
+            QVERIFY(starMark->isVisible());
+            at = starMark->mapToScene({starMark->width() / 2, starMark->height() / 2}).toPoint();
+        } else if (!part.isEmpty()) {
+            QQuickItem *face = findItem(card, QStringLiteral("cardFace"));
+            QVERIFY(face);
+            const QRectF drawn = face->property(part.toLatin1().constData()).toRectF();
+            QVERIFY2(!drawn.isEmpty(), qPrintable(part));
+            at = face->mapToScene(drawn.center()).toPoint();
+        }
         const auto answered = [&] {
             return quantityOf(id) == lines && (unit.size() > 0) == unitChoice && starMark->property("text").toString() == star &&
                    (lines > 0 || unitChoice || star != QStringLiteral("☆"));
@@ -2223,6 +2236,66 @@ Popup {
         QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
         QTRY_COMPARE(firstName(), plain);
         QTRY_COMPARE(shown(), QString());
+    }
+
+    // A card's face is drawn for the product it shows, also when the grid reuses the card for another one:
+    // its texts and its picture follow the search and come back with it; a name too long for its lines is
+    // drawn shortened and named whole in `cutTexts` (which the walks' cut check reads).
+    void cardFaceDrawsItsOwnProduct()
+    {
+        const auto restore = qScopeGuard([] { catalog::localProductRepository().saveProductsBatch(catalogue(), kStore); });
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 6);
+        // The first card and its face as the grid has them now (a search may put another pooled card there).
+        const auto card = [&] { return item(QStringLiteral("productCard_0")); };
+        const auto face = [&] { QQuickItem *c = card(); return c ? findItem(c, QStringLiteral("cardFace")) : nullptr; };
+        const auto faceSays = [&](const char *what) { QQuickItem *f = face(); return f ? f->property(what) : QVariant(); };
+        // What the card is given to show, in reading order.
+        const auto given = [&] {
+            QQuickItem *c = card();
+            if (!c)
+                return QStringList();
+            QStringList out{c->property("name").toString(),
+                            c->property(c->property("hasVariant").toBool() ? "variantsText" : "priceText").toString()};
+            if (c->property("showBadge").toBool())
+                out << c->property("stockText").toString();
+            out.removeAll(QString());
+            return out;
+        };
+        // The face's inside as drawn (its edge is the card's border, which marks the current card).
+        const auto picture = [&] {
+            QQuickItem *f = face();
+            if (!f)
+                return QImage();
+            return view->grabWindow().copy(f->mapRectToScene(QRectF(4, 4, f->width() - 8, f->height() - 8)).toRect());
+        };
+        QTRY_VERIFY(face());
+        QTRY_COMPARE(faceSays("texts").toStringList(), given());
+        const QStringList plainTexts = given();
+        QVERIFY(!faceSays("priceRect").toRectF().isEmpty() || card()->property("hasVariant").toBool());
+        const QImage plain = picture();
+        QVERIFY(!plain.isNull());
+        typeSlow(QStringLiteral("dal"));
+        QTRY_COMPARE(item("productGrid")->property("count").toInt(), 1);
+        QTRY_COMPARE(card()->property("name").toString(), QStringLiteral("Toor Dal"));
+        QTRY_COMPARE(faceSays("texts").toStringList(), given());
+        QVERIFY(faceSays("texts").toStringList() != plainTexts);
+        QTRY_VERIFY(picture() != plain);
+        QVERIFY(kiravo::test::click(*view, "clearSearchButton"));
+        QTRY_COMPARE(faceSays("texts").toStringList(), plainTexts);
+        QTRY_COMPARE(picture(), plain);
+        QCOMPARE(faceSays("cutTexts").toStringList(), QStringList());
+
+        // Toor Dal named at length: two lines of it, the second shortened.
+        Product dal = catalogue()[4];
+        const QString longName = QStringLiteral("Toor Dal Premium Unpolished Organic Farm Fresh Pulses From Vidarbha Ten Kilo Sack");
+        dal.name = longName;
+        catalog::localProductRepository().saveProductsBatch({dal}, kStore);
+        auto *inventory = Registry::instance().find<InventoryController>();
+        QTRY_COMPARE(inventory->allProductMap().value(QStringLiteral("105")).name.value_or(QString()), longName);
+        typeSlow(QStringLiteral("toor"));
+        QTRY_COMPARE(card()->property("name").toString(), longName);
+        QTRY_COMPARE(faceSays("cutTexts").toStringList(), QStringList{longName});
+        QCOMPARE(faceSays("texts").toStringList().value(0), longName);
     }
 
     // A line's price and discount are read-only to a staff member without the product edit right (the

@@ -27,6 +27,7 @@
 #include "ui/Theme.h"
 #include "ui/Utils.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -607,6 +608,29 @@ private Q_SLOTS:
             QVERIFY(!t->property("scrolling").toBool());
         }
         QTRY_COMPARE(runningOutside(salePage), QStringList());
+        // Nor can the keyboard or an assistive tool reach it: Tab goes round the sale page only, and every
+        // item beneath it is reported hidden.
+        QTRY_VERIFY(view->activeFocusItem() && salePage->isAncestorOf(view->activeFocusItem()));
+        QStringList reached;
+        for (int k = 0; k < 40; ++k) {
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+            QQuickItem *f = view->activeFocusItem();
+            if (f && f != view->contentItem() && !salePage->isAncestorOf(f))
+                reached << f->objectName() + QStringLiteral(" (") + QString::fromLatin1(f->metaObject()->className()) + u')';
+        }
+        QCOMPARE(reached, QStringList());
+        QStringList announced;
+        std::function<void(QQuickItem *)> beneath = [&](QQuickItem *i) {
+            if (i == salePage)
+                return;
+            if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i); a && !a->state().invisible)
+                if (i != view->rootObject() && i != view->contentItem())
+                    announced << i->objectName() + QStringLiteral(" (") + QString::fromLatin1(i->metaObject()->className()) + u')';
+            for (QQuickItem *c : i->childItems())
+                beneath(c);
+        };
+        beneath(qobject_cast<QQuickItem *>(view->rootObject()));
+        QCOMPARE(announced, QStringList());
         // Back on the Dashboard its page is drawn again as it was.
         QQuickItem *b = findItem(salePage, QStringLiteral("toolbarBack"));
         QVERIFY(b && b->isVisible());

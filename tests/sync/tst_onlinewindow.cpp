@@ -129,8 +129,8 @@ class OnlineWindowTest : public QObject
         if (grid->property("count").toInt() != 1)
             return {};
         QQuickItem *card = drive.waitFor(QStringLiteral("productCard_0"));
-        QQuickItem *name = card ? drive.findIn(card, QStringLiteral("cardName")) : nullptr;
-        return name ? name->property("text").toString() : QString();
+        QQuickItem *face = card ? drive.findIn(card, QStringLiteral("cardFace")) : nullptr;
+        return face ? face->property("name").toString() : QString();
     }
     // Taps the star of the first card; its favourite flag before the tap.
     bool tapStar()

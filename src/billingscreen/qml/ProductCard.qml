@@ -19,8 +19,8 @@ Rectangle {
     required property var indicators
     required property bool favorite
     property bool current: false
-    // The card's texts and marks are made over the frames to come (the screen's opening makes a grid of
-    // cards at once otherwise); its frame and its press are there at once.
+    // The card's star and marks are made over the frames to come (the screen's opening makes a grid of
+    // cards at once otherwise); its face, its frame and its press are there at once.
     property bool incubate: false
     signal tapped()
     signal longPressed()
@@ -40,16 +40,14 @@ Rectangle {
 
     // The part of the card under a press: the star, the pencil, the price, or the card itself ("").
     function partAt(x, y) {
-        const parts = details.item
-        if (!parts)
-            return ""
-        const on = part => {
-            if (!part.visible)
-                return false
-            const p = part.mapFromItem(card, x, y)
-            return p.x >= 0 && p.y >= 0 && p.x < part.width && p.y < part.height
+        const inside = r => r.width > 0 && x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height
+        const marks = details.item
+        if (marks) {
+            const p = marks.starMark.mapFromItem(card, x, y)
+            if (p.x >= 0 && p.y >= 0 && p.x < marks.starMark.width && p.y < marks.starMark.height)
+                return "star"
         }
-        return on(parts.starMark) ? "star" : on(parts.pencilMark) ? "pencil" : on(parts.priceMark) ? "price" : ""
+        return inside(face.pencilRect) ? "pencil" : inside(face.priceRect) ? "price" : ""
     }
     function pressAt(x, y) {
         const part = partAt(x, y)
@@ -77,105 +75,67 @@ Rectangle {
         }
     }
 
-    // Positioned by anchors and plain bindings (no layouts: a grid change rebinds dozens of cards at once).
-    Rectangle { objectName: "strip"; width: 6; height: parent.height; color: card.strip; radius: 3 }
+    // The strip, the name, the price with its pencil (or the variants' count) and the stock, drawn as one
+    // picture; the star and the marks are items at its right.
+    ProductCardFace {
+        id: face
+        objectName: "cardFace"
+        anchors.fill: parent
+        rightInset: details.width + 10
+        name: card.name
+        priceText: card.priceText
+        hasVariant: card.hasVariant
+        variantsText: card.variantsText
+        stockText: card.stockText
+        showBadge: card.showBadge
+        badgeText: card.badgeText
+        badgeFill: card.badgeFill
+        strip: card.strip
+        nameLines: card.height > 110 ? 3 : 2
+        Accessible.role: Accessible.StaticText
+        Accessible.name: texts.join(", ")
+    }
     Loader {
         id: details
-        anchors.fill: parent
+        anchors.right: parent.right; anchors.rightMargin: 4
+        y: 4
+        width: item ? item.implicitWidth : 18
         asynchronous: card.incubate
-        sourceComponent: Item {
+        sourceComponent: Column {
             readonly property Item starMark: starText
-            readonly property Item pencilMark: pencilCircle
-            readonly property Item priceMark: priceLabel
-            // The name, then the price with its pencil (or the variants' count), then the stock.
-            readonly property real textLeft: 12
-            readonly property real textRight: marks.x - 6
-            readonly property real rowY: nameText.y + nameText.height + 2
-            readonly property real rowHeight: card.hasVariant ? variantsLabel.height : Math.max(priceLabel.implicitHeight, 20)
+            spacing: 4
             Text {
-                id: nameText
+                id: starText
                 textFormat: Text.PlainText
-                objectName: "cardName"
-                x: parent.textLeft
-                y: 4
-                width: parent.textRight - parent.textLeft
-                text: card.name; font.bold: true; color: "black"
+                objectName: "cardStar"
+                text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
+            }
+            // The product's own marks, each shown when it has it ("favorite" is the star above). Fixed
+            // items: a card the grid reuses for another product keeps them (a Repeater over the list made
+            // them again for every reuse).
+            Text {
+                objectName: "cardMark"
+                visible: card.indicators.indexOf("editable") >= 0
+                textFormat: Text.PlainText
+                text: "⚖"
+                ToolTip.text: LocalString.tr("Editable Product", LocalString.revision)
                 font.pixelSize: 13
-                wrapMode: Text.Wrap; maximumLineCount: card.height > 110 ? 3 : 2; elide: Text.ElideRight
             }
             Text {
-                id: priceLabel
-                visible: !card.hasVariant
-                textFormat: Text.PlainText; objectName: "cardPrice"; text: card.priceText; font.bold: true; color: "#0E7CF4"
-                x: parent.textLeft
-                y: parent.rowY + (parent.rowHeight - height) / 2
-            }
-            Rectangle {
-                id: pencilCircle
-                objectName: "cardPencil"
-                visible: !card.hasVariant
-                x: parent.textRight - width
-                y: parent.rowY + (parent.rowHeight - height) / 2
-                width: 20; height: 20; radius: 10; color: "#0E7CF4"
-                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "✎"; color: "white"; font.pixelSize: 11 }
-            }
-            Text {
-                id: variantsLabel
+                objectName: "cardMark"
+                visible: card.indicators.indexOf("batch") >= 0
                 textFormat: Text.PlainText
-                visible: card.hasVariant
-                x: parent.textLeft
-                y: parent.rowY
-                text: card.variantsText; font.bold: true; color: "grey"; font.pixelSize: 11
+                text: "📦"
+                ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision)
+                font.pixelSize: 12
             }
-            Rectangle {
-                objectName: "stockBadge"
-                visible: card.showBadge
-                x: parent.textLeft
-                y: parent.rowY + parent.rowHeight + 2
-                radius: 5
-                color: card.badgeFill
-                border.color: Qt.rgba(card.badgeText.r, card.badgeText.g, card.badgeText.b, 0.5)
-                width: badgeLabel.implicitWidth + 10; height: badgeLabel.implicitHeight + 4
-                Text { textFormat: Text.PlainText; id: badgeLabel; anchors.centerIn: parent; text: card.stockText; font.bold: true; font.pixelSize: 11; color: card.badgeText }
-            }
-            Column {
-                id: marks
-                anchors.right: parent.right; anchors.rightMargin: 4
-                y: 4
-                spacing: 4
-                Text {
-                    id: starText
-                    textFormat: Text.PlainText
-                    objectName: "cardStar"
-                    text: card.favorite ? "★" : "☆"; color: "#FFB500"; font.pixelSize: 18
-                }
-                // The product's own marks, each shown when it has it ("favorite" is the star above). Fixed
-                // items: a card the grid reuses for another product keeps them (a Repeater over the list made
-                // them again for every reuse).
-                Text {
-                    objectName: "cardMark"
-                    visible: card.indicators.indexOf("editable") >= 0
-                    textFormat: Text.PlainText
-                    text: "⚖"
-                    ToolTip.text: LocalString.tr("Editable Product", LocalString.revision)
-                    font.pixelSize: 13
-                }
-                Text {
-                    objectName: "cardMark"
-                    visible: card.indicators.indexOf("batch") >= 0
-                    textFormat: Text.PlainText
-                    text: "📦"
-                    ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision)
-                    font.pixelSize: 12
-                }
-                Text {
-                    objectName: "cardMark"
-                    visible: card.indicators.indexOf("serial") >= 0
-                    textFormat: Text.PlainText
-                    text: "▥"
-                    ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision)
-                    font.pixelSize: 12
-                }
+            Text {
+                objectName: "cardMark"
+                visible: card.indicators.indexOf("serial") >= 0
+                textFormat: Text.PlainText
+                text: "▥"
+                ToolTip.text: LocalString.tr("Batch selection enabled", LocalString.revision)
+                font.pixelSize: 12
             }
         }
     }

@@ -150,9 +150,9 @@ Item {
     RowLayout {
         anchors.fill: parent
         spacing: 0
-        // Covered by Create Sale's page: no Tab stop and no key of it is behind that page, and nothing of it
-        // (the Dashboard's tickers, a busy card) is drawn beneath it.
-        enabled: !root.salePageOpen
+        // Covered by Create Sale's page: hidden, so no Tab stop, press or key of it is behind that page, and
+        // nothing of it (the Dashboard's tickers, a busy card) is drawn beneath it. Hidden is enough: disabled
+        // as well, each opening and closing walked its items a second time, for no change a user could see.
         visible: !root.salePageOpen
 
         // --- side menu ---------------------------------------------------------------------------
