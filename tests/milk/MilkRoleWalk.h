@@ -642,13 +642,32 @@ protected:
         QStringList englishSeen;
         QStringList cutSeen;
         QStringList dictionarySeen;
-        // In Hindi and Bengali, every screen the walk opens (menu entries, forms, details, the screens a tap
-        // opens) shows no English but the stand-in's own records, and no text of it is drawn cut.
+        // The partners' names: a picker or card that elides one ("Sharma Dairy Distributors (প…") leaves the
+        // reader unsure which partner it is, so no screen draws one cut short or cut at its side (a line a
+        // marquee sweeps whole into view is not cut).
+        QStringList partnerNames;
+        const Json state = backend.state(); // held: a range over a member of a temporary outlives it
+        if (state.contains("milkPartners"))
+            for (const Json &p : state["milkPartners"])
+                if (p.contains("name") && p["name"].is_string())
+                    partnerNames << json::qs(p["name"].get<std::string>());
+        auto partnersWhole = [&](const QString &screen, QQuickItem *shownScreen) {
+            if (shownScreen)
+                for (const QString &crowded : crowdedTexts(shownScreen))
+                    if (!crowded.contains(QLatin1String(" is drawn over "))
+                        && std::any_of(partnerNames.cbegin(), partnerNames.cend(),
+                                       [&](const QString &name) { return crowded.section(QLatin1Char('"'), 1, 1).contains(name); }))
+                        cutSeen << m_role + QLatin1Char('/') + screen + QStringLiteral(": ") + crowded;
+        };
+        // Every screen the walk opens (menu entries, forms, details, the screens a tap opens) draws each
+        // partner's name whole, in every language; in Hindi and Bengali it shows no English but the stand-in's
+        // own records, and no text of it is drawn cut.
         auto noEnglish = [&](const QString &screen) {
-            if (!translated)
-                return;
             QQuickItem *shownScreen = waitFor(screen);
             settle(shownScreen); // its rows in, where the screen's own texts sit beside them
+            partnersWhole(screen, shownScreen);
+            if (!translated)
+                return;
             englishSeen << englishWordsOnScreen(window, shownScreen, m_role + QLatin1Char('/') + screen, locale, server);
             // A word an English dictionary knows, an identifier, an ISO date.
             for (const QString &f : dictionaryWordsOnScreen(window, shownScreen, m_role + QLatin1Char('/') + screen, server,

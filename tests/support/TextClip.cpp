@@ -165,6 +165,30 @@ bool shownAlong(QQuickItem *item)
     return true;
 }
 
+// A line held in a sideways scroller that sweeps to its content's end and back (a marquee) shows whole in
+// turn: the scroller's box stands for it, cut only where what holds the scroller cuts that box. `drawn` is the
+// line's box in the scene; the scroller's box and what of the scene holds it are given back.
+bool sweptIntoView(QQuickItem *item, const QRectF &drawn, QRectF &box, QRectF &clip)
+{
+    for (QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
+        if (a->metaObject()->indexOfProperty("sweptWidth") < 0)
+            continue;
+        if (!a->property("sweeping").toBool())
+            return false;
+        const QRectF inView = a->mapRectFromScene(drawn);
+        const qreal offset = a->property("offset").toReal(), swept = a->property("sweptWidth").toReal();
+        if (inView.left() + offset < -1 || inView.right() + offset > swept + 1)
+            return false;
+        box = a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+        clip = QRectF(-1e6, -1e6, 2e6, 2e6);
+        for (QQuickItem *b = a->parentItem(); b; b = b->parentItem())
+            if (b->clip())
+                clip &= b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
+        return true;
+    }
+    return false;
+}
+
 struct Drawn
 {
     QQuickItem *item;
@@ -198,11 +222,16 @@ void drawnTexts(QQuickItem *item, QList<Drawn> &out, QStringList &cut, int depth
                 if (item->property("truncated").toBool())
                     cut << QStringLiteral("\"%1\" (%2) is cut short: it needs more room than its %3 x %4")
                                .arg(text, nameOf(item)).arg(item->width(), 0, 'f', 0).arg(item->height(), 0, 'f', 0);
-                else if (oneLine && (drawn.left() < clip.left() - 1 || drawn.right() > clip.right() + 1))
-                    cut << QStringLiteral("\"%1\" (%2) is cut at its side: drawn %3 to %4, shown %5 to %6")
-                               .arg(text, nameOf(item))
-                               .arg(drawn.left(), 0, 'f', 0).arg(drawn.right(), 0, 'f', 0)
-                               .arg(clip.left(), 0, 'f', 0).arg(clip.right(), 0, 'f', 0);
+                else if (oneLine) {
+                    QRectF side = drawn, sideClip = clip;
+                    if (drawn.left() < clip.left() - 1 || drawn.right() > clip.right() + 1)
+                        (void)sweptIntoView(item, drawn, side, sideClip);
+                    if (side.left() < sideClip.left() - 1 || side.right() > sideClip.right() + 1)
+                        cut << QStringLiteral("\"%1\" (%2) is cut at its side: drawn %3 to %4, shown %5 to %6")
+                                   .arg(text, nameOf(item))
+                                   .arg(drawn.left(), 0, 'f', 0).arg(drawn.right(), 0, 'f', 0)
+                                   .arg(sideClip.left(), 0, 'f', 0).arg(sideClip.right(), 0, 'f', 0);
+                }
             }
         }
     }

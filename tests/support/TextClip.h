@@ -27,7 +27,8 @@ QString describe(const CutText &cut);
 // The texts under `root` drawn over one another or cut at their side, each described once: two shown texts
 // whose drawn lines cross (a label run under its figure, a word wider than its column), a text elided or held
 // to fewer lines than it needs (a button's name "KOT প্রি…"), and a one-line text wider than its box that a
-// clip cuts at its side, and each text a drawn picture of texts names in its `cutTexts` (shortened to fit). A
+// clip cuts at its side (one a marquee sweeps whole into view is cut only where what holds the marquee cuts
+// the marquee's own box), and each text a drawn picture of texts names in its `cutTexts` (shortened to fit). A
 // text's drawn box is its content's, placed by its alignment, within its clip.
 QStringList crowdedTexts(QQuickItem *root);
 } // namespace kiravo::test

@@ -26,6 +26,7 @@ class TextWholeTest : public QObject
     Q_OBJECT
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickWindow> sweeps;
 
     WindowDriver driver{WindowDriver::Options{.wholeScene = true}};
 
@@ -110,6 +111,65 @@ private Q_SLOTS:
         QTRY_COMPARE(typed->property("text").toString(), text);
         typed->setFocus(false);
         QTRY_VERIFY2(cuts().isEmpty(), qPrintable(cuts()));
+    }
+
+    // A line wider than its box: a marquee that sweeps it to its end and back shows it whole in turn; one whose
+    // own box is cut by what holds it, or a plain clip, cuts it at its side (the partner dashboard's value
+    // "Sharma Dairy Distributors" scrolls in its tile).
+    void aSweptLineIsWhole_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("marquee sweeps it whole") << QStringLiteral("swept") << false;
+        QTest::newRow("marquee that fits it") << QStringLiteral("fits") << false;
+        QTest::newRow("marquee cut by its holder") << QStringLiteral("sweptCut") << true;
+        QTest::newRow("plain clip") << QStringLiteral("clipped") << true;
+    }
+    void aSweptLineIsWhole()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, cut);
+        if (!sweeps) {
+            QQmlComponent c(&engine);
+            c.setData(R"(
+                import QtQuick
+                import Kiravo
+                Window {
+                    width: 640; height: 300; visible: true; color: "white"
+                    Column {
+                        x: 10; y: 10; spacing: 8
+                        MarqueeWidget { objectName: "swept"; lead: 0; width: 120
+                            Text { text: "Sharma Dairy Distributors and Cold Storage"; font.pixelSize: 22 } }
+                        MarqueeWidget { objectName: "fits"; lead: 0; width: 400
+                            Text { text: "Sharma"; font.pixelSize: 22 } }
+                        Item { objectName: "sweptCut"; width: 60; height: 30; clip: true
+                            MarqueeWidget { lead: 0; width: 120
+                                Text { text: "Sharma Dairy Distributors and Cold Storage"; font.pixelSize: 22 } } }
+                        Item { objectName: "clipped"; width: 120; height: 30; clip: true
+                            Text { text: "Sharma Dairy Distributors and Cold Storage"; font.pixelSize: 22 } }
+                    }
+                }
+            )",
+                      QUrl(QStringLiteral("sweeps.qml")));
+            sweeps.reset(qobject_cast<QQuickWindow *>(c.create()));
+            QVERIFY2(sweeps, qPrintable(c.errorString()));
+            QVERIFY(QTest::qWaitForWindowExposed(sweeps.get()));
+        }
+        QQuickItem *item = sweeps->findChild<QQuickItem *>(holder);
+        QVERIFY(item);
+        const auto look = [&] {
+            const QStringList found = crowdedTexts(item);
+            QVERIFY2(found.isEmpty() != cut, qPrintable(found.join(QStringLiteral("; "))));
+            if (cut)
+                QVERIFY2(found.value(0).contains(QLatin1String("cut at its side")), qPrintable(found.value(0)));
+        };
+        look();
+        // And again part-way through the sweep, where the line's start is out of view.
+        QQuickItem *marquee = holder == QLatin1String("swept") ? item : item->findChild<QQuickItem *>();
+        if (marquee && marquee->property("sweeping").toBool()) {
+            QTRY_VERIFY_WITH_TIMEOUT(marquee->property("offset").toReal() > 20, 10000);
+            look();
+        }
     }
 
     // Every screen's drop-down is the kit's, which is high enough for its text.

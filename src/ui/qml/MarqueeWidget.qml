@@ -9,6 +9,9 @@ Item {
     property real lead: 50                 // blank space before the content
     readonly property bool overflowing: row.implicitWidth + lead > width
     readonly property alias offset: flick.contentX
+    // While it sweeps, every part of the content from 0 to `sweptWidth` comes into view in turn.
+    readonly property bool sweeping: sweep.running
+    readonly property alias sweptWidth: flick.contentWidth
 
     implicitHeight: row.implicitHeight
     clip: true
@@ -23,6 +26,7 @@ Item {
     }
 
     SequentialAnimation {
+        id: sweep
         running: root.overflowing && root.visible && root.width > 0
         loops: Animation.Infinite
         onRunningChanged: if (!running) flick.contentX = 0

@@ -656,6 +656,13 @@ private Q_SLOTS:
         QTRY_COMPARE(window->size(), QSize(1366, 768));
         QTRY_VERIFY_WITH_TIMEOUT(drawn(waitFor(QStringLiteral("partnerDateChip"))), 5000);
         QVERIFY(!drawn(driver.find(QStringLiteral("partnerTune"))));
+        // On the desktop row the selector takes the free width: the row's last part ends at the bar's margin
+        // (it was 260 wide whatever the room, so a long name was elided beside empty space).
+        QQuickItem *filters = waitFor(QStringLiteral("partnerDateFilters"));
+        QVERIFY(filters);
+        const qreal end = filters->mapToItem(bar, QPointF(filters->width(), 0)).x();
+        QTRY_VERIFY2_WITH_TIMEOUT(picker->width() > 260 && std::abs(filters->mapToItem(bar, QPointF(filters->width(), 0)).x() - (bar->width() - 24)) < 2,
+                                  qPrintable(QStringLiteral("selector %1 wide, row ends at %2 of %3").arg(picker->width()).arg(end).arg(bar->width())), 5000);
     }
 
     // The factory dashboard's rankings and the partner performance report's health colours.

@@ -28,6 +28,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 using namespace kiravo::test;
 namespace demo = kiravo::test::demo;
@@ -44,6 +45,20 @@ private:
     {
         return openMilkScreen(QStringLiteral("Daily operations"), QStringLiteral("Demands"),
                               QStringLiteral("demandsListScreen"));
+    }
+    // The topmost card the list has made.
+    static QQuickItem *firstCard(QQuickItem *list)
+    {
+        QQuickItem *first = nullptr;
+        std::function<void(QQuickItem *)> look = [&](QQuickItem *i) {
+            if (i->objectName().startsWith(QLatin1String("demand_")) && i->isVisible()
+                && (!first || i->mapToScene({0, 0}).y() < first->mapToScene({0, 0}).y()))
+                first = i;
+            for (QQuickItem *c : i->childItems())
+                look(c);
+        };
+        look(list);
+        return first;
     }
     Json demands()
     {
@@ -609,13 +624,69 @@ private Q_SLOTS:
             QVERIFY(list);
             const qreal area = list->parentItem() ? list->parentItem()->width() : list->width();
             const int columns = area - 24 > 900 ? 3 : area - 24 > 500 ? 2 : 1;
-            card = waitFor(QStringLiteral("demand_D0001"));
-            QVERIFY(card);
+            // The list's first card (a name wrapped on a narrow card may push D0001 below the fold).
+            QTRY_VERIFY_WITH_TIMEOUT((card = firstCard(list)), 5000);
             QTRY_COMPARE_WITH_TIMEOUT(qRound(card->width()), qRound((list->width() - (columns - 1) * 10) / columns), 5000);
             seen << columns;
             snap(QStringLiteral("grid-%1").arg(width));
         }
         QCOMPARE(seen, (QList<int>{3, 2, 1}));
+    }
+
+    // A partner's long name wraps on its card to the lines it needs and the card grows with it, in each
+    // language and at three and two columns; nothing else on the list is drawn over it or cuts it (the
+    // Bengali cards' narrow column elided "👤 Partner 02 Distributors").
+    void aPartnersNameIsDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en_US");
+        QTest::newRow("Hindi") << QStringLiteral("hi_IN");
+        QTest::newRow("Bengali") << QStringLiteral("bn_IN");
+    }
+    void aPartnersNameIsDrawnWhole()
+    {
+        QFETCH(QString, locale);
+        // D0001's partner, renamed on the server.
+        const Json partnerId = demands()[0]["partnerId"];
+        QString before;
+        const Json state = backend.state(); // held while its partners are read
+        for (const Json &p : state["milkPartners"])
+            if (p["id"] == partnerId)
+                before = json::qs(p["name"].get<std::string>());
+        QVERIFY(!before.isEmpty());
+        const auto rename = [&](const QString &name) {
+            return backend.control("POST", QStringLiteral("/__control/record"),
+                                   Json{{"collection", "milkPartners"}, {"id", partnerId}, {"fields", Json{{"name", name.toStdString()}}}})
+                .status;
+        };
+        const QString name = QStringLiteral("Sharma Dairy Distributors and Cold Storage, Salt Lake Sector V");
+        QCOMPARE(rename(name), 200);
+        const auto restore = qScopeGuard([&] {
+            rename(before);
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            window->resize(QSize(1366, 768));
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        });
+        LocalString::instance().setLocale(locale);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(openDemands());
+        QVERIFY(clickName(QStringLiteral("milkRefresh"))); // renamed on the server by another device
+        for (const int width : {1366, 1000}) {
+            window->resize(QSize(width, 768));
+            QTRY_COMPARE(window->width(), width);
+            QQuickItem *line = waitFor(QStringLiteral("demandPartner_D0001"));
+            QVERIFY(line);
+            QTRY_COMPARE_WITH_TIMEOUT(line->property("text").toString(), QStringLiteral("👤 ") + name, 10000);
+            QQuickItem *list = waitFor(QStringLiteral("milkList"));
+            QVERIFY(list);
+            QTRY_VERIFY2_WITH_TIMEOUT(kiravo::test::crowdedTexts(list).isEmpty(),
+                                      qPrintable(kiravo::test::crowdedTexts(list).join(QStringLiteral("; "))), 5000);
+            QVERIFY2(line->property("lineCount").toInt() > 1, "the name fits one line: the case shows nothing");
+            QQuickItem *card = waitFor(QStringLiteral("demand_D0001"));
+            QVERIFY(card);
+            QVERIFY(line->mapRectToItem(card, QRectF(0, 0, line->width(), line->height())).bottom() <= card->height());
+            snap(QStringLiteral("long-partner-%1-%2").arg(locale).arg(width));
+        }
     }
 
     // The form's partner drop-down reaches past the first page of partners ("Load more partners"): the

@@ -69,12 +69,21 @@ Page {
         width: parent.width; height: visible ? 56 : 0; color: "white"
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
         Flickable {
+            id: barFlick
             anchors.fill: parent; anchors.leftMargin: page.pad; anchors.rightMargin: page.pad
             contentWidth: Math.max(width, barRow.implicitWidth); clip: true
             interactive: barRow.implicitWidth > width
             Row {
                 id: barRow
                 height: parent.height; spacing: 12
+                // What the row's other shown parts and the gaps take: the selector has the rest.
+                readonly property real others: {
+                    let w = 0
+                    for (let i = 0; i < children.length; ++i)
+                        if (children[i] !== picker && children[i].visible)
+                            w += children[i].width + spacing
+                    return w
+                }
                 Text { textFormat: Text.PlainText; visible: page.desktop; text: "☺ " + page.tt("md_partner"); anchors.verticalCenter: parent.verticalCenter }
                 Text { textFormat: Text.PlainText; visible: !page.partnerCtl; text: page.tt("md_loading_partners"); anchors.verticalCenter: parent.verticalCenter; color: "#757575" }
                 KComboBox {
@@ -82,8 +91,10 @@ Page {
                     objectName: "partnerPicker"
                     visible: !!page.partnerCtl
                     anchors.verticalCenter: parent.verticalCenter
-                    // Compact bar (below 700): the selector takes the width the tune button leaves.
-                    width: page.desktop ? 260 : partnerBar.width - 2 * page.pad - tune.width - barRow.spacing
+                    // The selector takes the free width (at least 260: below that the row scrolls); on the
+                    // compact bar (below 700) the width the tune button leaves.
+                    width: page.desktop ? Math.max(260, barFlick.width - barRow.others)
+                                        : partnerBar.width - 2 * page.pad - tune.width - barRow.spacing
                     textRole: "name"
                     model: page.pickerModel
                     delegate: ItemDelegate { required property var modelData; objectName: "partnerOption_" + modelData.id; text: modelData.name; width: picker.width

@@ -226,18 +226,23 @@ Page {
                     elevation: 1
                     padding: 12
                     onTapped: page.openDetail(d.id)
+                    // Inside the card's padding: the card is as high as its lines and that padding.
                     Column {
                         id: cardColumn
-                        x: 12; y: 12
-                        width: parent.width - 24
+                        width: parent.width
                         spacing: 6
+                        // The partner's name wraps to the lines it needs (a cut name leaves the reader unsure
+                        // whose demand it is) and the head grows with it; the status and menu stay at its right.
                         Item {
-                            width: parent.width; height: 40
+                            width: parent.width; height: Math.max(40, headText.implicitHeight)
                             Column {
+                                id: headText
                                 width: parent.width - statusChip.width - menuButton.width - 16
-                                Text { textFormat: Text.PlainText; text: "👤 " + (card.d.partnerName || page.t("mdm_na"))
-                                       font.bold: true; font.pixelSize: 15; elide: Text.ElideRight; width: parent.width }
+                                Text { textFormat: Text.PlainText; objectName: "demandPartner_" + card.d.id
+                                       text: "👤 " + (card.d.partnerName || page.t("mdm_na"))
+                                       font.bold: true; font.pixelSize: 15; wrapMode: Text.WrapAtWordBoundaryOrAnywhere; width: parent.width }
                                 Text { textFormat: Text.PlainText; objectName: "demandWhen_" + card.d.id; font.pixelSize: 12; color: "grey"
+                                       width: parent.width; wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                        text: "📅 " + (card.d.date ? MilkScreens.dateTime(card.d.date, LocalString.revision) : page.t("mdm_na")) + "   🕒 " + (card.d.shift ? page.code(card.d.shift) : page.t("mdm_na")) }
                             }
                             MilkStatusChip { id: statusChip; objectName: "demandStatus_" + card.d.id; anchors.right: menuButton.left; anchors.rightMargin: 4
