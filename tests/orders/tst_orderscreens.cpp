@@ -850,6 +850,72 @@ private slots:
         QTRY_VERIFY2(filled() > 100, qPrintable(QString::number(filled())));
     }
 
+    // A list's row reads its order from the list's model by its index: given another index (reused as the
+    // list scrolls), its model's rows changed under the same index (the list loaded again, another filter),
+    // or another language, it shows that order, never the one it showed before.
+    void listRowFollowsItsModelRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("bill");  // the bill number shown after the change
+        QTest::addColumn<QString>("items"); // the figures' item count after it
+        QTest::newRow("another index") << "row" << "B-2" << "3 Items";
+        QTest::newRow("list loaded again") << "reload" << "B-3" << "1 Items";
+        QTest::newRow("another language") << "hi_IN" << "B-1" << "2 आइटम";
+    }
+    void listRowFollowsItsModelRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, bill);
+        QFETCH(QString, items);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        const auto bills = [](std::initializer_list<const char *> texts) {
+            QList<OrderModel> out;
+            for (const char *t : texts)
+                out << order(t);
+            return QList<QPair<QString, QList<OrderModel>>>{{QStringLiteral("2026-01-03"), out}};
+        };
+        const char *a = R"({"id": 1, "billNo": "B-1", "status": "COMPLETED", "grandTotal": 45, "createdAt": "2026-01-03T09:05:00.000Z",
+                           "orderProducts": [{"productId": 1}, {"productId": 2}]})";
+        const char *b = R"({"id": 2, "billNo": "B-2", "status": "CANCELLED", "grandTotal": 80, "createdAt": "2026-01-03T10:15:00.000Z",
+                           "orderProducts": [{"productId": 1}, {"productId": 2}, {"productId": 3}]})";
+        const char *c = R"({"id": 3, "billNo": "B-3", "status": "COMPLETED", "grandTotal": 12, "createdAt": "2026-01-03T11:20:00.000Z",
+                           "orderProducts": [{"productId": 4}]})";
+        OrderRows model;
+        model.sync(bills({a, b}));
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(700, 78);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nRow { width: 700; height: 78\n"
+                          "  property alias details: d; property alias figures: f\n"
+                          "  OrderRowFace { id: d; width: 440; height: 78 }\n"
+                          "  OrderRowFace { id: f; figures: true; width: 240; height: 78; rightInset: 50 } }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowModelTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto *details = root->property("details").value<QQuickItem *>(), *figures = root->property("figures").value<QQuickItem *>();
+        QVERIFY(details && figures);
+        for (QQuickItem *face : {details, figures})
+            QVERIFY(face->setProperty("rows", QVariant::fromValue<QObject *>(&model)) && face->setProperty("row", 0));
+        QTRY_COMPARE(details->property("texts").toStringList().value(0), QStringLiteral("B-1"));
+        QTRY_COMPARE(figures->property("texts").toStringList(), QStringList({"₹ 45.00", "2 Items"}));
+        if (change == QLatin1String("row")) {
+            for (QQuickItem *face : {details, figures})
+                QVERIFY(face->setProperty("row", 1));
+        } else if (change == QLatin1String("reload")) {
+            model.sync(bills({c, b}));
+        } else {
+            LocalString::instance().setLocale(change);
+        }
+        QTRY_COMPARE(details->property("texts").toStringList().value(0), bill);
+        QTRY_COMPARE(figures->property("texts").toStringList().value(1), items);
+        QVERIFY(details->property("spoken").toString().startsWith(bill + QStringLiteral(", ")));
+    }
+
     // A bill row announces what it shows to assistive tools: each of its texts is in the accessible name of
     // one of its parts, as each of its labels was.
     void rowAnnouncesItsTexts()

@@ -10,15 +10,14 @@ Item {
     property var order: ({})
     property bool online: false
     property var actions: null
-    // The derived values; a list that already holds them (OrderRows' "view") hands them in, with
-    // `rows` and `row` instead of the record (made for an action only).
-    property var view: OrderScreens.viewOf(order || {}).view
+    // A list's row is given its model (`rows`, an OrderRows) and index instead of the record: its pictures
+    // read the row's values themselves, and the record is made for an action only.
     property var rows: null
     property int row: -1
-    readonly property var raw: view && view.raw ? view.raw : (order || {})
+    // The derived values of a row given its record (or handed in as they are).
+    property var view: rows ? ({}) : OrderScreens.viewOf(order || {}).view
     function record() { return rows ? rows.orderAt(row) : order }
-    function text(v) { return v === undefined || v === null ? "" : String(v) }
-    function code(c, english) { return LocalString.codeText(text(c), english, LocalString.revision) }
+    function orderId() { return Number(rows ? record().id : (view && view.raw ? view.raw.id : (order || {}).id)) || 0 }
     height: 78
     // Drawn as two pictures, the details and the figures, on the row's white: a list scrolls by reusing its
     // rows, and a row of separate texts and boxes cost each frame a node apiece.
@@ -26,15 +25,9 @@ Item {
     OrderRowFace {
         objectName: "orderRowDetails"
         width: Math.min(440, line.width - figures.width); height: parent.height
-        billNo: line.online ? line.text(line.raw.billNo)
-                            : (line.text(line.raw.billNo) === "" ? LocalString.tr("oc_order_id", LocalString.revision) + " #" + line.text(line.raw.id) : line.raw.billNo)
-        orderType: !line.online && line.text(line.raw.orderType) !== "" && line.raw.orderType !== "ORDER" ? line.code(line.raw.orderType, line.text(line.raw.orderType)) : ""
-        dateLine: line.online ? line.text(line.view.listOnlineDateText) : line.text(line.view.listDateText)
-        place: line.online ? "" : (line.view.tableName !== "" && line.view.tableName !== "0" ? LocalString.tr("od_table_no", LocalString.revision) + " " + line.view.tableName : line.code(line.raw.customerType, line.text(line.view.customerTypeText)))
-        status: line.code(line.view.status, line.view.status)
-        statusColor: line.view.listStatusColor
+        rows: line.rows; row: line.row; view: line.view; online: line.online
         Accessible.role: Accessible.StaticText
-        Accessible.name: texts.join(", ")
+        Accessible.name: spoken
     }
     OrderRowFace {
         id: figures
@@ -43,11 +36,9 @@ Item {
         anchors.right: parent.right
         width: 240; height: parent.height
         rightInset: menuBox.width + 4 + 6
-        total: "₹ " + (Number(line.view.grandTotal) || 0).toFixed(2)
-        items: line.view.itemCount + " " + LocalString.tr("items", LocalString.revision)
-        staff: line.online ? "" : line.text(line.view.assignedStaffName)
+        rows: line.rows; row: line.row; view: line.view; online: line.online
         Accessible.role: Accessible.StaticText
-        Accessible.name: texts.join(", ")
+        Accessible.name: spoken
     }
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
     PermissionAwareWidget {
@@ -66,11 +57,11 @@ Item {
                         onClosed: destroy()
                         MenuItem { objectName: "orderEditItem"; visible: !line.online; height: !line.online ? implicitHeight : 0
                                    text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.record()) }
-                        MenuItem { objectName: "orderDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(Number(line.raw.id) || 0) }
+                        MenuItem { objectName: "orderDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(line.orderId()) }
                     }
                 }
             }
         }
     }
-    MouseArea { anchors.fill: parent; z: -1; onClicked: line.actions.openDetails(line.record(), Number(line.raw.id) || 0) }
+    MouseArea { anchors.fill: parent; z: -1; onClicked: line.actions.openDetails(line.record(), line.orderId()) }
 }
