@@ -951,6 +951,52 @@ private slots:
             QTRY_VERIFY2(announced().contains(text), qPrintable(text + QStringLiteral(" not in: ") + announced()));
     }
 
+    // A bill row offers its edit/delete menu to a user who holds the orders' right; one who does not sees the
+    // refusal's tag in its place, and the row's figures end before whichever of them is shown.
+    void rowMenuOnlyWithTheOrdersRight_data()
+    {
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("holds the right") << true;
+        QTest::newRow("refused") << false;
+    }
+    void rowMenuOnlyWithTheOrdersRight()
+    {
+        QFETCH(bool, holds);
+        const auto owner = qScopeGuard([] {
+            TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+            Utils::setAssignedPermissions(Json::object());
+        });
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"order", {{"view", holds}}}});
+        QCOMPARE(Utils::checkForPermission("order", "view"), holds);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(700, 78);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                          "  view: ({ raw: { id: 7, billNo: \"B-207\" }, listDateText: \"03 Jan 2026 09:05 AM\", status: \"COMPLETED\",\n"
+                          "           listStatusColor: \"#43A047\", grandTotal: 45, itemCount: 2, assignedStaffName: \"Ravi Kumar\" }) }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowRightTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *menu = findItem(root, "orderRowMenu"), *figures = findItem(root, "orderRowFigures");
+        QVERIFY(menu && figures);
+        QCOMPARE(menu->isVisible(), holds);
+        QCOMPARE(menu->activeFocusOnTab(), holds);
+        QQuickItem *tag = nullptr;
+        QTRY_VERIFY(holds || ((tag = findItem(root, "noPermissionTag")) && tag->isVisible()));
+        QQuickItem *shown = holds ? menu : tag;
+        // The figures' right edge (less their inset) is left of what is shown at the row's end.
+        const qreal figuresEnd = figures->mapToItem(root, QPointF(figures->width() - figures->property("rightInset").toReal(), 0)).x();
+        QVERIFY2(figuresEnd <= shown->mapToItem(root, QPointF(0, 0)).x(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(figuresEnd).arg(shown->mapToItem(root, QPointF(0, 0)).x())));
+        QTRY_COMPARE(figures->property("texts").toStringList(), QStringList({"₹ 45.00", "2 Items", "Ravi Kumar"}));
+    }
+
     // A bill row's edit/delete menu opens from its mark by a tap, and by the keyboard alone: Tab brings the focus
     // to the mark, Space opens the menu, the arrows and Enter choose Delete; its first question shows.
     void rowMenuByTapAndByKeys_data()

@@ -41,26 +41,53 @@ Item {
         Accessible.name: spoken
     }
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
-    PermissionAwareWidget {
+    // The edit/delete menu's button for a user who holds the orders' right, and the refusal's tag for one who
+    // does not. A plain mark with its own tap, focus and keys: a style's button with a permission widget's
+    // tag and animation made in every row cost the list a third of its opening.
+    readonly property bool mayChange: AdminPinHelper.holdsRight("order", Utils.permissionRevision)
+    Item {
         id: menuBox
         anchors.right: parent.right; anchors.rightMargin: 4; anchors.verticalCenter: parent.verticalCenter
-        permission: "order"
-        child: Component {
-            ToolButton {
-                objectName: "orderRowMenu"
-                text: "⋮"
-                // The menu is made when asked for: a menu in every row made each row slow to build.
-                onClicked: rowMenu.createObject(this).popup()
-                Component {
-                    id: rowMenu
-                    Menu {
-                        onClosed: destroy()
-                        MenuItem { objectName: "orderEditItem"; visible: !line.online; height: !line.online ? implicitHeight : 0
-                                   text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.record()) }
-                        MenuItem { objectName: "orderDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(line.orderId()) }
-                    }
+        width: line.mayChange ? menuButton.width : refused.width
+        height: line.mayChange ? menuButton.height : refused.height
+        Item {
+            id: menuButton
+            objectName: "orderRowMenu"
+            visible: line.mayChange
+            width: 40; height: 40
+            activeFocusOnTab: visible
+            Accessible.role: Accessible.Button
+            Accessible.name: "⋮"
+            Accessible.onPressAction: open()
+            Keys.onSpacePressed: open()
+            Keys.onReturnPressed: open()
+            Keys.onEnterPressed: open()
+            // The menu is made when asked for: a menu in every row made each row slow to build.
+            function open() { rowMenu.createObject(menuButton).popup() }
+            Rectangle {
+                anchors.fill: parent
+                radius: 4
+                color: tap.pressed ? "#1F000000" : "transparent"
+                border.width: menuButton.activeFocus ? 1 : 0
+                border.color: "#0E7CF4"
+            }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⋮"; font.pixelSize: 18 }
+            MouseArea { id: tap; anchors.fill: parent; onClicked: menuButton.open() }
+            Component {
+                id: rowMenu
+                Menu {
+                    onClosed: destroy()
+                    MenuItem { objectName: "orderEditItem"; visible: !line.online; height: !line.online ? implicitHeight : 0
+                               text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.record()) }
+                    MenuItem { objectName: "orderDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(line.orderId()) }
                 }
             }
+        }
+        Loader {
+            id: refused
+            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+            active: !line.mayChange
+            sourceComponent: Component { PermissionAwareWidget { permission: "order" } }
         }
     }
     MouseArea { anchors.fill: parent; z: -1; onClicked: line.actions.openDetails(line.record(), line.orderId()) }
