@@ -1,5 +1,8 @@
 #include "orders/OrderRowFace.h"
 
+#include "i18n/LocalString.h"
+#include "orders/OrderRows.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -123,6 +126,11 @@ OrderRowFace::OrderRowFace(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setFillColor(Qt::white);
     setOpaquePainting(true);
+    // Texts made from an order follow the language.
+    connect(&LocalString::instance(), &LocalString::languageChanged, this, [this] {
+        if (m_rows || m_hasView)
+            sourceMoved();
+    });
 }
 
 void OrderRowFace::set(QString &field, const QString &value)
@@ -135,16 +143,103 @@ void OrderRowFace::set(QString &field, const QString &value)
 
 void OrderRowFace::changed()
 {
+    m_fitStale = true;
     Q_EMIT faceChanged();
     update();
     // The list of texts is announced once for all the values a reused row is given in one go.
     polish();
 }
 
+void OrderRowFace::setRows(QObject *v)
+{
+    if (m_rows == v)
+        return;
+    if (m_rows)
+        disconnect(m_rows, nullptr, this, nullptr);
+    m_rows = v;
+    // The model's rows changed under the same index (a list loaded again keeps its rows and their indexes).
+    if (auto *model = qobject_cast<QAbstractItemModel *>(v)) {
+        connect(model, &QAbstractItemModel::modelReset, this, &OrderRowFace::sourceMoved);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &OrderRowFace::sourceMoved);
+        connect(model, &QAbstractItemModel::dataChanged, this, &OrderRowFace::sourceMoved);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &OrderRowFace::sourceMoved);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &OrderRowFace::sourceMoved);
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
+            if (first <= m_row)
+                sourceMoved();
+        });
+    }
+    sourceMoved();
+}
+
+void OrderRowFace::setRow(int v)
+{
+    if (m_row == v)
+        return;
+    m_row = v;
+    sourceMoved();
+}
+
+void OrderRowFace::setView(const QVariantMap &v)
+{
+    m_view = v;
+    m_hasView = true;
+    sourceMoved();
+}
+
+void OrderRowFace::setOnline(bool v)
+{
+    if (m_online == v)
+        return;
+    m_online = v;
+    sourceMoved();
+}
+
+void OrderRowFace::sourceMoved()
+{
+    // Read once the row's new values have all been given (a reused row is given its row, a new one its
+    // model and row), before the next frame.
+    m_sourceStale = true;
+    Q_EMIT sourceChanged();
+    polish();
+}
+
+void OrderRowFace::takeSource()
+{
+    m_sourceStale = false;
+    OrderRowTexts t;
+    if (const auto *model = qobject_cast<const OrderRows *>(m_rows.data())) {
+        if (m_row < 0 || m_row >= model->rowCount())
+            return;
+        t = model->textsAt(m_row, m_online);
+    } else if (m_hasView) {
+        t = OrderRows::textsOf(m_view, m_online);
+    } else {
+        return;
+    }
+    const QColor colour = t.statusColor.isValid() ? t.statusColor : QColor(0x6C, 0x75, 0x7D); // the chip's grey
+    const bool same = t.bill == m_bill && t.type == m_type && t.date == m_date && t.place == m_place && t.status == m_status
+                      && t.total == m_total && t.items == m_items && t.staff == m_staff && colour == m_statusColor;
+    if (same)
+        return;
+    m_bill = t.bill;
+    m_type = t.type;
+    m_date = t.date;
+    m_place = t.place;
+    m_status = t.status;
+    m_total = t.total;
+    m_items = t.items;
+    m_staff = t.staff;
+    m_statusColor = colour;
+    changed();
+}
+
 void OrderRowFace::updatePolish()
 {
+    if (m_sourceStale)
+        takeSource();
     const QStringList now = shownTexts();
-    const QStringList cut = fitted().cut;
+    const QStringList cut = fit().cut;
     if (now != m_announced || cut != m_cut) {
         m_announced = now;
         m_cut = cut;
@@ -156,8 +251,10 @@ void OrderRowFace::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     // Another width gives the texts another room.
-    if (newGeometry.width() != oldGeometry.width())
+    if (newGeometry.width() != oldGeometry.width()) {
+        m_fitStale = true;
         polish();
+    }
 }
 
 namespace {
@@ -184,10 +281,37 @@ qreal advance(const QFontMetricsF &fm, const QString &text)
 }
 } // namespace
 
+OrderRowFace::Laid OrderRowFace::laid(const QFont &font, const QString &text)
+{
+    Laid out;
+    out.text = text;
+    if (text.isEmpty())
+        return out;
+    out.layout = std::make_shared<QTextLayout>(text, font);
+    out.layout->setCacheEnabled(true);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    out.layout->setTextOption(option);
+    out.layout->beginLayout();
+    QTextLine line = out.layout->createLine();
+    line.setLineWidth(1e6);
+    out.layout->endLayout();
+    out.width = line.naturalTextWidth();
+    out.ascent = line.ascent();
+    return out;
+}
+
+void OrderRowFace::draw(QPainter &p, const Laid &text, const QPointF &baselineStart)
+{
+    if (text.layout)
+        text.layout->draw(&p, QPointF(baselineStart.x(), baselineStart.y() - text.ascent));
+}
+
 OrderRowFace::Fitted OrderRowFace::fitted() const
 {
     const Fonts &f = fonts();
     Fitted out;
+    out.fonts = fontsMade;
     const auto fit = [&](const QFontMetricsF &fm, const QString &text, qreal room) {
         if (text.isEmpty() || advance(fm, text) <= room)
             return text;
@@ -195,9 +319,31 @@ OrderRowFace::Fitted OrderRowFace::fitted() const
             out.cut << text;
         return fm.elidedText(text, Qt::ElideRight, std::max<qreal>(room, 0));
     };
+    // A text unique to the order: laid out once, shortened (and laid out again) only when it does not fit.
+    const auto fitLaid = [&](const QFont &font, const QFontMetricsF &fm, const QString &text, qreal room) {
+        Laid whole = laid(font, text);
+        if (text.isEmpty() || whole.width <= room)
+            return whole;
+        if (width() > 0)
+            out.cut << text;
+        return laid(font, fm.elidedText(text, Qt::ElideRight, std::max<qreal>(room, 0)));
+    };
     if (m_figures) {
         const qreal room = width() - m_rightInset - kMargin;
-        out.total = fit(f.fBold, m_total, room);
+        // The total's figure apart from its currency sign before it ("₹ 45.00"): the sign, drawn in a
+        // fallback font, is a text many rows share; a shortened total is drawn as one text.
+        const qsizetype space = m_total.indexOf(QLatin1Char(' '));
+        if (space > 0) {
+            out.sign = m_total.left(space);
+            out.figure = laid(f.bold, m_total.mid(space));
+            if (advance(f.fBold, out.sign) + out.figure.width > room) {
+                out.sign.clear();
+                out.figure = fitLaid(f.bold, f.fBold, m_total, room);
+            }
+        } else {
+            out.figure = fitLaid(f.bold, f.fBold, m_total, room);
+        }
+        out.total = out.sign + out.figure.text;
         out.items = fit(f.fSmall, m_items, room);
         out.staff = fit(f.fSmaller, m_staff, room);
         return out;
@@ -205,13 +351,22 @@ OrderRowFace::Fitted OrderRowFace::fitted() const
     const qreal room = width() - kLeft - kMargin;
     // The bill number and the type chip share the first line: the number gives way down to half of it.
     const qreal typeNeed = m_type.isEmpty() ? 0 : advance(f.fChip, m_type) + kTypePad + 6;
-    out.bill = fit(f.fBold, m_bill, std::max(room - typeNeed, room / 2));
+    out.bill = fitLaid(f.bold, f.fBold, m_bill, std::max(room - typeNeed, room / 2));
     if (!m_type.isEmpty())
-        out.type = fit(f.fChip, m_type, room - advance(f.fBold, out.bill) - 6 - kTypePad);
-    out.date = fit(f.fSmall, m_date, room);
+        out.type = fit(f.fChip, m_type, room - out.bill.width - 6 - kTypePad);
+    out.date = fitLaid(f.small, f.fSmall, m_date, room);
     out.place = fit(f.fSmall, m_place, room);
     out.status = fit(f.fStatus, m_status, room - kStatusPad);
     return out;
+}
+
+const OrderRowFace::Fitted &OrderRowFace::fit()
+{
+    if (m_fitStale || m_fit.fonts != fontsMade) {
+        m_fit = fitted();
+        m_fitStale = false;
+    }
+    return m_fit;
 }
 
 void OrderRowFace::setStatusColor(const QColor &v)
@@ -290,17 +445,15 @@ void OrderRowFace::paint(QPainter *painter)
     const qreal columnH = line1 + smallH + (m_place.isEmpty() ? 0 : smallH) + 18 + 2 * gaps;
     qreal y = std::round((h - columnH) / 2);
     const qreal x = kLeft;
-    const Fitted shown = fitted();
-    p.setFont(f.bold);
+    const Fitted &shown = fit();
     p.setPen(ink);
-    p.drawText(QPointF(x, y + (line1 - f.fBold.height()) / 2 + f.fBold.ascent()), shown.bill);
+    draw(p, shown.bill, QPointF(x, y + (line1 - f.fBold.height()) / 2 + f.fBold.ascent()));
     if (!shown.type.isEmpty())
-        chip(p, x + f.fBold.horizontalAdvance(shown.bill) + 6, y + (line1 - 18) / 2, kTypePad, 4, QColor(0x0E, 0x7C, 0xF4, 0x1A),
+        chip(p, x + shown.bill.width + 6, y + (line1 - 18) / 2, kTypePad, 4, QColor(0x0E, 0x7C, 0xF4, 0x1A),
              f.chip, f.fChip, QColor(0x0E, 0x7C, 0xF4), shown.type);
     y += line1 + 2;
-    p.setFont(f.small);
     p.setPen(QColor(0x6C, 0x75, 0x7D));
-    p.drawText(QPointF(x, y + f.fSmall.ascent()), shown.date);
+    draw(p, shown.date, QPointF(x, y + f.fSmall.ascent()));
     y += smallH + 2;
     if (!m_place.isEmpty()) {
         p.setPen(ink);
@@ -318,18 +471,14 @@ void OrderRowFace::paintFigures(QPainter &p)
     const qreal h = height(), right = width() - m_rightInset;
     const qreal rightH = f.fBold.height() + f.fSmall.height() + (m_staff.isEmpty() ? 0 : f.fSmaller.height());
     qreal ry = std::round((h - rightH) / 2);
-    // The total's figure apart from its currency sign before it ("₹ 45.00"): the sign, drawn in a
-    // fallback font, is laid out once.
-    const Fitted shown = fitted();
+    // The total's figure after its currency sign ("₹ 45.00"): the sign, drawn in a fallback font, is laid
+    // out once for all rows.
+    const Fitted &shown = fit();
     p.setPen(QColor(0x43, 0xA0, 0x47));
-    // A shortened total is drawn as one text.
-    const qsizetype space = shown.total == m_total ? m_total.indexOf(QLatin1Char(' ')) : -1;
-    const QString figure = space > 0 ? m_total.mid(space) : shown.total;
-    const qreal figureW = f.fBold.horizontalAdvance(figure);
-    p.setFont(f.bold);
-    p.drawText(QPointF(right - figureW, ry + f.fBold.ascent()), figure);
-    if (space > 0) {
-        const QStaticText &sign = laidOut(f.bold, m_total.left(space));
+    const qreal figureW = shown.figure.width;
+    draw(p, shown.figure, QPointF(right - figureW, ry + f.fBold.ascent()));
+    if (!shown.sign.isEmpty()) {
+        const QStaticText &sign = laidOut(f.bold, shown.sign);
         drawShared(p, QPointF(right - figureW - sign.size().width(), ry), f.bold, sign);
     }
     ry += f.fBold.height();

@@ -11,12 +11,23 @@
 // `texts` lists what it shows, in reading order, for whoever reads the row (assistive tools, tests). A text
 // longer than its room is drawn shortened with "…" within it, never past the picture's edge; `cutTexts`
 // lists those.
+// Its values are given one by one (as above), or made by the face itself from an order: a row of an order
+// list (`rows`, `row`: read from the list's model in C++, so a reused row costs no copy of the order through
+// the script engine) or an order's shown values (`view`, what OrderScreens::viewOf gives as "view"), in the
+// language in force and again when it changes:
+//     OrderRowFace { rows: page.model; row: index; online: false }
+// The texts unique to each order (bill number, date line, total) are laid out once per value, and measured
+// and drawn from that one layout.
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 class OrderRowFace : public QQuickPaintedItem
 {
@@ -35,8 +46,16 @@ class OrderRowFace : public QQuickPaintedItem
     Q_PROPERTY(qreal rightInset READ rightInset WRITE setRightInset NOTIFY faceChanged)
     // The figures' part (total, items, staff) rather than the details'.
     Q_PROPERTY(bool figures READ figures WRITE setFigures NOTIFY faceChanged)
+    // The order whose values it shows: the list model's row (an OrderRows), or else `view`.
+    Q_PROPERTY(QObject *rows READ rows WRITE setRows NOTIFY sourceChanged)
+    Q_PROPERTY(int row READ row WRITE setRow NOTIFY sourceChanged)
+    Q_PROPERTY(QVariantMap view READ view WRITE setView NOTIFY sourceChanged)
+    // An online order's row: its number as it came, with no type chip, table or staff.
+    Q_PROPERTY(bool online READ online WRITE setOnline NOTIFY sourceChanged)
     // Follows the values once they have all been given (before the next frame), not at each of them.
     Q_PROPERTY(QStringList texts READ texts NOTIFY textsChanged)
+    // `texts` as one line ("B-101, 03 Jan 2026 09:05 AM, COMPLETED"): the picture's accessible name.
+    Q_PROPERTY(QString spoken READ spoken NOTIFY textsChanged)
     // Those of `texts` that do not fit their room and are drawn shortened with "…", whole.
     Q_PROPERTY(QStringList cutTexts READ cutTexts NOTIFY textsChanged)
 public:
@@ -64,13 +83,23 @@ public:
     void setRightInset(qreal v);
     bool figures() const { return m_figures; }
     void setFigures(bool v);
+    QObject *rows() const { return m_rows; }
+    void setRows(QObject *v);
+    int row() const { return m_row; }
+    void setRow(int v);
+    QVariantMap view() const { return m_view; }
+    void setView(const QVariantMap &v);
+    bool online() const { return m_online; }
+    void setOnline(bool v);
     QStringList texts() const;
+    QString spoken() const { return m_announced.join(QStringLiteral(", ")); }
     QStringList cutTexts() const { return m_cut; }
 
     void paint(QPainter *painter) override;
 
 Q_SIGNALS:
     void faceChanged();
+    void sourceChanged();
     void textsChanged();
 
 protected:
@@ -80,19 +109,41 @@ protected:
 private:
     void set(QString &field, const QString &value);
     void changed();
+    void sourceMoved();
+    // The values made from the order given (`rows` and `row`, or `view`), in the language in force.
+    void takeSource();
     void paintFigures(QPainter &p);
     QStringList shownTexts() const;
+    // A text laid out once in a font: measured and drawn from the same layout.
+    struct Laid
+    {
+        QString text; // as drawn ("…" where shortened)
+        std::shared_ptr<QTextLayout> layout;
+        qreal width = 0;
+        qreal ascent = 0;
+    };
+    static Laid laid(const QFont &font, const QString &text);
+    static void draw(QPainter &p, const Laid &text, const QPointF &baselineStart);
     // The texts as drawn in the picture's present width: each within its room, "…" where shortened.
     struct Fitted
     {
-        QString bill, type, date, place, status, total, items, staff;
+        Laid bill, date, figure; // the texts unique to the order; the figure is the total after its sign
+        QString type, place, status, total, items, staff, sign;
         QStringList cut;
+        int fonts = -1; // the fonts they were measured in
     };
     Fitted fitted() const;
+    // The fitted texts for the present values and width, made again only when one of them changed.
+    const Fitted &fit();
 
     QString m_bill, m_type, m_date, m_place, m_status, m_total, m_items, m_staff;
     QColor m_statusColor = QColor(0x6C, 0x75, 0x7D);
     qreal m_rightInset = 0;
     bool m_figures = false;
+    QPointer<QObject> m_rows;
+    int m_row = -1;
+    QVariantMap m_view;
+    bool m_hasView = false, m_online = false, m_sourceStale = false, m_fitStale = true;
+    Fitted m_fit;
     QStringList m_announced, m_cut;
 };

@@ -2,6 +2,10 @@
 
 #include "orders/OrderScreens.h"
 
+#include "i18n/LocalString.h"
+
+#include <cmath>
+
 OrderRows::OrderRows(QObject *parent) : QAbstractListModel(parent) {}
 
 int OrderRows::rowCount(const QModelIndex &parent) const
@@ -30,6 +34,57 @@ QVariant OrderRows::data(const QModelIndex &index, int role) const
 }
 
 QVariantMap OrderRows::orderAt(int row) const { return data(index(row), OrderRole).toMap(); }
+
+OrderRowTexts OrderRows::textsAt(int row, bool online) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return {};
+    const Row &r = m_rows[size_t(row)];
+    const int revision = LocalString::instance().revision();
+    if (!r.texts || r.textsRevision != revision || r.textsOnline != online) {
+        r.texts = textsOf(data(index(row), ViewRole).toMap(), online);
+        r.textsRevision = revision;
+        r.textsOnline = online;
+    }
+    return *r.texts;
+}
+
+namespace {
+QString plain(const QVariant &v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
+} // namespace
+
+OrderRowTexts OrderRows::textsOf(const QVariantMap &v, bool online)
+{
+    const LocalString &words = LocalString::instance();
+    const auto code = [&](const QVariant &c, const QString &english) { return words.codeText(plain(c), english); };
+    const QVariantMap raw = v.value(QStringLiteral("raw")).toMap();
+    OrderRowTexts out;
+    const QString billNo = plain(raw.value(QStringLiteral("billNo")));
+    out.bill = online || !billNo.isEmpty()
+                   ? billNo
+                   : words.tr(QStringLiteral("oc_order_id")) + QStringLiteral(" #") + plain(raw.value(QStringLiteral("id")));
+    const QString orderType = plain(raw.value(QStringLiteral("orderType")));
+    if (!online && !orderType.isEmpty() && orderType != QLatin1String("ORDER"))
+        out.type = code(orderType, orderType);
+    out.date = plain(v.value(online ? QStringLiteral("listOnlineDateText") : QStringLiteral("listDateText")));
+    if (!online) {
+        const QString table = plain(v.value(QStringLiteral("tableName")));
+        out.place = !table.isEmpty() && table != QLatin1String("0")
+                        ? words.tr(QStringLiteral("od_table_no")) + QLatin1Char(' ') + table
+                        : code(raw.value(QStringLiteral("customerType")), plain(v.value(QStringLiteral("customerTypeText"))));
+        out.staff = plain(v.value(QStringLiteral("assignedStaffName")));
+    }
+    const QVariant status = v.value(QStringLiteral("status"));
+    out.status = code(status, plain(status));
+    bool number = false;
+    double grand = v.value(QStringLiteral("grandTotal")).toDouble(&number);
+    if (!number || !std::isfinite(grand) || grand == 0)
+        grand = 0; // no total, or minus nothing, shows as 0.00
+    out.total = QStringLiteral("₹ ") + QString::number(grand, 'f', 2);
+    out.items = plain(v.value(QStringLiteral("itemCount"))) + QLatin1Char(' ') + words.tr(QStringLiteral("items"));
+    out.statusColor = QColor(plain(v.value(QStringLiteral("listStatusColor"))));
+    return out;
+}
 
 QHash<int, QByteArray> OrderRows::roleNames() const
 {

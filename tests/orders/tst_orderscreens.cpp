@@ -839,6 +839,72 @@ private slots:
         QTRY_VERIFY2(filled() > 100, qPrintable(QString::number(filled())));
     }
 
+    // A list's row reads its order from the list's model by its index: given another index (reused as the
+    // list scrolls), its model's rows changed under the same index (the list loaded again, another filter),
+    // or another language, it shows that order, never the one it showed before.
+    void listRowFollowsItsModelRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("bill");  // the bill number shown after the change
+        QTest::addColumn<QString>("items"); // the figures' item count after it
+        QTest::newRow("another index") << "row" << "B-2" << "3 Items";
+        QTest::newRow("list loaded again") << "reload" << "B-3" << "1 Items";
+        QTest::newRow("another language") << "hi_IN" << "B-1" << "2 आइटम";
+    }
+    void listRowFollowsItsModelRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, bill);
+        QFETCH(QString, items);
+        const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+        const auto bills = [](std::initializer_list<const char *> texts) {
+            QList<OrderModel> out;
+            for (const char *t : texts)
+                out << order(t);
+            return QList<QPair<QString, QList<OrderModel>>>{{QStringLiteral("2026-01-03"), out}};
+        };
+        const char *a = R"({"id": 1, "billNo": "B-1", "status": "COMPLETED", "grandTotal": 45, "createdAt": "2026-01-03T09:05:00.000Z",
+                           "orderProducts": [{"productId": 1}, {"productId": 2}]})";
+        const char *b = R"({"id": 2, "billNo": "B-2", "status": "CANCELLED", "grandTotal": 80, "createdAt": "2026-01-03T10:15:00.000Z",
+                           "orderProducts": [{"productId": 1}, {"productId": 2}, {"productId": 3}]})";
+        const char *c = R"({"id": 3, "billNo": "B-3", "status": "COMPLETED", "grandTotal": 12, "createdAt": "2026-01-03T11:20:00.000Z",
+                           "orderProducts": [{"productId": 4}]})";
+        OrderRows model;
+        model.sync(bills({a, b}));
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(700, 78);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nRow { width: 700; height: 78\n"
+                          "  property alias details: d; property alias figures: f\n"
+                          "  OrderRowFace { id: d; width: 440; height: 78 }\n"
+                          "  OrderRowFace { id: f; figures: true; width: 240; height: 78; rightInset: 50 } }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowModelTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto *details = root->property("details").value<QQuickItem *>(), *figures = root->property("figures").value<QQuickItem *>();
+        QVERIFY(details && figures);
+        for (QQuickItem *face : {details, figures})
+            QVERIFY(face->setProperty("rows", QVariant::fromValue<QObject *>(&model)) && face->setProperty("row", 0));
+        QTRY_COMPARE(details->property("texts").toStringList().value(0), QStringLiteral("B-1"));
+        QTRY_COMPARE(figures->property("texts").toStringList(), QStringList({"₹ 45.00", "2 Items"}));
+        if (change == QLatin1String("row")) {
+            for (QQuickItem *face : {details, figures})
+                QVERIFY(face->setProperty("row", 1));
+        } else if (change == QLatin1String("reload")) {
+            model.sync(bills({c, b}));
+        } else {
+            LocalString::instance().setLocale(change);
+        }
+        QTRY_COMPARE(details->property("texts").toStringList().value(0), bill);
+        QTRY_COMPARE(figures->property("texts").toStringList().value(1), items);
+        QVERIFY(details->property("spoken").toString().startsWith(bill + QStringLiteral(", ")));
+    }
+
     // A bill row announces what it shows to assistive tools: each of its texts is in the accessible name of
     // one of its parts, as each of its labels was.
     void rowAnnouncesItsTexts()
@@ -865,6 +931,52 @@ private slots:
         for (const QString &text : {QStringLiteral("B-207"), QStringLiteral("03 Jan 2026 09:05 AM"), QStringLiteral("5"),
                                     QStringLiteral("₹ 45.00"), QStringLiteral("2 "), QStringLiteral("Ravi Kumar")})
             QTRY_VERIFY2(announced().contains(text), qPrintable(text + QStringLiteral(" not in: ") + announced()));
+    }
+
+    // A bill row offers its edit/delete menu to a user who holds the orders' right; one who does not sees the
+    // refusal's tag in its place, and the row's figures end before whichever of them is shown.
+    void rowMenuOnlyWithTheOrdersRight_data()
+    {
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("holds the right") << true;
+        QTest::newRow("refused") << false;
+    }
+    void rowMenuOnlyWithTheOrdersRight()
+    {
+        QFETCH(bool, holds);
+        const auto owner = qScopeGuard([] {
+            TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
+            Utils::setAssignedPermissions(Json::object());
+        });
+        TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
+        Utils::setAssignedPermissions(Json{{"order", {{"view", holds}}}});
+        QCOMPARE(Utils::checkForPermission("order", "view"), holds);
+        QQmlEngine *engine = kiravo::test::screenEngine();
+        auto view = std::make_unique<QQuickView>(engine, nullptr);
+        view->resize(700, 78);
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                          "  view: ({ raw: { id: 7, billNo: \"B-207\" }, listDateText: \"03 Jan 2026 09:05 AM\", status: \"COMPLETED\",\n"
+                          "           listStatusColor: \"#43A047\", grandTotal: 45, itemCount: 2, assignedStaffName: \"Ravi Kumar\" }) }",
+                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowRightTest.qml")));
+        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(root);
+        view->setContent(QUrl(), &component, root);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *menu = findItem(root, "orderRowMenu"), *figures = findItem(root, "orderRowFigures");
+        QVERIFY(menu && figures);
+        QCOMPARE(menu->isVisible(), holds);
+        QCOMPARE(menu->activeFocusOnTab(), holds);
+        QQuickItem *tag = nullptr;
+        QTRY_VERIFY(holds || ((tag = findItem(root, "noPermissionTag")) && tag->isVisible()));
+        QQuickItem *shown = holds ? menu : tag;
+        // The figures' right edge (less their inset) is left of what is shown at the row's end.
+        const qreal figuresEnd = figures->mapToItem(root, QPointF(figures->width() - figures->property("rightInset").toReal(), 0)).x();
+        QVERIFY2(figuresEnd <= shown->mapToItem(root, QPointF(0, 0)).x(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(figuresEnd).arg(shown->mapToItem(root, QPointF(0, 0)).x())));
+        QTRY_COMPARE(figures->property("texts").toStringList(), QStringList({"₹ 45.00", "2 Items", "Ravi Kumar"}));
     }
 
     // A bill row's edit/delete menu opens from its mark by a tap, and by the keyboard alone: Tab brings the focus

@@ -101,12 +101,12 @@ Rectangle {
                        text: "₹ " + (Number(page.totals[section]) || 0).toFixed(2) }
             }
         }
+        // A row reads its order's values from the model itself (no copy of them through the script engine).
         delegate: Item {
             required property int index
-            required property var view
             width: page.width
             height: row.height
-            OrderRow { id: row; x: 12; width: parent.width - 24; view: parent.view; rows: page.model; row: parent.index; online: root.tab !== 0; actions: page.rowActions }
+            OrderRow { id: row; x: 12; width: parent.width - 24; rows: page.model; row: parent.index; online: root.tab !== 0; actions: page.rowActions }
         }
         footer: Column {
             width: page.width

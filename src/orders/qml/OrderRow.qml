@@ -10,15 +10,14 @@ Item {
     property var order: ({})
     property bool online: false
     property var actions: null
-    // The derived values; a list that already holds them (OrderRows' "view") hands them in, with
-    // `rows` and `row` instead of the record (made for an action only).
-    property var view: OrderScreens.viewOf(order || {}).view
+    // A list's row is given its model (`rows`, an OrderRows) and index instead of the record: its pictures
+    // read the row's values themselves, and the record is made for an action only.
     property var rows: null
     property int row: -1
-    readonly property var raw: view && view.raw ? view.raw : (order || {})
+    // The derived values of a row given its record (or handed in as they are).
+    property var view: rows ? ({}) : OrderScreens.viewOf(order || {}).view
     function record() { return rows ? rows.orderAt(row) : order }
-    function text(v) { return v === undefined || v === null ? "" : String(v) }
-    function code(c, english) { return LocalString.codeText(text(c), english, LocalString.revision) }
+    function orderId() { return Number(rows ? record().id : (view && view.raw ? view.raw.id : (order || {}).id)) || 0 }
     height: 78
     // Drawn as two pictures, the details and the figures, on the row's white: a list scrolls by reusing its
     // rows, and a row of separate texts and boxes cost each frame a node apiece.
@@ -26,15 +25,9 @@ Item {
     OrderRowFace {
         objectName: "orderRowDetails"
         width: Math.min(440, line.width - figures.width); height: parent.height
-        billNo: line.online ? line.text(line.raw.billNo)
-                            : (line.text(line.raw.billNo) === "" ? LocalString.tr("oc_order_id", LocalString.revision) + " #" + line.text(line.raw.id) : line.raw.billNo)
-        orderType: !line.online && line.text(line.raw.orderType) !== "" && line.raw.orderType !== "ORDER" ? line.code(line.raw.orderType, line.text(line.raw.orderType)) : ""
-        dateLine: line.online ? line.text(line.view.listOnlineDateText) : line.text(line.view.listDateText)
-        place: line.online ? "" : (line.view.tableName !== "" && line.view.tableName !== "0" ? LocalString.tr("od_table_no", LocalString.revision) + " " + line.view.tableName : line.code(line.raw.customerType, line.text(line.view.customerTypeText)))
-        status: line.code(line.view.status, line.view.status)
-        statusColor: line.view.listStatusColor
+        rows: line.rows; row: line.row; view: line.view; online: line.online
         Accessible.role: Accessible.StaticText
-        Accessible.name: texts.join(", ")
+        Accessible.name: spoken
     }
     OrderRowFace {
         id: figures
@@ -43,34 +36,59 @@ Item {
         anchors.right: parent.right
         width: 240; height: parent.height
         rightInset: menuBox.width + 4 + 6
-        total: "₹ " + (Number(line.view.grandTotal) || 0).toFixed(2)
-        items: line.view.itemCount + " " + LocalString.tr("items", LocalString.revision)
-        staff: line.online ? "" : line.text(line.view.assignedStaffName)
+        rows: line.rows; row: line.row; view: line.view; online: line.online
         Accessible.role: Accessible.StaticText
-        Accessible.name: texts.join(", ")
+        Accessible.name: spoken
     }
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#EEEEEE" }
-    PermissionAwareWidget {
+    // The edit/delete menu's button for a user who holds the orders' right, and the refusal's tag for one who
+    // does not. A plain mark with its own tap, focus and keys: a style's button with a permission widget's
+    // tag and animation made in every row cost the list a third of its opening.
+    readonly property bool mayChange: AdminPinHelper.holdsRight("order", Utils.permissionRevision)
+    Item {
         id: menuBox
         anchors.right: parent.right; anchors.rightMargin: 4; anchors.verticalCenter: parent.verticalCenter
-        permission: "order"
-        child: Component {
-            ToolButton {
-                objectName: "orderRowMenu"
-                text: "⋮"
-                // The menu is made when asked for: a menu in every row made each row slow to build.
-                onClicked: rowMenu.createObject(this).popup()
-                Component {
-                    id: rowMenu
-                    Menu {
-                        onClosed: destroy()
-                        MenuItem { objectName: "orderEditItem"; visible: !line.online; height: !line.online ? implicitHeight : 0
-                                   text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.record()) }
-                        MenuItem { objectName: "orderDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(Number(line.raw.id) || 0) }
-                    }
+        width: line.mayChange ? menuButton.width : refused.width
+        height: line.mayChange ? menuButton.height : refused.height
+        Item {
+            id: menuButton
+            objectName: "orderRowMenu"
+            visible: line.mayChange
+            width: 40; height: 40
+            activeFocusOnTab: visible
+            Accessible.role: Accessible.Button
+            Accessible.name: "⋮"
+            Accessible.onPressAction: open()
+            Keys.onSpacePressed: open()
+            Keys.onReturnPressed: open()
+            Keys.onEnterPressed: open()
+            // The menu is made when asked for: a menu in every row made each row slow to build.
+            function open() { rowMenu.createObject(menuButton).popup() }
+            Rectangle {
+                anchors.fill: parent
+                radius: 4
+                color: tap.pressed ? "#1F000000" : "transparent"
+                border.width: menuButton.activeFocus ? 1 : 0
+                border.color: "#0E7CF4"
+            }
+            Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: "⋮"; font.pixelSize: 18 }
+            MouseArea { id: tap; anchors.fill: parent; onClicked: menuButton.open() }
+            Component {
+                id: rowMenu
+                Menu {
+                    onClosed: destroy()
+                    MenuItem { objectName: "orderEditItem"; visible: !line.online; height: !line.online ? implicitHeight : 0
+                               text: LocalString.tr("edit", LocalString.revision); onTriggered: line.actions.editOrder(line.record()) }
+                    MenuItem { objectName: "orderDeleteItem"; text: LocalString.tr("del", LocalString.revision); onTriggered: line.actions.deleteOrder(line.orderId()) }
                 }
             }
         }
+        Loader {
+            id: refused
+            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+            active: !line.mayChange
+            sourceComponent: Component { PermissionAwareWidget { permission: "order" } }
+        }
     }
-    MouseArea { anchors.fill: parent; z: -1; onClicked: line.actions.openDetails(line.record(), Number(line.raw.id) || 0) }
+    MouseArea { anchors.fill: parent; z: -1; onClicked: line.actions.openDetails(line.record(), line.orderId()) }
 }
