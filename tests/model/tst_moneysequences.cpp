@@ -1284,6 +1284,9 @@ private slots:
         QTest::newRow("seed 1") << 1u << 8;
         // Found by the long run: a sale of 80.00, rounded, to a customer with an advance of 80.00 prints no grand total.
         QTest::newRow("seed 4411") << 4411u << 4;
+        // Found by the long run: a paid table bill edited from Orders left the next counter sale dine-in, with the
+        // store's dine-in service charge.
+        QTest::newRow("seed 1037") << 1037u << 7;
     }
     void sequences()
     {
