@@ -387,7 +387,7 @@ Json orderbodies::settlement(const BulkTables &table, const QString &storeId, co
     b["tableId"] = table.id ? Json(*table.id) : Json(nullptr);
     b["tableNo"] = tableField(table, "tableNo");
     b["paymentMethod"] = json::ss(s.paymentMethod);
-    b["paymentSplit"] = paymentSplitList(s.paymentMethod, s.split);
+    b["paymentSplit"] = settlementSplit(s);
     b["orderId"] = tableField(table, "lastOrderId");
     b["storeId"] = json::ss(storeId);
     b["amountCollected"] = round2(s.amountCollected);
@@ -395,6 +395,16 @@ Json orderbodies::settlement(const BulkTables &table, const QString &storeId, co
     b["discount"] = round2(s.writeOff);
     b["grandTotal"] = last.is_object() ? tablefields::numberOf(last.value("grandTotal", Json(0))) : 0.0;
     return b;
+}
+
+Json orderbodies::settlementSplit(const TableSettlement &s)
+{
+    if (s.split.size() < 2)
+        return paymentSplitList(s.paymentMethod, s.split);
+    Json list = Json::array();
+    for (const SplitPaymentMethod &p : s.split)
+        list.push_back(p.toJson());
+    return list;
 }
 
 Json orderbodies::freeMergedTable(const BulkTables &table, const QString &storeId, const QString &paymentMethod)

@@ -52,7 +52,9 @@ struct OrderBodySale
 struct TableSettlement
 {
     QString paymentMethod = QStringLiteral("CASH");
-    QList<SplitPaymentMethod> split; // the parts of a "CASH + UPI" payment
+    // The parts of a "CASH + UPI" payment, or of one that took what the bill took when it was made with another
+    // method than the rest: each part under the method it was taken with.
+    QList<SplitPaymentMethod> split;
     double amountCollected = 0;
     // What the bill is let off at settlement: exactly the shortfall written off, to the paisa (0 for none).
     double writeOff = 0;
@@ -89,6 +91,8 @@ Json kotLine(const Cart &line);
 Json kotIdsText(const OrderBodySale &sale);
 // The settlement of `table` ("order/markTablePaid"): its open bill paid as `settlement` says, in `storeId`.
 Json settlement(const BulkTables &table, const QString &storeId, const TableSettlement &settlement);
+// The settlement's parts as the server keeps them: a "CASH + UPI" payment's, or those of more than one method.
+Json settlementSplit(const TableSettlement &settlement);
 // The settlement that frees another table of a merged group: its tickets were on the main table's bill.
 Json freeMergedTable(const BulkTables &table, const QString &storeId, const QString &paymentMethod);
 // "yyyy-MM-dd HH:mm:ss.zzz".

@@ -289,6 +289,9 @@ private:
     OrderedMap<CartLineState> m_productLines, m_variantLines;
     QHash<QString, QList<qint64>> m_editIds;
     bool m_editedBillWasPaid = false;
+    // The order type the sale had before a bill was opened for an edit: the edit's own type is the bill's, and
+    // goes with it, so the next sale opens on the counter's type again.
+    std::optional<QString> m_typeBeforeEdit;
     QHash<QString, double> m_stockUsage, m_reservedQtyMap;
     QList<Cart> m_cartItems;
     // Bumped whenever m_cartItems is rebuilt or emptied.

@@ -217,8 +217,11 @@ QCoro::Task<> Sale::fillFromOrder(const OrderModel &order, bool forEdit)
     m_customer->setMobile(order.customerPhone.value_or(QString()));
     m_customer->setGstNumber(order.customerGst.value_or(QString()));
     m_customer->setAddressLine1(order.addressLine1.value_or(QString()));
-    if (order.customerType)
+    if (order.customerType) {
+        if (forEdit && !m_typeBeforeEdit)
+            m_typeBeforeEdit = m_payment->customerType();
         m_payment->setCustomerType(*order.customerType);
+    }
     if (order.paymentMethod.is_string())
         m_payment->setPaymentMethod(json::qs(order.paymentMethod.get<std::string>()));
     // The amount collected follows the order's own method, not the one the last sale left behind.
@@ -419,6 +422,9 @@ void Sale::clearLinesAndState(bool keepReservations)
     // its total, with no one's due (a credit sale before it leaves nothing behind), under no table.
     m_table->startNewSale(keepReservations);
     m_payment->startNewSale();
+    // The order type is kept from one sale to the next, but not an edited bill's: it goes back to the counter's.
+    if (m_typeBeforeEdit)
+        m_payment->setCustomerType(*std::exchange(m_typeBeforeEdit, std::nullopt));
     // What others keep of this sale goes (its customer suggestions among it); every customer field: the next
     // sale is never billed to this one's party.
     Q_EMIT cleared();

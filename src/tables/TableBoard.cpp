@@ -85,7 +85,7 @@ OrderModel settledBill(const OrderModel &open, const TableSettlement &s)
     j["paymentMethod"] = json::ss(s.paymentMethod);
     j["paymentStatus"] = "PAID";
     j["status"] = "COMPLETED";
-    j["paymentSplit"] = paymentSplitList(s.paymentMethod, s.split);
+    j["paymentSplit"] = orderbodies::settlementSplit(s);
     // The write-off as the server keeps it: beside the bill, which keeps its own discount and total, so the paper
     // reads the grand total, what was paid and what was written off, as a reprint of the bill does.
     if (s.writeOff != 0)
@@ -805,43 +805,55 @@ QString TableBoard::markAsPaid()
     // bill took in all, with what it took when it was made.
     const double takenNow = round2(std::min(collected, owed));
     s.amountCollected = round2(alreadyTaken() + takenNow);
-    if (paymentMethod().toUpper() == QLatin1String("CASH + UPI")) {
+    const bool twoParts = paymentMethod().toUpper() == QLatin1String("CASH + UPI");
+    const auto part = [](const QString &method, double amount) {
+        SplitPaymentMethod p;
+        p.paymentMethod = method;
+        p.amount = amount;
+        p.remarks = QString();
+        return p;
+    };
+    QList<SplitPaymentMethod> parts;
+    if (twoParts) {
         const double cash = numberOr0(cashField()), upi = numberOr0(upiField());
         // The two parts must make up the amount collected, neither below zero.
         if (cash < 0 || upi < 0 || std::abs(round2(cash + upi) - round2(collected)) > 0.005) {
             ToastBus::show(translated("split_must_add_up"));
             return {};
         }
-        SplitPaymentMethod cashPart, upiPart;
-        cashPart.paymentMethod = QStringLiteral("CASH");
-        cashPart.amount = cash;
-        cashPart.remarks = QString();
-        upiPart.paymentMethod = QStringLiteral("UPI");
-        upiPart.amount = upi;
-        upiPart.remarks = QString();
-        s.split = {cashPart, upiPart};
-        // What the bill took when it was made stays among the parts, so they make up what it took in all.
-        if (const OrderModel *o = m_paymentTable->lastOrder.get(); o && alreadyTaken() > 0) {
-            QList<SplitPaymentMethod> earlier = o->splitPaymentMethod();
-            if (earlier.isEmpty()) {
-                SplitPaymentMethod p;
-                const QString method = textOf(o->paymentMethod);
-                p.paymentMethod = method.isEmpty() ? QStringLiteral("CASH") : method;
-                p.amount = alreadyTaken();
-                p.remarks = QString();
-                earlier = {p};
-            }
-            for (const SplitPaymentMethod &p : earlier) {
-                auto same = std::find_if(s.split.begin(), s.split.end(), [&](const SplitPaymentMethod &q) {
-                    return q.paymentMethod.value_or(QString()).toUpper() == p.paymentMethod.value_or(QString()).toUpper();
-                });
-                if (same != s.split.end())
-                    same->amount = round2(same->amount.value_or(0) + p.amount.value_or(0));
-                else
-                    s.split << p;
-            }
+        parts = {part(QStringLiteral("CASH"), cash), part(QStringLiteral("UPI"), upi)};
+    } else if (paymentMethod().toUpper() != QLatin1String("CREDIT")) {
+        // One method: what is taken now is taken with it.
+        parts = {part(paymentMethod(), takenNow)};
+    }
+    // What the bill took when it was made stays among the parts, under the method it was taken with, so they
+    // make up what it took in all (a part taken in cash is not counted as UPI because the rest came by UPI).
+    if (const OrderModel *o = m_paymentTable->lastOrder.get(); o && alreadyTaken() > 0 && !parts.isEmpty()) {
+        QList<SplitPaymentMethod> earlier = o->splitPaymentMethod();
+        if (earlier.isEmpty()) {
+            const QString method = textOf(o->paymentMethod);
+            earlier = {part(method.isEmpty() ? QStringLiteral("CASH") : method, alreadyTaken())};
+        }
+        for (const SplitPaymentMethod &p : earlier) {
+            auto same = std::find_if(parts.begin(), parts.end(), [&](const SplitPaymentMethod &q) {
+                return q.paymentMethod.value_or(QString()).toUpper() == p.paymentMethod.value_or(QString()).toUpper();
+            });
+            if (same != parts.end())
+                same->amount = round2(same->amount.value_or(0) + p.amount.value_or(0));
+            else
+                parts << p;
         }
     }
+    // One method for all of it needs no split; a split's empty parts are left out, apart from the two a
+    // "CASH + UPI" payment always names.
+    if (!twoParts)
+        parts.erase(std::remove_if(parts.begin(), parts.end(), [](const SplitPaymentMethod &p) {
+                        return std::abs(p.amount.value_or(0)) < 0.005;
+                    }), parts.end());
+    if (twoParts || parts.size() > 1)
+        s.split = parts;
+    else if (parts.size() == 1)
+        s.paymentMethod = parts.first().paymentMethod.value_or(s.paymentMethod); // nothing taken now: the bill's own
     // What is still owed, to the paisa.
     const double shortfall = std::max(0.0, round2(owed - takenNow));
     if (settled) {

@@ -1359,6 +1359,61 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
+    // A dine-in bill opened for an edit brings its own order type into the sale; once the edit is saved, the
+    // next sale at the counter is a new one: sent under the counter's type, without the dine-in service charge
+    // and with none of the edited bill's party, table or payment.
+    void saleAfterAnEditedDineInBillIsTheCounters()
+    {
+        QMetaObject::Connection answer = connect(cart->submission(), &OrderSubmission::confirmationQuestionChanged, cart, [this] {
+            if (!cart->submission()->confirmationQuestion().isEmpty())
+                QTimer::singleShot(0, cart, [this] { cart->submission()->answerConfirmation(true); });
+        });
+        const auto unanswer = qScopeGuard([&] { QObject::disconnect(answer); });
+        // The body the tap sent to `path`, null when it sent none.
+        const auto tap = [&](const char *path) {
+            const size_t before = requests(path).size();
+            run(cart->submission()->createOrderButtonTap(true, 3));
+            settleReloads();
+            return requests(path).size() == before + 1 ? Json(requests(path).back()["body"]) : Json();
+        };
+        const auto sell = [&](double price) {
+            QVERIFY(run(cart->sale()->addItem(product(1, price, 0), std::nullopt, 1, {})));
+            run(cart->sale()->calculateGrandTotal());
+            run(cart->sale()->applyAutoChargesOnInit());
+            run(cart->sale()->calculateGrandTotal());
+        };
+        // The dine-in bill: a customer's, paid by UPI, with the 5 % service charge.
+        sell(200);
+        cart->customerForm()->setName(QStringLiteral("Rahul Gupta"));
+        cart->customerForm()->setMobile(QStringLiteral("9123456781"));
+        cart->payment()->setPaymentMethod(QStringLiteral("UPI"));
+        const Json made = tap("order/createOrder/new");
+        QVERIFY(!made.is_null());
+        QCOMPARE(text(made["customerType"]), QStringLiteral("DINE_IN"));
+        QCOMPARE(made["otherCharges"].size(), size_t(1));
+        // The counter goes on as takeaway; the dine-in bill is edited from its invoice and saved.
+        cart->sale()->startNewSale(QStringLiteral("PICKUP"));
+        run(cart->sale()->setOrderEditData(OrderModel::fromJson(backend.state()["orders"].back())));
+        QVERIFY(cart->sale()->isEditMode());
+        QCOMPARE(cart->payment()->customerType(), QStringLiteral("DINE_IN"));
+        QVERIFY(run(cart->sale()->addItem(product(1, 200, 0), std::nullopt, 1, {})));
+        run(cart->sale()->calculateGrandTotal(cart->payment()->amountCollected()));
+        const Json edited = tap("order/editOrder");
+        QVERIFY(!edited.is_null());
+        QCOMPARE(text(edited["customerType"]), QStringLiteral("DINE_IN"));
+        QVERIFY(!cart->sale()->isEditMode());
+        // The next sale at the counter.
+        sell(1024);
+        const Json next = tap("order/createOrder/new");
+        QVERIFY(!next.is_null());
+        QCOMPARE(text(next["customerType"]), QStringLiteral("PICKUP"));
+        QCOMPARE(next["otherCharges"].size(), size_t(0));
+        QCOMPARE(next["grandTotal"].get<double>(), 1024.0);
+        QCOMPARE(text(next["paymentMethod"]), QStringLiteral("CASH"));
+        QCOMPARE(text(next["customerPhone"]), QString());
+        QVERIFY(next["tableId"].is_null());
+    }
+
     // A bill made with "Paid" off, by each road that makes one. The received field still holds the total, but
     // nothing was taken: the body sends nothing collected and the bill pending, and the server keeps it owed in
     // full (its day figures count nothing collected). A table's bill is then settled at the board.

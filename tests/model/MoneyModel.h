@@ -313,9 +313,9 @@ public:
         owe(k.in.customerPhone, k.out.billTotal - k.out.collected - k.waivedOff);
     }
     // A table's bill settled: what was collected now, the rest written off.
-    void settle(int64_t id, const std::string &method, double collected, double writeOff)
+    void settle(int64_t id, const std::string &method, double collected, double writeOff, std::vector<Split> split = {})
     {
-        payment(id, method, collected);
+        payment(id, method, collected, std::move(split));
         Kept &k = bills.at(id);
         owe(k.in.customerPhone, k.waivedOff - paise(writeOff));
         k.waivedOff = paise(writeOff);

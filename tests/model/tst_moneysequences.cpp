@@ -775,6 +775,24 @@ class MoneySequencesTest : public QObject
         said << QStringLiteral("settled with %1 collected now, %2 written off").arg(now, 0, 'f', 2).arg(off, 0, 'f', 2);
         tell();
         board->setAmountCollectedText(QString::number(now, 'f', 2));
+        // Every other bill's rest is taken by UPI: what the bill took in cash when it was made stays cash, and
+        // a bill taking nothing now stays under the method it was taken with.
+        const std::string method = id % 2 ? "UPI" : "CASH";
+        board->setPaymentMethod(QString::fromStdString(method));
+        std::vector<mm::Split> parts;
+        if (now > 0)
+            parts.push_back({method, now});
+        if (taken > 0 && method != "CASH")
+            parts.push_back({"CASH", taken});
+        else if (taken > 0 && !parts.empty())
+            parts[0].amount = mm::paise(parts[0].amount + taken);
+        else if (taken > 0)
+            parts.push_back({"CASH", taken});
+        const std::string keptMethod = parts.size() == 1 ? parts[0].method : method;
+        if (parts.size() < 2)
+            parts.clear();
+        if (method != "CASH")
+            said << QStringLiteral("the rest by %1").arg(QString::fromStdString(method));
         if (off > 0)
             board->setShortfallOption(QStringLiteral("Discount"));
         const QString asked = board->markAsPaid();
@@ -793,7 +811,7 @@ class MoneySequencesTest : public QObject
             found.note(QStringLiteral("the settlement was refused"));
             return true;
         }
-        shop.settle(id, "CASH", collected, off);
+        shop.settle(id, keptMethod, collected, off, parts);
         checkBill(id);
         checkLedger(in);
         QTest::qWaitFor([&] { return int(billPrinter.jobs.size()) > jobs; }, 15000);
@@ -1266,6 +1284,9 @@ private slots:
         QTest::newRow("seed 1") << 1u << 8;
         // Found by the long run: a sale of 80.00, rounded, to a customer with an advance of 80.00 prints no grand total.
         QTest::newRow("seed 4411") << 4411u << 4;
+        // Found by the long run: a paid table bill edited from Orders left the next counter sale dine-in, with the
+        // store's dine-in service charge.
+        QTest::newRow("seed 1037") << 1037u << 7;
     }
     void sequences()
     {

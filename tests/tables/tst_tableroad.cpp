@@ -521,8 +521,9 @@ private slots:
             QVERIFY(k.value("settled", false));
     }
 
-    // A bill made on table 3 with ₹100 of its ₹300 taken, settled at the board with its bill printed: the dialog
-    // asks for the rest, the settlement says the whole was taken, and the paper shows what was paid and no due.
+    // A bill made on table 3 with ₹100 of its ₹300 taken in cash, settled at the board by UPI with its bill
+    // printed: the dialog asks for the rest, the settlement says the whole was taken, each part under the method
+    // it was taken with (the day's Z-report keeps the ₹100 in cash), and the paper shows what was paid and no due.
     void settledBillPrintsNoDue()
     {
         Json body = orderbodies::order({orderbodies::line(2, QStringLiteral("Thali"), 1, 300)});
@@ -533,6 +534,16 @@ private slots:
         body["tableNo"] = 3;
         orderbodies::collect(body, 100);
         QCOMPARE(run(BaseService().postData(body, "order/createOrder/new", true)).statusCode, 200);
+        QCOMPARE(text(backend.state()["orders"].back()["paymentMethod"]), QStringLiteral("CASH"));
+        // The day's takings by method, as the server's Z-report counts them.
+        const QString day = text(backend.state()["orders"].back()["forDate"]).left(10);
+        const auto takings = [&] {
+            const HttpResponse r = run(BaseService().getData(QStringLiteral("sales/generateZReportJson"), true,
+                                                             {{"storeId", demo::kStoreId}, {"startDate", day}, {"endDate", day}}));
+            const Json modes = r.json["data"]["paymentMode"];
+            return std::pair{modes.value("CASH", 0.0), modes.value("UPI", 0.0)};
+        };
+        const auto [cashBefore, upiBefore] = takings();
         openBoard();
         QVERIFY(drive.click(QStringLiteral("tableRefresh")));
         QTRY_VERIFY_WITH_TIMEOUT(tileTexts(QStringLiteral("Window")).contains(QStringLiteral("PENDING")), 20000);
@@ -553,6 +564,8 @@ private slots:
         QVERIFY(print);
         if (!print->property("checked").toBool())
             QVERIFY(drive.click(print));
+        QVERIFY(drive.click(QStringLiteral("paymentMethod_UPI")));
+        QTRY_COMPARE(TableBoard::instance()->paymentMethod(), QStringLiteral("UPI"));
         billPrinter.jobs.clear();
         QVERIFY(drive.click(QStringLiteral("markAsPaidButton")));
         QQuickItem *yes = drive.waitFor(QStringLiteral("confirmYes"));
@@ -562,6 +575,14 @@ private slots:
         const Json settle = backend.requests("order/markTablePaid").back()["body"];
         QCOMPARE(settle["amountCollected"].get<double>(), 300.0);
         QCOMPARE(settle["discount"].get<double>(), 0.0);
+        QStringList parts;
+        for (const Json &p : settle["paymentSplit"])
+            parts << text(p["paymentMethod"]) + ' ' + QString::number(p["amount"].get<double>());
+        QCOMPARE(parts.join('|'), QStringLiteral("UPI 200|CASH 100"));
+        // The ₹100 was in the drawer's cash already; the settlement brought in ₹200 by UPI.
+        const auto [cashAfter, upiAfter] = takings();
+        QCOMPARE(cashAfter - cashBefore, 0.0);
+        QCOMPARE(upiAfter - upiBefore, 200.0);
         QVERIFY(QTest::qWaitFor([&] { return !billPrinter.jobs.isEmpty(); }, 20000));
         const QByteArray paper = billPrinter.jobs.join();
         QVERIFY2(!paper.contains("Due Amount"), paper.constData());

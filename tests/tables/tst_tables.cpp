@@ -878,26 +878,43 @@ private slots:
     void openingAsksWhatIsStillOwed_data()
     {
         QTest::addColumn<double>("taken");      // what the bill took when it was made
+        QTest::addColumn<QString>("paidBy");    // the method it took it with
         QTest::addColumn<QString>("typed");     // "" = the amount it opened at
-        QTest::addColumn<QString>("cash");      // a "CASH + UPI" payment's cash part ("" = the bill's own method)
+        QTest::addColumn<QString>("cash");      // a "CASH + UPI" payment's cash part
+        QTest::addColumn<QString>("method");    // else the method chosen at the board ("" = the bill's own)
         QTest::addColumn<QString>("opened");    // the field's text as the dialog opens
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<double>("kept");       // what the settlement says the bill took in all
         QTest::addColumn<QString>("split");     // the settlement's parts
-        QTest::newRow("nothing taken: the whole owed") << 0.0 << "" << "" << "445.0" << "" << "confirmClear" << 445.0 << "";
-        QTest::newRow("a part taken with the bill") << 100.0 << "" << "" << "345.0" << "" << "confirmClear" << 445.0 << "";
-        QTest::newRow("taken in full with the bill") << 445.0 << "" << "" << "0.0" << "" << "confirmClear" << 445.0 << "";
-        QTest::newRow("a part taken, less handed over") << 100.0 << "300" << "" << "345.0" << "need_to_coll 45.00" << "confirm" << 400.0 << "";
-        QTest::newRow("a part taken, the rest split") << 100.0 << "" << "145" << "345.0" << "" << "confirmClear" << 445.0
+        QTest::newRow("nothing taken: the whole owed") << 0.0 << "CASH" << "" << "" << "" << "445.0" << "" << "confirmClear" << 445.0 << "";
+        QTest::newRow("a part taken with the bill") << 100.0 << "CASH" << "" << "" << "" << "345.0" << "" << "confirmClear" << 445.0 << "";
+        QTest::newRow("taken in full with the bill") << 445.0 << "CASH" << "" << "" << "" << "0.0" << "" << "confirmClear" << 445.0 << "";
+        QTest::newRow("a part taken, less handed over") << 100.0 << "CASH" << "300" << "" << "" << "345.0" << "need_to_coll 45.00" << "confirm"
+                                                       << 400.0 << "";
+        QTest::newRow("a part taken, the rest split") << 100.0 << "CASH" << "" << "145" << "" << "345.0" << "" << "confirmClear" << 445.0
                                                      << "CASH 245|UPI 200";
-        QTest::newRow("nothing taken, split") << 0.0 << "" << "245" << "445.0" << "" << "confirmClear" << 445.0 << "CASH 245|UPI 200";
+        QTest::newRow("nothing taken, split") << 0.0 << "CASH" << "" << "245" << "" << "445.0" << "" << "confirmClear" << 445.0
+                                              << "CASH 245|UPI 200";
+        // The rest taken with another single method: each part stays under the method it was taken with.
+        QTest::newRow("nothing taken, all by UPI") << 0.0 << "CASH" << "" << "" << "UPI" << "445.0" << "" << "confirmClear" << 445.0 << "";
+        QTest::newRow("a part in cash, the rest by UPI") << 100.0 << "CASH" << "" << "" << "UPI" << "345.0" << "" << "confirmClear" << 445.0
+                                                        << "UPI 345|CASH 100";
+        QTest::newRow("a part by UPI, the rest in cash") << 100.0 << "UPI" << "" << "" << "CASH" << "345.0" << "" << "confirmClear" << 445.0
+                                                        << "CASH 345|UPI 100";
+        QTest::newRow("a part in cash, less by card") << 100.0 << "CASH" << "300" << "" << "CARD" << "345.0" << "need_to_coll 45.00"
+                                                     << "confirm" << 400.0 << "CARD 300|CASH 100";
+        QTest::newRow("taken in cash in full, UPI chosen") << 445.0 << "CASH" << "" << "" << "UPI" << "0.0" << "" << "confirmClear" << 445.0
+                                                          << "";
+        QTest::newRow("a part by UPI, the rest by UPI") << 100.0 << "UPI" << "" << "" << "UPI" << "345.0" << "" << "confirmClear" << 445.0 << "";
     }
     void openingAsksWhatIsStillOwed()
     {
         QFETCH(double, taken);
+        QFETCH(QString, paidBy);
         QFETCH(QString, typed);
         QFETCH(QString, cash);
+        QFETCH(QString, method);
         QFETCH(QString, opened);
         QFETCH(QString, hint);
         QFETCH(QString, outcome);
@@ -905,10 +922,11 @@ private slots:
         QFETCH(QString, split);
         const BulkTables t = BulkTables::fromJson(obj(QStringLiteral(
             R"({"id":9,"tableNo":9,"tableStatus":"pending","lastOrderId":77,"lastOrder":{"id":77,"grandTotal":195,
-                "previousDue":250,"customerName":"Ravi","customerPhone":"","amountCollected":%1,"paymentMethod":"CASH"}})")
-                                                          .arg(taken)));
+                "previousDue":250,"customerName":"Ravi","customerPhone":"","amountCollected":%1,"paymentMethod":"%2"}})")
+                                                          .arg(taken).arg(paidBy)));
         board->setShortfallOption({});
         board->preparePendingPayment(t);
+        QCOMPARE(board->paymentMethod(), paidBy);
         QCOMPARE(board->collectedText(), opened);
         QCOMPARE(board->amountDue(), 445.0);
         if (!typed.isEmpty())
@@ -917,12 +935,17 @@ private slots:
         if (!cash.isEmpty()) {
             board->setPaymentMethod(QStringLiteral("CASH + UPI"));
             board->editCashField(cash);
+        } else if (!method.isEmpty()) {
+            board->setPaymentMethod(method);
         }
         QCOMPARE(board->markAsPaid(), outcome);
         board->setPaymentMethod(QStringLiteral("CASH"));
         const Json body = orderbodies::settlement(t, QStringLiteral("store-a"), board->settlement());
         QCOMPARE(body["amountCollected"].get<double>(), kept);
         QCOMPARE(body["discount"].get<double>(), 0.0); // a shortfall is left on the customer, never let off
+        // Nothing taken now: the bill is kept under the method it was taken with.
+        if (opened == QLatin1String("0.0"))
+            QCOMPARE(text(body["paymentMethod"]), paidBy);
         QStringList parts;
         for (const Json &p : body["paymentSplit"])
             parts << text(p["paymentMethod"]) + ' ' + QString::number(p["amount"].get<double>());
