@@ -189,7 +189,7 @@ private slots:
         QVERIFY(info.front().pk);
     }
 
-    // Columns whose type, null-ness or default the Parts single out.
+    // Columns whose type, null-ness or default the store relies on.
     void columnDetails_data()
     {
         QTest::addColumn<QString>("table");
