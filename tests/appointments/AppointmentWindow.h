@@ -45,4 +45,14 @@ inline QQuickItem *gridTile(WindowDriver &drive, WindowDriver &typist, const QSt
     return found ? card : nullptr;
 }
 
+// A tap on a product card's name (the face draws it from its top left; its price and pencil answer
+// elsewhere), or on a text item's middle.
+inline bool tapCardName(WindowDriver &drive, QQuickItem *shown)
+{
+    if (!shown || !shown->property("priceRect").isValid())
+        return shown && drive.click(shown);
+    QTest::mouseClick(drive.window(), Qt::LeftButton, {}, shown->mapToScene(QPointF(20, 12)).toPoint());
+    return true;
+}
+
 } // namespace kiravo::test

@@ -186,7 +186,7 @@ class BookingWindowTest : public QObject
             if (!typist.typeInto(QStringLiteral("cartSearchField"), QStringLiteral("Basmati"), false))
                 return false;
         }
-        if (!QTest::qWaitFor(shown, 15000) || !drive.click(tiles.first()))
+        if (!QTest::qWaitFor(shown, 15000) || !tapCardName(drive, tiles.first()))
             return false;
         if (drive.waitFor(QStringLiteral("weightDialog"), 3000)) {
             if (!QTest::qWaitFor([&] { QQuickItem *f = drive.find(QStringLiteral("customWeightField")); return f && f->hasActiveFocus(); }, 5000))
@@ -226,7 +226,7 @@ class BookingWindowTest : public QObject
         // On its name: a tap on the price opens Edit Quantity / Price.
         QQuickItem *tile = tileOf(name, search);
         const QList<QQuickItem *> label = tile ? textItems(tile, name) : QList<QQuickItem *>{};
-        if (label.isEmpty() || !drive.click(label.first()))
+        if (label.isEmpty() || !tapCardName(drive, label.first()))
             return false;
         QQuickItem *summary = drive.waitFor(QStringLiteral("appointmentSummary"));
         return summary && QTest::qWaitFor([&] { return itemWithText(summary, QStringLiteral("%1 Items").arg(lines)) != nullptr; }, 10000);

@@ -79,13 +79,14 @@ QQuickItem *visibleText(QQuickItem *from, const QString &wanted)
     return nullptr;
 }
 
-// Every shown text item (Text, Label) under `from` whose text is `wanted`, in any letter case (cards
-// write names in title case).
+// Every shown text item (Text, Label) under `from` whose text is `wanted`, and every drawn face listing it
+// among its texts, in any letter case (cards write names in title case).
 void shownTexts(QQuickItem *from, const QString &wanted, QList<QQuickItem *> &out)
 {
     if (!from || !from->isVisible())
         return;
-    if (from->inherits("QQuickText") && from->property("text").toString().compare(wanted, Qt::CaseInsensitive) == 0)
+    if ((from->inherits("QQuickText") && from->property("text").toString().compare(wanted, Qt::CaseInsensitive) == 0)
+        || from->property("texts").toStringList().contains(wanted, Qt::CaseInsensitive))
         out << from;
     for (QQuickItem *c : from->childItems())
         shownTexts(c, wanted, out);
@@ -441,6 +442,8 @@ private slots:
         QList<QQuickItem *> inCart;
         QTRY_VERIFY((inCart.clear(), shownTexts(panel(), kMarkupName, inCart), !inCart.isEmpty()));
         for (QQuickItem *t : onCard + inCart) {
+            if (!t->inherits("QQuickText"))
+                continue; // a drawn face paints the whole name it lists as plain text
             QCOMPARE(t->property("textFormat").toInt(), 0); // Text.PlainText
             // The whole name is laid out: far wider than the one bold letter rich text would show.
             const QFontMetricsF metrics(t->property("font").value<QFont>());
