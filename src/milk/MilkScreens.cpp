@@ -75,9 +75,9 @@ QString MilkScreens::money(const QVariant &amount)
     return (v < 0 && digits != QLatin1String("0.00") ? QStringLiteral("-₹") : QStringLiteral("₹")) + digits;
 }
 
-QString MilkScreens::litres(const QVariant &amount)
+QString MilkScreens::litres(const QVariant &amount, int)
 {
-    return QString::number(numberOf(amount).value_or(0), 'f', 1) + QStringLiteral(" L");
+    return QString::number(numberOf(amount).value_or(0), 'f', 1) + QLatin1Char(' ') + milk::quantity::unitWord(QStringLiteral("L"));
 }
 
 QString MilkScreens::quantity(const QVariant &amount, const QString &unit, int)

@@ -22,10 +22,10 @@ public:
     Q_INVOKABLE QObject *access() const;
     Q_INVOKABLE QObject *notifications() const;
 
-    // "₹1500.00"; "1500.5 L"; "12.30 km"; "45 min"; "12.5%" (with `decimals`). A number sent as text
+    // "₹1500.00"; "1500.5 L" (the unit's word in the language in force); "12.30 km"; "45 min"; "12.5%" (with `decimals`). A number sent as text
     // counts; nothing or no number shows as 0 ("" for distances and minutes).
     Q_INVOKABLE static QString money(const QVariant &amount);
-    Q_INVOKABLE static QString litres(const QVariant &amount);
+    Q_INVOKABLE static QString litres(const QVariant &amount, int revision = 0);
     // A quantity in its own unit, the unit's word in the language in force: "18 pcs", "18.00 L", "2.50 kg"
     // (milk::quantity::text); a quantity without a unit is litres.
     Q_INVOKABLE static QString quantity(const QVariant &amount, const QString &unit, int revision = 0);

@@ -348,6 +348,17 @@ inline QStringList dictionaryWordsOnScreen(QObject *window, QQuickItem *page, co
         for (const QString &f : dictionaryFindings(rest, allowed, english))
             found << what + QStringLiteral(": ") + f + QStringLiteral(" in \"") + t + '"';
     }
+    // A figure in litres with the Latin "L" beside it ("500.00 L", "0.0 L"): the tables word the unit.
+    static const QRegularExpression latinLitre(QStringLiteral("(?<![A-Za-z0-9.])\\d+(?:[.,]\\d+)?\\s?L(?![A-Za-z0-9])"));
+    for (const QString &t : std::as_const(texts)) {
+        QString rest = t;
+        rest.remove(markup);
+        for (const QString &s : std::as_const(serverTexts))
+            if (s.size() >= 4)
+                rest.replace(s, QStringLiteral(" "), Qt::CaseInsensitive);
+        if (const auto m = latinLitre.match(rest); m.hasMatch())
+            found << what + QStringLiteral(": a Latin litre unit \"") + m.captured() + QStringLiteral("\" in \"") + t + '"';
+    }
     return found;
 }
 

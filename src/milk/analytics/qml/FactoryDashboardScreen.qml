@@ -39,10 +39,10 @@ Page {
                 Grid {
                     columns: 2; spacing: 10; width: parent.width
                     Repeater {
-                        model: [{ label: "md_total_dispatched", value: MilkScreens.litres(page.s.totalLitresDispatched), colour: "white" },
-                                { label: "md_total_delivered", value: MilkScreens.litres(page.s.totalLitresDelivered), colour: "white" },
-                                { label: "md_missing_leakage", value: MilkScreens.litres(page.s.totalLitresMissing), colour: "white" },
-                                { label: "md_wasted_expired", value: MilkScreens.litres(page.s.totalLitresWasted), colour: "white" },
+                        model: [{ label: "md_total_dispatched", value: MilkScreens.litres(page.s.totalLitresDispatched, LocalString.revision), colour: "white" },
+                                { label: "md_total_delivered", value: MilkScreens.litres(page.s.totalLitresDelivered, LocalString.revision), colour: "white" },
+                                { label: "md_missing_leakage", value: MilkScreens.litres(page.s.totalLitresMissing, LocalString.revision), colour: "white" },
+                                { label: "md_wasted_expired", value: MilkScreens.litres(page.s.totalLitresWasted, LocalString.revision), colour: "white" },
                                 { label: "md_leakage_pct", value: page.n(page.s.leakagePercentage).toFixed(2) + "%", colour: page.n(page.s.leakagePercentage) > 5 ? "#FFEBEE" : "#E8F5E9", key: "leakage" },
                                 { label: "md_payment_outstanding", value: MilkScreens.money(page.s.paymentOutstanding), colour: "#FFF3E0" }]
                         delegate: CustomContainer {
@@ -88,7 +88,7 @@ Page {
                                                text: section.modelData.kind === "partner" ? MilkScreens.codeText(String(parent.parent.modelData.partnerType || ""), LocalString.revision) : String(parent.parent.modelData.phone) }
                                     }
                                     Text { textFormat: Text.PlainText; visible: section.modelData.kind !== "driver"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; font.bold: true
-                                           text: MilkScreens.litres(section.modelData.kind === "route" ? parent.modelData.totalQuantity : parent.modelData.totalReceived) }
+                                           text: MilkScreens.litres(section.modelData.kind === "route" ? parent.modelData.totalQuantity : parent.modelData.totalReceived, LocalString.revision) }
                                     Rectangle {
                                         visible: section.modelData.kind === "driver"
                                         readonly property int stops: Number(parent.modelData.delayedStops) || 0

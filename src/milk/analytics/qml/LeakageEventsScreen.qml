@@ -17,7 +17,7 @@ Page {
     readonly property int readCount: c ? c.eventCount : 0
     readonly property int shownCount: c ? c.events.count : 0
     function tone(rule, v) { return c ? c.colour(rule, v || "") : "#9E9E9E" }
-    function quantity(e) { return MilkScreens.realText(Number(e.quantity) || 0) + " L" }
+    function quantity(e) { return MilkScreens.realText(Number(e.quantity) || 0) + " " + MilkScreens.unitWord("L", LocalString.revision) }
     function money(v) { return "₹" + (Number(v) || 0).toFixed(2) }
     function has(v) { return v !== undefined && v !== null }
     Component.onCompleted: {

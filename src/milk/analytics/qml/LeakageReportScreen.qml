@@ -67,10 +67,10 @@ Page {
                         id: sumCol; x: 12; y: 12; spacing: 4
                         Text { textFormat: Text.PlainText; text: page.t("lkg_summary"); font.bold: true; font.pixelSize: 16 }
                         Repeater {
-                            model: page.summary ? [[page.t("lkg_dispatched_n"), page.n(page.summary.totalDispatched, 1) + " L"],
-                                                   [page.t("lkg_delivered_n"), page.n(page.summary.totalDelivered, 1) + " L"],
-                                                   [page.t("lkg_returned_n"), page.n(page.summary.totalReturned, 1) + " L"],
-                                                   [page.t("lkg_leakage_n"), page.n(page.summary.totalLeakage, 1) + " L"],
+                            model: page.summary ? [[page.t("lkg_dispatched_n"), page.n(page.summary.totalDispatched, 1) + " " + MilkScreens.unitWord("L", LocalString.revision)],
+                                                   [page.t("lkg_delivered_n"), page.n(page.summary.totalDelivered, 1) + " " + MilkScreens.unitWord("L", LocalString.revision)],
+                                                   [page.t("lkg_returned_n"), page.n(page.summary.totalReturned, 1) + " " + MilkScreens.unitWord("L", LocalString.revision)],
+                                                   [page.t("lkg_leakage_n"), page.n(page.summary.totalLeakage, 1) + " " + MilkScreens.unitWord("L", LocalString.revision)],
                                                    [page.t("lkg_leakage_pct_n"), page.n(page.summary.leakagePercentage, 2) + "%"]] : []
                             delegate: Text { textFormat: Text.PlainText; text: modelData[0].arg(modelData[1]) }
                         }

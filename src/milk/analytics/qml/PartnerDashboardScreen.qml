@@ -98,8 +98,8 @@ Page {
                 visible: page.has
                 columns: 2; spacing: 10; width: parent.width
                 Repeater {
-                    model: [{ label: "md_closing_stock", value: MilkScreens.litres(page.s.totalClosingStock) },
-                            { label: "md_sales_today", value: MilkScreens.litres(page.s.salesTodayQuantity) + "\n" + page.tt("md_n_orders").arg(Number(page.s.totalOrders) || 0) },
+                    model: [{ label: "md_closing_stock", value: MilkScreens.litres(page.s.totalClosingStock, LocalString.revision) },
+                            { label: "md_sales_today", value: MilkScreens.litres(page.s.salesTodayQuantity, LocalString.revision) + "\n" + page.tt("md_n_orders").arg(Number(page.s.totalOrders) || 0) },
                             { label: "md_revenue_today", value: MilkScreens.money(page.s.revenue) },
                             { label: "md_outstanding", value: MilkScreens.money(page.s.customerDues) }]
                     delegate: CustomContainer {
@@ -135,7 +135,7 @@ Page {
                                     Text { textFormat: Text.PlainText; visible: section.modelData.kind === "expiry"; font.pixelSize: 11; color: "#757575"
                                            text: page.tt("md_batch_n").arg(String(parent.parent.modelData.batchNumber)) + "\n" + page.tt("md_expiry_n").arg(String(parent.parent.modelData.expiryAt)) } }
                                 Text { textFormat: Text.PlainText; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; font.bold: true
-                                       text: MilkScreens.litres(section.modelData.kind === "stock" ? parent.modelData.totalStock : parent.modelData.quantity) }
+                                       text: MilkScreens.litres(section.modelData.kind === "stock" ? parent.modelData.totalStock : parent.modelData.quantity, LocalString.revision) }
                             }
                         }
                     }

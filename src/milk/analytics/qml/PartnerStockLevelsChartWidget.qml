@@ -41,7 +41,7 @@ Item {
                             required property var modelData
                             textFormat: Text.PlainText
                             objectName: "lowStockLine"
-                            text: String(modelData.product || "") + ": " + (Number(modelData.current) || 0).toFixed(1) + " L (" + (Number(modelData.percentage) || 0).toFixed(1) + "% " + w.tt("md_of_capacity") + ")"
+                            text: String(modelData.product || "") + ": " + (Number(modelData.current) || 0).toFixed(1) + " " + MilkScreens.unitWord("L", LocalString.revision) + " (" + (Number(modelData.percentage) || 0).toFixed(1) + "% " + w.tt("md_of_capacity") + ")"
                             color: "#E65100"; font.pixelSize: 12
                         }
                     }

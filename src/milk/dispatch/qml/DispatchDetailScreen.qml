@@ -283,7 +283,7 @@ Page {
                             { title: page.t("mtg_vehicle_information"), rows: [
                                 [page.t("mtg_registration"), page.d.vehicleNumber, page.has(page.d.vehicleNumber)],
                                 [page.t("mt_type"), page.code(page.d.vehicleType), page.has(page.d.vehicleType)],
-                                [page.t("mtg_capacity"), Number(page.d.vehicleCapacity || 0).toFixed(2) + " L", page.has(page.d.vehicleCapacity)]] },
+                                [page.t("mtg_capacity"), Number(page.d.vehicleCapacity || 0).toFixed(2) + " " + MilkScreens.unitWord("L", LocalString.revision), page.has(page.d.vehicleCapacity)]] },
                             { title: page.t("mtg_driver_information"), rows: [
                                 [page.t("mtg_name"), page.d.driverName, page.has(page.d.driverName)],
                                 [page.t("mtg_phone"), page.d.driverPhone, page.has(page.d.driverPhone)],

@@ -78,7 +78,7 @@ Page {
                                 [page.t("mpk_total_distance"), MilkScreens.km(page.route.distance), page.has(page.route.distance)],
                                 [page.t("mpk_vehicle"), page.d.vehicleNumber || "", page.has(page.d.vehicleNumber)],
                                 [page.t("mpk_vehicle_type"), page.d.vehicleType || "", page.has(page.d.vehicleType)],
-                                [page.t("mpk_vehicle_capacity"), page.has(page.d.vehicleCapacity) ? Number(page.d.vehicleCapacity).toFixed(2) + " L" : "", page.has(page.d.vehicleCapacity)],
+                                [page.t("mpk_vehicle_capacity"), page.has(page.d.vehicleCapacity) ? Number(page.d.vehicleCapacity).toFixed(2) + " " + MilkScreens.unitWord("L", LocalString.revision) : "", page.has(page.d.vehicleCapacity)],
                                 [page.t("mpk_driver"), page.d.driverName || "", page.has(page.d.driverName)],
                                 [page.t("mpk_driver_phone"), page.d.driverPhone || "", page.has(page.d.driverPhone)]].filter((r) => r[2])
                         delegate: Item {

@@ -86,7 +86,7 @@ Page {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         Text { textFormat: Text.PlainText; text: v.vehicleNumber || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15 }
-                        Text { textFormat: Text.PlainText; text: MilkScreens.codeText(v.vehicleType || LocalString.tr("N/A", LocalString.revision), LocalString.revision) + "  ·  " + Math.round(Number(v.capacity) || 0) + " L"; color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; text: MilkScreens.codeText(v.vehicleType || LocalString.tr("N/A", LocalString.revision), LocalString.revision) + "  ·  " + Math.round(Number(v.capacity) || 0) + " " + MilkScreens.unitWord("L", LocalString.revision); color: "grey"; font.pixelSize: 12 }
                     }
                 }
                 MilkChip { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter

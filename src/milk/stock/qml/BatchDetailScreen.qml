@@ -18,7 +18,7 @@ Page {
     readonly property var b: holds ? slot.record : ({})
     readonly property bool expired: holds && ctl().expired(b.expiryDate)
     readonly property bool soon: holds && !expired && ctl().expiringSoon(b.expiryDate)
-    function q(v) { return (Number(v) || 0).toFixed(2) + " " + (page.b.unit || "") }
+    function q(v) { return (Number(v) || 0).toFixed(2) + " " + MilkScreens.unitWord(page.b.unit || "L", LocalString.revision) }
     Component.onCompleted: if (controller) ctl().open(batchId)
     Connections {
         target: page.controller
@@ -72,7 +72,7 @@ Page {
                         model: page.b.allocations || []
                         delegate: Column {
                             Text { textFormat: Text.PlainText; text: tt("mst_dispatch") + (modelData.dispatchId || LocalString.tr("N/A", LocalString.revision)); font.bold: true }
-                            Text { textFormat: Text.PlainText; text: tt("mst_allocated") + (Number(modelData.allocatedQuantity) || 0).toFixed(2) + " " + (page.b.unit || "") }
+                            Text { textFormat: Text.PlainText; text: tt("mst_allocated") + (Number(modelData.allocatedQuantity) || 0).toFixed(2) + " " + MilkScreens.unitWord(page.b.unit || "L", LocalString.revision) }
                             Text { textFormat: Text.PlainText; visible: !!modelData.status; text: tt("mst_status_2") + MilkScreens.codeText(modelData.status || "", LocalString.revision); font.italic: true }
                         }
                     }

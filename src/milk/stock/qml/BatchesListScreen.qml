@@ -85,7 +85,7 @@ Page {
                     }
                     Row {
                         Text { textFormat: Text.PlainText; text: tt("mst_available"); font.pixelSize: 12 }
-                        Text { textFormat: Text.PlainText; text: page.q(b.availableQuantity) + " / " + page.q(b.initialQuantity) + " " + (b.unit || "")
+                        Text { textFormat: Text.PlainText; text: page.q(b.availableQuantity) + " / " + page.q(b.initialQuantity) + " " + MilkScreens.unitWord(b.unit || "L", LocalString.revision)
                                color: "#1E88E5"; font.bold: true; font.pixelSize: 12 }
                     }
                 }

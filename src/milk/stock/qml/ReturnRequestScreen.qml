@@ -292,7 +292,7 @@ MilkFormShell {
             BusyIndicator { visible: !!itemDialog.product && itemDialog.loadingBatches; running: visible }
             MilkDropdown { visible: !!itemDialog.product && !itemDialog.loadingBatches; width: parent.width; namePrefix: "returnItemBatch"
                            label: page.reason === "EXPIRY" ? tt("mst_batch_required_for_expiry") : tt("mst_batch_recommended")
-                           readonly property var texts: itemDialog.offered.map((b) => (b.batchNumber || String(b.id)) + " (" + (Number(b.availableQuantity) || 0) + " L)")
+                           readonly property var texts: itemDialog.offered.map((b) => (b.batchNumber || String(b.id)) + " (" + (Number(b.availableQuantity) || 0) + " " + MilkScreens.unitWord("L", LocalString.revision) + ")")
                            choices: texts
                            current: itemDialog.batch ? texts[itemDialog.offered.indexOf(itemDialog.batch)] || "" : ""
                            onChosen: (v) => itemDialog.batch = itemDialog.offered[texts.indexOf(v)] || null }

@@ -266,7 +266,7 @@ MilkFormShell {
                     width: parent ? parent.width : implicitWidth
                     checked: itemDialog.batch && itemDialog.batch.id === modelData.id
                     text: tt("mst_batch_2") + (modelData.batchNumber || LocalString.tr("N/A", LocalString.revision)) + tt("mst_available_2") + MilkScreens.realText(Number(modelData.availableQuantity) || 0)
-                          + " L" + (modelData.expiryDate ? tt("mst_expiry_2") + MilkScreens.dateTime(String(modelData.expiryDate), LocalString.revision) : "")
+                          + " " + MilkScreens.unitWord("L", LocalString.revision) + (modelData.expiryDate ? tt("mst_expiry_2") + MilkScreens.dateTime(String(modelData.expiryDate), LocalString.revision) : "")
                     contentItem: Text {
                         objectName: "transferBatchText"
                         textFormat: Text.PlainText; text: batchChoice.text; font: batchChoice.font; wrapMode: Text.Wrap

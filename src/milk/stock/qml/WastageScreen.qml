@@ -29,7 +29,7 @@ Page {
         visible: page.shownCount > 0
         height: visible ? 44 : 0; color: "#F5F5F5"
         Text { textFormat: Text.PlainText; objectName: "wastageTotal"; x: 16; anchors.verticalCenter: parent.verticalCenter; font.bold: true
-               text: tt(page.shownCount === 1 ? "mst_wastage_total_one" : "mst_wastage_total").arg(page.shownCount).arg(MilkScreens.litres(page.litres)) }
+               text: tt(page.shownCount === 1 ? "mst_wastage_total_one" : "mst_wastage_total").arg(page.shownCount).arg(MilkScreens.litres(page.litres, LocalString.revision)) }
     }
 
     header: Rectangle {
