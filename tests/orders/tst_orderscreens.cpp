@@ -871,21 +871,14 @@ private slots:
                            "orderProducts": [{"productId": 4}]})";
         OrderRows model;
         model.sync(bills({a, b}));
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        auto view = std::make_unique<QQuickView>(engine, nullptr);
-        view->resize(700, 78);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nRow { width: 700; height: 78\n"
-                          "  property alias details: d; property alias figures: f\n"
-                          "  OrderRowFace { id: d; width: 440; height: 78 }\n"
-                          "  OrderRowFace { id: f; figures: true; width: 240; height: 78; rightInset: 50 } }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowModelTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(root);
-        view->setContent(QUrl(), &component, root);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto view = showScene({700, 78},
+                                    "import QtQuick\nimport Kiravo\nRow { width: 700; height: 78\n"
+                                    "  property alias details: d; property alias figures: f\n"
+                                    "  OrderRowFace { id: d; width: 440; height: 78 }\n"
+                                    "  OrderRowFace { id: f; figures: true; width: 240; height: 78; rightInset: 50 } }",
+                                    "orders/qml/RowModelTest.qml");
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
         auto *details = root->property("details").value<QQuickItem *>(), *figures = root->property("figures").value<QQuickItem *>();
         QVERIFY(details && figures);
         for (QQuickItem *face : {details, figures})
@@ -951,20 +944,13 @@ private slots:
         TavoConfig::instance().setUserType(QStringLiteral("STAFF"));
         Utils::setAssignedPermissions(Json{{"order", {{"view", holds}}}});
         QCOMPARE(Utils::checkForPermission("order", "view"), holds);
-        QQmlEngine *engine = kiravo::test::screenEngine();
-        auto view = std::make_unique<QQuickView>(engine, nullptr);
-        view->resize(700, 78);
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
-                          "  view: ({ raw: { id: 7, billNo: \"B-207\" }, listDateText: \"03 Jan 2026 09:05 AM\", status: \"COMPLETED\",\n"
-                          "           listStatusColor: \"#43A047\", grandTotal: 45, itemCount: 2, assignedStaffName: \"Ravi Kumar\" }) }",
-                          QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/RowRightTest.qml")));
-        QVERIFY2(component.status() == QQmlComponent::Ready, qPrintable(component.errorString()));
-        auto *root = qobject_cast<QQuickItem *>(component.create());
-        QVERIFY(root);
-        view->setContent(QUrl(), &component, root);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto view = showScene({700, 78},
+                                    "import QtQuick\nimport Kiravo\nOrderRow { width: 700\n"
+                                    "  view: ({ raw: { id: 7, billNo: \"B-207\" }, listDateText: \"03 Jan 2026 09:05 AM\", status: \"COMPLETED\",\n"
+                                    "           listStatusColor: \"#43A047\", grandTotal: 45, itemCount: 2, assignedStaffName: \"Ravi Kumar\" }) }",
+                                    "orders/qml/RowRightTest.qml");
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
         QQuickItem *menu = findItem(root, "orderRowMenu"), *figures = findItem(root, "orderRowFigures");
         QVERIFY(menu && figures);
         QCOMPARE(menu->isVisible(), holds);
