@@ -1058,9 +1058,12 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(model, "editCustomerMobile", Q_ARG(QString, "9876500001")));
         QTRY_VERIFY_WITH_TIMEOUT(shown("loyaltyNextTimeTitle"), 15000);
         QCOMPARE(shown("loyaltyNextTimeTitle")->property("text").toString(), QStringLiteral("अगली बार की छूट -"));
-        // The scheme's name is the store's own; the words around it are Hindi.
-        const QString next = shown("loyaltyNextTimeText")->property("text").toString();
-        QVERIFY2(next.startsWith(QStringLiteral("Welcome back - 10.0%  छूट, अधिकतम ₹100.00")), qPrintable(next));
+        // The scheme's name is the store's own; the words around it are Hindi (written once the scheme is read).
+        const auto next = [&] {
+            QQuickItem *t = shown("loyaltyNextTimeText");
+            return t ? t->property("text").toString() : QString();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(next().startsWith(QStringLiteral("Welcome back - 10.0%  छूट, अधिकतम ₹100.00")), qPrintable(next()), 15000);
         QTRY_VERIFY(shown("loyaltyAppliedText"));
         const QString applied = shown("loyaltyAppliedText")->property("text").toString();
         static const QRegularExpression appliedForm(QStringLiteral("^Welcome back लागू - ₹\\d+\\.\\d\\d छूट$"));
