@@ -273,8 +273,9 @@ private Q_SLOTS:
         const LocalString hindi(LocalString::keys(), QStringLiteral("hi_IN"));
         QCOMPARE(hindi.sentText(asSent[0]), QStringLiteral("Toned Milk का पर्याप्त स्टॉक नहीं: 0 L है, 3 L लौटाना है"));
         QCOMPARE(hindi.sentText(asSent[1]), QStringLiteral("Toned Milk का पर्याप्त स्टॉक नहीं: 0 L है, 2 L भेजना है"));
+        const Json state = backend.state(); // held while its lists are read
         for (const char *kind : {"milkReturns", "milkTransfers"})
-            for (const Json &r : backend.state()[kind])
+            for (const Json &r : state[kind])
                 QVERIFY2(r.value("partnerId", Json()) != Json(6) && r.value("senderPartnerId", Json()) != Json(6), kind);
     }
 
