@@ -1582,12 +1582,31 @@ private Q_SLOTS:
                     return d;
             return Json::object();
         };
+        // The line's partner, renamed on the server to a name longer than its column.
+        QString before;
+        for (const Json &p : records("milkPartners"))
+            if (p["id"] == Json(1))
+                before = text(p["name"]);
+        QVERIFY(!before.isEmpty());
+        const auto rename = [&](const QString &name) {
+            return backend.control("POST", QStringLiteral("/__control/record"),
+                                   Json{{"collection", "milkPartners"}, {"id", 1}, {"fields", Json{{"name", name.toStdString()}}}})
+                .status;
+        };
+        const QString longName = QStringLiteral("Sharma Dairy Distributors and Cold Storage, Salt Lake Sector V");
+        QCOMPARE(rename(longName), 200);
+        const auto restore = qScopeGuard([&] { rename(before); });
         QVERIFY(Navigator::instance().toNamed(QStringLiteral("/milkDistribution/dispatches/detail"), QVariantMap{{QStringLiteral("dispatchId"), id}}));
-        // The line names its partner whole, "(পরিবেশক)" and all ("Sharma Dairy Distributors (প…" was elided).
+        // The line names its partner whole, "(পরিবেশক)" and all ("Sharma Dairy Distributors (প…" was elided): a
+        // long name wraps and the line grows with it, nothing drawn over it.
         QQuickItem *partner = waitFor(QStringLiteral("itemPartner_0"), 15000);
         QVERIFY(partner);
-        QVERIFY(partner->property("text").toString().contains(QStringLiteral("Sharma Dairy Distributors")));
-        QTRY_VERIFY2(kiravo::test::crowdedTexts(partner).isEmpty(), qPrintable(kiravo::test::crowdedTexts(partner).join(QStringLiteral("; "))));
+        QTRY_VERIFY_WITH_TIMEOUT(partner->property("text").toString().contains(longName), 10000);
+        QQuickItem *line = partner->parentItem() ? partner->parentItem()->parentItem() : nullptr; // the line, its batch and demand rows
+        QVERIFY(line);
+        QTRY_VERIFY2(kiravo::test::crowdedTexts(line).isEmpty(), qPrintable(kiravo::test::crowdedTexts(line).join(QStringLiteral("; "))));
+        QVERIFY2(partner->property("lineCount").toInt() > 1, "the name fits one line: the case shows nothing");
+        QVERIFY(partner->mapRectToItem(line, QRectF(0, 0, partner->width(), partner->height())).bottom() <= line->height());
         QVERIFY(clickName(QStringLiteral("startDispatch")));
         QQuickItem *field = waitFor(QStringLiteral("startOdometer"));
         QVERIFY(field);

@@ -16,9 +16,12 @@
 #include "sync/ProductSyncService.h"
 #include "milk/demands/Subscriptions.h"
 #include "milk/core/UserAccess.h"
+#include "i18n/LocalString.h"
+#include "TextClip.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QDate>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -219,6 +222,87 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!driver.find(QStringLiteral("confirmationMessage")) || !drawn(driver.find(QStringLiteral("confirmationMessage"))), 5000);
         QCOMPARE(backend.state()["milkSubscriptions"].size(), size_t(1));
         QVERIFY(drawn(waitFor(QStringLiteral("subscriptionDetailScreen"))));
+    }
+
+    // A partner's long name wraps on its card to the lines it needs and the card grows with it, its lines
+    // inside its padding, in each language and at two widths; nothing else on the list is drawn over it or
+    // cuts it (the card's head was 40 px high and elided the name).
+    void aPartnersNameIsDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en_US");
+        QTest::newRow("Hindi") << QStringLiteral("hi_IN");
+        QTest::newRow("Bengali") << QStringLiteral("bn_IN");
+    }
+    void aPartnersNameIsDrawnWhole()
+    {
+        QFETCH(QString, locale);
+        const QString name = QStringLiteral("Sharma Dairy Distributors and Cold Storage, Salt Lake Sector V, Plot 14 opposite the "
+                                            "Municipal Water Tank, Bidhannagar, North 24 Parganas");
+        // The server keeps the partner's name on the subscription as it was when made: one made for the
+        // partner while so named (once, for every language).
+        QString id;
+        const Json held = backend.state(); // held while its subscriptions are read
+        for (const Json &s : held["milkSubscriptions"])
+            if (s["customerName"] == Json(name.toStdString()))
+                id = QString::number(s["id"].get<int>());
+        if (id.isEmpty()) {
+            QString before;
+            const Json state = backend.state(); // held while its partners are read
+            for (const Json &p : state["milkPartners"])
+                if (p["id"] == Json(2))
+                    before = json::qs(p["name"].get<std::string>());
+            QVERIFY(!before.isEmpty());
+            const auto rename = [&](const QString &to) {
+                return backend.control("POST", QStringLiteral("/__control/record"),
+                                       Json{{"collection", "milkPartners"}, {"id", 2}, {"fields", Json{{"name", to.toStdString()}}}})
+                    .status;
+            };
+            QCOMPARE(rename(name), 200);
+            const auto restore = qScopeGuard([&] { rename(before); });
+            const Json session = backend.control("POST", QStringLiteral("/api/auth/validateOtp"),
+                                                 Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())},
+                                                      {"deviceToken", "Windows_test"}}).body;
+            QVERIFY2(session.contains("data") && session["data"].contains("token"), session.dump().c_str());
+            const Json made = backend.control("POST", QStringLiteral("/api/distribution/subscriptions"),
+                                              Json{{"customerId", 2}, {"customerType", "PARTNER"}, {"productId", 3}, {"quantity", 1},
+                                                   {"frequency", "DAILY"}, {"startDate", QDate::currentDate().toString(Qt::ISODate).toStdString()},
+                                                   {"endDate", nullptr}, {"preferredDeliveryTime", "07:00 AM"}},
+                                              json::qs(session["data"]["token"].get<std::string>())).body;
+            QVERIFY2(made.value("status", false), made.dump().c_str());
+            id = QString::number(made["data"]["id"].get<int>());
+        }
+        const auto back = qScopeGuard([&] {
+            LocalString::instance().setLocale(QStringLiteral("en_US"));
+            window->resize(QSize(1366, 768));
+            Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        });
+        LocalString::instance().setLocale(locale);
+        Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
+        QVERIFY(openSubscriptions());
+        QVERIFY(clickName(QStringLiteral("milkRefresh"))); // made on the server by another device
+        for (const int width : {1366, 1000}) {
+            window->resize(QSize(width, 768));
+            QTRY_COMPARE(window->width(), width);
+            QQuickItem *line = waitFor(QStringLiteral("subscriptionCustomer_") + id);
+            QVERIFY(line);
+            QCOMPARE(line->property("text").toString(), name);
+            QQuickItem *list = waitFor(QStringLiteral("milkList"));
+            QVERIFY(list);
+            QTRY_VERIFY2_WITH_TIMEOUT(kiravo::test::crowdedTexts(list).isEmpty(),
+                                      qPrintable(kiravo::test::crowdedTexts(list).join(QStringLiteral("; "))), 5000);
+            QVERIFY2(line->property("lineCount").toInt() > 1, "the name fits one line: the case shows nothing");
+            // The card's lines, the last too, end inside its padding.
+            QQuickItem *card = waitFor(QStringLiteral("subscription_") + id);
+            QQuickItem *quantity = waitFor(QStringLiteral("subscriptionQuantity_") + id);
+            QVERIFY(card && quantity);
+            const qreal padding = card->property("padding").toReal();
+            for (QQuickItem *text : {line, quantity})
+                QVERIFY2(text->mapRectToItem(card, QRectF(0, 0, text->width(), text->height())).bottom() <= card->height() - padding + 0.5,
+                         qPrintable(text->property("text").toString()));
+            QVERIFY(line->mapRectToItem(card, QRectF(0, 0, 1, 1)).left() <= padding + 0.5);
+            snap(QStringLiteral("long-partner-%1-%2").arg(locale).arg(width));
+        }
     }
 
     void cleanupTestCase() { engine.reset(); }

@@ -79,18 +79,23 @@ Page {
             elevation: 1
             padding: 12
             onTapped: page.openDetail(s.id)
+            // Inside the card's padding: the card is as high as its lines and that padding.
             Column {
                 id: cardColumn
-                x: 12; y: 12
-                width: parent.width - 24
+                width: parent.width
                 spacing: 6
+                // The customer's name wraps to the lines it needs (a cut name leaves the reader unsure whose
+                // standing order it is) and the head grows with it; the status and frequency stay at its right.
                 Item {
-                    width: parent.width; height: 40
+                    width: parent.width; height: Math.max(40, headText.implicitHeight, badges.implicitHeight)
                     Column {
+                        id: headText
                         width: parent.width - badges.width - 10
-                        Text { textFormat: Text.PlainText; text: card.s.customerName || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15
-                               elide: Text.ElideRight; width: parent.width }
-                        Text { textFormat: Text.PlainText; text: card.s.productName || LocalString.tr("N/A", LocalString.revision); color: "grey"; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; objectName: "subscriptionCustomer_" + card.s.id
+                               text: card.s.customerName || LocalString.tr("N/A", LocalString.revision); font.bold: true; font.pixelSize: 15
+                               wrapMode: Text.WrapAtWordBoundaryOrAnywhere; width: parent.width }
+                        Text { textFormat: Text.PlainText; text: card.s.productName || LocalString.tr("N/A", LocalString.revision); color: "grey"; font.pixelSize: 12
+                               wrapMode: Text.WrapAtWordBoundaryOrAnywhere; width: parent.width }
                     }
                     Column {
                         id: badges

@@ -345,7 +345,9 @@ Page {
                                 spacing: 8
                                 Text { textFormat: Text.PlainText; text: "#" + (item.sequence || ""); color: "grey"; width: 30 }
                                 Text { textFormat: Text.PlainText; text: (item.productName || LocalString.tr("N/A", LocalString.revision)) + (item.variantName ? " • " + item.variantName : ""); width: 200; elide: Text.ElideRight }
-                                Text { textFormat: Text.PlainText; objectName: "itemPartner_" + index; text: "🯅 " + (item.partnerName || LocalString.tr("N/A", LocalString.revision)) + (item.partnerType ? " (" + page.code(item.partnerType) + ")" : ""); width: 260; elide: Text.ElideRight }
+                                Text { textFormat: Text.PlainText; objectName: "itemPartner_" + index; text: "🯅 " + (item.partnerName || LocalString.tr("N/A", LocalString.revision)) + (item.partnerType ? " (" + page.code(item.partnerType) + ")" : "")
+                                       // A long name wraps, its type too, and the line grows with it: a cut name leaves the driver unsure whose line it is.
+                                       width: 260; wrapMode: Text.WrapAtWordBoundaryOrAnywhere }
                                 Text { textFormat: Text.PlainText; objectName: "itemQuantity_" + index; text: MilkScreens.quantity(item.quantity || 0, item.unit || "", LocalString.revision) }
                                 Text { textFormat: Text.PlainText; visible: (item.crateQuantity || 0) > 0; text: "📦 " + item.crateQuantity }
                                 // The line's status as its delivery stands: pending orange, delivered green, partial teal, failed red.
