@@ -1072,7 +1072,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(drawn(shown(QStringLiteral("batchProductFilter"))), 10000);
         QVERIFY(textOf(QStringLiteral("batchProductFilter")).startsWith(QStringLiteral("Product: ")));
         const QString path = QStringLiteral("/api/distribution/batches");
-        QTRY_COMPARE_WITH_TIMEOUT(text(backend.requests(path).back()["query"].value("productId", Json(""))), QStringLiteral("3"), 10000);
+        // The screen's own first load may reach the stand-in after the filtered one (its answer is dropped).
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const Json asks = backend.requests(path);
+            return std::any_of(asks.begin(), asks.end(), [&](const Json &r) { return text(r["query"].value("productId", Json(""))) == QStringLiteral("3"); });
+        }(), 10000);
         snap(QStringLiteral("batch-product-filter"));
         QVERIFY(clickName(QStringLiteral("clearBatchProductFilter")));
         QTRY_VERIFY_WITH_TIMEOUT(!drawn(shown(QStringLiteral("batchProductFilter"))), 10000);
