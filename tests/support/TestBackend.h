@@ -111,7 +111,9 @@ public:
     Json sockets();                               // [{id, auth, rooms, connectedAt}]
     Json socketEvents(const QString &event = {}); // [{socketId, event, data, args, receivedAt}]
     bool disconnectSockets();
-    Json state(); // the in-memory records
+    // The in-memory records, a copy: hold it in a local before ranging over a member of it
+    // (`for (r : backend.state()["k"])` reads a destroyed temporary).
+    Json state();
     // Only the records of these kinds ("orders", "customers", ...), and of the products only these when given.
     Json state(const QStringList &kinds, const QList<qint64> &productIds = {});
 
