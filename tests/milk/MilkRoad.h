@@ -5,6 +5,7 @@
 
 #include "Render.h"
 #include "SignIn.h"
+#include "TextClip.h"
 #include "TestBackend.h"
 #include "Waits.h"
 #include "WindowDriver.h"
@@ -237,6 +238,54 @@ protected:
         ShellActions::instance().signOut();
         QVERIFY2(QTest::qWaitFor(free, scaledWait(20000)), qPrintable(driver.overWindow()));
     }
+    // A partner renamed on the server, as by another device: its name before, or "" when the partner or
+    // the rename was not found. The caller gives the name back with the same call.
+    QString renamePartner(const Json &partnerId, const QString &name)
+    {
+        QString before;
+        const Json state = backend.state(); // held while its partners are read
+        for (const Json &p : state["milkPartners"])
+            if (p["id"] == partnerId)
+                before = json::qs(p["name"].get<std::string>());
+        if (before.isEmpty())
+            return {};
+        const int status = backend.control("POST", QStringLiteral("/__control/record"),
+                                           Json{{"collection", "milkPartners"}, {"id", partnerId},
+                                                {"fields", Json{{"name", name.toStdString()}}}})
+                               .status;
+        return status == 200 ? before : QString();
+    }
+    // A long line of a card on the list `milkList`, at 1366 and 1000 px: it reads `text`, takes more than one
+    // line, nothing on the list crowds or cuts it, and it and each of `alsoInside` end inside its card (less
+    // the card's padding). Fails the running case as QVERIFY does; the window's width is the caller's to give back.
+    void longLineStaysWhole(const QString &lineName, const QString &text, const QString &cardName, const QString &snapName,
+                            const QStringList &alsoInside = {})
+    {
+        for (const int width : {1366, 1000}) {
+            window->resize(QSize(width, 768));
+            QTRY_COMPARE(window->width(), width);
+            QQuickItem *line = waitFor(lineName);
+            QVERIFY(line);
+            QTRY_COMPARE_WITH_TIMEOUT(line->property("text").toString(), text, 10000);
+            QQuickItem *list = waitFor(QStringLiteral("milkList"));
+            QVERIFY(list);
+            QTRY_VERIFY2_WITH_TIMEOUT(crowdedTexts(list).isEmpty(), qPrintable(crowdedTexts(list).join(QStringLiteral("; "))), 5000);
+            QVERIFY2(line->property("lineCount").toInt() > 1, "the line fits one line: the case shows nothing");
+            QQuickItem *card = waitFor(cardName);
+            QVERIFY(card);
+            const qreal padding = card->property("padding").isValid() ? card->property("padding").toReal() : 0;
+            QList<QQuickItem *> texts{line};
+            for (const QString &name : alsoInside)
+                texts << waitFor(name);
+            for (QQuickItem *t : texts) {
+                QVERIFY2(t, "a line of the card is not there");
+                QVERIFY2(t->mapRectToItem(card, QRectF(0, 0, t->width(), t->height())).bottom() <= card->height() - padding + 0.5,
+                         qPrintable(t->property("text").toString()));
+            }
+            snap(QStringLiteral("%1-%2").arg(snapName).arg(width));
+        }
+    }
+
     void snap(const QString &name)
     {
         if (qEnvironmentVariableIsSet("KIRAVO_MILKROAD_RENDER"))

@@ -648,21 +648,11 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         // D0001's partner, renamed on the server.
         const Json partnerId = demands()[0]["partnerId"];
-        QString before;
-        const Json state = backend.state(); // held while its partners are read
-        for (const Json &p : state["milkPartners"])
-            if (p["id"] == partnerId)
-                before = json::qs(p["name"].get<std::string>());
-        QVERIFY(!before.isEmpty());
-        const auto rename = [&](const QString &name) {
-            return backend.control("POST", QStringLiteral("/__control/record"),
-                                   Json{{"collection", "milkPartners"}, {"id", partnerId}, {"fields", Json{{"name", name.toStdString()}}}})
-                .status;
-        };
         const QString name = QStringLiteral("Sharma Dairy Distributors and Cold Storage, Salt Lake Sector V");
-        QCOMPARE(rename(name), 200);
+        const QString before = renamePartner(partnerId, name);
+        QVERIFY(!before.isEmpty());
         const auto restore = qScopeGuard([&] {
-            rename(before);
+            renamePartner(partnerId, before);
             LocalString::instance().setLocale(QStringLiteral("en_US"));
             window->resize(QSize(1366, 768));
             Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
@@ -671,22 +661,8 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QVERIFY(openDemands());
         QVERIFY(clickName(QStringLiteral("milkRefresh"))); // renamed on the server by another device
-        for (const int width : {1366, 1000}) {
-            window->resize(QSize(width, 768));
-            QTRY_COMPARE(window->width(), width);
-            QQuickItem *line = waitFor(QStringLiteral("demandPartner_D0001"));
-            QVERIFY(line);
-            QTRY_COMPARE_WITH_TIMEOUT(line->property("text").toString(), QStringLiteral("👤 ") + name, 10000);
-            QQuickItem *list = waitFor(QStringLiteral("milkList"));
-            QVERIFY(list);
-            QTRY_VERIFY2_WITH_TIMEOUT(kiravo::test::crowdedTexts(list).isEmpty(),
-                                      qPrintable(kiravo::test::crowdedTexts(list).join(QStringLiteral("; "))), 5000);
-            QVERIFY2(line->property("lineCount").toInt() > 1, "the name fits one line: the case shows nothing");
-            QQuickItem *card = waitFor(QStringLiteral("demand_D0001"));
-            QVERIFY(card);
-            QVERIFY(line->mapRectToItem(card, QRectF(0, 0, line->width(), line->height())).bottom() <= card->height());
-            snap(QStringLiteral("long-partner-%1-%2").arg(locale).arg(width));
-        }
+        longLineStaysWhole(QStringLiteral("demandPartner_D0001"), QStringLiteral("👤 ") + name, QStringLiteral("demand_D0001"),
+                           QStringLiteral("long-partner-") + locale);
     }
 
     // The form's partner drop-down reaches past the first page of partners ("Load more partners"): the

@@ -247,19 +247,9 @@ private Q_SLOTS:
             if (s["customerName"] == Json(name.toStdString()))
                 id = QString::number(s["id"].get<int>());
         if (id.isEmpty()) {
-            QString before;
-            const Json state = backend.state(); // held while its partners are read
-            for (const Json &p : state["milkPartners"])
-                if (p["id"] == Json(2))
-                    before = json::qs(p["name"].get<std::string>());
+            const QString before = renamePartner(Json(2), name);
             QVERIFY(!before.isEmpty());
-            const auto rename = [&](const QString &to) {
-                return backend.control("POST", QStringLiteral("/__control/record"),
-                                       Json{{"collection", "milkPartners"}, {"id", 2}, {"fields", Json{{"name", to.toStdString()}}}})
-                    .status;
-            };
-            QCOMPARE(rename(name), 200);
-            const auto restore = qScopeGuard([&] { rename(before); });
+            const auto restore = qScopeGuard([&] { renamePartner(Json(2), before); });
             const Json session = backend.control("POST", QStringLiteral("/api/auth/validateOtp"),
                                                  Json{{"mobile", demo::kOwnerMobile}, {"otp", json::ss(TestBackend::devOtp())},
                                                       {"deviceToken", "Windows_test"}}).body;
@@ -281,28 +271,15 @@ private Q_SLOTS:
         Navigator::instance().popUntil(QStringLiteral("/rootWebScreen"));
         QVERIFY(openSubscriptions());
         QVERIFY(clickName(QStringLiteral("milkRefresh"))); // made on the server by another device
-        for (const int width : {1366, 1000}) {
-            window->resize(QSize(width, 768));
-            QTRY_COMPARE(window->width(), width);
-            QQuickItem *line = waitFor(QStringLiteral("subscriptionCustomer_") + id);
-            QVERIFY(line);
-            QCOMPARE(line->property("text").toString(), name);
-            QQuickItem *list = waitFor(QStringLiteral("milkList"));
-            QVERIFY(list);
-            QTRY_VERIFY2_WITH_TIMEOUT(kiravo::test::crowdedTexts(list).isEmpty(),
-                                      qPrintable(kiravo::test::crowdedTexts(list).join(QStringLiteral("; "))), 5000);
-            QVERIFY2(line->property("lineCount").toInt() > 1, "the name fits one line: the case shows nothing");
-            // The card's lines, the last too, end inside its padding.
-            QQuickItem *card = waitFor(QStringLiteral("subscription_") + id);
-            QQuickItem *quantity = waitFor(QStringLiteral("subscriptionQuantity_") + id);
-            QVERIFY(card && quantity);
-            const qreal padding = card->property("padding").toReal();
-            for (QQuickItem *text : {line, quantity})
-                QVERIFY2(text->mapRectToItem(card, QRectF(0, 0, text->width(), text->height())).bottom() <= card->height() - padding + 0.5,
-                         qPrintable(text->property("text").toString()));
-            QVERIFY(line->mapRectToItem(card, QRectF(0, 0, 1, 1)).left() <= padding + 0.5);
-            snap(QStringLiteral("long-partner-%1-%2").arg(locale).arg(width));
-        }
+        longLineStaysWhole(QStringLiteral("subscriptionCustomer_") + id, name, QStringLiteral("subscription_") + id,
+                           QStringLiteral("long-partner-") + locale, {QStringLiteral("subscriptionQuantity_") + id});
+        if (QTest::currentTestFailed())
+            return;
+        // The name begins at the card's padding.
+        QQuickItem *card = waitFor(QStringLiteral("subscription_") + id);
+        QQuickItem *line = waitFor(QStringLiteral("subscriptionCustomer_") + id);
+        QVERIFY(card && line);
+        QVERIFY(line->mapRectToItem(card, QRectF(0, 0, 1, 1)).left() <= card->property("padding").toReal() + 0.5);
     }
 
     void cleanupTestCase() { engine.reset(); }
