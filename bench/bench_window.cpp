@@ -2458,6 +2458,23 @@ void printHiddenSubtrees(QQuickItem *top)
     std::fprintf(stderr, "%d items under the page, %d of them in %zu hidden subtrees:\n", itemsUnder(top), all, hidden.size());
     for (size_t k = 0; k < hidden.size() && k < 40; ++k)
         std::fprintf(stderr, "  %4d %s\n", hidden[k].first, qPrintable(hidden[k].second));
+    // The shown items by the file that made them (each a node of the scene at least, walked at every frame).
+    QMap<QString, int> shown;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *i) {
+        if (!i->isVisible())
+            return;
+        const QQmlContext *c = qmlContext(i);
+        ++shown[c ? c->baseUrl().fileName() : QStringLiteral("(C++)")];
+        for (QQuickItem *child : i->childItems())
+            count(child);
+    };
+    count(top);
+    std::vector<std::pair<int, QString>> byFile;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        byFile.emplace_back(it.value(), it.key());
+    std::sort(byFile.begin(), byFile.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t k = 0; k < byFile.size() && k < 25; ++k)
+        std::fprintf(stderr, "  shown %4d %s\n", byFile[k].first, qPrintable(byFile[k].second));
 }
 
 // The billing screen opened again as the user opens it: in the application's window, Create Sale pressed
@@ -2491,7 +2508,21 @@ void openBillingAgainInTheWindow(benchmark::State &state)
             if (!covered.contains(what))
                 covered << what;
     };
+    // KIRAVO_WINDOW_HIDDEN: the items an opening made anew (not there before the page was closed), by file.
+    const auto itemsOf = [](QQuickItem *top) {
+        QSet<QQuickItem *> all;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            all.insert(i);
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        if (top)
+            walk(top);
+        return all;
+    };
     report(state, [&] {
+        const QSet<QQuickItem *> before = qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_HIDDEN") ? QSet<QQuickItem *>()
+                                                                                              : itemsOf(s->item(QStringLiteral("salePage")));
         QMetaObject::invokeMethod(shell, "closeSalePage");
         settle(300);
         noteCovered();
@@ -2520,6 +2551,17 @@ void openBillingAgainInTheWindow(benchmark::State &state)
         QObject::disconnect(swapped);
         noteCovered();
         printHiddenSubtrees(page);
+        if (!before.isEmpty()) {
+            QMap<QString, int> made;
+            for (QQuickItem *i : itemsOf(page))
+                if (!before.contains(i)) {
+                    const QQmlContext *c = qmlContext(i);
+                    ++made[QStringLiteral("%1 %2").arg(c ? c->baseUrl().fileName() : QStringLiteral("(C++)"),
+                                                     QString::fromLatin1(i->metaObject()->className()))];
+                }
+            for (auto it = made.cbegin(); it != made.cend(); ++it)
+                std::fprintf(stderr, "  made anew %4d %s\n", it.value(), qPrintable(it.key()));
+        }
         if (!r.ok)
             r.why = "the billing screen was not ready again";
         later.push_back(stallOver(300));
