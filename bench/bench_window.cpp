@@ -41,6 +41,15 @@
 #include "store/StoreController.h"
 #include "ui/CursorBlink.h"
 #include "ui/HeapTrim.h"
+#include "i18n/LocalString.h"
+#include "WindowDriver.h"
+#include "db/daos/PendingSyncOperationsDao.h"
+#include <QQmlApplicationEngine>
+#include "TestBackend.h"
+#include "catalog/InventoryRepo.h"
+#include "catalog/LocalCategoryRepository.h"
+#include "catalog/LocalProductRepository.h"
+#include "sync/ProductSyncService.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
@@ -658,17 +667,54 @@ Rectangle {
 // ---- the real screen ------------------------------------------------------------------------------------
 
 // The store of `count` products, the application's controllers, and the billing screen shown.
+// What the store file holds: `count` products of the bench's own (two variants each, no categories), or the
+// stand-in's demo shop (`seed`: its products with and without variants, favourites, stock badges, tracked
+// products, its categories), pulled by the application's own pull as a signed-in user's first sync does.
+enum class Catalogue { bench, seed };
+
+// The stand-in's demo shop written into the open store file of `store` by the application's own roads: the
+// catalogue pull (products, variants, the pull's record that the catalogue is whole) and the categories as
+// the screen's first load saves them. The client is pointed back at `host` after. Empty, or what failed.
+QString pullSeedStore(const QString &store, const QString &host)
+{
+    kiravo::test::TestBackend backend;
+    if (!backend.start())
+        return QStringLiteral("the stand-in did not start");
+    backend.pointClientHere();
+    const auto back = qScopeGuard([&] { ApiRoutes::setHostOverride(host, host); });
+    const QString token = kiravo::test::TestBackend::signInToken();
+    if (token.isEmpty())
+        return QStringLiteral("the sign-in at the stand-in failed");
+    SessionManager().saveToken(token);
+    AppDatabase &db = DatabaseService::database();
+    LocalProductRepository products(db);
+    ProductSyncService pull(std::make_shared<InventoryRepo>(), products, db, [store] { return store; });
+    SyncResult pulled;
+    bench::await([&]() -> QCoro::Task<> { pulled = co_await pull.syncProductsManually(true); }());
+    if (!pulled.success)
+        return QStringLiteral("the pull failed: ") + pulled.message.value_or(QString());
+    ProductCategoryResponse categories;
+    bench::await([&]() -> QCoro::Task<> { categories = co_await InventoryRepo().getProductCategory(1, 300); }());
+    const QList<ProductCategory> list = categories.data ? categories.data->data.value_or(QList<ProductCategory>{}) : QList<ProductCategory>{};
+    if (!categories.ok() || list.isEmpty())
+        return QStringLiteral("the categories were not read");
+    LocalCategoryRepository(db).saveCategoriesBatch(list);
+    return {};
+}
+
 class Store
 {
 public:
     // `whole`: the screen opened as the user has it, in the application's window under the desktop shell
     // (its side menu and the sale page's bar) by Create Sale, instead of alone in a window of its own.
-    explicit Store(int count, bool whole = false) : products(count), whole(whole)
+    explicit Store(int count, bool whole = false, Catalogue catalogue = Catalogue::bench)
+        : products(count), whole(whole), catalogue(catalogue)
     {
         QStandardPaths::setTestModeEnabled(true);
         Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
         TavoConfig::instance().setUserType(QStringLiteral("OWNER"));
-        const QString store = QStringLiteral("window-%1").arg(count);
+        const QString store = catalogue == Catalogue::seed ? QString::fromLatin1(kiravo::test::demo::kStoreId)
+                                                           : QStringLiteral("window-%1").arg(count);
         const QString folder = dir.path();
         DatabaseService::setDatabaseFactory([folder](const QString &id) {
             AppDatabase::Options o;
@@ -706,7 +752,13 @@ public:
             CursorBlink::install();
         }
         bench::await(DatabaseService::initialize());
-        bench::fillCatalogue(DatabaseService::database().connection().handle(), store.toUtf8(), count);
+        if (catalogue == Catalogue::seed) {
+            error = pullSeedStore(store, QStringLiteral("http://127.0.0.1:9"));
+            // (the pull saved the stand-in's token: the window's requests go to the closed port, signed in)
+            SessionManager().saveToken(QStringLiteral("bench-token"));
+        } else {
+            bench::fillCatalogue(DatabaseService::database().connection().handle(), store.toUtf8(), count);
+        }
     }
     ~Store()
     {
@@ -904,6 +956,8 @@ public:
 
     const int products;
     const bool whole;
+    const Catalogue catalogue;
+    QString error; // why the store file was not filled
     CartController *cart = nullptr;
     InventoryController *inventory = nullptr;
 
@@ -922,13 +976,13 @@ std::unique_ptr<Store> &currentStore()
     static std::unique_ptr<Store> s;
     return s;
 }
-Store &store(int count, bool whole = false)
+Store &store(int count, bool whole = false, Catalogue catalogue = Catalogue::bench)
 {
     auto &s = currentStore();
-    if (!s || s->products != count || s->whole != whole) {
+    if (!s || s->products != count || s->whole != whole || s->catalogue != catalogue) {
         s.reset();
         CartScreenModel::index().clear();
-        s = std::make_unique<Store>(count, whole);
+        s = std::make_unique<Store>(count, whole, catalogue);
     }
     return *s;
 }
@@ -945,6 +999,7 @@ std::unique_ptr<Bare> &lineBare()
 }
 
 QQuickView &hostWindow();
+std::unique_ptr<QQuickView> &hostHolder();
 // The host window of the pages, once made.
 QQuickWindow *hostShown();
 
@@ -969,9 +1024,13 @@ void showOnly(QQuickWindow *shown)
     }
 }
 
-Store *openStore(benchmark::State &state, int count, bool whole = false)
+Store *openStore(benchmark::State &state, int count, bool whole = false, Catalogue catalogue = Catalogue::bench)
 {
-    Store &s = store(count, whole);
+    Store &s = store(count, whole, catalogue);
+    if (!s.error.isEmpty()) {
+        state.SkipWithError(qPrintable(s.error));
+        return nullptr;
+    }
     showOnly(nullptr);
     if (!s.window() && !s.open()) {
         state.SkipWithError("the billing screen did not open");
@@ -1041,47 +1100,60 @@ void keyBaseline(benchmark::State &state, bool cold)
     });
 }
 
-// cold: the first letter of a search over the full listing; typed: a word's next letters. `whole`: in the
-// whole window (the application's, the desktop shell around the screen, as Create Sale opens it);
-// `server`: its keys through the X server.
-void keystroke(benchmark::State &state, bool cold, bool whole = false, bool server = false)
+// The letters typed into the billing screen's search of `s` (a Store, or the signed-in application): cold,
+// the first letter of a search over the full listing; else a word's next letters. `server`: the keys through
+// the X server; `anew`: each first letter the first of a window made anew (the application's, its types
+// loaded again, Create Sale pressed), the iteration's figure from its first letter. Counter `firstletter`:
+// the row's first letter (the process's very first where the row runs alone).
+template <class Screen> void typeLetters(benchmark::State &state, Screen &s, bool cold, bool server, bool anew)
 {
     if (server && !ServerKeys::get().ok()) {
         state.SkipWithError("no X server with XTest to send the keys through");
         return;
     }
-    Store *s = openStore(state, int(state.range(0)), whole);
-    if (!s)
-        return;
-    if (server && !activate(s->window())) {
+    if (server && !activate(s.window())) {
         state.SkipWithError("the window did not become the active one");
         return;
     }
-    s->item(QStringLiteral("cartSearchField"))->forceActiveFocus();
+    s.item(QStringLiteral("cartSearchField"))->forceActiveFocus();
     int q = 0, at = 0;
+    double first = -1;
     report(state, [&] {
         const QByteArray word(kQueries[q % 5]);
+        if (anew && first >= 0) {
+            if (!s.open()) {
+                Sample failed;
+                failed.why = "the billing screen did not open again";
+                return failed;
+            }
+            showOnly(s.window());
+            settle(300);
+            s.item(QStringLiteral("cartSearchField"))->forceActiveFocus();
+        }
         if (cold || at == 0) {
-            s->clearSearch();
+            if (!anew)
+                s.clearSearch();
             at = 0;
             if (!cold) { // the first letter, not counted
-                QTest::keyClick(s->window(), word[0]);
-                spin([&] { return s->model()->searchText().size() == 1; });
+                QTest::keyClick(s.window(), word[0]);
+                spin([&] { return s.model()->searchText().size() == 1; });
                 settle(50);
                 at = 1;
             }
         }
         const QString typed = QString::fromLatin1(word.left(at + 1));
         const QList<qint64> hits = CartScreenModel::index().search(typed, InventoryController::kPageSize, {});
-        const qint64 first = hits.isEmpty() ? -1 : hits.first();
+        const qint64 firstHit = hits.isEmpty() ? -1 : hits.first();
         Sample r = measure(
-            s->window(), [&] {
+            s.window(), [&] {
                 if (server)
                     ServerKeys::get().click(word[at]);
                 else
-                    QTest::keyClick(s->window(), word[at]);
+                    QTest::keyClick(s.window(), word[at]);
             },
-            [&] { return s->model()->searchText() == typed && s->firstCard() == first; });
+            [&] { return s.model()->searchText() == typed && s.firstCard() == firstHit; });
+        if (first < 0)
+            first = r.wall;
         settle(30);
         if (++at == word.size() || cold) {
             at = 0;
@@ -1089,10 +1161,152 @@ void keystroke(benchmark::State &state, bool cold, bool whole = false, bool serv
         }
         return r;
     });
+    state.counters["firstletter"] = first;
     // KIRAVO_WINDOW_SHOT=<file.png>: the window as the last key left it (to see what the row drew).
     if (!qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_SHOT"))
-        s->window()->grabWindow().save(qEnvironmentVariable("KIRAVO_WINDOW_SHOT"));
-    s->clearSearch();
+        s.window()->grabWindow().save(qEnvironmentVariable("KIRAVO_WINDOW_SHOT"));
+    s.clearSearch();
+}
+
+// `whole`: in the whole window (the application's, the desktop shell around the screen, as Create Sale
+// opens it); `catalogue`: the store file's products.
+void keystroke(benchmark::State &state, bool cold, bool whole = false, bool server = false,
+               Catalogue catalogue = Catalogue::bench, bool anew = false)
+{
+    if (Store *s = openStore(state, int(state.range(0)), whole, catalogue))
+        typeLetters(state, *s, cold, server, anew);
+}
+
+// The application as main() starts it, against the stand-in's demo shop, as a new user meets it: the owner
+// signed in by the phone number and the one-time password typed, the first catalogue pull after the
+// sign-in run to its end, then Create Sale pressed on the home screen. Its requests go to the stand-in.
+class SignedInApp
+{
+public:
+    SignedInApp()
+    {
+        Preferences::resetShared(dir.filePath(QStringLiteral("prefs.json")));
+        const QString folder = dir.path();
+        DatabaseService::setDatabaseFactory([folder](const QString &id) {
+            AppDatabase::Options o;
+            o.directory = folder;
+            return std::make_shared<AppDatabase>(id, o);
+        });
+        Registry::instance().reset();
+        Navigator::instance().reset();
+        CartScreenModel::index().clear();
+        if (!backend.start()) {
+            error = QStringLiteral("the stand-in did not start");
+            return;
+        }
+        backend.pointClientHere();
+        engine = kiravo::startApplication();
+        win = engine ? kiravo::mainWindow(*engine) : nullptr;
+        if (!win || !QTest::qWaitForWindowExposed(win)) {
+            error = QStringLiteral("the application's window did not show");
+            return;
+        }
+        drive.setWindow(win);
+        win->showNormal();
+        win->resize(1366, 768);
+        spin([&] { return win->size() == QSize(1366, 768); }, 5000);
+        if (!drive.typeInto(QStringLiteral("phoneField"), QString::fromLatin1(kiravo::test::demo::kOwnerMobile)) ||
+            !drive.typeInto(QStringLiteral("otpField"), kiravo::test::TestBackend::devOtp()) ||
+            !drive.waitFor(QStringLiteral("createSaleButton"), 30000)) {
+            error = QStringLiteral("the sign-in did not reach the home screen");
+            return;
+        }
+        if (!spin([] {
+                return DatabaseService::isDatabaseInitialized() &&
+                       SyncMetadataDao(DatabaseService::database()).hasCompletedFullPull();
+            }, 120000)) {
+            error = QStringLiteral("the first catalogue pull did not end");
+            return;
+        }
+        settle(1000);
+        if (!drive.click(QStringLiteral("createSaleButton")) ||
+            !spin([&] { return model() && firstCard() >= 0 && searchFocused() && CartScreenModel::index().size() > 0; })) {
+            error = QStringLiteral("the billing screen did not open");
+            return;
+        }
+        settle(1000);
+    }
+    ~SignedInApp()
+    {
+        // KIRAVO_WINDOW_SHOT=<file.png>: the window as a failed start left it.
+        if (!error.isEmpty() && win && !qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_SHOT"))
+            win->grabWindow().save(qEnvironmentVariable("KIRAVO_WINDOW_SHOT"));
+        engine.reset();
+        Registry::instance().reset();
+        Navigator::instance().reset();
+        bench::await(DatabaseService::close());
+        ApiRoutes::clearHostOverride();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString error;
+    QQuickWindow *window() const { return win; }
+    QQuickItem *item(const QString &name) const { return win ? find(win, name) : nullptr; }
+    CartScreenModel *model() const
+    {
+        QQuickItem *screen = m_model ? nullptr : item(QStringLiteral("cartScreen"));
+        if (screen)
+            m_model = screen->findChild<CartScreenModel *>();
+        return m_model;
+    }
+    qint64 firstCard() const
+    {
+        auto *m = model();
+        return m && m->grid()->rowCount() > 0
+                   ? m->grid()->data(m->grid()->index(0), ProductGridModel::ProductIdRole).toLongLong()
+                   : -1;
+    }
+    bool searchFocused() const
+    {
+        QQuickItem *f = item(QStringLiteral("cartSearchField"));
+        return f && f->hasActiveFocus();
+    }
+    bool clearSearch()
+    {
+        if (auto *m = model(); m && !m->searchText().isEmpty())
+            m->clearSearch();
+        const bool ok = spin([&] { return model()->searchText().isEmpty() && firstCard() >= 0; });
+        settle(30);
+        return ok;
+    }
+    bool open() { return false; } // (made once: its rows type into the screen it opened)
+
+private:
+    QTemporaryDir dir;
+    kiravo::test::TestBackend backend;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *win = nullptr;
+    kiravo::test::WindowDriver drive{{.wholeScene = true, .drawnOnly = true, .settleAfterClickMs = 150, .lastFirst = true}};
+    mutable QPointer<CartScreenModel> m_model;
+};
+
+// The first letter of a new search in the signed-in application over the demo shop, its texts in the
+// language of `locale` (the cards' and the panel's words in Devanagari or Bengali for Hindi and Bengali).
+
+// The application is started once in a process, and alone in it (a second start would install its message
+// handler over its own; its singletons, an instance each, answer one engine only): its rows run in a process
+// of their own (KIRAVO_WINDOW_APP), kept to the end.
+std::unique_ptr<SignedInApp> &signedInApp()
+{
+    static std::unique_ptr<SignedInApp> app;
+    return app;
+}
+
+void keystrokeInTheApp(benchmark::State &state, const char *locale)
+{
+    if (!signedInApp())
+        signedInApp() = std::make_unique<SignedInApp>();
+    SignedInApp &app = *signedInApp();
+    if (!app.error.isEmpty())
+        return state.SkipWithError(qPrintable(app.error));
+    LocalString::instance().setLocale(QString::fromLatin1(locale));
+    const auto english = qScopeGuard([] { LocalString::instance().setLocale(QStringLiteral("en_US")); });
+    settle(1000);
+    typeLetters(state, app, true, false, false);
 }
 
 // ---- opening --------------------------------------------------------------------------------------------
@@ -2244,6 +2458,23 @@ void printHiddenSubtrees(QQuickItem *top)
     std::fprintf(stderr, "%d items under the page, %d of them in %zu hidden subtrees:\n", itemsUnder(top), all, hidden.size());
     for (size_t k = 0; k < hidden.size() && k < 40; ++k)
         std::fprintf(stderr, "  %4d %s\n", hidden[k].first, qPrintable(hidden[k].second));
+    // The shown items by the file that made them (each a node of the scene at least, walked at every frame).
+    QMap<QString, int> shown;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *i) {
+        if (!i->isVisible())
+            return;
+        const QQmlContext *c = qmlContext(i);
+        ++shown[c ? c->baseUrl().fileName() : QStringLiteral("(C++)")];
+        for (QQuickItem *child : i->childItems())
+            count(child);
+    };
+    count(top);
+    std::vector<std::pair<int, QString>> byFile;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        byFile.emplace_back(it.value(), it.key());
+    std::sort(byFile.begin(), byFile.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t k = 0; k < byFile.size() && k < 25; ++k)
+        std::fprintf(stderr, "  shown %4d %s\n", byFile[k].first, qPrintable(byFile[k].second));
 }
 
 // The billing screen opened again as the user opens it: in the application's window, Create Sale pressed
@@ -2277,7 +2508,21 @@ void openBillingAgainInTheWindow(benchmark::State &state)
             if (!covered.contains(what))
                 covered << what;
     };
+    // KIRAVO_WINDOW_HIDDEN: the items an opening made anew (not there before the page was closed), by file.
+    const auto itemsOf = [](QQuickItem *top) {
+        QSet<QQuickItem *> all;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            all.insert(i);
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        if (top)
+            walk(top);
+        return all;
+    };
     report(state, [&] {
+        const QSet<QQuickItem *> before = qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_HIDDEN") ? QSet<QQuickItem *>()
+                                                                                              : itemsOf(s->item(QStringLiteral("salePage")));
         QMetaObject::invokeMethod(shell, "closeSalePage");
         settle(300);
         noteCovered();
@@ -2306,6 +2551,17 @@ void openBillingAgainInTheWindow(benchmark::State &state)
         QObject::disconnect(swapped);
         noteCovered();
         printHiddenSubtrees(page);
+        if (!before.isEmpty()) {
+            QMap<QString, int> made;
+            for (QQuickItem *i : itemsOf(page))
+                if (!before.contains(i)) {
+                    const QQmlContext *c = qmlContext(i);
+                    ++made[QStringLiteral("%1 %2").arg(c ? c->baseUrl().fileName() : QStringLiteral("(C++)"),
+                                                     QString::fromLatin1(i->metaObject()->className()))];
+                }
+            for (auto it = made.cbegin(); it != made.cend(); ++it)
+                std::fprintf(stderr, "  made anew %4d %s\n", it.value(), qPrintable(it.key()));
+        }
         if (!r.ok)
             r.why = "the billing screen was not ready again";
         later.push_back(stallOver(300));
@@ -2389,6 +2645,14 @@ void registerAll(bool software)
             ->Iterations(iterationsOr(iterations))
             ->Unit(benchmark::kMillisecond);
     };
+    // KIRAVO_WINDOW_APP: the first letter in the application itself, started as main() starts it and signed
+    // in at the stand-in, over its demo shop, in English, Hindi and Bengali; only these (see signedInApp).
+    if (!qEnvironmentVariableIsEmpty("KIRAVO_WINDOW_APP")) {
+        add("windowkeycold/wholeseedapp", [](benchmark::State &s) { keystrokeInTheApp(s, "en_US"); }, 360, 15);
+        add("windowkeycold/wholeseedapphi", [](benchmark::State &s) { keystrokeInTheApp(s, "hi_IN"); }, 360, 15);
+        add("windowkeycold/wholeseedappbn", [](benchmark::State &s) { keystrokeInTheApp(s, "bn_IN"); }, 360, 15);
+        return;
+    }
     add("windowstall/baseline", [](benchmark::State &s) { stallCheck(s, false); }, 100, 7);
     add("windowstall/block", [](benchmark::State &s) { stallCheck(s, true); }, 100, 7);
     // (360: the demo store's size; 200,000: the largest catalogue a store may hold)
@@ -2403,6 +2667,11 @@ void registerAll(bool software)
     // The scans at the largest catalogue (a cart of 30 lines; the roads below are at 50,000 products).
     add("windowscan/new_at200000", [](benchmark::State &s) { scan(s, false, false, false, 200000); }, 30, 11);
     add("windowscan/unknown_at200000", [](benchmark::State &s) { unknownScan(s, false, 200000); }, 30, 11);
+    // The first letter in the whole window over the stand-in's demo shop (360 products): of a new search
+    // after the last one was cleared, and the first after the screen opened in a window made anew.
+    add("windowkeycold/wholeseed", [](benchmark::State &s) { keystroke(s, true, true, false, Catalogue::seed); }, 360, 15);
+    add("windowkeycold/wholeseedanew", [](benchmark::State &s) { keystroke(s, true, true, false, Catalogue::seed, true); }, 360, 7);
+    // (the same in the application itself: the last rows, below)
     // The first letter in the whole window (the shell's side menu and the sale page's bar around the screen).
     for (int products : {20000, 50000})
     {
@@ -2475,5 +2744,6 @@ int main(int argc, char **argv)
     lineBare().reset();
     hostHolder().reset();
     currentStore().reset();
+    signedInApp().reset();
     return 0;
 }
