@@ -5,9 +5,13 @@
 // frame. bench/idle-cpu builds and runs it.
 //
 //   idle_cpu [--idle SECONDS] [--sample SECONDS] [--limit PERCENT] [--locale hi_IN] [--size 992x800] [--payments]
+//            [--sync PRODUCTS]
 //
 // --payments: today's bills paid six ways, so the Dashboard's payment tiles are narrow and their amounts are
 // drawn smaller to fit.
+// --sync N: instead of the screens at rest, the stand-in is given N more products of 2 variants each and
+// "Sync Inventory" is pressed on the Product page, as the user presses it: printed are the time from the press
+// to "Sync Completed!", the process's CPU (its GUI thread apart) and the frames the window drew meanwhile.
 
 #include "TestBackend.h"
 #include "TestEnv.h"
@@ -29,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 using kiravo::test::TestBackend;
@@ -117,6 +122,75 @@ void runningAnimations(QObject *root, QStringList &out, int depth = 0)
                 runningAnimations(child, out, depth + 1);
 }
 
+// CPU time of the calling thread, in seconds.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The sync button's run on the Product page, from the press to "Sync Completed!".
+int timeSync(QQuickWindow *window, QObject *state, QObject *home, TestBackend &backend, int products)
+{
+    const Json seeded = backend.control("POST", QStringLiteral("/__control/bulkProducts"), Json{{"count", products}, {"variants", 2}}).body;
+    if (!seeded.value("ok", false)) {
+        fprintf(stderr, "idle_cpu: the stand-in took no products\n");
+        return 2;
+    }
+    const QVariant options = home->property("menuOptions");
+    const auto *menuRows = options.value<KeyedRecordModel *>();
+    const QVariantList menu = menuRows ? menuRows->records() : options.toList();
+    for (int i = 0; i < menu.size(); ++i) {
+        const QVariantList subs = menu[i].toMap().value("subMenu").toList();
+        for (int j = 0; j < subs.size(); ++j)
+            if (subs[j].toMap().value("page").toString() == QLatin1String("ProductList"))
+                QMetaObject::invokeMethod(state, "handleSubMenuTap", Q_ARG(int, i), Q_ARG(int, j));
+    }
+    QQuickItem *button = nullptr;
+    if (!QTest::qWaitFor([&] { return (button = findVisible(window->contentItem(), QStringLiteral("productSyncButton"))) != nullptr; }, 20000)) {
+        fprintf(stderr, "idle_cpu: no Sync Inventory button\n");
+        return 2;
+    }
+    rest(5000);
+    const QString completed = LocalString::instance().tr(QStringLiteral("sync_completed"));
+    const auto done = [&] {
+        QQuickItem *title = findVisible(window->contentItem(), QStringLiteral("progressTitle"));
+        if (!title)
+            for (QQuickItem *overlay : window->contentItem()->childItems())
+                if ((title = findVisible(overlay, QStringLiteral("progressTitle"))))
+                    break;
+        return title && title->property("text").toString() == completed;
+    };
+    int frames = 0;
+    const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    QElapsedTimer wall;
+    const double cpu = processCpuSeconds(), gui = threadCpuSeconds();
+    wall.start();
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+    // The run's end is looked for ten times a second by a timer of the loop's own, as the user looks at it.
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(100);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || wall.elapsed() > 600000)
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
+    const double ms = double(wall.elapsed());
+    const double appCpu = (processCpuSeconds() - cpu) * 1000.0, guiCpu = (threadCpuSeconds() - gui) * 1000.0;
+    QObject::disconnect(counting);
+    if (!done()) {
+        fprintf(stderr, "idle_cpu: the sync did not complete\n");
+        return 1;
+    }
+    printf("whole sync in the window, %d products x 2 variants: %.0f ms from the press to \"%s\"; app CPU %.0f ms "
+           "(GUI thread %.0f ms); %d frames (%.1f a second)\n",
+           seeded.value("products", 0), ms, qPrintable(completed), appCpu, guiCpu, frames, frames / (ms / 1000.0));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -127,6 +201,7 @@ int main(int argc, char **argv)
     QString locale;
     QSize size(1366, 768);
     bool payments = false;
+    int syncProducts = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--idle"))
@@ -135,6 +210,8 @@ int main(int argc, char **argv)
             sample = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--limit"))
             limit = args[i + 1].toDouble();
+        else if (args[i] == QLatin1String("--sync"))
+            syncProducts = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--locale"))
             locale = args[i + 1];
         else if (args[i] == QLatin1String("--size") && args[i + 1].count(QLatin1Char('x')) == 1)
@@ -181,6 +258,12 @@ int main(int argc, char **argv)
     if (!locale.isEmpty())
         LocalString::instance().setLocale(locale);
     const int start = home->property("selectedBottomIndex").toInt();
+    if (syncProducts > 0) {
+        rest(idle * 1000); // the sign-in's own pull of the demo's catalogue ends
+        const int result = timeSync(window, state, home, backend, syncProducts);
+        engine.reset();
+        return result;
+    }
 
     // The user's road first: the Dashboard as the owner lands on it, then Create Sale pressed on it (the
     // Dashboard then lies beneath the sale's page) and closed by its back arrow; then each other main screen.

@@ -320,6 +320,11 @@ void hiddenAnimations(QObject *object, QStringList &out, int depth = 0)
                        + QString::fromLatin1(target->metaObject()->className())
                        + (target->objectName().isEmpty() ? QString() : " \"" + target->objectName() + "\"");
     }
+    // A spinner turns by the shared clock while it holds it: one hidden or transparent keeps it ticking.
+    if (auto *spinner = qobject_cast<QQuickItem *>(object); spinner && spinner->property("_holding").toBool() && spinner->window()
+        && (!spinner->isVisible() || shownOpacity(spinner) < 0.01))
+        out << QStringLiteral("a spinner holding the clock: ") + QString::fromLatin1(spinner->metaObject()->className())
+                   + (spinner->objectName().isEmpty() ? QString() : " \"" + spinner->objectName() + "\"");
     for (QObject *child : object->children())
         hiddenAnimations(child, out, depth + 1);
     if (auto *item = qobject_cast<QQuickItem *>(object))

@@ -955,8 +955,17 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!visibleItem(window->contentItem(), QStringLiteral("productActionDialog")), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(BaseService::requestsOnTheWay() == 0, 20000);
             QVERIFY(QQuickTest::qWaitForPolish(window, 5000));
-            QVERIFY(click(QStringLiteral("productCard_") + QString::number(id)));
-            QQuickItem *entry = waitFor(QStringLiteral("productAction_5"));
+            // A pull behind the list may still make the card again under the press (its action list goes with
+            // it): the press is made again on the card made anew, at most three times.
+            QQuickItem *entry = nullptr;
+            for (int attempt = 0; attempt < 3 && !entry; ++attempt) {
+                QPointer<QQuickItem> pressed = waitFor(QStringLiteral("productCard_") + QString::number(id));
+                QVERIFY(clickItem(pressed));
+                QTest::qWaitFor([&] { return (entry = visibleItem(window->contentItem(), QStringLiteral("productAction_5"))) || !pressed; },
+                                20000);
+                if (!entry)
+                    QVERIFY2(!pressed, "the card's action list did not open");
+            }
             QVERIFY(entry);
             QCOMPARE(entry->property("text").toString(), out ? QStringLiteral("Mark Out Of Stock") : QStringLiteral("Mark In Stock"));
             QVERIFY(clickItem(entry));

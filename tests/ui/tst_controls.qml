@@ -19,6 +19,8 @@ Item {
 
     Component { id: fieldComp; MyTextField { width: 300; name: "Price" } }
     Component { id: tickerComp; ScrollingText { width: 60; text: "₹125000.00"; font.pixelSize: 12 } }
+    Component { id: spinnerComp; Spinner { width: 48; height: 48 } }
+    Component { id: busyComp; BusyIndicator { running: true } }
     Component { id: keyboardComp; KeyboardController {} }
     Component { id: pressSpyComp; SignalSpy { signalName: "done" } }
     Component {
@@ -75,6 +77,46 @@ Item {
             ticker.width = 400
             verify(!ticker.scrolling)
             compare(ticker.offset, 0)
+        }
+
+        // Every spinner turns by one shared clock: it ticks only while a shown, running spinner holds it, and
+        // two shown together turn in the same steps, so the window draws one frame a step for both (each
+        // turning by its own animator drew a frame at the screen's rate).
+        function test_spinnersTurnByOneClock() {
+            const before = SpinnerClock.holders
+            const spinner = createTemporaryObject(spinnerComp, root)
+            const busy = createTemporaryObject(busyComp, root)
+            compare(SpinnerClock.holders, before + 2)
+            const arc = spinner.children[0]
+            const seen = SpinnerClock.angle
+            tryVerify(() => SpinnerClock.angle !== seen, 2000)
+            compare(arc.rotation, SpinnerClock.angle)
+            compare(busy.contentItem.rotation, SpinnerClock.angle)
+            compare(SpinnerClock.angle % 24, 0)
+            let frames = 0
+            const window = root.Window.window
+            const count = () => { frames += 1 }
+            window.frameSwapped.connect(count)
+            wait(1000)
+            window.frameSwapped.disconnect(count)
+            verify(frames <= 20, frames + " frames in a second for two spinners")
+            // Hidden, stopped or gone, a spinner lets go of the clock; shown again it holds it once.
+            spinner.visible = false
+            compare(SpinnerClock.holders, before + 1)
+            spinner.visible = true
+            spinner.visible = true
+            compare(SpinnerClock.holders, before + 2)
+            spinner.running = false
+            compare(SpinnerClock.holders, before + 1)
+            busy.running = false
+            compare(SpinnerClock.holders, before)
+            busy.running = true
+            busy.visible = false
+            compare(SpinnerClock.holders, before)
+            busy.visible = true
+            compare(SpinnerClock.holders, before + 1)
+            busy.destroy()
+            tryCompare(SpinnerClock, "holders", before, 2000)
         }
 
         function test_acceptsText_data() {

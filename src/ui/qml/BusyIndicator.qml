@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.Fusion.impl as Fusion
+import Kiravo
 
 // The busy indicator of every screen (it takes the place of the style's one in files that import Kiravo
 // after QtQuick.Controls): the style's look, drawn and turning only while it runs and is shown. The
@@ -17,19 +18,28 @@ T.BusyIndicator {
 
     padding: 6
 
+    // Turned by the shared `SpinnerClock` (one frame for every spinner shown, 15 a second).
+    readonly property bool turning: control.running && control.visible
+    property bool _holding: false
+    function _hold(on) {
+        if (on === _holding)
+            return
+        _holding = on
+        if (on)
+            SpinnerClock.hold()
+        else
+            SpinnerClock.release()
+    }
+    onTurningChanged: _hold(turning)
+    Component.onCompleted: _hold(turning)
+    Component.onDestruction: _hold(false)
+
     contentItem: Fusion.BusyIndicatorImpl {
         implicitWidth: 28
         implicitHeight: 28
         color: control.palette.text
         running: control.running
         visible: control.running
-
-        RotationAnimator on rotation {
-            running: control.running && control.visible
-            from: 0
-            to: 360
-            duration: 1000
-            loops: Animation.Infinite
-        }
+        rotation: control._holding ? SpinnerClock.angle : 0
     }
 }

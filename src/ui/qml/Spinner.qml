@@ -1,6 +1,7 @@
 import QtQuick
+import Kiravo
 
-// Circular progress indicator: a rotating arc in `color`.
+// Circular progress indicator: an arc in `color`, turned by the shared `SpinnerClock` while it runs.
 Item {
     id: root
     property color color: "#0E7CF4"
@@ -8,9 +9,24 @@ Item {
     property bool running: visible
     implicitWidth: 40
     implicitHeight: 40
+    // Whether this spinner holds the clock (once, however often `running` changes).
+    property bool _holding: false
+    function _hold(on) {
+        if (on === _holding)
+            return
+        _holding = on
+        if (on)
+            SpinnerClock.hold()
+        else
+            SpinnerClock.release()
+    }
+    onRunningChanged: _hold(running)
+    Component.onCompleted: _hold(running)
+    Component.onDestruction: _hold(false)
     Canvas {
         id: arc
         anchors.fill: parent
+        rotation: root._holding ? SpinnerClock.angle : 0
         onPaint: {
             const c = getContext("2d")
             c.reset()
@@ -22,6 +38,5 @@ Item {
             c.stroke()
         }
         Connections { target: root; function onColorChanged() { arc.requestPaint() } }
-        RotationAnimator on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: root.running }
     }
 }
