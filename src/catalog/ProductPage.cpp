@@ -32,10 +32,12 @@ struct Fallback
 struct Value
 {
     // Object: read key by key into its own members; Texts: a list read as the texts of its items;
-    // Records: a list of objects read key by key into records (the reader's list of them).
-    enum Kind : unsigned char { Missing, Text, Other, Object, Texts, Records };
+    // Records: a list of objects read key by key into records (the reader's list of them); Span: an object
+    // passed over, its text in [b, e) (read into its record only when it is not the text read last).
+    enum Kind : unsigned char { Missing, Text, Other, Object, Texts, Records, Span };
     Kind kind = Missing;
     bool decoded = false;
+    int depth = 0; // a Span's depth in the page
     const char *b = nullptr;
     const char *e = nullptr;
     std::string text;
@@ -46,7 +48,8 @@ struct Value
     // As the tree's readers find it: a null is no value.
     bool present() const
     {
-        return kind == Text || kind == Object || kind == Texts || kind == Records || (kind == Other && !json.is_null());
+        return kind == Text || kind == Object || kind == Texts || kind == Records || kind == Span ||
+               (kind == Other && !json.is_null());
     }
     const Json *other() const { return kind == Other && !json.is_null() ? &json : nullptr; }
     QString string() const { return decoded ? QString::fromStdString(text) : cache->text(b, qsizetype(e - b)); }
@@ -58,8 +61,39 @@ struct Value
     {
         if (kind == Text)
             return decoded ? Json(text) : Json(std::string(b, std::size_t(e - b)));
+        if (kind == Span)
+            return spanTree(depth);
         return json;
     }
+    // A passed-over object's tree, read as readValue at `depth` reads it.
+    Json spanTree(int depth) const
+    {
+        Json tree;
+        Reader(b, e).readValue(tree, depth);
+        return tree;
+    }
+};
+
+// The record last read from an object's text, kept with that text: the same text again gives that record
+// without reading it (a page's products share a few categories and tax rates, each object's text the same).
+template <class Record> class LastRead
+{
+public:
+    // `read` makes the record from the object's tree (and raises as it does).
+    const Record &of(const Value &v, int depth, Record (*read)(const Json &))
+    {
+        const std::string_view bytes(v.b, std::size_t(v.e - v.b));
+        if (!m_record || m_text != bytes) {
+            m_record.reset();
+            m_record = read(v.spanTree(depth));
+            m_text.assign(bytes);
+        }
+        return *m_record;
+    }
+
+private:
+    std::string m_text;
+    std::optional<Record> m_record;
 };
 
 // The product's keys: the field table's first, in its order, then those read beside it.
@@ -139,10 +173,12 @@ struct Members
     std::vector<char> seen;
     std::vector<int> touched;
     std::vector<char> textList; // the keys whose lists are read as their items' texts
+    std::vector<char> spans;    // the keys whose objects are passed over as their text (Value::Span)
     int recordList = -1;        // the key whose list of objects is read as records
 
     Members(const KeyCodes &keyCodes, TextCache &cache)
-        : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0), textList(keyCodes.size(), 0)
+        : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0), textList(keyCodes.size(), 0),
+          spans(keyCodes.size(), 0)
     {
         for (Value &v : values)
             v.cache = &cache;
@@ -264,6 +300,8 @@ public:
         values.textList[std::size_t(k.extra[Tags])] = 1;
         values.textList[std::size_t(k.extra[TagsString])] = 1;
         values.recordList = k.extra[VariantList];
+        values.spans[std::size_t(k.extra[Category])] = 1;
+        values.spans[std::size_t(k.extra[Gst])] = 1;
     }
 
     ProductResponse page()
@@ -314,6 +352,8 @@ private:
     Members variantUnit; // that variant's unit details, when an object
     QList<Variants> variants; // the product's variants, read as its list is
     qsizetype expected;       // the products the page is expected to hold
+    LastRead<ProductCategory> category; // the products' category and tax rate, by their objects' text
+    LastRead<GSTValueModel> gst;
 
     ProductResponse::Data data()
     {
@@ -405,6 +445,12 @@ private:
             } else if (next == '[' && int(c) == m.recordList) {
                 v.kind = Value::Records;
                 variantList(depth + 1);
+            } else if (next == '{' && m.spans[c]) {
+                v.kind = Value::Span;
+                v.depth = depth;
+                v.b = r.position();
+                r.skipValue(depth);
+                v.e = r.position();
             } else {
                 v.kind = Value::Other;
                 r.readValue(v.json, depth);
@@ -688,10 +734,14 @@ private:
             if (v.kind == Value::Text || (v.other() && !v.other()->is_boolean()))
                 throw Fallback{};
         }
-        if (const Json *c = object(Category))
+        if (const Value &c = extra(Category); c.kind == Value::Span)
+            p.productCategory = category.of(c, c.depth, &ProductCategory::fromJson);
+        else if (const Json *c = object(Category))
             p.productCategory = ProductCategory::fromJson(*c);
         p.unitModel = unitModel();
-        if (const Json *g = object(Gst))
+        if (const Value &g = extra(Gst); g.kind == Value::Span)
+            p.gstModel = gst.of(g, g.depth, &GSTValueModel::fromJson);
+        else if (const Json *g = object(Gst))
             p.gstModel = GSTValueModel::fromJson(*g);
         if (const Json *s = object(SearchVariant))
             p.searchProductVariant = Variants::fromJson(*s);

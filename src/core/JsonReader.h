@@ -116,6 +116,8 @@ public:
     void readValue(Json &out, int depth) { value(out, depth); }
     // A value passed over, checked as readValue checks it, with nothing made of it.
     void skipValue(int depth) { skip(depth); }
+    // Where the reading stands (past the last value read; at the next value's first byte after peek()).
+    const char *position() const { return p; }
     // Past the document's value: only blanks (or a NUL byte) may follow.
     void finish()
     {

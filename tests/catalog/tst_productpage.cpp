@@ -203,6 +203,31 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading_data()
         "productCategory": {"id": 4, "name": "Drinks"}, "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5},
         "searchProductVariant": {"id": 71, "name": "Pot"}, "taxStatus": false}, {"addons": "[]"},
         {"addons": {}}, {"gallery": []})") << true;
+    // A category's or tax rate's object whose text is the one read just before gives that record again.
+    QTest::newRow("categories and tax rates repeated, changed and back") << pageOf(R"(
+        {"id": 1, "productCategory": {"id": 4, "name": "Drinks", "additionalPriceCategories": ["2"]},
+         "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5}},
+        {"id": 2, "productCategory": {"id": 4, "name": "Drinks", "additionalPriceCategories": ["2"]},
+         "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5}},
+        {"id": 3, "productCategory": {"id": 5, "name": "Snacks"}, "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5}},
+        {"id": 4, "productCategory": {"id": 4, "name": "Drinks", "additionalPriceCategories": ["2"]},
+         "gst": {"id": "2", "gst_name": "GST 12", "gst_value": "12"}},
+        {"id": 5, "productCategory": {"id": 4, "name": "Drinks" , "additionalPriceCategories": ["2"]}},
+        {"id": 6, "productCategory": null, "gst": null},
+        {"id": 7, "productCategory": {"id": 4, "name": "Drinks", "additionalPriceCategories": ["2"]}, "gst": {}},
+        {"id": 8, "productCategory": {"name": "Drinks", "id": 4, "additionalPriceCategories": ["2"]},
+         "gst": {"gst_value": 5, "id": "1", "gst_name": "GST 5"}},
+        {"id": 9, "productCategory": {"id": 4, "id": 6, "name": "Drinks"}},
+        {"id": 10, "productCategory": {"id": 4, "id": 6, "name": "Drinks"}, "gst": {"id": "1", "gst_value": "x"}},
+        {"id": 11, "productCategory": {"id": 4, "name": "Dr\u0069nks"}, "gst": {"id": "1", "gst_value": "x"}})")
+        << true;
+    QTest::newRow("a category refused after one kept") << pageOf(R"({"id": 1, "productCategory": {"id": 4}},
+        {"id": 2, "productCategory": {"id": 4}}, {"id": 3, "productCategory": {"id": 4, "additionalPriceCategories": [1]}})")
+        << false;
+    QTest::newRow("a tax rate refused after one kept") << pageOf(R"({"id": 1, "gst": {"id": "1"}}, {"id": 2, "gst": {"id": "1"}},
+        {"id": 3, "gst": {"id": 1}})") << false;
+    QTest::newRow("a kept category's text cut short") << pageOf(R"({"id": 1, "productCategory": {"id": 4}},
+        {"id": 2, "productCategory": {"id": 4})") << false;
     QTest::newRow("tags of every form") << pageOf(R"({"tags": ["x\u00e9", "", 1.50, true, {"a": [1]}, [2], "chā"]},
         {"tags": []}, {"tags": null, "tagsString": ["a", "b"]}, {"tags": "", "tagsString": "b"},
         {"tagsString": 5}, {"tags": {"a": 1}}, {"tags": [" spaced "]})") << true;
