@@ -293,9 +293,10 @@ std::optional<QString> optText(const Value &v)
 class PageReader
 {
 public:
-    PageReader(const QByteArray &text, qsizetype expected)
+    PageReader(const QByteArray &text, qsizetype expected, QList<Product> *into)
         : r(text.constBegin(), text.constEnd()), k(keys()), values(k.code, cache), unit(unitKeys(), cache),
-          vk(variantKeys()), variant(vk.code, cache), variantUnit(unitKeys(), cache), expected(expected)
+          vk(variantKeys()), variant(vk.code, cache), variantUnit(unitKeys(), cache), expected(expected),
+          into(into)
     {
         values.textList[std::size_t(k.extra[Tags])] = 1;
         values.textList[std::size_t(k.extra[TagsString])] = 1;
@@ -352,6 +353,7 @@ private:
     Members variantUnit; // that variant's unit details, when an object
     QList<Variants> variants; // the product's variants, read as its list is
     qsizetype expected;       // the products the page is expected to hold
+    QList<Product> *into;     // where the products are made (the page's own list when none)
     LastRead<ProductCategory> category; // the products' category and tax rate, by their objects' text
     LastRead<GSTValueModel> gst;
 
@@ -370,16 +372,18 @@ private:
                         throw Fallback{};
                     listSeen = true;
                     if (r.peek() == '[') {
-                        QList<Product> records;
+                        QList<Product> own;
+                        QList<Product> &records = into ? *into : own;
                         // Room for the page at once (growing moved every record made so far); a page asked
-                        // for more than a thousand grows past them as it goes.
-                        if (expected > 0)
+                        // for more than a thousand grows past them as it goes. The caller's list is its own
+                        // to size.
+                        if (expected > 0 && !into)
                             records.reserve(std::min<qsizetype>(expected, 1000));
                         if (!r.opensEmpty('[', ']'))
                             do
                                 product(records.emplace_back());
                             while (r.next(']'));
-                        d.data = std::move(records);
+                        d.data = std::move(own);
                     } else {
                         Json v;
                         r.readValue(v, 2);
@@ -794,13 +798,17 @@ private:
 
 } // namespace
 
-std::optional<ProductResponse> readDirect(const QByteArray &text, qsizetype expected)
+std::optional<ProductResponse> readDirect(const QByteArray &text, qsizetype expected, QList<Product> *into)
 {
+    const qsizetype before = into ? into->size() : 0;
     try {
-        PageReader reader(text, expected);
+        PageReader reader(text, expected, into);
         return reader.page();
     } catch (...) {
-        // Whatever stopped the direct reading, the tree's reading decides (and raises its own error).
+        // Whatever stopped the direct reading, the tree's reading decides (and raises its own error); the
+        // products made before it stopped are taken back.
+        if (into && into->size() > before)
+            into->resize(before);
     }
     return std::nullopt;
 }

@@ -294,6 +294,28 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading()
     QCOMPARE(read.size(), reference.size());
     QVERIFY2(wasDirect == direct, qPrintable(QStringLiteral("read %1 the tree; the tree's first line: %2")
                                                  .arg(wasDirect ? "without" : "through", reference.front())));
+
+    // Made at the end of a list that already holds a product: the same records after it, the response's
+    // own list left empty; a page read through its tree leaves the list as it was.
+    QList<Product> into(1);
+    into[0].id = -1;
+    const QStringList intoList = reading([&] {
+        std::optional<ProductResponse> page = productpage::readDirect(text, 0, &into);
+        if (!page)
+            return ProductResponse::fromJson(json::parse(text));
+        if (page->data && page->data->data) {
+            if (!page->data->data->isEmpty())
+                throw std::logic_error("the response kept products of its own");
+            page->data->data = into.mid(1);
+        } else if (into.size() != 1) {
+            throw std::logic_error("products made for a page without its list");
+        }
+        return *page;
+    });
+    QCOMPARE(intoList, reference);
+    QCOMPARE(into.first().id, std::optional<qint64>(-1));
+    if (!direct)
+        QCOMPARE(into.size(), 1);
 }
 
 KIRAVO_TEST_MAIN(QCoreApplication, ProductPageTest)
