@@ -203,6 +203,9 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                 if (more)
                     co_await Clock::sleep(100);
             } catch (const kvsync::TimeoutError &e) {
+                // The page's request is given up with it: a late answer must not make its products in the
+                // pulled list, which is released below.
+                InventoryRepo::cancelPullPage();
                 error = QStringLiteral("Network timeout: ") + QString::fromUtf8(e.what());
                 break;
             } catch (const std::exception &e) {
