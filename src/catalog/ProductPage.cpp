@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -767,8 +768,10 @@ private:
             p.unitName = unitNameKey;
 
         if (extra(VariantList).kind == Value::Records) {
-            p.variants = std::move(variants);
-            variants = {};
+            // A list of the variants' own size; the reader's keeps its room for the next product's (grown a
+            // variant at a time, each product's list was allocated again for its second variant).
+            p.variants = QList<Variants>(std::make_move_iterator(variants.begin()), std::make_move_iterator(variants.end()));
+            variants.clear();
         } else {
             list(VariantList); // raises for a value that is neither a list nor null
             p.variants = QList<Variants>();
