@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,12 +35,12 @@ struct Fallback
 struct Value
 {
     // Object: read key by key into its own members; Texts: a list read as the texts of its items;
-    // Records: a list of objects read key by key into records (the reader's list of them); Span: an object
-    // passed over, its text in [b, e) (read into its record only when it is not the text read last).
-    enum Kind : unsigned char { Missing, Text, Other, Object, Texts, Records, Span };
+    // Records: a list of objects read key by key into records (the reader's list of them); Known: an object
+    // whose text is that of one read before, its record the one made then (`entry` in its key's KnownTexts).
+    enum Kind : unsigned char { Missing, Text, Other, Object, Texts, Records, Known };
     Kind kind = Missing;
     bool decoded = false;
-    int depth = 0; // a Span's depth in the page
+    int entry = -1; // a Known object's place among its key's texts
     const char *b = nullptr;
     const char *e = nullptr;
     std::string text;
@@ -49,7 +51,7 @@ struct Value
     // As the tree's readers find it: a null is no value.
     bool present() const
     {
-        return kind == Text || kind == Object || kind == Texts || kind == Records || kind == Span ||
+        return kind == Text || kind == Object || kind == Texts || kind == Records || kind == Known ||
                (kind == Other && !json.is_null());
     }
     const Json *other() const { return kind == Other && !json.is_null() ? &json : nullptr; }
@@ -62,39 +64,65 @@ struct Value
     {
         if (kind == Text)
             return decoded ? Json(text) : Json(std::string(b, std::size_t(e - b)));
-        if (kind == Span)
-            return spanTree(depth);
+        if (kind == Known)
+            throw Fallback{}; // (no key read as a known object is read as its JSON)
         return json;
-    }
-    // A passed-over object's tree, read as readValue at `depth` reads it.
-    Json spanTree(int depth) const
-    {
-        Json tree;
-        Reader(b, e).readValue(tree, depth);
-        return tree;
     }
 };
 
-// The record last read from an object's text, kept with that text: the same text again gives that record
-// without reading it (a page's products share a few categories and tax rates, each object's text the same).
-template <class Record> class LastRead
+// The texts of the objects of one key read before (the latest kMax; the oldest gives way), each in a place
+// of its own: the same text again is the same object, its record the one made then (a page's products
+// share a few categories and tax rates, each written out whole in every product).
+class KnownTexts
 {
 public:
-    // `read` makes the record from the object's tree (and raises as it does).
-    const Record &of(const Value &v, int depth, Record (*read)(const Json &))
+    static constexpr int kMax = 16;
+    // The place of the known text the bytes at `at` begin with, or -1.
+    int find(const char *at, const char *end) const
     {
-        const std::string_view bytes(v.b, std::size_t(v.e - v.b));
-        if (!m_record || m_text != bytes) {
-            m_record.reset();
-            m_record = read(v.spanTree(depth));
-            m_text.assign(bytes);
+        const auto room = std::size_t(end - at);
+        for (std::size_t i = 0; i < m_texts.size(); ++i) {
+            const std::string &t = m_texts[i];
+            if (t.size() <= room && std::memcmp(at, t.data(), t.size()) == 0)
+                return int(i);
         }
-        return *m_record;
+        return -1;
+    }
+    std::size_t size(int place) const { return m_texts[std::size_t(place)].size(); }
+    // The object's text [b, e) kept; its place.
+    int add(const char *b, const char *e)
+    {
+        if (m_texts.size() < std::size_t(kMax)) {
+            m_texts.emplace_back(b, e);
+            return int(m_texts.size() - 1);
+        }
+        const int place = m_next;
+        m_next = (m_next + 1) % kMax;
+        m_texts[std::size_t(place)].assign(b, e);
+        return place;
     }
 
 private:
-    std::string m_text;
-    std::optional<Record> m_record;
+    std::vector<std::string> m_texts;
+    int m_next = 0;
+};
+
+// The records made of one key's known texts, by place.
+template <class Record> struct KnownRecords
+{
+    KnownTexts texts;
+    std::array<Record, KnownTexts::kMax> records;
+
+    // The value's record: the one made before for a known text, else made by `read` of its tree and kept
+    // with its text [v.b, v.e) (`read` raises as it does, and then nothing is kept).
+    Record of(const Value &v, Record (*read)(const Json &))
+    {
+        if (v.kind == Value::Known)
+            return records[std::size_t(v.entry)];
+        Record made = read(v.json);
+        records[std::size_t(texts.add(v.b, v.e))] = made;
+        return made;
+    }
 };
 
 // The product's keys: the field table's first, in its order, then those read beside it.
@@ -174,12 +202,12 @@ struct Members
     std::vector<char> seen;
     std::vector<int> touched;
     std::vector<char> textList; // the keys whose lists are read as their items' texts
-    std::vector<char> spans;    // the keys whose objects are passed over as their text (Value::Span)
+    std::vector<KnownTexts *> known; // the keys whose objects are looked up among those read before
     int recordList = -1;        // the key whose list of objects is read as records
 
     Members(const KeyCodes &keyCodes, TextCache &cache)
         : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0), textList(keyCodes.size(), 0),
-          spans(keyCodes.size(), 0)
+          known(keyCodes.size(), nullptr)
     {
         for (Value &v : values)
             v.cache = &cache;
@@ -302,8 +330,8 @@ public:
         values.textList[std::size_t(k.extra[Tags])] = 1;
         values.textList[std::size_t(k.extra[TagsString])] = 1;
         values.recordList = k.extra[VariantList];
-        values.spans[std::size_t(k.extra[Category])] = 1;
-        values.spans[std::size_t(k.extra[Gst])] = 1;
+        values.known[std::size_t(k.extra[Category])] = &category.texts;
+        values.known[std::size_t(k.extra[Gst])] = &gst.texts;
     }
 
     ProductResponse page()
@@ -355,8 +383,8 @@ private:
     QList<Variants> variants; // the product's variants, read as its list is
     qsizetype expected;       // the products the page is expected to hold
     QList<Product> *into;     // where the products are made (the page's own list when none)
-    LastRead<ProductCategory> category; // the products' category and tax rate, by their objects' text
-    LastRead<GSTValueModel> gst;
+    KnownRecords<ProductCategory> category; // the products' categories and tax rates, by their objects' text
+    KnownRecords<GSTValueModel> gst;
 
     ProductResponse::Data data()
     {
@@ -450,11 +478,17 @@ private:
             } else if (next == '[' && int(c) == m.recordList) {
                 v.kind = Value::Records;
                 variantList(depth + 1);
-            } else if (next == '{' && m.spans[c]) {
-                v.kind = Value::Span;
-                v.depth = depth;
+            } else if (next == '{' && m.known[c]) {
+                // A text read before is passed over; another is read, its text noted with it.
                 v.b = r.position();
-                r.skipValue(depth);
+                v.entry = m.known[c]->find(v.b, r.end());
+                if (v.entry >= 0) {
+                    v.kind = Value::Known;
+                    r.passChecked(m.known[c]->size(v.entry));
+                } else {
+                    v.kind = Value::Other;
+                    r.readValue(v.json, depth);
+                }
                 v.e = r.position();
             } else {
                 v.kind = Value::Other;
@@ -739,13 +773,14 @@ private:
             if (v.kind == Value::Text || (v.other() && !v.other()->is_boolean()))
                 throw Fallback{};
         }
-        if (const Value &c = extra(Category); c.kind == Value::Span)
-            p.productCategory = category.of(c, c.depth, &ProductCategory::fromJson);
+        // An object of these keys was either known or read (an object, its text noted); any other value as before.
+        if (const Value &c = extra(Category); c.kind == Value::Known || (c.kind == Value::Other && c.json.is_object()))
+            p.productCategory = category.of(c, &ProductCategory::fromJson);
         else if (const Json *c = object(Category))
             p.productCategory = ProductCategory::fromJson(*c);
         p.unitModel = unitModel();
-        if (const Value &g = extra(Gst); g.kind == Value::Span)
-            p.gstModel = gst.of(g, g.depth, &GSTValueModel::fromJson);
+        if (const Value &g = extra(Gst); g.kind == Value::Known || (g.kind == Value::Other && g.json.is_object()))
+            p.gstModel = gst.of(g, &GSTValueModel::fromJson);
         else if (const Json *g = object(Gst))
             p.gstModel = GSTValueModel::fromJson(*g);
         if (const Json *s = object(SearchVariant))

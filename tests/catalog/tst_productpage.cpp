@@ -221,6 +221,14 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading_data()
         {"id": 10, "productCategory": {"id": 4, "id": 6, "name": "Drinks"}, "gst": {"id": "1", "gst_value": "x"}},
         {"id": 11, "productCategory": {"id": 4, "name": "Dr\u0069nks"}, "gst": {"id": "1", "gst_value": "x"}})")
         << true;
+    {
+        // More categories than are kept, then the first, the last and the second again.
+        QByteArray products;
+        for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 1, 20, 2, 1})
+            products += QStringLiteral(R"(%1{"id": %2, "productCategory": {"id": %3, "name": "C%3"}, "gst": {"id": "%4"}})")
+                            .arg(products.isEmpty() ? "" : ",").arg(products.size()).arg(i).arg(i % 3).toUtf8();
+        QTest::newRow("more categories than are kept, and back") << pageOf(products.constData()) << true;
+    }
     QTest::newRow("a category refused after one kept") << pageOf(R"({"id": 1, "productCategory": {"id": 4}},
         {"id": 2, "productCategory": {"id": 4}}, {"id": 3, "productCategory": {"id": 4, "additionalPriceCategories": [1]}})")
         << false;
