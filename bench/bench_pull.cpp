@@ -57,6 +57,7 @@
 #include <atomic>
 #include <optional>
 #include <cstring>
+#include <sys/resource.h>
 #include <time.h>
 #include <type_traits>
 
@@ -144,6 +145,50 @@ double threadCpuSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
+
+// The process's minor page faults and its threads' voluntary and forced context switches so far.
+struct Switches
+{
+    double faults = 0, waits = 0, preempted = 0;
+    static Switches now()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return {double(u.ru_minflt), double(u.ru_nvcsw), double(u.ru_nivcsw)};
+    }
+    void count(benchmark::State &state, const Switches &from) const
+    {
+        state.counters["page_faults"] = faults - from.faults;
+        state.counters["voluntary_switches"] = waits - from.waits;
+        state.counters["forced_switches"] = preempted - from.preempted;
+    }
+};
+
+// With KIRAVO_PERF_CONTROL=<fifo> (perf record --control=fifo:<fifo> -D -1), the profiler samples only while
+// a row's measured part runs: the stand-in's seeding and the pages read beforehand stay out of the profile.
+class ProfiledPart
+{
+public:
+    ProfiledPart() { say("enable\n"); }
+    ~ProfiledPart() { say("disable\n"); }
+    // KIRAVO_PERF_PART=pages: the profile ends when the last page is in (the replace left out).
+    static void pagesIn()
+    {
+        if (qgetenv("KIRAVO_PERF_PART") == "pages")
+            say("disable\n");
+    }
+
+private:
+    static void say(const char *what)
+    {
+        static const QByteArray fifo = qgetenv("KIRAVO_PERF_CONTROL");
+        if (fifo.isEmpty())
+            return;
+        QFile f(QString::fromLocal8Bit(fifo));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            f.write(what);
+    }
+};
 
 // Runs a task to its end on the event loop, blocking while nothing is due (its CPU time is the task's;
 // a slow wake-up sees an end reached off the main thread).
@@ -644,15 +689,30 @@ void PullOwnWork_pull(benchmark::State &state)
         LocalProductRepository repo(*db);
         ProductSyncService pull(std::make_shared<InventoryRepo>(), repo, *db, [] { return kStore; });
         SyncResult result;
+        // The CPU when the last page is in: the pages' part (requests, reading) apart from the replace's.
+        double pagesIn = 0;
+        pull.observer = [&pagesIn](bool running, int page, int pages, int) {
+            if (running && page > 0 && page == pages && pagesIn == 0) {
+                pagesIn = processCpuSeconds();
+                ProfiledPart::pagesIn();
+            }
+        };
         QElapsedTimer wall;
         wall.start();
+        const Switches switches = Switches::now();
         const double cpu = processCpuSeconds(), mainCpu = threadCpuSeconds();
-        runPlain([&]() -> QCoro::Task<> { result = co_await pull.syncProductsManually(true); }());
+        {
+            const ProfiledPart profiled;
+            runPlain([&]() -> QCoro::Task<> { result = co_await pull.syncProductsManually(true); }());
+        }
         const double took = processCpuSeconds() - cpu, onMain = threadCpuSeconds() - mainCpu;
+        Switches::now().count(state, switches);
         state.SetIterationTime(took);
         state.counters["wall_ms"] = double(wall.nsecsElapsed()) / 1e6;
         state.counters["main_thread_cpu_ms"] = onMain * 1000.0;
         state.counters["other_threads_cpu_ms"] = (took - onMain) * 1000.0;
+        state.counters["pages_cpu_ms"] = (pagesIn - cpu) * 1000.0;
+        state.counters["replace_cpu_ms"] = (cpu + took - pagesIn) * 1000.0;
         if (!result.success)
             state.SkipWithError("the pull failed");
     }

@@ -291,7 +291,7 @@ QCoro::Task<ProductResponse> InventoryRepo::getProductList(QString storeId, int 
         HttpResponse reply = co_await BaseService().getProductPageWithCancel(token.data(), q);
         // The records read straight from the body's bytes; a body of another shape is decoded as any answer's
         // and read through its tree (body() gives a copy of the whole tree).
-        if (std::optional<ProductResponse> direct = productpage::readDirect(reply.raw, pageSize)) {
+        if (std::optional<ProductResponse> direct = productpage::readDirect(reply.raw, pageSize, options.into)) {
             result = std::move(*direct);
         } else {
             reply.decodeRaw();

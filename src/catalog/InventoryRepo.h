@@ -37,6 +37,9 @@ struct ProductListOptions
     // The catalogue pull's pages: sent at once, without the list's debounce, and superseded only by each
     // other, never by a list load.
     bool pullPage = false;
+    // The pull's records: a page read straight from its text makes its products at the end of this list
+    // (its response's list is then empty); a page read through its tree gives them in its response.
+    QList<Product> *into = nullptr;
 };
 
 struct StockHistoryQuery

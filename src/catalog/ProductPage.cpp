@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,10 +35,12 @@ struct Fallback
 struct Value
 {
     // Object: read key by key into its own members; Texts: a list read as the texts of its items;
-    // Records: a list of objects read key by key into records (the reader's list of them).
-    enum Kind : unsigned char { Missing, Text, Other, Object, Texts, Records };
+    // Records: a list of objects read key by key into records (the reader's list of them); Known: an object
+    // whose text is that of one read before, its record the one made then (`entry` in its key's KnownTexts).
+    enum Kind : unsigned char { Missing, Text, Other, Object, Texts, Records, Known };
     Kind kind = Missing;
     bool decoded = false;
+    int entry = -1; // a Known object's place among its key's texts
     const char *b = nullptr;
     const char *e = nullptr;
     std::string text;
@@ -46,7 +51,8 @@ struct Value
     // As the tree's readers find it: a null is no value.
     bool present() const
     {
-        return kind == Text || kind == Object || kind == Texts || kind == Records || (kind == Other && !json.is_null());
+        return kind == Text || kind == Object || kind == Texts || kind == Records || kind == Known ||
+               (kind == Other && !json.is_null());
     }
     const Json *other() const { return kind == Other && !json.is_null() ? &json : nullptr; }
     QString string() const { return decoded ? QString::fromStdString(text) : cache->text(b, qsizetype(e - b)); }
@@ -58,7 +64,64 @@ struct Value
     {
         if (kind == Text)
             return decoded ? Json(text) : Json(std::string(b, std::size_t(e - b)));
+        if (kind == Known)
+            throw Fallback{}; // (no key read as a known object is read as its JSON)
         return json;
+    }
+};
+
+// The texts of the objects of one key read before (the latest kMax; the oldest gives way), each in a place
+// of its own: the same text again is the same object, its record the one made then (a page's products
+// share a few categories and tax rates, each written out whole in every product).
+class KnownTexts
+{
+public:
+    static constexpr int kMax = 16;
+    // The place of the known text the bytes at `at` begin with, or -1.
+    int find(const char *at, const char *end) const
+    {
+        const auto room = std::size_t(end - at);
+        for (std::size_t i = 0; i < m_texts.size(); ++i) {
+            const std::string &t = m_texts[i];
+            if (t.size() <= room && std::memcmp(at, t.data(), t.size()) == 0)
+                return int(i);
+        }
+        return -1;
+    }
+    std::size_t size(int place) const { return m_texts[std::size_t(place)].size(); }
+    // The object's text [b, e) kept; its place.
+    int add(const char *b, const char *e)
+    {
+        if (m_texts.size() < std::size_t(kMax)) {
+            m_texts.emplace_back(b, e);
+            return int(m_texts.size() - 1);
+        }
+        const int place = m_next;
+        m_next = (m_next + 1) % kMax;
+        m_texts[std::size_t(place)].assign(b, e);
+        return place;
+    }
+
+private:
+    std::vector<std::string> m_texts;
+    int m_next = 0;
+};
+
+// The records made of one key's known texts, by place.
+template <class Record> struct KnownRecords
+{
+    KnownTexts texts;
+    std::array<Record, KnownTexts::kMax> records;
+
+    // The value's record: the one made before for a known text, else made by `read` of its tree and kept
+    // with its text [v.b, v.e) (`read` raises as it does, and then nothing is kept).
+    Record of(const Value &v, Record (*read)(const Json &))
+    {
+        if (v.kind == Value::Known)
+            return records[std::size_t(v.entry)];
+        Record made = read(v.json);
+        records[std::size_t(texts.add(v.b, v.e))] = made;
+        return made;
     }
 };
 
@@ -139,10 +202,12 @@ struct Members
     std::vector<char> seen;
     std::vector<int> touched;
     std::vector<char> textList; // the keys whose lists are read as their items' texts
+    std::vector<KnownTexts *> known; // the keys whose objects are looked up among those read before
     int recordList = -1;        // the key whose list of objects is read as records
 
     Members(const KeyCodes &keyCodes, TextCache &cache)
-        : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0), textList(keyCodes.size(), 0)
+        : codes(&keyCodes), values(keyCodes.size()), seen(keyCodes.size(), 0), textList(keyCodes.size(), 0),
+          known(keyCodes.size(), nullptr)
     {
         for (Value &v : values)
             v.cache = &cache;
@@ -257,13 +322,16 @@ std::optional<QString> optText(const Value &v)
 class PageReader
 {
 public:
-    PageReader(const QByteArray &text, qsizetype expected)
+    PageReader(const QByteArray &text, qsizetype expected, QList<Product> *into)
         : r(text.constBegin(), text.constEnd()), k(keys()), values(k.code, cache), unit(unitKeys(), cache),
-          vk(variantKeys()), variant(vk.code, cache), variantUnit(unitKeys(), cache), expected(expected)
+          vk(variantKeys()), variant(vk.code, cache), variantUnit(unitKeys(), cache), expected(expected),
+          into(into)
     {
         values.textList[std::size_t(k.extra[Tags])] = 1;
         values.textList[std::size_t(k.extra[TagsString])] = 1;
         values.recordList = k.extra[VariantList];
+        values.known[std::size_t(k.extra[Category])] = &category.texts;
+        values.known[std::size_t(k.extra[Gst])] = &gst.texts;
     }
 
     ProductResponse page()
@@ -314,6 +382,9 @@ private:
     Members variantUnit; // that variant's unit details, when an object
     QList<Variants> variants; // the product's variants, read as its list is
     qsizetype expected;       // the products the page is expected to hold
+    QList<Product> *into;     // where the products are made (the page's own list when none)
+    KnownRecords<ProductCategory> category; // the products' categories and tax rates, by their objects' text
+    KnownRecords<GSTValueModel> gst;
 
     ProductResponse::Data data()
     {
@@ -330,16 +401,18 @@ private:
                         throw Fallback{};
                     listSeen = true;
                     if (r.peek() == '[') {
-                        QList<Product> records;
+                        QList<Product> own;
+                        QList<Product> &records = into ? *into : own;
                         // Room for the page at once (growing moved every record made so far); a page asked
-                        // for more than a thousand grows past them as it goes.
-                        if (expected > 0)
+                        // for more than a thousand grows past them as it goes. The caller's list is its own
+                        // to size.
+                        if (expected > 0 && !into)
                             records.reserve(std::min<qsizetype>(expected, 1000));
                         if (!r.opensEmpty('[', ']'))
                             do
                                 product(records.emplace_back());
                             while (r.next(']'));
-                        d.data = std::move(records);
+                        d.data = std::move(own);
                     } else {
                         Json v;
                         r.readValue(v, 2);
@@ -405,6 +478,18 @@ private:
             } else if (next == '[' && int(c) == m.recordList) {
                 v.kind = Value::Records;
                 variantList(depth + 1);
+            } else if (next == '{' && m.known[c]) {
+                // A text read before is passed over; another is read, its text noted with it.
+                v.b = r.position();
+                v.entry = m.known[c]->find(v.b, r.end());
+                if (v.entry >= 0) {
+                    v.kind = Value::Known;
+                    r.passChecked(m.known[c]->size(v.entry));
+                } else {
+                    v.kind = Value::Other;
+                    r.readValue(v.json, depth);
+                }
+                v.e = r.position();
             } else {
                 v.kind = Value::Other;
                 r.readValue(v.json, depth);
@@ -688,10 +773,15 @@ private:
             if (v.kind == Value::Text || (v.other() && !v.other()->is_boolean()))
                 throw Fallback{};
         }
-        if (const Json *c = object(Category))
+        // An object of these keys was either known or read (an object, its text noted); any other value as before.
+        if (const Value &c = extra(Category); c.kind == Value::Known || (c.kind == Value::Other && c.json.is_object()))
+            p.productCategory = category.of(c, &ProductCategory::fromJson);
+        else if (const Json *c = object(Category))
             p.productCategory = ProductCategory::fromJson(*c);
         p.unitModel = unitModel();
-        if (const Json *g = object(Gst))
+        if (const Value &g = extra(Gst); g.kind == Value::Known || (g.kind == Value::Other && g.json.is_object()))
+            p.gstModel = gst.of(g, &GSTValueModel::fromJson);
+        else if (const Json *g = object(Gst))
             p.gstModel = GSTValueModel::fromJson(*g);
         if (const Json *s = object(SearchVariant))
             p.searchProductVariant = Variants::fromJson(*s);
@@ -713,8 +803,10 @@ private:
             p.unitName = unitNameKey;
 
         if (extra(VariantList).kind == Value::Records) {
-            p.variants = std::move(variants);
-            variants = {};
+            // A list of the variants' own size; the reader's keeps its room for the next product's (grown a
+            // variant at a time, each product's list was allocated again for its second variant).
+            p.variants = QList<Variants>(std::make_move_iterator(variants.begin()), std::make_move_iterator(variants.end()));
+            variants.clear();
         } else {
             list(VariantList); // raises for a value that is neither a list nor null
             p.variants = QList<Variants>();
@@ -744,13 +836,17 @@ private:
 
 } // namespace
 
-std::optional<ProductResponse> readDirect(const QByteArray &text, qsizetype expected)
+std::optional<ProductResponse> readDirect(const QByteArray &text, qsizetype expected, QList<Product> *into)
 {
+    const qsizetype before = into ? into->size() : 0;
     try {
-        PageReader reader(text, expected);
+        PageReader reader(text, expected, into);
         return reader.page();
     } catch (...) {
-        // Whatever stopped the direct reading, the tree's reading decides (and raises its own error).
+        // Whatever stopped the direct reading, the tree's reading decides (and raises its own error); the
+        // products made before it stopped are taken back.
+        if (into && into->size() > before)
+            into->resize(before);
     }
     return std::nullopt;
 }

@@ -116,6 +116,12 @@ public:
     void readValue(Json &out, int depth) { value(out, depth); }
     // A value passed over, checked as readValue checks it, with nothing made of it.
     void skipValue(int depth) { skip(depth); }
+    // Where the reading stands (past the last value read; at the next value's first byte after peek()),
+    // and the text's end.
+    const char *position() const { return p; }
+    const char *end() const { return e; }
+    // Past the next n bytes: a value's text the caller has found equal to one this reading checked.
+    void passChecked(std::size_t n) { p += std::ptrdiff_t(std::min<std::size_t>(n, std::size_t(e - p))); }
     // Past the document's value: only blanks (or a NUL byte) may follow.
     void finish()
     {

@@ -97,7 +97,8 @@ QString queryText(const QVariantMap &query)
 {
     if (query.isEmpty())
         return QStringLiteral("{}");
-    return mask::secretsInText(json::dumpText(json::fromVariant(query)));
+    // The query's tree masked as is (its text read back as a tree gave the same tree again).
+    return json::dumpText(mask::secrets(json::fromVariant(query)));
 }
 
 QString bodyText(const std::optional<Json> &body)
@@ -442,13 +443,19 @@ namespace {
 // The paths that end with the store's id.
 bool endsWithStoreId(const QString &path)
 {
-    static const QStringList routes{ApiRoutes::getAllTables, ApiRoutes::createTablesByCount, ApiRoutes::getCartSettings,
-                                    ApiRoutes::getAllConnections, ApiRoutes::getShopSettings,
-                                    ApiRoutes::updateStoreSetting, ApiRoutes::editOwnerAndStore};
+    // Each route with its empty store segment ("route/"), made once.
+    static const QStringList routes = [] {
+        QStringList out;
+        for (const QString &route : {ApiRoutes::getAllTables, ApiRoutes::createTablesByCount, ApiRoutes::getCartSettings,
+                                     ApiRoutes::getAllConnections, ApiRoutes::getShopSettings,
+                                     ApiRoutes::updateStoreSetting, ApiRoutes::editOwnerAndStore})
+            out.append(route + u'/');
+        return out;
+    }();
     if (path == ApiRoutes::getKotList)
         return true;
     for (const QString &route : routes)
-        if (path == route + u'/' || path.startsWith(route + QStringLiteral("//")))
+        if (path.startsWith(route) && (path.size() == route.size() || path.at(route.size()) == u'/'))
             return true;
     return false;
 }

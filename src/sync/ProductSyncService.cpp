@@ -146,6 +146,10 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                 ProductListOptions options;
                 options.isForce = true;
                 options.pullPage = true;
+                // The page's products made straight in the pulled list (a page read through its tree
+                // brings them in its response instead).
+                const qsizetype before = products.size();
+                options.into = &products;
                 ProductResponse r =
                     co_await kvsync::withLimit(m_repo->getProductList(storeId, page, kPageSize, options));
                 if (m_cancel) {
@@ -187,9 +191,8 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                     products.reserve(qsizetype(std::clamp<qint64>(
                         totalItems, 0, std::min<qint64>(qint64(totalPages) * kPageSize, 200000))));
                 }
-                const qsizetype pageCount = r.data->data ? r.data->data->size() : 0;
-                if (r.data->data)
-                    products.append(std::move(*r.data->data));
+                const qsizetype pageCount = products.size() - before + r.data->data->size();
+                products.append(std::move(*r.data->data));
                 fetched += int(pageCount);
                 if (onProgress)
                     onProgress(page, totalPages, fetched);
@@ -200,6 +203,9 @@ QCoro::Task<SyncResult> ProductSyncService::syncProductsManually(bool force, Syn
                 if (more)
                     co_await Clock::sleep(100);
             } catch (const kvsync::TimeoutError &e) {
+                // The page's request is given up with it: a late answer must not make its products in the
+                // pulled list, which is released below.
+                InventoryRepo::cancelPullPage();
                 error = QStringLiteral("Network timeout: ") + QString::fromUtf8(e.what());
                 break;
             } catch (const std::exception &e) {

@@ -203,6 +203,39 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading_data()
         "productCategory": {"id": 4, "name": "Drinks"}, "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5},
         "searchProductVariant": {"id": 71, "name": "Pot"}, "taxStatus": false}, {"addons": "[]"},
         {"addons": {}}, {"gallery": []})") << true;
+    // A category's or tax rate's object whose text is the one read just before gives that record again.
+    QTest::newRow("categories and tax rates repeated, changed and back") << pageOf(R"(
+        {"id": 1, "productCategory": {"id": 4, "name": "Drinks", "additionalPriceCategories": ["2"]},
+         "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5}},
+        {"id": 2, "productCategory": {"id": 4, "name": "Drinks", "additionalPriceCategories": ["2"]},
+         "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5}},
+        {"id": 3, "productCategory": {"id": 5, "name": "Snacks"}, "gst": {"id": "1", "gst_name": "GST 5", "gst_value": 5}},
+        {"id": 4, "productCategory": {"id": 4, "name": "Drinks", "additionalPriceCategories": ["2"]},
+         "gst": {"id": "2", "gst_name": "GST 12", "gst_value": "12"}},
+        {"id": 5, "productCategory": {"id": 4, "name": "Drinks" , "additionalPriceCategories": ["2"]}},
+        {"id": 6, "productCategory": null, "gst": null},
+        {"id": 7, "productCategory": {"id": 4, "name": "Drinks", "additionalPriceCategories": ["2"]}, "gst": {}},
+        {"id": 8, "productCategory": {"name": "Drinks", "id": 4, "additionalPriceCategories": ["2"]},
+         "gst": {"gst_value": 5, "id": "1", "gst_name": "GST 5"}},
+        {"id": 9, "productCategory": {"id": 4, "id": 6, "name": "Drinks"}},
+        {"id": 10, "productCategory": {"id": 4, "id": 6, "name": "Drinks"}, "gst": {"id": "1", "gst_value": "x"}},
+        {"id": 11, "productCategory": {"id": 4, "name": "Dr\u0069nks"}, "gst": {"id": "1", "gst_value": "x"}})")
+        << true;
+    {
+        // More categories than are kept, then the first, the last and the second again.
+        QByteArray products;
+        for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 1, 20, 2, 1})
+            products += QStringLiteral(R"(%1{"id": %2, "productCategory": {"id": %3, "name": "C%3"}, "gst": {"id": "%4"}})")
+                            .arg(products.isEmpty() ? "" : ",").arg(products.size()).arg(i).arg(i % 3).toUtf8();
+        QTest::newRow("more categories than are kept, and back") << pageOf(products.constData()) << true;
+    }
+    QTest::newRow("a category refused after one kept") << pageOf(R"({"id": 1, "productCategory": {"id": 4}},
+        {"id": 2, "productCategory": {"id": 4}}, {"id": 3, "productCategory": {"id": 4, "additionalPriceCategories": [1]}})")
+        << false;
+    QTest::newRow("a tax rate refused after one kept") << pageOf(R"({"id": 1, "gst": {"id": "1"}}, {"id": 2, "gst": {"id": "1"}},
+        {"id": 3, "gst": {"id": 1}})") << false;
+    QTest::newRow("a kept category's text cut short") << pageOf(R"({"id": 1, "productCategory": {"id": 4}},
+        {"id": 2, "productCategory": {"id": 4})") << false;
     QTest::newRow("tags of every form") << pageOf(R"({"tags": ["x\u00e9", "", 1.50, true, {"a": [1]}, [2], "chā"]},
         {"tags": []}, {"tags": null, "tagsString": ["a", "b"]}, {"tags": "", "tagsString": "b"},
         {"tagsString": 5}, {"tags": {"a": 1}}, {"tags": [" spaced "]})") << true;
@@ -269,6 +302,28 @@ void ProductPageTest::pageReadFromTextMatchesTreeReading()
     QCOMPARE(read.size(), reference.size());
     QVERIFY2(wasDirect == direct, qPrintable(QStringLiteral("read %1 the tree; the tree's first line: %2")
                                                  .arg(wasDirect ? "without" : "through", reference.front())));
+
+    // Made at the end of a list that already holds a product: the same records after it, the response's
+    // own list left empty; a page read through its tree leaves the list as it was.
+    QList<Product> into(1);
+    into[0].id = -1;
+    const QStringList intoList = reading([&] {
+        std::optional<ProductResponse> page = productpage::readDirect(text, 0, &into);
+        if (!page)
+            return ProductResponse::fromJson(json::parse(text));
+        if (page->data && page->data->data) {
+            if (!page->data->data->isEmpty())
+                throw std::logic_error("the response kept products of its own");
+            page->data->data = into.mid(1);
+        } else if (into.size() != 1) {
+            throw std::logic_error("products made for a page without its list");
+        }
+        return *page;
+    });
+    QCOMPARE(intoList, reference);
+    QCOMPARE(into.first().id, std::optional<qint64>(-1));
+    if (!direct)
+        QCOMPARE(into.size(), 1);
 }
 
 KIRAVO_TEST_MAIN(QCoreApplication, ProductPageTest)

@@ -2164,7 +2164,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QByteArray>("body"); // the answer's body; empty: a refusal "Bad gateway"
         QTest::newRow("5xx") << 502 << 0 << "Bad gateway" << QByteArray();
-        QTest::newRow("time-out") << 200 << 5000 << "Network timeout: Request timeout after 60 seconds" << QByteArray();
+        QTest::newRow("time-out") << 200 << 30000 << "Network timeout: Request timeout after 60 seconds" << QByteArray();
         QTest::newRow("a price that is no number")
             << 200 << 0 << R"(The server's catalogue could not be read: price "abc" is not a number)"
             << QByteArray(R"({"status":true,"message":"ok","data":{"totalItems":2,"totalPages":1,"currentPage":1,)"
@@ -2202,6 +2202,9 @@ private slots:
         BaseService::resetTimeLimits();
         QVERIFY(!r.success);
         QCOMPARE(r.message.value_or(QString()), expected);
+        // No request of the pull outlives it (a page answered after its time-out would be read into the
+        // released list of the pull's products): the stand-in answers the timed-out page after 30 s.
+        QTRY_COMPARE_WITH_TIMEOUT(BaseService::requestsOnTheWay(), 0, 10000);
         QVERIFY(ProductDao(storeDb()).getProductByServerId(77));
         const auto rows = storeDb().customSelect(QStringLiteral("SELECT sync_status, error_message FROM sync_metadata"));
         QCOMPARE(rows.size(), size_t(1));
