@@ -101,12 +101,16 @@ Rectangle {
                        text: "₹ " + (Number(page.totals[section]) || 0).toFixed(2) }
             }
         }
-        // A row reads its order's values from the model itself (no copy of them through the script engine).
-        delegate: Item {
+        // A row reads its order's values from the model itself (no copy of them through the script engine);
+        // it is the delegate itself, inset from the list's edges (an item around it cost every row a node).
+        delegate: OrderRow {
             required property int index
-            width: page.width
-            height: row.height
-            OrderRow { id: row; x: 12; width: parent.width - 24; rows: page.model; row: parent.index; online: root.tab !== 0; actions: page.rowActions }
+            x: 12
+            width: page.width - 24
+            rows: page.model
+            row: index
+            online: root.tab !== 0
+            actions: page.rowActions
         }
         footer: Column {
             width: page.width
