@@ -1028,6 +1028,27 @@ private slots:
         QVERIFY(waitItem(*view, "confirmationMessage"));
     }
 
+    // A period or method with no bills shows the empty list's block under the header (made only when it shows).
+    void emptyListSaysSo()
+    {
+        const auto all = qScopeGuard([this] {
+            orders->setSelectedPaymentMethodIndex(0);
+            orders->reloadOrders();
+        });
+        orders->setSelectedPaymentMethodIndex(int(OrderController::paymentMethods().indexOf(QStringLiteral("Other"))));
+        orders->setCurrentPage(1);
+        orders->reloadOrders();
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->isLoading(), 15000);
+        QCOMPARE(orders->orderRows()->rowCount(), 0);
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")), {1000, 760});
+        QVERIFY(view);
+        QQuickItem *empty = waitItem(*view, "emptyMessage");
+        QVERIFY(empty);
+        QTRY_VERIFY(empty->isVisible() && empty->height() > 0);
+        QCOMPARE(empty->property("text").toString(), LocalString::instance().tr(QStringLiteral("no_data_found")));
+        QVERIFY(!findItem(view->contentItem(), "orderRow"));
+    }
+
     // A tap on a bill row, away from its menu's mark, opens that order.
     void rowTapOpensItsOrder()
     {

@@ -112,11 +112,25 @@ Rectangle {
             online: root.tab !== 0
             actions: page.rowActions
         }
+        // The busy marks and the empty list's block are made only while they show (a list of orders opens
+        // without them).
         footer: Column {
             width: page.width
-            BusyIndicator { visible: page.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter; height: visible ? 120 : 0 }
-            EmptyState { visible: !page.loading && page.count === 0; width: parent.width }
-            BusyIndicator { visible: page.loadingMore && !page.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+            Loader {
+                active: page.loading
+                anchors.horizontalCenter: parent.horizontalCenter
+                sourceComponent: Component { BusyIndicator { running: true; height: 120 } }
+            }
+            Loader {
+                active: !page.loading && page.count === 0
+                width: parent.width
+                sourceComponent: Component { EmptyState {} }
+            }
+            Loader {
+                active: page.loadingMore && !page.loading
+                anchors.horizontalCenter: parent.horizontalCenter
+                sourceComponent: Component { BusyIndicator { running: true } }
+            }
             Item { width: 1; height: 200 }
         }
 
