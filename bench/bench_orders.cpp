@@ -192,6 +192,10 @@ bool loadedAsAfterStart()
 {
     QQmlEngine *engine = kiravo::test::screenEngine();
     engine->clearComponentCache();
+    // What the last opening left (its screen's objects, the compiled types just dropped) is collected now:
+    // a process after its start holds no such garbage, and its collection is no part of the opening.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine->collectGarbage();
     std::vector<std::unique_ptr<QQmlComponent>> ahead;
     for (const QUrl &url : {Navigator::instance().screenOf(QStringLiteral("/rootWebScreen")), ShellPages::url(QStringLiteral("CartScreen")),
                             ShellPages::url(QStringLiteral("OrderBottomPage")), ShellPages::url(QStringLiteral("ReportHomeScreen")),

@@ -19,11 +19,11 @@ namespace {
 // looked up afresh for every row drawn cost more than the drawing).
 struct Fonts
 {
-    QFont base, bold, small, smaller, chip, status, mark;
+    QFont base, bold, small, smaller, chip, status, mark, menu;
     QFontMetricsF fBold, fSmall, fSmaller, fChip, fStatus;
     explicit Fonts(const QFont &app)
         : base(app), bold(sized(app, 0, true)), small(sized(app, 11, false)), smaller(sized(app, 10, false)),
-          chip(sized(app, 10, false)), status(sized(app, 10, true)), mark(sized(app, 24, false)),
+          chip(sized(app, 10, false)), status(sized(app, 10, true)), mark(sized(app, 24, false)), menu(sized(app, 18, false)),
           fBold(bold), fSmall(small), fSmaller(smaller), fChip(chip), fStatus(status)
     {
     }
@@ -52,11 +52,35 @@ const Fonts &fonts()
 // Pictures drawn once and copied into each row: the mark and the chips, of which a day has a few kinds
 // (statuses, order types), and the texts many rows share ("2 items", a staff name, "Pickup") laid out once.
 // Each is bounded: past its size it starts again.
+// Each is keyed by the row's font it was made in (one of `fonts()`'s, by its place: a key made from a font's
+// description cost more than the look-up) and starts again when the fonts are made again.
+struct Key
+{
+    const void *font; // one of the held fonts or their metrics
+    QString text;
+    QRgb fill = 0, ink = 0;
+    qreal padding = 0, dpr = 0;
+    bool operator==(const Key &o) const
+    {
+        return font == o.font && fill == o.fill && ink == o.ink && padding == o.padding && dpr == o.dpr && text == o.text;
+    }
+};
+size_t qHash(const Key &k, size_t seed = 0) { return qHashMulti(seed, quintptr(k.font), k.text, k.fill, k.ink, k.padding, k.dpr); }
+
 template <class V> struct Kept
 {
-    QHash<QString, V> held;
-    V *find(const QString &key) { auto it = held.find(key); return it == held.end() ? nullptr : &*it; }
-    V &put(const QString &key, V v)
+    QHash<Key, V> held;
+    int madeWith = 0;
+    V *find(const Key &key)
+    {
+        if (madeWith != fontsMade) {
+            held.clear();
+            madeWith = fontsMade;
+        }
+        auto it = held.find(key);
+        return it == held.end() ? nullptr : &*it;
+    }
+    V &put(const Key &key, V v)
     {
         if (held.size() >= 256)
             held.clear();
@@ -90,8 +114,7 @@ qreal chip(QPainter &p, qreal x, qreal y, qreal padding, qreal radius, const QCo
 {
     static Kept<QImage> kept;
     const qreal dpr = p.device()->devicePixelRatioF();
-    const QString key = fill.name(QColor::HexArgb) + ink.name(QColor::HexArgb) + font.key() + QString::number(padding)
-                        + QString::number(dpr) + QLatin1Char('|') + text;
+    const Key key{&font, text, fill.rgba(), ink.rgba(), padding, dpr};
     const QImage *img = kept.find(key);
     if (!img)
         img = &kept.put(key, chipImage(padding, radius, fill, font, fm, ink, text, dpr));
@@ -103,7 +126,7 @@ qreal chip(QPainter &p, qreal x, qreal y, qreal padding, qreal radius, const QCo
 const QStaticText &laidOut(const QFont &font, const QString &text)
 {
     static Kept<QStaticText> kept;
-    const QString key = font.key() + QLatin1Char('|') + text;
+    const Key key{&font, text};
     if (const QStaticText *st = kept.find(key))
         return *st;
     QStaticText made(text);
@@ -261,6 +284,7 @@ namespace {
 constexpr qreal kLeft = 70;   // where the details' column starts, after the mark
 constexpr qreal kMargin = 6;  // kept free at a picture's edge
 constexpr qreal kTypePad = 10, kStatusPad = 12;
+constexpr qreal kMenuSide = 40, kMenuRight = 4; // the menu button's square and its room from the right edge
 } // namespace
 
 namespace {
@@ -269,20 +293,23 @@ namespace {
 qreal advance(const QFontMetricsF &fm, const QString &text)
 {
     static Kept<qreal> kept;
-    static int madeWith = 0;
-    if (madeWith != fontsMade) {
-        kept.held.clear();
-        madeWith = fontsMade;
-    }
-    const QString key = QString::number(quintptr(&fm)) + QLatin1Char('|') + text;
+    const Key key{&fm, text};
     if (const qreal *w = kept.find(key))
         return *w;
     return kept.put(key, fm.horizontalAdvance(text));
 }
 } // namespace
 
-OrderRowFace::Laid OrderRowFace::laid(const QFont &font, const QString &text)
+OrderRowFace::Laid OrderRowFace::laid(const QFont &font, const QString &text, bool shared)
 {
+    // A text rows may share (a date line to the minute, a total) is laid out once for all of them.
+    static Kept<Laid> kept;
+    if (shared && !text.isEmpty()) {
+        const Key key{&font, text};
+        if (const Laid *held = kept.find(key))
+            return *held;
+        return kept.put(key, laid(font, text, false));
+    }
     Laid out;
     out.text = text;
     if (text.isEmpty())
@@ -320,13 +347,13 @@ OrderRowFace::Fitted OrderRowFace::fitted() const
         return fm.elidedText(text, Qt::ElideRight, std::max<qreal>(room, 0));
     };
     // A text unique to the order: laid out once, shortened (and laid out again) only when it does not fit.
-    const auto fitLaid = [&](const QFont &font, const QFontMetricsF &fm, const QString &text, qreal room) {
-        Laid whole = laid(font, text);
+    const auto fitLaid = [&](const QFont &font, const QFontMetricsF &fm, const QString &text, qreal room, bool shared) {
+        Laid whole = laid(font, text, shared);
         if (text.isEmpty() || whole.width <= room)
             return whole;
         if (width() > 0)
             out.cut << text;
-        return laid(font, fm.elidedText(text, Qt::ElideRight, std::max<qreal>(room, 0)));
+        return laid(font, fm.elidedText(text, Qt::ElideRight, std::max<qreal>(room, 0)), false);
     };
     if (m_figures) {
         const qreal room = width() - m_rightInset - kMargin;
@@ -335,13 +362,13 @@ OrderRowFace::Fitted OrderRowFace::fitted() const
         const qsizetype space = m_total.indexOf(QLatin1Char(' '));
         if (space > 0) {
             out.sign = m_total.left(space);
-            out.figure = laid(f.bold, m_total.mid(space));
+            out.figure = laid(f.bold, m_total.mid(space), true);
             if (advance(f.fBold, out.sign) + out.figure.width > room) {
                 out.sign.clear();
-                out.figure = fitLaid(f.bold, f.fBold, m_total, room);
+                out.figure = fitLaid(f.bold, f.fBold, m_total, room, true);
             }
         } else {
-            out.figure = fitLaid(f.bold, f.fBold, m_total, room);
+            out.figure = fitLaid(f.bold, f.fBold, m_total, room, true);
         }
         out.total = out.sign + out.figure.text;
         out.items = fit(f.fSmall, m_items, room);
@@ -351,10 +378,10 @@ OrderRowFace::Fitted OrderRowFace::fitted() const
     const qreal room = width() - kLeft - kMargin;
     // The bill number and the type chip share the first line: the number gives way down to half of it.
     const qreal typeNeed = m_type.isEmpty() ? 0 : advance(f.fChip, m_type) + kTypePad + 6;
-    out.bill = fitLaid(f.bold, f.fBold, m_bill, std::max(room - typeNeed, room / 2));
+    out.bill = fitLaid(f.bold, f.fBold, m_bill, std::max(room - typeNeed, room / 2), false);
     if (!m_type.isEmpty())
         out.type = fit(f.fChip, m_type, room - out.bill.width - 6 - kTypePad);
-    out.date = fitLaid(f.small, f.fSmall, m_date, room);
+    out.date = fitLaid(f.small, f.fSmall, m_date, room, true);
     out.place = fit(f.fSmall, m_place, room);
     out.status = fit(f.fStatus, m_status, room - kStatusPad);
     return out;
@@ -396,6 +423,14 @@ QStringList OrderRowFace::shownTexts() const
         if (!t.isEmpty())
             out << t;
     return out;
+}
+
+void OrderRowFace::setMenuMark(bool v)
+{
+    if (m_menuMark == v)
+        return;
+    m_menuMark = v;
+    changed();
 }
 
 void OrderRowFace::setFigures(bool v)
@@ -489,5 +524,13 @@ void OrderRowFace::paintFigures(QPainter &p)
     if (!m_staff.isEmpty()) {
         const QStaticText &staff = laidOut(f.smaller, shown.staff);
         drawShared(p, QPointF(right - staff.size().width(), ry), f.smaller, staff);
+    }
+    if (m_menuMark) {
+        // Centred in the menu button's square at the right edge (the button draws its press and focus).
+        const QStaticText &mark = laidOut(f.menu, QStringLiteral("⋮"));
+        const QSizeF size = mark.size();
+        p.setPen(ink);
+        drawShared(p, QPointF(std::round(width() - kMenuRight - (kMenuSide + size.width()) / 2), std::round((h - size.height()) / 2)),
+                   f.menu, mark);
     }
 }

@@ -46,6 +46,9 @@ class OrderRowFace : public QQuickPaintedItem
     Q_PROPERTY(qreal rightInset READ rightInset WRITE setRightInset NOTIFY faceChanged)
     // The figures' part (total, items, staff) rather than the details'.
     Q_PROPERTY(bool figures READ figures WRITE setFigures NOTIFY faceChanged)
+    // The figures also draw the row's menu mark ("⋮"), centred in the menu button's 40 px square 4 px from
+    // the right edge: the button above it is then only its tap, focus and press.
+    Q_PROPERTY(bool menuMark READ menuMark WRITE setMenuMark NOTIFY faceChanged)
     // The order whose values it shows: the list model's row (an OrderRows), or else `view`.
     Q_PROPERTY(QObject *rows READ rows WRITE setRows NOTIFY sourceChanged)
     Q_PROPERTY(int row READ row WRITE setRow NOTIFY sourceChanged)
@@ -81,6 +84,8 @@ public:
     void setStaff(const QString &v) { set(m_staff, v); }
     qreal rightInset() const { return m_rightInset; }
     void setRightInset(qreal v);
+    bool menuMark() const { return m_menuMark; }
+    void setMenuMark(bool v);
     bool figures() const { return m_figures; }
     void setFigures(bool v);
     QObject *rows() const { return m_rows; }
@@ -122,7 +127,8 @@ private:
         qreal width = 0;
         qreal ascent = 0;
     };
-    static Laid laid(const QFont &font, const QString &text);
+    // `shared`: a text other rows may show too, laid out once for all of them.
+    static Laid laid(const QFont &font, const QString &text, bool shared);
     static void draw(QPainter &p, const Laid &text, const QPointF &baselineStart);
     // The texts as drawn in the picture's present width: each within its room, "…" where shortened.
     struct Fitted
@@ -139,7 +145,7 @@ private:
     QString m_bill, m_type, m_date, m_place, m_status, m_total, m_items, m_staff;
     QColor m_statusColor = QColor(0x6C, 0x75, 0x7D);
     qreal m_rightInset = 0;
-    bool m_figures = false;
+    bool m_figures = false, m_menuMark = false;
     QPointer<QObject> m_rows;
     int m_row = -1;
     QVariantMap m_view;

@@ -963,6 +963,22 @@ private slots:
         QVERIFY2(figuresEnd <= shown->mapToItem(root, QPointF(0, 0)).x(),
                  qPrintable(QStringLiteral("%1 > %2").arg(figuresEnd).arg(shown->mapToItem(root, QPointF(0, 0)).x())));
         QTRY_COMPARE(figures->property("texts").toStringList(), QStringList({"₹ 45.00", "2 Items", "Ravi Kumar"}));
+        // The menu's mark is drawn in its button's square (by the figures' picture beneath it), and only there
+        // is a menu: a refused user's row shows the tag instead.
+        QCOMPARE(figures->property("menuMark").toBool(), holds);
+        if (holds) {
+            const auto inked = [&] {
+                const QImage all = view->grabWindow().convertToFormat(QImage::Format_RGB32);
+                const qreal dpr = all.devicePixelRatio();
+                const QRectF r = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+                int n = 0;
+                for (int y = int(r.top() * dpr); y < int(r.bottom() * dpr); ++y)
+                    for (int x = int(r.left() * dpr); x < int(r.right() * dpr); ++x)
+                        n += qGray(all.pixel(x, y)) < 128;
+                return n;
+            };
+            QTRY_VERIFY2(inked() > 4, qPrintable(QString::number(inked())));
+        }
     }
 
     // A bill row's edit/delete menu opens from its mark by a tap, and by the keyboard alone: Tab brings the focus
@@ -985,6 +1001,7 @@ private slots:
         QQuickItem *mark = waitItem(*view, "orderRowMenu");
         QVERIFY(mark && pageMade(*view));
         const auto focused = [&] { return view->activeFocusItem() ? view->activeFocusItem()->objectName() : QString(); };
+        const QString route = Navigator::instance().currentRoute();
         if (openKey == 0) {
             QVERIFY(clickShown(*view, mark));
         } else {
@@ -998,6 +1015,8 @@ private slots:
         QQuickItem *edit = nullptr, *del = nullptr;
         QTRY_VERIFY((edit = findItem(view->contentItem(), "orderEditItem")) && edit->isVisible());
         QTRY_VERIFY((del = findItem(view->contentItem(), "orderDeleteItem")) && del->isVisible());
+        // Only the menu: the row's own tap beneath the mark did not open the order's details too.
+        QCOMPARE(Navigator::instance().currentRoute(), route);
         if (openKey == 0) {
             QVERIFY(clickShown(*view, del));
         } else {
@@ -1007,6 +1026,45 @@ private slots:
             QTest::keyClick(view.get(), Qt::Key_Return);
         }
         QVERIFY(waitItem(*view, "confirmationMessage"));
+    }
+
+    // A period or method with no bills shows the empty list's block under the header (made only when it shows).
+    void emptyListSaysSo()
+    {
+        const auto all = qScopeGuard([this] {
+            orders->setSelectedPaymentMethodIndex(0);
+            orders->reloadOrders();
+        });
+        orders->setSelectedPaymentMethodIndex(int(OrderController::paymentMethods().indexOf(QStringLiteral("Other"))));
+        orders->setCurrentPage(1);
+        orders->reloadOrders();
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->isLoading(), 15000);
+        QCOMPARE(orders->orderRows()->rowCount(), 0);
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")), {1000, 760});
+        QVERIFY(view);
+        QQuickItem *empty = waitItem(*view, "emptyMessage");
+        QVERIFY(empty);
+        QTRY_VERIFY(empty->isVisible() && empty->height() > 0);
+        QCOMPARE(empty->property("text").toString(), LocalString::instance().tr(QStringLiteral("no_data_found")));
+        QVERIFY(!findItem(view->contentItem(), "orderRow"));
+    }
+
+    // A tap on a bill row, away from its menu's mark, opens that order.
+    void rowTapOpensItsOrder()
+    {
+        orders->setCurrentPage(1);
+        orders->reloadOrders();
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->isLoading() && orders->orderRows()->rowCount() > 0, 15000);
+        auto view = kiravo::test::showScreen(QUrl(QStringLiteral("qrc:/Kiravo/orders/qml/OrderList.qml")), {1000, 760});
+        QVERIFY(view);
+        QQuickItem *details = waitItem(*view, "orderRowDetails");
+        QVERIFY(details && pageMade(*view));
+        const int depth = Navigator::instance().depth();
+        const auto back = qScopeGuard([depth] {
+            while (Navigator::instance().depth() > depth && Navigator::instance().pop()) {}
+        });
+        QVERIFY(clickShown(*view, details));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/orderDetails"));
     }
 
     // The period sheet and the chips decide the list request's query.

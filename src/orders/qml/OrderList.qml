@@ -101,18 +101,36 @@ Rectangle {
                        text: "₹ " + (Number(page.totals[section]) || 0).toFixed(2) }
             }
         }
-        // A row reads its order's values from the model itself (no copy of them through the script engine).
-        delegate: Item {
+        // A row reads its order's values from the model itself (no copy of them through the script engine);
+        // it is the delegate itself, inset from the list's edges (an item around it cost every row a node).
+        delegate: OrderRow {
             required property int index
-            width: page.width
-            height: row.height
-            OrderRow { id: row; x: 12; width: parent.width - 24; rows: page.model; row: parent.index; online: root.tab !== 0; actions: page.rowActions }
+            x: 12
+            width: page.width - 24
+            rows: page.model
+            row: index
+            online: root.tab !== 0
+            actions: page.rowActions
         }
+        // The busy marks and the empty list's block are made only while they show (a list of orders opens
+        // without them).
         footer: Column {
             width: page.width
-            BusyIndicator { visible: page.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter; height: visible ? 120 : 0 }
-            EmptyState { visible: !page.loading && page.count === 0; width: parent.width }
-            BusyIndicator { visible: page.loadingMore && !page.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+            Loader {
+                active: page.loading
+                anchors.horizontalCenter: parent.horizontalCenter
+                sourceComponent: Component { BusyIndicator { running: true; height: 120 } }
+            }
+            Loader {
+                active: !page.loading && page.count === 0
+                width: parent.width
+                sourceComponent: Component { EmptyState {} }
+            }
+            Loader {
+                active: page.loadingMore && !page.loading
+                anchors.horizontalCenter: parent.horizontalCenter
+                sourceComponent: Component { BusyIndicator { running: true } }
+            }
             Item { width: 1; height: 200 }
         }
 
