@@ -702,6 +702,13 @@ QString pullSeedStore(const QString &store, const QString &host)
     return {};
 }
 
+// The product id of the grid's first card, -1 for an empty grid or no screen.
+qint64 firstCardOf(CartScreenModel *m)
+{
+    return m && m->grid()->rowCount() > 0 ? m->grid()->data(m->grid()->index(0), ProductGridModel::ProductIdRole).toLongLong() : -1;
+}
+bool hasFocus(const QQuickItem *field) { return field && field->hasActiveFocus(); }
+
 class Store
 {
 public:
@@ -889,18 +896,8 @@ public:
         QQuickItem *g = item(QStringLiteral("productGrid"));
         return g ? g->property("count").toInt() : 0;
     }
-    qint64 firstCard() const
-    {
-        auto *m = model();
-        return m && m->grid()->rowCount() > 0
-                   ? m->grid()->data(m->grid()->index(0), ProductGridModel::ProductIdRole).toLongLong()
-                   : -1;
-    }
-    bool searchFocused() const
-    {
-        QQuickItem *f = item(QStringLiteral("cartSearchField"));
-        return f && f->hasActiveFocus();
-    }
+    qint64 firstCard() const { return firstCardOf(model()); }
+    bool searchFocused() const { return hasFocus(item(QStringLiteral("cartSearchField"))); }
     // The model, the panel and the total's item are looked up once per view (a search of the item tree
     // in a frame's sync would be counted as the screen's work).
     CartScreenModel *model() const
@@ -1253,18 +1250,8 @@ public:
             m_model = screen->findChild<CartScreenModel *>();
         return m_model;
     }
-    qint64 firstCard() const
-    {
-        auto *m = model();
-        return m && m->grid()->rowCount() > 0
-                   ? m->grid()->data(m->grid()->index(0), ProductGridModel::ProductIdRole).toLongLong()
-                   : -1;
-    }
-    bool searchFocused() const
-    {
-        QQuickItem *f = item(QStringLiteral("cartSearchField"));
-        return f && f->hasActiveFocus();
-    }
+    qint64 firstCard() const { return firstCardOf(model()); }
+    bool searchFocused() const { return hasFocus(item(QStringLiteral("cartSearchField"))); }
     bool clearSearch()
     {
         if (auto *m = model(); m && !m->searchText().isEmpty())
