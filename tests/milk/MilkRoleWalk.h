@@ -34,6 +34,7 @@
 #include "core/Toast.h"
 #include <QQuickItem>
 #include <QScopeGuard>
+#include <QtQuickTest/quicktest.h>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -396,6 +397,8 @@ protected:
             return std::any_of(children.begin(), children.end(), loading);
         };
         (void)QTest::qWaitFor([&] { return !at || (!stackBusy(root()) && !loading(at)); }, 10000);
+        // The rows that came with the end of the load laid out, as the next frame draws them.
+        (void)QQuickTest::qWaitForPolish(window, 5000);
     }
     // Closes what a tap left open: a popup (its Cancel or Close, else Escape) and a confirmation drawn on
     // the screen (its Cancel); then back to `depth`.
