@@ -238,6 +238,14 @@ protected:
         ShellActions::instance().signOut();
         QVERIFY2(QTest::qWaitFor(free, scaledWait(20000)), qPrintable(driver.overWindow()));
     }
+    // A case's rows for each language of the app: the column "locale".
+    static void everyLanguage()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << QStringLiteral("en_US");
+        QTest::newRow("Hindi") << QStringLiteral("hi_IN");
+        QTest::newRow("Bengali") << QStringLiteral("bn_IN");
+    }
     // A partner renamed on the server, as by another device: its name before, or "" when the partner or
     // the rename was not found. The caller gives the name back with the same call.
     QString renamePartner(const Json &partnerId, const QString &name)

@@ -636,13 +636,7 @@ private Q_SLOTS:
     // A partner's long name wraps on its card to the lines it needs and the card grows with it, in each
     // language and at three and two columns; nothing else on the list is drawn over it or cuts it (the
     // Bengali cards' narrow column elided "👤 Partner 02 Distributors").
-    void aPartnersNameIsDrawnWhole_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::newRow("English") << QStringLiteral("en_US");
-        QTest::newRow("Hindi") << QStringLiteral("hi_IN");
-        QTest::newRow("Bengali") << QStringLiteral("bn_IN");
-    }
+    void aPartnersNameIsDrawnWhole_data() { everyLanguage(); }
     void aPartnersNameIsDrawnWhole()
     {
         QFETCH(QString, locale);

@@ -227,13 +227,7 @@ private Q_SLOTS:
     // A partner's long name wraps on its card to the lines it needs and the card grows with it, its lines
     // inside its padding, in each language and at two widths; nothing else on the list is drawn over it or
     // cuts it (the card's head was 40 px high and elided the name).
-    void aPartnersNameIsDrawnWhole_data()
-    {
-        QTest::addColumn<QString>("locale");
-        QTest::newRow("English") << QStringLiteral("en_US");
-        QTest::newRow("Hindi") << QStringLiteral("hi_IN");
-        QTest::newRow("Bengali") << QStringLiteral("bn_IN");
-    }
+    void aPartnersNameIsDrawnWhole_data() { everyLanguage(); }
     void aPartnersNameIsDrawnWhole()
     {
         QFETCH(QString, locale);
